@@ -1,0 +1,56 @@
+#include "catalogue/CNRTSINFO.h"
+
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
+#include "catalogue/OrderedInsert.h"
+
+CNRTSINFO::CNRTSINFO() = default;
+
+CNRTSINFO::CNRTSINFO(const CNRTSINFO& other) {
+    *this = other;
+}
+
+CNRTSINFO& CNRTSINFO::operator=(const CNRTSINFO& other) {
+    if (this == &other)
+        return *this;
+    Clear();
+    for (const CNRTSSTAINFO* station : other.stations) {
+        for (const CNRTSCHANINFO* channel : station->channels) {
+            AddChannel(station->name, channel->name, channel->lcode, channel->sps,
+                       station->selected, channel->selected);
+        }
+    }
+    return *this;
+}
+
+CNRTSINFO::~CNRTSINFO() {
+    Clear();
+}
+
+void CNRTSINFO::Clear() {
+    qDeleteAll(stations);
+    stations.clear();
+}
+
+CNRTSSTAINFO* CNRTSINFO::FindStation(const QString& code) const {
+    for (CNRTSSTAINFO* station : stations) {
+        if (station->name == code)
+            return station;
+    }
+    return nullptr;
+}
+
+void CNRTSINFO::AddChannel(const QString& sta, const QString& chan, const QString& lcode,
+                           double sps, bool staSelected, int chanSelected) {
+    // Every path into the catalogue stores a missing location code as two blanks.
+    const QString loc = lcode.isEmpty() ? QStringLiteral("  ") : lcode;
+    CNRTSSTAINFO* station = FindStation(sta);
+    if (station) {
+        if (!station->FindChannel(chan, loc))
+            station->AddChannel(chan, loc, sps, chanSelected);
+        return;
+    }
+    station = new CNRTSSTAINFO(sta, staSelected);
+    station->AddChannel(chan, loc, sps, chanSelected);
+    insertOrdered(stations, station);
+}
