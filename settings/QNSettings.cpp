@@ -1,0 +1,206 @@
+#include "settings/QNSettings.h"
+
+#include <QFile>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool hasLineBreak(const QString& s) {
+    return s.contains(u'\n') || s.contains(u'\r');
+}
+
+// Names that would not read back as the same name are refused rather than written: a
+// header holding "]" ends early, a key holding "=" splits, a key starting with "[" or ";"
+// reads as a header or comment, and a line break would let the text add lines of its own.
+// An empty key is refused too (it would denote the verbatim lines of a section).
+bool isStorableGroup(const QString& group) {
+    return !group.contains(u']') && !hasLineBreak(group);
+}
+
+bool isStorableKey(const QString& key) {
+    return !key.isEmpty() && !key.contains(u'=') && !key.startsWith(u'[') &&
+           !key.startsWith(u';') && !hasLineBreak(key);
+}
+
+// Text form of a value. Doubles use "g" with 15 significant digits (20.0 -> "20",
+// 0.05 -> "0.05"); QString::number never uses the locale's decimal comma.
+QString valueText(const QVariant& value) {
+    QString text = value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15)
+                                                       : value.toString();
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+} // namespace
+
+QNSettings::QNSettings(const QString& fileName, bool readOnly, QObject* parent)
+    : QObject(parent), m_fileName(fileName), m_codec(QTextCodec::codecForName("windows-1251")),
+      m_readOnly(readOnly) {
+    load();
+}
+
+QNSettings::~QNSettings() {
+    if (isWritable() && m_dirty)
+        save();
+}
+
+void QNSettings::beginGroup(const QString& name) {
+    m_group = name.trimmed();
+}
+
+void QNSettings::endGroup() {
+    m_group.clear();
+}
+
+QVariant QNSettings::value(const QString& keyPath, const QVariant& defaultValue) {
+    const KeyPath path = splitPath(keyPath);
+    const IniSection& section = sectionFor(path.group);
+    const int i = iniFindEntry(section, path.key);
+    return i < 0 ? defaultValue : QVariant(section.entries[i].value);
+}
+
+void QNSettings::setValue(const QString& keyPath, const QVariant& value) {
+    const KeyPath path = splitPath(keyPath);
+    if (!isStorableGroup(path.group) || !isStorableKey(path.key))
+        return;
+    IniSection& section = sectionFor(path.group);
+    const QString text = valueText(value);
+    const int i = iniFindEntry(section, path.key);
+    if (i < 0) {
+        section.entries.push_back(IniEntry{path.key, text});
+        m_dirty = 1;
+    } else if (section.entries[i].value != text) {
+        section.entries[i].value = text;
+        m_dirty = 1;
+    }
+}
+
+bool QNSettings::removeGroup(const QString& name, bool whole) {
+    const int i = iniFindSection(m_sections, name);
+    if (i < 0)
+        return false;
+    if (whole) {
+        m_sections.erase(m_sections.begin() + i);
+        m_dirty = 1;
+    } else if (!m_sections[i].entries.empty()) {
+        m_sections[i].entries.clear();
+        m_dirty = 1;
+    }
+    return true;
+}
+
+bool QNSettings::moveGroupToFront(const QString& name) {
+    const int i = iniFindSection(m_sections, name);
+    if (i < 0)
+        return false;
+    if (i > 0) {
+        std::rotate(m_sections.begin(), m_sections.begin() + i, m_sections.begin() + i + 1);
+        m_dirty = 1;
+    }
+    return true;
+}
+
+QNSettings::KeyPath QNSettings::splitPath(const QString& keyPath) const {
+    KeyPath path;
+    const qsizetype slash = keyPath.indexOf(u'/');
+    if (slash >= 0) {
+        path.group = keyPath.left(slash).trimmed();
+        path.key = keyPath.mid(slash + 1).trimmed();
+    } else {
+        path.group = m_group;
+        path.key = keyPath.trimmed();
+    }
+    if (path.group.isEmpty())
+        path.group = QStringLiteral("global");
+    return path;
+}
+
+IniSection& QNSettings::sectionFor(const QString& group) {
+    const int i = iniFindSection(m_sections, group);
+    if (i >= 0)
+        return m_sections[i];
+    m_sections.push_back(IniSection{group, {}});
+    return m_sections.back();
+}
+
+// A file that exists but cannot be read leaves the store empty and not loaded; such a
+// store never writes (isWritable), because writing its image would replace the
+// operator's file with one that holds only the values set since.
+void QNSettings::load() {
+    m_sections.clear();
+    m_dirty = 0;
+    if (!m_codec) {
+        recordError(QFileDevice::UnspecifiedError,
+                    QStringLiteral("The windows-1251 text codec is not available"));
+        m_loaded = false;
+        return;
+    }
+    if (!QFile::exists(m_fileName)) {
+        m_sections.resize(1);
+        m_loaded = true;
+        return;
+    }
+    QString text;
+    m_loaded = readText(text);
+    if (m_loaded)
+        m_sections = iniParse(text);
+}
+
+bool QNSettings::readText(QString& text) {
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        recordError(file.error(), file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        recordError(file.error(), file.errorString());
+        return false;
+    }
+    text = iniDecode(bytes, m_codec);
+    return true;
+}
+
+// The file is written in full to "<name>.ini" beside it and then renamed over it in one
+// step, so at every moment the settings file is either the old one or the complete new
+// one. A temporary file that could not be written completely is removed and the settings
+// file is left as it was.
+bool QNSettings::save() {
+    const QString tempName = m_fileName + QStringLiteral(".ini");
+    if (!writeTemporary(tempName))
+        return false;
+    if (std::rename(QFile::encodeName(tempName).constData(),
+                    QFile::encodeName(m_fileName).constData()) != 0) {
+        recordError(QFileDevice::RenameError, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+bool QNSettings::writeTemporary(const QString& tempName) {
+    QFile file(tempName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        recordError(file.error(), file.errorString());
+        return false;
+    }
+    const QByteArray bytes = m_codec->fromUnicode(iniFormat(m_sections));
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        recordError(file.error(), file.errorString());
+        file.close();
+        file.remove();
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+void QNSettings::recordError(int code, const QString& text) {
+    m_lastError = code;
+    m_lastErrorString = text;
+}
