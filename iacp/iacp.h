@@ -74,13 +74,13 @@
 
 // Connection attributes, copied into the handle when it is opened.
 struct IacpAttributes {
-    uint32_t timeout = IACP_DEF_TIMEOUT;        // ms for any one wait; raised to the minimum
-    uint32_t sndbuf = IACP_DEF_SNDBUF;          // socket send buffer, 0 = system default
-    uint32_t rcvbuf = IACP_DEF_RCVBUF;          // socket receive buffer, 0 = system default
-    uint32_t retryLevel = IACP_DEF_RETRY_LEVEL; // highest error level that is retried
-    uint32_t retry = IACP_DEF_RETRY;            // 0: the first failure ends the open
-    uint32_t retryDelay = IACP_DEF_RETRY_DELAY; // ms between connection attempts
-    const char *trafficLog = nullptr;           // frame dump file, null for none
+    uint32_t timeout = IACP_DEF_TIMEOUT;          // ms for any one wait; raised to the minimum
+    uint32_t sndbuf = IACP_DEF_SNDBUF;            // socket send buffer, 0 = system default
+    uint32_t rcvbuf = IACP_DEF_RCVBUF;            // socket receive buffer, 0 = system default
+    uint32_t retryLevel = IACP_DEF_RETRY_LEVEL;   // highest error level that is retried
+    uint32_t retry = IACP_DEF_RETRY;              // 0: the first failure ends the open
+    uint32_t retryDelay = IACP_DEF_RETRY_DELAY;   // ms between connection attempts
+    const char* trafficLog = nullptr;             // frame dump file, null for none
     uint32_t handshakeKind = IACP_HANDSHAKE_IACP; // 1 (older NRTS handshake) is not supported
 };
 
@@ -89,7 +89,7 @@ struct IacpFrame {
     uint32_t seqno = 0;
     uint32_t type = 0;
     uint32_t length = 0;
-    uint8_t *payload = nullptr;
+    uint8_t* payload = nullptr;
     uint32_t sigId = 0;
     uint32_t sigLength = 0;
     uint8_t signature[IACP_MAXSIGLEN] = {};
@@ -97,22 +97,22 @@ struct IacpFrame {
 
 // One connection. Owned by whoever opened it; released only by iacpClose.
 struct IacpHandle {
-    int sock = -1;                // -1 when not connected
-    double connectTime = 0;       // seconds since 1970 of the current TCP connection
-    int port = 0;                 // server port
-    char peerAddr[16] = {};       // dotted IPv4 address of the peer
-    char host[255] = {};          // server name; the peer's name after the TCP connect
-    uint32_t peerPid = 0;         // server process id, from the handshake
-    char ident[300] = {};         // "pid@host" after connect, "pid<peerPid>@host" after handshake
-    IacpAttributes attributes;    // timeout, sndbuf, rcvbuf updated by the handshake
-    std::string trafficLogPath;   // the handle's own copy; attributes.trafficLog points here
-    uint32_t nextSeqno = 0;       // seqno of the next frame sent, 0 after opening
-    bool broken = false;          // a send failed: every later send fails
-    std::mutex lock;              // attributes, nextSeqno, broken and each whole frame send
-    LogioHandle *logger = nullptr; // null: the default logger
-    int debug = 0;                // non-zero: frame-level failures logged at LOG_INFO
-    FILE *traffic = nullptr;      // open traffic log, or null
-    int lastError = 0;            // errno of the last send or receive (0 after success)
+    int sock = -1;                 // -1 when not connected
+    double connectTime = 0;        // seconds since 1970 of the current TCP connection
+    int port = 0;                  // server port
+    char peerAddr[16] = {};        // dotted IPv4 address of the peer
+    char host[255] = {};           // server name; the peer's name after the TCP connect
+    uint32_t peerPid = 0;          // server process id, from the handshake
+    char ident[300] = {};          // "pid@host" after connect, "pid<peerPid>@host" after handshake
+    IacpAttributes attributes;     // timeout, sndbuf, rcvbuf updated by the handshake
+    std::string trafficLogPath;    // the handle's own copy; attributes.trafficLog points here
+    uint32_t nextSeqno = 0;        // seqno of the next frame sent, 0 after opening
+    bool broken = false;           // a send failed: every later send fails
+    std::mutex lock;               // attributes, nextSeqno, broken and each whole frame send
+    LogioHandle* logger = nullptr; // null: the default logger
+    int debug = 0;                 // non-zero: frame-level failures logged at LOG_INFO
+    FILE* traffic = nullptr;       // open traffic log, or null
+    int lastError = 0;             // errno of the last send or receive (0 after success)
     int lastErrorLevel = IACP_ERR_NONE; // its IACP_ERR_* level
 };
 
@@ -129,61 +129,61 @@ uint32_t iacpGetMinTimeout();
 // attributes say). `attr` null means the defaults; `logger` may be null. debug > 0 raises the
 // logger's threshold to LOG_DEBUG. Returns a new handle (free with iacpClose) or null with errno
 // set (EINVAL for a null host or port <= 0, else the error that ended the attempts).
-IacpHandle *iacpOpen(const char *host, int port, const IacpAttributes *attr, LogioHandle *logger,
+IacpHandle* iacpOpen(const char* host, int port, const IacpAttributes* attr, LogioHandle* logger,
                      int debug);
 
 // Fills a new handle (not connected): copies the attributes (timeout raised to the minimum),
 // host (cut to 254 characters) and port, and opens the traffic log when one is named (a log that
 // cannot be opened is ignored with a warning). Returns false with EINVAL for null arguments.
-bool iacpInitHandle(IacpHandle *iacp, const char *host, int port, const IacpAttributes *attr,
-                    LogioHandle *logger, int debug);
+bool iacpInitHandle(IacpHandle* iacp, const char* host, int port, const IacpAttributes* attr,
+                    LogioHandle* logger, int debug);
 
 // Connects and runs the client handshake, retrying failures up to attributes.retryLevel after
 // attributes.retryDelay ms, without limit on the attempts. True when connected; false with errno
 // set (an unresolvable host and a failed socket() are never retried).
-bool iacpConnect(IacpHandle *iacp);
+bool iacpConnect(IacpHandle* iacp);
 
 // Client handshake on a freshly connected handle: sends the 52-byte parameter list, reads the
 // server's reply (at most 64 bytes) and takes its pid, timeout and buffer sizes. False with
 // errno: EOPNOTSUPP for handshakeKind 1, EPROTO for a malformed reply, or the transfer error.
-bool iacpClientHandshake(IacpHandle *iacp);
+bool iacpClientHandshake(IacpHandle* iacp);
 
 // Shuts down and closes the socket, closes the traffic log and frees the handle. Null is
 // ignored. Always returns null.
-IacpHandle *iacpClose(IacpHandle *iacp);
+IacpHandle* iacpClose(IacpHandle* iacp);
 
 // Connection name used in every message ("pid<n>@host"), or "NULL" for a null handle. The text
 // belongs to the handle.
-const char *iacpPeerIdent(const IacpHandle *iacp);
+const char* iacpPeerIdent(const IacpHandle* iacp);
 
 // Receive/send time-out of the handle in ms; -1 with EINVAL for a null handle.
-int64_t iacpGetTimeout(IacpHandle *iacp);
+int64_t iacpGetTimeout(IacpHandle* iacp);
 
 // --- Frames -----------------------------------------------------------------------------------
 // Sends one frame (type, length, payload set by the caller): assigns frame->seqno from the
 // handle, sends preamble, payload and an empty signature block with the handle's lock held for
 // the whole frame. A failed send marks the handle broken: every later send fails at once.
 // False with errno (EINVAL for null arguments, ETIMEDOUT, ECONNRESET, EPIPE ...).
-bool iacpSendFrame(IacpHandle *iacp, IacpFrame *frame);
+bool iacpSendFrame(IacpHandle* iacp, IacpFrame* frame);
 
 // Receives one whole frame; the payload goes into `buf` (`buflen` bytes) and frame->payload
 // points to it. False with errno: ETIMEDOUT or ECONNRESET at the start of a frame (not logged),
 // EPROTOTYPE for a missing "IACP" tag, EINVAL for a payload longer than `buflen` (not read) or a
 // signature longer than IACP_MAXSIGLEN. Frames of every type are returned to the caller.
-bool iacpRecvFrame(IacpHandle *iacp, IacpFrame *frame, uint8_t *buf, uint32_t buflen);
+bool iacpRecvFrame(IacpHandle* iacp, IacpFrame* frame, uint8_t* buf, uint32_t buflen);
 
 // Sends a frame of `type` with no payload. As iacpSendFrame.
-bool iacpSendEmptyMessage(IacpHandle *iacp, uint32_t type);
+bool iacpSendEmptyMessage(IacpHandle* iacp, uint32_t type);
 
 // Sends a frame of `type` whose payload is the one big-endian 32-bit `value`. As iacpSendFrame.
-bool iacpSendU32(IacpHandle *iacp, uint32_t type, uint32_t value);
+bool iacpSendU32(IacpHandle* iacp, uint32_t type, uint32_t value);
 
 // Alert code of an IACP_TYPE_ALERT frame with a payload; 0xFFFFFFFF with EINVAL otherwise.
-uint32_t iacpAlertCode(const IacpFrame *frame);
+uint32_t iacpAlertCode(const IacpFrame* frame);
 
 // Text of an alert code; an unknown code is formatted as "alert code %lu" into one static buffer
 // that the next unknown code overwrites.
-const char *iacpAlertString(uint32_t code);
+const char* iacpAlertString(uint32_t code);
 
 // --- Error levels -----------------------------------------------------------------------------
 // IACP_ERR_TRANSIENT for errors worth retrying (interrupted, network down/unreachable/reset,
@@ -191,6 +191,6 @@ const char *iacpAlertString(uint32_t code);
 int iacpErrorLevel(int error);
 
 // Name of an error level: "NONE", "TRANSIENT", "NON-FATAL", "FATAL", or "UNKNOWN?".
-const char *iacpErrorLevelString(int level);
+const char* iacpErrorLevelString(int level);
 
 #endif

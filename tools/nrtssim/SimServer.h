@@ -18,8 +18,8 @@ public:
 
     // port 0 picks a free port; lifetimeMs bounds the whole life of the server once started.
     SimServer(Handler handler, int port = 0, int lifetimeMs = 60000);
-    SimServer(const SimServer &) = delete;
-    SimServer &operator=(const SimServer &) = delete;
+    SimServer(const SimServer&) = delete;
+    SimServer& operator=(const SimServer&) = delete;
     ~SimServer();
 
     // Binds, listens and starts serving. False (errno set) when the port cannot be had.
@@ -40,7 +40,8 @@ private:
     void shutdownActive();
 
     Handler handler_;
-    int port_;
+    int port_;          // the port asked for
+    int boundPort_ = 0; // the port listened on
     int lifetimeMs_;
     int listenFd_ = -1;
     std::atomic<bool> stopping_{false};

@@ -1,0 +1,132 @@
+// Timed transfers of exact byte counts on the non-blocking socket of a handle.
+#include "iacp/iacp_private.h"
+
+#include <cerrno>
+
+namespace {
+
+// Errors after which a wait or a transfer is simply tried again.
+bool ignorable(int err) {
+    return err == EAGAIN || err == EWOULDBLOCK || err == EINTR;
+}
+
+// Reads the timeout under the handle's lock.
+uint32_t lockedTimeout(IacpHandle* iacp) {
+    std::lock_guard<std::mutex> guard(iacp->lock);
+    return iacp->attributes.timeout;
+}
+
+// Records err under the handle's lock and leaves it in errno; returns false.
+bool failRead(IacpHandle* iacp, int err) {
+    {
+        std::lock_guard<std::mutex> guard(iacp->lock);
+        iacpSetLastError(iacp, err);
+    }
+    errno = err;
+    return false;
+}
+
+} // namespace
+
+int iacpFailureLevel(const IacpHandle* iacp) {
+    return iacp->debug ? LOG_INFO : LOG_DEBUG;
+}
+
+void iacpSetLastError(IacpHandle* iacp, int err) {
+    iacp->lastError = err;
+    iacp->lastErrorLevel = iacpErrorLevel(err);
+}
+
+bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count) {
+    static const char* const fid = "read_to";
+    if (count == 0)
+        return true;
+    const int level = iacpFailureLevel(iacp);
+    const int limit = iacpClampInt(lockedTimeout(iacp));
+    uint32_t got = 0;
+    while (got < count) {
+        int ready = netWaitReadable(iacp->sock, limit);
+        if (ready == 0)
+            return failRead(iacp, ETIMEDOUT); // a stall is an ordinary, silent failure
+        if (ready < 0) {
+            int err = errno;
+            if (ignorable(err)) {
+                logioMsg(iacp->logger, LOG_INFO, "%s: %s: select: %s (IGNORED)", iacp->ident, fid,
+                         utilErrorText(err));
+                continue;
+            }
+            logioMsg(iacp->logger, level, "%s: %s: select: %s", iacp->ident, fid,
+                     utilErrorText(err));
+            return failRead(iacp, err);
+        }
+        long n = netRecv(iacp->sock, buf + got, count - got);
+        if (n == 0) {
+            logioMsg(iacp->logger, level, "%s: read: %s", iacp->ident, utilErrorText(ECONNRESET));
+            logioMsg(iacp->logger, level, "%s: %s: ReadBytes: %s, return FALSE", iacp->ident, fid,
+                     utilErrorText(ECONNRESET));
+            return failRead(iacp, ECONNRESET);
+        }
+        if (n < 0) {
+            int err = errno;
+            if (ignorable(err)) {
+                logioMsg(iacp->logger, LOG_INFO, "%s: %s: ReadBytes: %s (IGNORED), return FALSE",
+                         iacp->ident, fid, utilErrorText(err));
+                continue;
+            }
+            logioMsg(iacp->logger, level, "%s: %s: ReadBytes: %s, return FALSE", iacp->ident, fid,
+                     utilErrorText(err));
+            return failRead(iacp, err);
+        }
+        got += static_cast<uint32_t>(n);
+    }
+    std::lock_guard<std::mutex> guard(iacp->lock);
+    iacpSetLastError(iacp, 0);
+    return true;
+}
+
+bool write_to(const uint8_t* buf, IacpHandle* iacp, uint32_t count) {
+    static const char* const fid = "write_to";
+    if (count == 0)
+        return true;
+    const int level = iacpFailureLevel(iacp);
+    if (buf == nullptr) {
+        logioMsg(iacp->logger, level, "%s: NULL buf!", iacp->ident);
+        iacpSetLastError(iacp, EINVAL);
+        errno = EINVAL;
+        return false;
+    }
+    const uint32_t timeout = iacp->attributes.timeout;
+    const int secs = static_cast<int>(timeout / 1000);
+    const int usecs = static_cast<int>(timeout % 1000 * 1000);
+    uint32_t sent = 0;
+    while (sent < count) {
+        const char* what = "select";
+        int err = 0;
+        int ready = netWaitWritable(iacp->sock, iacpClampInt(timeout));
+        if (ready == 0) {
+            err = ETIMEDOUT;
+        } else if (ready < 0) {
+            err = errno;
+        } else {
+            what = "send";
+            long n = netSend(iacp->sock, buf + sent, count - sent);
+            if (n > 0) {
+                sent += static_cast<uint32_t>(n);
+                continue;
+            }
+            err = n == 0 ? ECONNRESET : errno;
+        }
+        if (ignorable(err)) {
+            logioMsg(iacp->logger, LOG_INFO, "%s: %s: %s: %s (IGNORED): to=%d.%06d", iacp->ident,
+                     fid, what, utilErrorText(err), secs, usecs);
+            continue;
+        }
+        logioMsg(iacp->logger, level, "%s: %s: %s: %s: to=%d.%06d", iacp->ident, fid, what,
+                 utilErrorText(err), secs, usecs);
+        iacpSetLastError(iacp, err);
+        errno = err;
+        return false;
+    }
+    iacpSetLastError(iacp, 0);
+    return true;
+}

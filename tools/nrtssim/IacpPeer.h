@@ -1,0 +1,62 @@
+// The simulated server's end of one IACP connection: reads the client's frames, writes frames
+// (honest or malformed), keeps quiet or closes on request, and records everything the client
+// sent into a SessionRecord. Every wait is bounded, and ends at once when the server shuts the
+// connection down (SimServer::stop or its lifetime).
+#ifndef PARVANE_TOOLS_NRTSSIM_IACPPEER_H
+#define PARVANE_TOOLS_NRTSSIM_IACPPEER_H
+
+#include "tools/nrtssim/IacpWire.h"
+#include "tools/nrtssim/SessionRecord.h"
+
+namespace nrtssim {
+
+class IacpPeer {
+public:
+    // Largest payload or signature accepted from a client.
+    static constexpr uint32_t kMaxPayload = 1u << 20;
+
+    // fd: the connected socket (not owned). record may be null. ioTimeoutMs bounds each wait.
+    explicit IacpPeer(int fd, SessionRecord* record = nullptr, int ioTimeoutMs = 10000);
+    ~IacpPeer(); // marks the connection's record finished
+    IacpPeer(const IacpPeer&) = delete;
+    IacpPeer& operator=(const IacpPeer&) = delete;
+
+    // Reads one whole frame; false on a closed or silent client, a wrong tag or a length over
+    // kMaxPayload.
+    bool readFrame(WireFrame* out);
+    // Sends the frame (cut short when it says so); the frame takes the next sequence number
+    // unless it sets its own. False when the client is gone.
+    bool writeFrame(const OutFrame& frame);
+    // Sends raw bytes.
+    bool writeBytes(const Bytes& bytes);
+    // Stays silent for ms milliseconds, recording whatever arrives; false when the client closed
+    // the connection (or the server shut it down) before the time was up.
+    bool stall(int ms);
+    // Reads and records until the client closes; true when it did within ms milliseconds.
+    bool waitClose(int ms);
+    // Ends our direction of the connection (the client reads end of file).
+    void closeWrite();
+
+    int fd() const { return fd_; }
+    // True once the client's end of file (or a receive error) has been seen.
+    bool clientGone() const { return gone_; }
+
+private:
+    // One receive into pending_ (recorded), waiting at most timeoutMs; false on end of file,
+    // error or silence.
+    bool receive(int timeoutMs);
+    // Ensures pending_ holds at least n bytes.
+    bool fill(size_t n);
+
+    int fd_;
+    SessionRecord* record_;
+    int conn_ = -1;
+    int ioTimeoutMs_;
+    Bytes pending_;
+    uint32_t seqno_ = 0;
+    bool gone_ = false;
+};
+
+} // namespace nrtssim
+
+#endif
