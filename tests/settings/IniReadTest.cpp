@@ -19,6 +19,10 @@ struct LookupCase {
     const char* expected; // nullptr: the default comes back
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const LookupCase kLookupCases[] = {
     {"NoGroupReadsGlobal", "[global]\nk=7\n", nullptr, "k", "7"},
     {"LeadingSlashReadsGlobal", "[GLOBAL]\nk=7\n", "A", "/k", "7"},
@@ -81,6 +85,10 @@ struct EncodingCase {
     QByteArray mark;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IniEncodingTest : public SettingsTestFile,
                         public ::testing::WithParamInterface<EncodingCase> {};
 
@@ -113,6 +121,10 @@ struct DamageCase {
     const char* name;
     QByteArray (*make)();
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 QByteArray garbage() {
     QRandomGenerator random(20240229);

@@ -19,6 +19,10 @@ struct WriteCase {
     const char* expected; // nullptr: the file must not be rewritten
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 void setA2(QNSettings& s) {
     s.setValue("A/k", 2);
 }
