@@ -81,35 +81,38 @@ int unpackReal64(const uint8_t* buf, double* out) {
     return 8;
 }
 
-// The words may be unaligned (they often sit inside packet buffers), hence the memcpy.
-void swap16Array(void* values, size_t count) {
+// Reverses the bytes of each word; the words may be unaligned (they often sit inside packet
+// buffers), hence the memcpy.
+template <typename Word, Word (*Reverse)(Word)> static void swapWords(void* values, size_t count) {
     auto* p = static_cast<uint8_t*>(values);
-    for (size_t i = 0; i < count; ++i, p += 2) {
-        uint16_t w;
-        std::memcpy(&w, p, 2);
-        w = __builtin_bswap16(w);
-        std::memcpy(p, &w, 2);
+    for (size_t i = 0; i < count; ++i, p += sizeof(Word)) {
+        Word w;
+        std::memcpy(&w, p, sizeof w);
+        w = Reverse(w);
+        std::memcpy(p, &w, sizeof w);
     }
+}
+
+static uint16_t reverse16(uint16_t w) {
+    return __builtin_bswap16(w);
+}
+static uint32_t reverse32(uint32_t w) {
+    return __builtin_bswap32(w);
+}
+static uint64_t reverse64(uint64_t w) {
+    return __builtin_bswap64(w);
+}
+
+void swap16Array(void* values, size_t count) {
+    swapWords<uint16_t, reverse16>(values, count);
 }
 
 void swap32Array(void* values, size_t count) {
-    auto* p = static_cast<uint8_t*>(values);
-    for (size_t i = 0; i < count; ++i, p += 4) {
-        uint32_t w;
-        std::memcpy(&w, p, 4);
-        w = __builtin_bswap32(w);
-        std::memcpy(p, &w, 4);
-    }
+    swapWords<uint32_t, reverse32>(values, count);
 }
 
 void swap64Array(void* values, size_t count) {
-    auto* p = static_cast<uint8_t*>(values);
-    for (size_t i = 0; i < count; ++i, p += 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        w = __builtin_bswap64(w);
-        std::memcpy(p, &w, 8);
-    }
+    swapWords<uint64_t, reverse64>(values, count);
 }
 
 char* boundedCopy(char* dst, const char* src, size_t size) {

@@ -66,6 +66,7 @@ struct LinkedListNode {
 };
 
 // An empty list has head.next == &tail and tail.prev == &head; tail.next points to the tail.
+// The sentinels point into the object itself, so a list object must never be copied or moved.
 struct LinkedList {
     LinkedListNode head; // sentinel before the first element
     LinkedListNode tail; // sentinel after the last element
@@ -126,8 +127,9 @@ int netCloseSocket(int sock);
 // Closes sock with a connection reset sent to the peer (no orderly shutdown); returns -1.
 int netResetSocket(int sock);
 // Fills addr with family IPv4, port (host order in, network order stored) and the address of
-// host. A null host gives the wildcard address. A name that is not found but is a dotted IPv4
-// address is used as such. False with errno EHOSTUNREACH (no such host) or EINVAL.
+// host. A null host gives the wildcard address; a dotted IPv4 address is used as it is (no
+// lookup), any other text is looked up as a host name. False with errno EHOSTUNREACH (no such
+// host) or EINVAL (null addr, port outside 0-65535).
 bool netResolveAddress(struct sockaddr_in* addr, int port, const char* host);
 // Writes the dotted IPv4 address of the peer of sock into buf; returns buf. Null with EINVAL
 // when size < 16 or buf is null, or with the system's errno when the peer is unknown.
@@ -262,8 +264,9 @@ typedef void (*LogioCallback)(void* context, const char* message);
 constexpr size_t LOGIO_PATH_MAX = 256;
 constexpr size_t LOGIO_MESSAGE_MAX = 1024;
 
-// A logger. Initialise with logioInit or logioInitStream before use; it holds no open file
-// between messages and needs no release.
+// A logger. Construct it as a C++ object (`LogioHandle h{};` or new, not malloc) and set it up
+// with logioInit or logioInitStream; it holds no open file between messages, needs no release
+// and is never copied.
 struct LogioHandle {
     char target[LOGIO_PATH_MAX];     // "-" standard output, "stderr", or an absolute path
     FILE* stream;                    // set by logioInitStream instead of a target

@@ -45,6 +45,18 @@ std::string tagIds() {
     return "\\[" + std::to_string(utilProcessId()) + ":" + std::to_string(utilThreadId()) + "\\]";
 }
 
+// Sets up handle to collect each message text into got.
+bool captureInto(LogioHandle* handle, std::vector<std::string>* got) {
+    auto collect = [](void* context, const char* message) {
+        static_cast<std::vector<std::string>*>(context)->push_back(message);
+    };
+    if (!logioInit(handle, nullptr, collect, nullptr)) {
+        return false;
+    }
+    handle->callbackContext = got;
+    return true;
+}
+
 // A logger writing whole lines into a temporary file.
 class LogStreamTest : public ::testing::Test {
 protected:
@@ -129,13 +141,7 @@ TEST_F(LogStreamTest, LibraryLogGoesNowhereUntilOpened) {
 TEST(LogCallbackTest, ReceivesTheBareMessage) {
     LogioHandle handle{};
     std::vector<std::string> got;
-    ASSERT_TRUE(logioInit(
-        &handle, nullptr,
-        [](void* context, const char* message) {
-            static_cast<std::vector<std::string>*>(context)->push_back(message);
-        },
-        nullptr));
-    handle.callbackContext = &got;
+    ASSERT_TRUE(captureInto(&handle, &got));
     logioMsg(&handle, LOG_WARNING, "skip unknown handshake parameter: type %u\n", 9u);
     logioMsg(&handle, LOG_DEBUG, "dropped");
     EXPECT_THAT(got, ElementsAre("skip unknown handshake parameter: type 9"));
@@ -216,13 +222,7 @@ TEST_F(DefaultLoggerTest, WritesInfoWithItsOwnPrefix) {
 TEST_F(RussianLocaleTest, LogNumbersKeepTheFullStop) {
     std::vector<std::string> got;
     LogioHandle handle{};
-    ASSERT_TRUE(logioInit(
-        &handle, nullptr,
-        [](void* context, const char* message) {
-            static_cast<std::vector<std::string>*>(context)->push_back(message);
-        },
-        nullptr));
-    handle.callbackContext = &got;
+    ASSERT_TRUE(captureInto(&handle, &got));
     logioMsg(&handle, LOG_INFO, "to=%.6f", 30.0);
     EXPECT_THAT(got, ElementsAre("to=30.000000"));
 }
