@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/plain -j "$(nproc)"
-echo "Parvane is built in build/plain; nothing further to run yet."
+echo
+echo "== parvane-cli config: the configuration Parvane starts with, read from ./Parvane.ini"
+build/plain/app/parvane-cli config

@@ -1,0 +1,75 @@
+// parvane-cli: the headless front end of Parvane.
+//
+// It shares the configuration, catalogue, retrieval and output code with the desktop
+// program; this file only dispatches the command line to the commands.
+#include "app/AppConfig.h"
+#include "settings/QNSettings.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const SETTINGS_FILE = "./Parvane.ini";
+
+void printUsage(FILE* out) {
+    std::fputs("Usage: parvane-cli <command> [options]\n"
+               "\n"
+               "Commands:\n"
+               "  config    print the configuration read from ./Parvane.ini\n"
+               "\n"
+               "Run 'parvane-cli <command> --help' for the options of a command.\n",
+               out);
+}
+
+// Prints the values of "-CONFIG-" as the desktop program would start with them.
+int runConfig(const QStringList& args) {
+    if (!args.isEmpty()) {
+        if (args.first() == "--help") {
+            std::puts("Usage: parvane-cli config\n"
+                      "Prints the configuration read from ./Parvane.ini (defaults where the "
+                      "file or a key is missing).");
+            return 0;
+        }
+        std::fprintf(stderr, "parvane-cli config: unknown option '%s'\n",
+                     qPrintable(args.first()));
+        return 2;
+    }
+    QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
+    loadConfig(store);
+    std::printf("settings file    %s%s\n", SETTINGS_FILE,
+                store.loadResult() ? "" : " (unreadable: defaults used)");
+    std::printf("server           %s\n", qPrintable(serverHost));
+    std::printf("output order     %s\n",
+                outputByteOrder == 0 ? "little-endian (intel)" : "big-endian (sparc)");
+    std::printf("time format      %d\n", timeFormat);
+    std::printf("output folder    %s\n", qPrintable(wfdDir));
+    std::printf("language         %s\n", lang == 0 ? "English" : "Russian");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(APPLICATION_NAME));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(APPLICATION_VERSION));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(ORGANIZATION_NAME));
+    QCoreApplication::setOrganizationDomain(QString::fromLatin1(ORGANIZATION_DOMAIN));
+    keepNumericLocaleC();
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
+        printUsage(args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    if (command == "config")
+        return runConfig(args);
+    std::fprintf(stderr, "parvane-cli: unknown command '%s'\n\n", qPrintable(command));
+    printUsage(stderr);
+    return 2;
+}
