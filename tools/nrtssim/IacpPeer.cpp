@@ -41,29 +41,23 @@ bool IacpPeer::receive(int timeoutMs) {
     return true;
 }
 
-bool IacpPeer::fill(size_t n) {
-    while (pending_.size() < n) {
-        if (!receive(ioTimeoutMs_))
-            return false;
-    }
-    return true;
-}
-
-bool IacpPeer::readFrame(WireFrame* out) {
-    if (!fill(kPreambleLen))
-        return false;
-    if (std::memcmp(pending_.data(), "IACP", 4) != 0) {
-        errno = EPROTO;
-        return false;
-    }
+IacpPeer::Parse IacpPeer::takeFrame(WireFrame* out) {
+    if (pending_.size() < kPreambleLen)
+        return Parse::More;
+    if (std::memcmp(pending_.data(), "IACP", 4) != 0)
+        return Parse::Bad;
     const uint32_t length = readU32(pending_, 12);
-    if (length > kMaxPayload || !fill(kPreambleLen + length + kSigPreambleLen))
-        return false;
+    if (length > kMaxPayload)
+        return Parse::Bad;
     const size_t sigAt = kPreambleLen + length;
+    if (pending_.size() < sigAt + kSigPreambleLen)
+        return Parse::More;
     const uint32_t sigLength = readU32(pending_, sigAt + 4);
+    if (sigLength > kMaxPayload)
+        return Parse::Bad;
     const size_t total = sigAt + kSigPreambleLen + sigLength;
-    if (sigLength > kMaxPayload || !fill(total))
-        return false;
+    if (pending_.size() < total)
+        return Parse::More;
 
     WireFrame frame;
     frame.seqno = readU32(pending_, 4);
@@ -75,7 +69,17 @@ bool IacpPeer::readFrame(WireFrame* out) {
     if (record_ != nullptr)
         record_->appendFrame(conn_, frame);
     *out = frame;
-    return true;
+    return Parse::Done;
+}
+
+bool IacpPeer::readFrame(WireFrame* out) {
+    for (;;) {
+        Parse state = takeFrame(out);
+        if (state != Parse::More)
+            return state == Parse::Done;
+        if (!receive(ioTimeoutMs_))
+            return false;
+    }
 }
 
 bool IacpPeer::writeFrame(const OutFrame& frame) {
@@ -111,8 +115,14 @@ bool IacpPeer::stall(int ms) {
 
 bool IacpPeer::waitClose(int ms) {
     const int64_t deadline = utilMonotonicMsec() + ms;
-    for (int64_t left = ms; left > 0 && !gone_; left = deadline - utilMonotonicMsec())
+    WireFrame frame;
+    for (int64_t left = ms; left > 0 && !gone_; left = deadline - utilMonotonicMsec()) {
+        while (takeFrame(&frame) == Parse::Done) {
+        }
         receive(static_cast<int>(left));
+    }
+    while (takeFrame(&frame) == Parse::Done) {
+    }
     return gone_;
 }
 

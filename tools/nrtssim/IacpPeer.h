@@ -32,7 +32,8 @@ public:
     // Stays silent for ms milliseconds, recording whatever arrives; false when the client closed
     // the connection (or the server shut it down) before the time was up.
     bool stall(int ms);
-    // Reads and records until the client closes; true when it did within ms milliseconds.
+    // Reads and records (frames too) until the client closes; true when it did within ms
+    // milliseconds.
     bool waitClose(int ms);
     // Ends our direction of the connection (the client reads end of file).
     void closeWrite();
@@ -45,8 +46,10 @@ private:
     // One receive into pending_ (recorded), waiting at most timeoutMs; false on end of file,
     // error or silence.
     bool receive(int timeoutMs);
-    // Ensures pending_ holds at least n bytes.
-    bool fill(size_t n);
+    enum class Parse { Done, More, Bad };
+    // Takes one whole frame off pending_ (and records it): Done, More (bytes missing) or Bad
+    // (wrong tag, or a length over kMaxPayload).
+    Parse takeFrame(WireFrame* out);
 
     int fd_;
     SessionRecord* record_;
