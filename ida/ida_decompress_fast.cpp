@@ -1,13 +1,14 @@
 // Vector decoding of IDA first-difference compressed 32-bit series.
 //
-// Each step loads 16 input bytes and looks at the continuation bits (bit 7) of the first 12.
+// Each step takes 16 input bytes and looks at the continuation bits (bit 7) of the first 12.
 // A table indexed by those 12 bits tells how the leading values are laid out: up to eight
 // values of one or two bytes (decoded in 16-bit lanes), or up to four values of at most three
 // bytes (decoded in 32-bit lanes), together with the byte shuffle that moves each value into
 // its lane. Longer values (rare: large jumps) are read one at a time by the scalar reader. The
 // differences are then summed up in the lanes and continued from the previous sample. The
-// caller keeps 16 input bytes and 8 output samples of room, so no load or store leaves either
-// buffer; the scalar reader finishes the last few samples with its own bounds checks.
+// vector path runs only while a whole 64-byte window of input and 8 output samples remain, so
+// no load or store leaves either buffer; the scalar reader finishes the last samples (at most
+// 63 bytes of input) with its own bounds checks.
 #include "ida/ida_private.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -19,19 +20,28 @@
 
 namespace {
 
-constexpr int INDEX_BYTES = 12;     // continuation bits that index the table
+constexpr int INDEX_BYTES = 12; // continuation bits that index the table
+constexpr unsigned INDEX_MASK = (1u << INDEX_BYTES) - 1;
+constexpr int WINDOW = 64;          // input bytes whose continuation bits are taken at once
 constexpr int SHORT_LANES = 8;      // values of 1-2 bytes per step
 constexpr int MEDIUM_LANES = 4;     // values of 1-3 bytes per step
 constexpr uint8_t ZERO_LANE = 0x80; // shuffle index that yields a zero byte
 
 enum Kind : uint8_t { KIND_SCALAR, KIND_SHORT, KIND_MEDIUM };
 
+// Four bytes, so that a step reads its shape with one load and no copies.
 struct Shape {
     uint8_t consumed; // input bytes of the values decoded
     uint8_t count;    // values decoded
-    Kind kind;
-    uint16_t pattern; // index into Tables::patterns
+    uint16_t layout;  // kind in the top two bits, index into Tables::patterns below
 };
+
+constexpr int KIND_SHIFT = 14;
+constexpr uint16_t PATTERN_MASK = (1u << KIND_SHIFT) - 1;
+
+Kind kindOf(const Shape& shape) {
+    return static_cast<Kind>(shape.layout >> KIND_SHIFT);
+}
 
 struct alignas(16) Pattern {
     std::array<uint8_t, 16> bytes;
@@ -89,7 +99,7 @@ Tables buildTables() {
         const int nMedium = leadingCount(lengths, 3, MEDIUM_LANES);
         Shape& shape = tables.shapes[mask];
         if (nShort == 0 && nMedium == 0) {
-            shape = Shape{0, 0, KIND_SCALAR, 0};
+            shape = Shape{0, 0, static_cast<uint16_t>(KIND_SCALAR << KIND_SHIFT)};
             continue;
         }
         const bool useShort = nShort >= nMedium;
@@ -103,8 +113,9 @@ Tables buildTables() {
         int consumed = 0;
         for (int j = 0; j < count; ++j)
             consumed += lengths[j];
+        const Kind kind = useShort ? KIND_SHORT : KIND_MEDIUM;
         shape = Shape{static_cast<uint8_t>(consumed), static_cast<uint8_t>(count),
-                      useShort ? KIND_SHORT : KIND_MEDIUM, found->second};
+                      static_cast<uint16_t>((kind << KIND_SHIFT) | found->second)};
     }
     return tables;
 }
@@ -164,33 +175,57 @@ IDA_SIMD inline __m128i decodeMedium(int32_t* out, __m128i bytes, __m128i patter
     return _mm_shuffle_epi32(sums, 0xFF);
 }
 
+// Continuation bits (bit 7) of the 64 bytes at q, byte k in bit k.
+IDA_SIMD inline uint64_t continuationBits(const uint8_t* q) {
+    uint64_t bits = 0;
+    for (int k = 0; k < WINDOW / 16; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * k));
+        bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(bytes))) << (16 * k);
+    }
+    return bits;
+}
+
+// Decodes in windows of 64 input bytes: the continuation bits of a whole window are taken at
+// once, so that finding where the next step starts costs a shift and a table look-up, not a
+// load. Steps start at most 48 bytes into a window, so their 16-byte loads stay inside it.
 IDA_SIMD size_t decodeVector(int32_t* out, const uint8_t*& p, const uint8_t* end, size_t count,
                              uint32_t* sum) {
-    const Tables& t = tables();
+    const Shape* shapes = tables().shapes.data();
+    const Pattern* patterns = tables().patterns.data();
     const uint8_t* q = p;
     size_t i = 0;
     __m128i carry = _mm_set1_epi32(static_cast<int32_t>(*sum));
-    while (count - i >= SHORT_LANES && end - q >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(bytes)) & 0xFFF;
-        const Shape shape = t.shapes[mask];
-        const __m128i pattern = _mm_load_si128(
-            reinterpret_cast<const __m128i*>(t.patterns[shape.pattern].bytes.data()));
-        if (shape.kind == KIND_SHORT) {
-            carry = decodeShort(out + i, bytes, pattern, carry);
-        } else if (shape.kind == KIND_MEDIUM) {
-            carry = decodeMedium(out + i, bytes, pattern, carry);
-        } else {
-            uint32_t value;
-            if (!ida::readValue(q, end, &value))
-                break;
-            const uint32_t sample = static_cast<uint32_t>(_mm_cvtsi128_si32(carry)) + value;
-            out[i++] = static_cast<int32_t>(sample);
-            carry = _mm_set1_epi32(static_cast<int32_t>(sample));
-            continue;
+    bool scalarFailed = false;
+    while (!scalarFailed && count - i >= SHORT_LANES && end - q >= WINDOW) {
+        const uint64_t bits = continuationBits(q);
+        size_t pos = 0;
+        while (pos <= WINDOW - 16 && count - i >= SHORT_LANES) {
+            const Shape shape = shapes[(bits >> pos) & INDEX_MASK];
+            const Kind kind = kindOf(shape);
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + pos));
+            const __m128i pattern = _mm_load_si128(reinterpret_cast<const __m128i*>(
+                patterns[shape.layout & PATTERN_MASK].bytes.data()));
+            if (kind == KIND_SHORT) {
+                carry = decodeShort(out + i, bytes, pattern, carry);
+            } else if (kind == KIND_MEDIUM) {
+                carry = decodeMedium(out + i, bytes, pattern, carry);
+            } else {
+                const uint8_t* v = q + pos;
+                uint32_t value;
+                if (!ida::readValue(v, end, &value)) {
+                    scalarFailed = true;
+                    break;
+                }
+                const uint32_t sample = static_cast<uint32_t>(_mm_cvtsi128_si32(carry)) + value;
+                out[i++] = static_cast<int32_t>(sample);
+                carry = _mm_set1_epi32(static_cast<int32_t>(sample));
+                pos = static_cast<size_t>(v - q);
+                continue;
+            }
+            pos += shape.consumed;
+            i += shape.count;
         }
-        q += shape.consumed;
-        i += shape.count;
+        q += pos;
     }
     *sum = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
     p = q;

@@ -35,7 +35,7 @@ inline bool readValue(const uint8_t*& p, const uint8_t* end, uint32_t* value) {
 }
 
 // Decodes leading samples of a series with vector instructions where the processor has them,
-// while at least 16 input bytes and 8 samples remain: writes out[0..n), adds each value to
+// while at least 64 input bytes and 8 samples remain: writes out[0..n), adds each value to
 // *sum (the running sample, wrapping), advances p and returns n. Stops early, leaving the rest
 // to readValue, at a value it cannot decode (so the caller reports the error).
 size_t fastDecompress32(int32_t* out, const uint8_t*& p, const uint8_t* end, size_t count,

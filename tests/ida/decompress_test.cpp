@@ -40,6 +40,7 @@ struct ExampleCase {
     const char* name;
     Bytes bytes;
     std::vector<int32_t> samples;
+    bool written = true; // the compressor writes exactly these bytes
 };
 
 const ExampleCase examples[] = {
@@ -49,7 +50,7 @@ const ExampleCase examples[] = {
     {"FirstByteBitsAddToSecond", {0x82, 0x01}, {65}},
     {"Magnitude63IsOneByte", {0x7E}, {63}},
     {"MinusMagnitude63IsOneByte", {0x7F}, {-63}},
-    {"NegativeZero", {0x01}, {0}},
+    {"NegativeZero", {0x01}, {0}, false},
     {"LargestPositive", {0xFE, 0xFF, 0xFF, 0xFF, 0x0F}, {INT32_MAX}},
     {"SmallestNegative", {0x81, 0x80, 0x80, 0x80, 0x10}, {INT32_MIN}},
     {"SumWrapsAround", {0xFE, 0xFF, 0xFF, 0xFF, 0x0F, 0x02}, {INT32_MAX, INT32_MIN}},
