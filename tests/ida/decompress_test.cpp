@@ -67,15 +67,17 @@ TEST_P(Examples, DecodeToStatedSamples) {
     EXPECT_EQ(d.last, c.samples.back());
 }
 
-TEST_P(Examples, CompressorWritesTheSameBytes) {
-    const ExampleCase& c = GetParam();
-    if (c.bytes == Bytes{0x01})
-        GTEST_SKIP() << "a negative zero is never written";
-    EXPECT_EQ(nrtssim::idaCompress32(c.samples.data(), c.samples.size()), c.bytes);
-}
-
 INSTANTIATE_TEST_SUITE_P(Ida, Examples, testing::ValuesIn(examples),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IdaCompress, WritesTheExampleBytes) {
+    for (const ExampleCase& c : examples) {
+        if (c.written) {
+            EXPECT_EQ(nrtssim::idaCompress32(c.samples.data(), c.samples.size()), c.bytes)
+                << c.name;
+        }
+    }
+}
 
 TEST(IdaDecompress16, KeepsLow16BitsOfMagnitudeAndSum) {
     // 200000, then +30000: 200000 keeps 0x0D40 = 3392; 3392 + 30000 = 33392 wraps to -32144.
