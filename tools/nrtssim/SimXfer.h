@@ -1,0 +1,96 @@
+// The XFER side of the simulated NRTS server: serves one request per connection over the
+// synthetic catalogue (SimCatalogue.h), for tests and for nrts-sim.
+//
+// A connection: the client sends one request message. A configuration request (type 1) is
+// answered with the configuration of the whole catalogue (options.cnfFormat 1 or 2). A waveform
+// request (type 2) is answered with the configuration, then the requested samples as waveform
+// messages in the format the request asks for (1 gen1, 4 IDA revision-10 packets; another format
+// is refused with break code 3), then a break with options.endCode (1, end of data).
+//
+// Which data a waveform request gets: each requested station is looked up by name; each of its
+// channel entries names a channel by channel code + location code ("BHZ00"), or by channel code
+// alone ("BHZ"), which then takes every location of that code. A channel named by several entries
+// is sent once, from the earliest window start to the latest window end. The samples sent are
+// those whose time lies within [beg, end] and outside gaps, cut into packets that never span a
+// gap. Station and channel indices in gen1 messages follow the order of the configuration. A
+// request that names no known channel is refused with break code 4; a request that does not
+// parse, asks for a protocol other than 1 or a type other than 1 and 2 with 1, 1 and 2.
+//
+// Samples are big-endian in the channel's word size (declared order 0x76543210), or
+// IDA-compressed with options.comp 1. Every connection's request is recorded for the tests.
+#ifndef PARVANE_TOOLS_NRTSSIM_SIMXFER_H
+#define PARVANE_TOOLS_NRTSSIM_SIMXFER_H
+
+#include "tools/nrtssim/SimXferWire.h"
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace nrtssim {
+
+// A fault the server commits on one connection, right after it has read the request.
+struct SimXferFault {
+    enum Kind {
+        kNone,
+        kStall,     // answer nothing until the client closes (at most options.stallMs)
+        kClose,     // close without answering
+        kRefuse,    // answer with a break and the code `value` (6: server busy)
+        kDropAfter, // close after `value` waveform messages, without the end-of-data break
+        kOversize,  // announce a message of `value` bytes instead of the configuration
+    };
+    Kind kind = kNone;
+    int value = 0;
+};
+
+struct SimXferOptions {
+    int cnfFormat = 1;                // configuration format sent: 1 or 2
+    int comp = 0;                     // 1: samples IDA-compressed
+    int samplesPerPacket = 1000;      // cut down to what a packet's 8192-byte data area holds
+    bool interleave = true;           // one packet of each stream in turn, else stream by stream
+    int heartbeatEvery = 0;           // a heartbeat break after every n waveform messages (0: none)
+    int endCode = 1;                  // break code after the last waveform message
+    std::vector<SimXferFault> faults; // faults[i] applies to connection i (from 0)
+    // When set, may change waveform message `index` (from 0 in each connection) before it goes.
+    std::function<void(int index, XferBytes& body)> mutate;
+    int ioTimeoutMs = 5000; // longest wait for the client to send or take bytes
+    int stallMs = 10000;
+};
+
+class SimXfer {
+public:
+    explicit SimXfer(SimXferOptions options = {});
+
+    // Serves one connection (the SimServer handler).
+    void serve(int fd);
+    // A handler for SimServer that calls serve(); the SimXfer must outlive the server.
+    std::function<void(int fd)> handler();
+
+    // The requests received so far, one per connection, in order.
+    std::vector<SimXferRequest> requests() const;
+    // Waveform messages sent so far over all connections.
+    int messagesSent() const;
+
+private:
+    struct Stream;
+    void answerWaveforms(int fd, const SimXferRequest& req, const SimXferFault& fault);
+    std::vector<Stream> plan(const SimXferRequest& req) const;
+    int packetLimit(int format, const SimChannel& chn) const;
+    bool nextPacket(Stream& s, int64_t* first, int* n) const;
+    XferBytes packetBody(const Stream& s, int format, int64_t first, int n) const;
+    bool sendPacket(int fd, XferBytes body, int index, const SimXferFault& fault);
+    bool sendWaveforms(int fd, std::vector<Stream>& streams, int format, const SimXferFault& fault);
+
+    SimXferOptions options_;
+    mutable std::mutex mutex_; // guards the records below
+    std::vector<SimXferRequest> requests_;
+    int messagesSent_ = 0;
+};
+
+// A handler serving every connection with the default options (one SimXfer for the whole
+// process), for nrts-sim.
+std::function<void(int fd)> xferHandler();
+
+} // namespace nrtssim
+
+#endif
