@@ -1,0 +1,191 @@
+#include "output/CWfdisc.h"
+
+#include "output/DataFileName.h"
+#include "output/WfdiscLineBuilder.h"
+#include "util/util.h"
+#include "xfer/xfer.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The CSS null time of a new row.
+constexpr double kNullTime = -9999999999.999;
+// The largest data file: every segment's offset must fit foff.
+constexpr int64_t kMaxDataFileSize = std::numeric_limits<int32_t>::max();
+
+// Year * 1000 + day of year of t, or -1 when t has no calendar date.
+int32_t julianDate(double t) {
+    int year, doy, hour, minute, second, msec;
+    if (!timeSplit(t, &year, &doy, &hour, &minute, &second, &msec))
+        return -1;
+    return year * 1000 + doy;
+}
+
+bool isZeroTime(double t) {
+    return std::fabs(t) <= 0.000001;
+}
+
+// Bytes per sample of the integer forms the writer produces ("i2", "i4", "s2", "s4"), or -1.
+int formSize(const QByteArray& form) {
+    if (form == "i4" || form == "s4")
+        return 4;
+    if (form == "i2" || form == "s2")
+        return 2;
+    return -1;
+}
+
+// Stores each sample as an unsigned word of type T (a 16-bit word keeps the low 16 bits).
+template <typename T>
+void encodeWords(const int32_t* samples, int64_t count, bool little, unsigned char* out) {
+    for (int64_t i = 0; i < count; ++i) {
+        const auto word = static_cast<T>(static_cast<uint32_t>(samples[i]));
+        if (little)
+            qToLittleEndian<T>(word, out + i * int64_t(sizeof(T)));
+        else
+            qToBigEndian<T>(word, out + i * int64_t(sizeof(T)));
+    }
+}
+
+// Encodes count samples in the form a datatype names; false for any other datatype.
+bool encodeSamples(const int32_t* samples, int64_t count, const QByteArray& form,
+                   std::vector<unsigned char>* out) {
+    const int size = formSize(form);
+    if (size < 0)
+        return false;
+    out->resize(size_t(count) * size_t(size));
+    const bool little = form.startsWith('i');
+    if (size == 4)
+        encodeWords<uint32_t>(samples, count, little, out->data());
+    else
+        encodeWords<uint16_t>(samples, count, little, out->data());
+    return true;
+}
+
+} // namespace
+
+CWfdisc::CWfdisc()
+    : sta("-"), chan("-"), time(kNullTime), wfid(-1), chanid(-1), jdate(-1), endtime(kNullTime),
+      nsamp(-1), samprate(-1.0f), calib(0.0f), calper(-1.0f), instype("-"), segtype('-'),
+      datatype("-"), clip('-'), dir("-"), dfile("-"), foff(-1), commid(-1), lddate("-") {}
+
+CWfdisc::~CWfdisc() {
+    closeData();
+}
+
+void CWfdisc::setDirectory(const QString& directory) {
+    m_directory = directory;
+}
+
+void CWfdisc::closeData() {
+    m_data.close();
+}
+
+bool CWfdisc::formatRow(QByteArray* line) const {
+    WfdiscLineBuilder b;
+    b.text(sta, 6);
+    b.text(chan, 8);
+    b.real(time, 17, 5);
+    b.integer(wfid, 8);
+    b.integer(chanid, 8);
+    b.integer(jdate, 8);
+    b.real(endtime, 17, 5);
+    b.integer(nsamp, 8);
+    b.real(samprate, 11, 7);
+    b.real(calib, 16, 6);
+    b.real(calper, 16, 6);
+    b.text(instype, 6);
+    b.character(segtype);
+    b.text(datatype, 2);
+    b.character(clip);
+    b.exactText(dir, 64);
+    b.exactText(dfile, WFDISC_DFILE_WIDTH);
+    b.integer(foff, 10);
+    b.integer(commid, 8);
+    b.text(lddate, 17);
+    const bool ok = b.finish();
+    *line = b.line();
+    return ok;
+}
+
+int CWfdisc::writeRow(const QString& path) {
+    if (nsamp == 0)
+        return 0;
+    QByteArray line;
+    if (!formatRow(&line))
+        return -1;
+    QFile table(path);
+    if (!table.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return -1;
+    const qint64 before = table.size();
+    if (table.write(line) != line.size() || !table.flush()) {
+        table.resize(before); // no half line for the next row to run into
+        return -1;
+    }
+    table.close();
+    if (m_data.isOpen())
+        foff = int32_t(m_data.pos());
+    return 0;
+}
+
+bool CWfdisc::openData() {
+    if (m_data.isOpen())
+        return true;
+    // dfile is built from codes a server sent: never let it name a file outside the folder.
+    if (!isSafeDataFileName(dfile))
+        return false;
+    const QString name = QString::fromLatin1(dfile);
+    m_data.setFileName(m_directory.isEmpty() ? name : m_directory + QLatin1Char('/') + name);
+    // ReadWrite creates a missing file and, unlike WriteOnly, never truncates one.
+    if (!m_data.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return false;
+    if (!m_data.seek(m_data.size())) {
+        m_data.close();
+        return false;
+    }
+    return true;
+}
+
+int CWfdisc::writeSamples(const int32_t* samples, int64_t count, const QByteArray& form) {
+    std::vector<unsigned char> bytes;
+    if (!encodeSamples(samples, count, form, &bytes) || !openData())
+        return -1;
+    const qint64 at = m_data.pos();
+    const auto size = qint64(bytes.size());
+    if (at + size > kMaxDataFileSize)
+        return -1;
+    if (m_data.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+        m_data.seek(at); // the next samples go where this segment's samples should have gone
+        return -1;
+    }
+    if (nsamp <= 0)
+        foff = int32_t(at); // first samples of a segment: this is where it begins
+    return int(size);
+}
+
+void CWfdisc::addSamples(int64_t count) {
+    nsamp = int32_t((nsamp > 0 ? nsamp : 0) + count);
+    // The rate is single precision; the division is done in double precision so that long
+    // segments keep their end time to the microsecond.
+    endtime = samprate > 0 ? time + double(nsamp - 1) / double(samprate) : time;
+}
+
+int CWfdisc::appendSamples(const XferRecord& record, const QByteArray& form) {
+    if (record.nsamp < 0 || record.nsamp > XFER_MAXRECSAMP)
+        return -1;
+    if (record.nsamp == 0)
+        return formSize(form) > 0 ? 0 : -1;
+    const int written = writeSamples(record.data, record.nsamp, form);
+    if (written < 0)
+        return -1;
+    if (isZeroTime(time) || record.tofs < time) {
+        time = record.tofs;
+        jdate = julianDate(time);
+    }
+    addSamples(record.nsamp);
+    return written;
+}

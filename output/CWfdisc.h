@@ -1,0 +1,94 @@
+#ifndef PARVANE_OUTPUT_CWFDISC_H
+#define PARVANE_OUTPUT_CWFDISC_H
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+
+struct IsiGenericTs;
+struct XferRecord;
+
+// The writer of one channel's CSS 3.0 output: it holds the wfdisc row of the segment being
+// written, appends samples to the channel's data file in the byte order the datatype names,
+// and appends finished rows to the wfdisc table. The jobs set the row's fields directly.
+//
+// Every row describes exactly the bytes at its foff: samples always go after what the data
+// file already holds (a file left by an earlier retrieval, possibly named by another wfdisc
+// table in the same folder, is never overwritten), and foff is taken from the file position
+// where each segment's first sample lands.
+class CWfdisc {
+public:
+    // A row of CSS null values; the data file is closed.
+    CWfdisc();
+    // Closes the data file.
+    virtual ~CWfdisc();
+    CWfdisc(const CWfdisc&) = delete;
+    CWfdisc& operator=(const CWfdisc&) = delete;
+
+    // The folder the data file is created in (the folder of the wfdisc table). Empty means the
+    // current directory.
+    void setDirectory(const QString& directory);
+
+    // Closes the data file when it is open. A later appendSamples opens it again and goes on
+    // after its last byte.
+    void closeData();
+
+    // Appends the row as one line of exactly 283 characters and its line end to the wfdisc
+    // file at path (created when missing), then sets foff to the data file's write position
+    // when the data file is open. A row with nsamp 0 writes nothing. Returns 0, or -1 when the
+    // file cannot be opened or written (a partly written line is removed again) or when a
+    // value does not fit its column (nothing is written): nsamp, jdate, wfid, chanid or commid
+    // beyond 8 digits, times beyond 17 characters even without decimals, a value that is not
+    // finite, or dir or dfile longer than their 64 and 32 columns.
+    int writeRow(const QString& path);
+
+    // Appends the samples of an ISI packet or an XFER record to the data file in the form
+    // datatype names: "i2"/"i4" little-endian, "s2"/"s4" big-endian 16/32-bit integers (16-bit
+    // forms keep the low 16 bits of each sample). Opens the data file dfile in the directory
+    // first (created with permissions 0666 when missing, never truncated). Then updates the
+    // row: time when it is 0 (from the packet or record; an XFER record also moves time to an
+    // earlier first sample, and sets jdate), nsamp, and endtime = time + (nsamp - 1) / samprate
+    // (time itself when samprate is not positive). Returns the bytes written (0 and no change
+    // for a source without samples), or -1 without changing the row when datatype is none of
+    // the four forms, dfile is not a safe file name (isSafeDataFileName), the samples cannot be
+    // read as integers of at most 32 bits, the data file cannot be opened or written in full,
+    // or it would grow beyond 2147483647 bytes (the largest foff).
+    int appendSamples(const IsiGenericTs& packet, const QByteArray& datatype);
+    int appendSamples(const XferRecord& record, const QByteArray& datatype);
+
+    // The wfdisc row, in CSS 3.0 column order. Texts longer than their column are cut when
+    // the row is written, except dir and dfile, which must fit.
+    QByteArray sta;  // station code, 6 columns
+    QByteArray chan; // channel code and location code, 8 columns
+    double time;     // epoch time of the first sample of the segment
+    int32_t wfid;
+    int32_t chanid;
+    int32_t jdate;  // year * 1000 + day of year of time
+    double endtime; // epoch time of the last sample
+    int32_t nsamp;  // samples in the segment
+    float samprate; // samples per second
+    float calib;
+    float calper;
+    QByteArray instype; // 6 columns
+    char segtype;
+    QByteArray datatype; // "s4", "i2", ...
+    char clip;
+    QByteArray dir;   // folder of dfile relative to the table, 64 columns
+    QByteArray dfile; // data file name, 32 columns
+    int32_t foff;     // byte offset of the segment's first sample in dfile
+    int32_t commid;
+    QByteArray lddate; // 17 columns
+
+private:
+    bool formatRow(QByteArray* line) const;
+    bool openData();
+    int writeSamples(const int32_t* samples, int64_t count, const QByteArray& form);
+    void addSamples(int64_t count);
+
+    QString m_directory;
+    QFile m_data;
+};
+
+#endif
