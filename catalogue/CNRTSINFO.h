@@ -30,6 +30,16 @@ public:
     void AddChannel(const QString& sta, const QString& chan, const QString& lcode, double sps,
                     bool staSelected, int chanSelected);
 
+    // Writes to "./Parvane.ini" the whole catalogue (unless selectionOnly) and then the
+    // selection of currentServer, and moves "-CONFIG-", "IDA SERVERS" and "WINDOW" to the front
+    // of the file. Data times are not saved. Failures are silent. (CatalogueSettings.cpp)
+    void SaveToSettings(bool selectionOnly) const;
+
+    // Reads "./Parvane.ini": whole rebuilds the catalogue from the saved one; otherwise the
+    // stations and channels of currentServer's saved selection that this catalogue holds are
+    // marked (flags are only set). Never writes. (CatalogueSettings.cpp)
+    void RestoreFromSettings(bool whole);
+
     QList<CNRTSSTAINFO*> stations; // owned
 };
 
