@@ -1,9 +1,9 @@
 // The traffic log of a short exchange, against a fixture written from the log layout.
 #include "iacp_fixture.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 using nrtssim::OutFrame;
@@ -21,12 +21,16 @@ std::string readFile(const std::string& path) {
 // Replaces each line's leading time by a placeholder (after checking its form) and the peer's
 // host name by HOST, so that the log can be compared with a fixed text.
 std::string normalise(const std::string& log, const std::string& host) {
-    static const std::regex stamp("^[0-9]{4}:[0-9]{3}-[0-9]{2}:[0-9]{2}:[0-9]{2}: ");
+    static const std::string form = "9999:999-99:99:99: ";
     std::istringstream in(log);
     std::string out, line;
     while (std::getline(in, line)) {
-        line = std::regex_replace(line, stamp,
-                                  "YYYY:DDD-HH:MM:SS: ", std::regex_constants::format_first_only);
+        bool stamped = line.size() >= form.size();
+        for (size_t i = 0; stamped && i < form.size(); ++i)
+            stamped = form[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                                     : line[i] == form[i];
+        if (stamped)
+            line.replace(0, form.size(), "YYYY:DDD-HH:MM:SS: ");
         size_t at = line.find("@" + host + " ");
         if (at != std::string::npos)
             line.replace(at + 1, host.size(), "HOST");
