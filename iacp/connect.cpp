@@ -72,12 +72,14 @@ bool iacpConnect(IacpHandle* iacp) {
             return true;
         iacp->sock = netCloseSocket(iacp->sock);
         uint32_t retry, retryLevel, retryDelay;
+        const std::atomic<int>* cancel;
         {
             std::lock_guard<std::mutex> guard(iacp->lock);
             iacpSetLastError(iacp, err);
             retry = iacp->attributes.retry;
             retryLevel = iacp->attributes.retryLevel;
             retryDelay = iacp->attributes.retryDelay;
+            cancel = iacp->attributes.cancel;
         }
         if (retry == 0 || static_cast<uint32_t>(iacpErrorLevel(err)) > retryLevel) {
             errno = err;
@@ -85,6 +87,7 @@ bool iacpConnect(IacpHandle* iacp) {
         }
         logioMsg(iacp->logger, LOG_DEBUG, "%s: delay %lu msec", fid,
                  static_cast<unsigned long>(retryDelay));
-        sleepMsec(retryDelay);
+        if (!sleepMsecUnless(retryDelay, cancel))
+            return false; // errno ECANCELED: the caller stopped the attempts
     }
 }

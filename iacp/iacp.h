@@ -14,6 +14,7 @@
 
 #include "util/util.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -82,6 +83,9 @@ struct IacpAttributes {
     uint32_t retryDelay = IACP_DEF_RETRY_DELAY;   // ms between connection attempts
     const char* trafficLog = nullptr;             // frame dump file, null for none
     uint32_t handshakeKind = IACP_HANDSHAKE_IACP; // 1 (older NRTS handshake) is not supported
+    // Optional stop flag of the caller (null: none). Once it is non-zero the retry delay ends
+    // and iacpConnect gives up with ECANCELED instead of trying again.
+    const std::atomic<int>* cancel = nullptr;
 };
 
 // One frame in memory. On receive `payload` points into the caller's buffer.
@@ -140,7 +144,8 @@ bool iacpInitHandle(IacpHandle* iacp, const char* host, int port, const IacpAttr
 
 // Connects and runs the client handshake, retrying failures up to attributes.retryLevel after
 // attributes.retryDelay ms, without limit on the attempts. True when connected; false with errno
-// set (an unresolvable host and a failed socket() are never retried).
+// set (an unresolvable host and a failed socket() are never retried; ECANCELED when the
+// attributes' cancel flag was raised while waiting to retry).
 bool iacpConnect(IacpHandle* iacp);
 
 // Client handshake on a freshly connected handle: sends the 52-byte parameter list, reads the

@@ -18,6 +18,9 @@ inline int iacpClampInt(uint32_t value) {
 // Records err (and its level) as the handle's last error; the caller holds iacp->lock.
 void iacpSetLastError(IacpHandle* iacp, int err);
 
+// Records err as the last error under the handle's lock, leaves it in errno, returns false.
+bool iacpFailLocked(IacpHandle* iacp, int err);
+
 // Reads exactly count bytes into buf, each wait for data bounded by the handle's timeout. On
 // failure errno is ETIMEDOUT (silent), ECONNRESET (peer closed) or the socket's error. Takes the
 // handle's lock only to read the timeout and to record the last error.

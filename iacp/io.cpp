@@ -16,16 +16,6 @@ uint32_t lockedTimeout(IacpHandle* iacp) {
     return iacp->attributes.timeout;
 }
 
-// Records err under the handle's lock and leaves it in errno; returns false.
-bool failRead(IacpHandle* iacp, int err) {
-    {
-        std::lock_guard<std::mutex> guard(iacp->lock);
-        iacpSetLastError(iacp, err);
-    }
-    errno = err;
-    return false;
-}
-
 } // namespace
 
 int iacpFailureLevel(const IacpHandle* iacp) {
@@ -35,6 +25,15 @@ int iacpFailureLevel(const IacpHandle* iacp) {
 void iacpSetLastError(IacpHandle* iacp, int err) {
     iacp->lastError = err;
     iacp->lastErrorLevel = iacpErrorLevel(err);
+}
+
+bool iacpFailLocked(IacpHandle* iacp, int err) {
+    {
+        std::lock_guard<std::mutex> guard(iacp->lock);
+        iacpSetLastError(iacp, err);
+    }
+    errno = err;
+    return false;
 }
 
 bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count) {
@@ -47,7 +46,7 @@ bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count) {
     while (got < count) {
         int ready = netWaitReadable(iacp->sock, limit);
         if (ready == 0)
-            return failRead(iacp, ETIMEDOUT); // a stall is an ordinary, silent failure
+            return iacpFailLocked(iacp, ETIMEDOUT); // a stall is an ordinary, silent failure
         if (ready < 0) {
             int err = errno;
             if (ignorable(err)) {
@@ -57,14 +56,14 @@ bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count) {
             }
             logioMsg(iacp->logger, level, "%s: %s: select: %s", iacp->ident, fid,
                      utilErrorText(err));
-            return failRead(iacp, err);
+            return iacpFailLocked(iacp, err);
         }
         long n = netRecv(iacp->sock, buf + got, count - got);
         if (n == 0) {
             logioMsg(iacp->logger, level, "%s: read: %s", iacp->ident, utilErrorText(ECONNRESET));
             logioMsg(iacp->logger, level, "%s: %s: ReadBytes: %s, return FALSE", iacp->ident, fid,
                      utilErrorText(ECONNRESET));
-            return failRead(iacp, ECONNRESET);
+            return iacpFailLocked(iacp, ECONNRESET);
         }
         if (n < 0) {
             int err = errno;
@@ -75,7 +74,7 @@ bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count) {
             }
             logioMsg(iacp->logger, level, "%s: %s: ReadBytes: %s, return FALSE", iacp->ident, fid,
                      utilErrorText(err));
-            return failRead(iacp, err);
+            return iacpFailLocked(iacp, err);
         }
         got += static_cast<uint32_t>(n);
     }

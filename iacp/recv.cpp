@@ -16,16 +16,6 @@ bool readFailed(IacpHandle* iacp, const char* what) {
     return false;
 }
 
-// Records err as the handle's last error and leaves it in errno; returns false.
-bool refuse(IacpHandle* iacp, int err) {
-    {
-        std::lock_guard<std::mutex> guard(iacp->lock);
-        iacpSetLastError(iacp, err);
-    }
-    errno = err;
-    return false;
-}
-
 } // namespace
 
 bool iacpRecvFrame(IacpHandle* iacp, IacpFrame* frame, uint8_t* buf, uint32_t buflen) {
@@ -52,14 +42,14 @@ bool iacpRecvFrame(IacpHandle* iacp, IacpFrame* frame, uint8_t* buf, uint32_t bu
 
     if (std::memcmp(preamble, IACP_TAG, 4) != 0) {
         logioMsg(iacp->logger, LOG_INFO, "%s: ERROR: IACP tag missing", fid);
-        return refuse(iacp, EPROTOTYPE);
+        return iacpFailLocked(iacp, EPROTOTYPE);
     }
     if (frame->length > buflen) {
         // The payload stays unread: the connection is out of step and the caller closes it.
         logioMsg(iacp->logger, LOG_INFO, "%s: %s: payload too big (len=%lu, buflen=%lu)!",
                  iacp->ident, fid, static_cast<unsigned long>(frame->length),
                  static_cast<unsigned long>(buflen));
-        return refuse(iacp, EINVAL);
+        return iacpFailLocked(iacp, EINVAL);
     }
     if (!read_to(iacp, buf, frame->length))
         return readFailed(iacp, "data payload");
@@ -78,7 +68,7 @@ bool iacpRecvFrame(IacpHandle* iacp, IacpFrame* frame, uint8_t* buf, uint32_t bu
                  "%s: %s: signature block too big (len=%lu, IACP_MAXSIGLEN=%lu)!", iacp->ident, fid,
                  static_cast<unsigned long>(frame->sigLength),
                  static_cast<unsigned long>(IACP_MAXSIGLEN));
-        return refuse(iacp, EINVAL);
+        return iacpFailLocked(iacp, EINVAL);
     }
     if (!read_to(iacp, frame->signature, frame->sigLength))
         return readFailed(iacp, "sig payload");

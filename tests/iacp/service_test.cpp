@@ -1,0 +1,54 @@
+// The simulated server's own ISI service (as nrts-sim runs it), seen from the client.
+#include "iacp_fixture.h"
+
+#include "tools/nrtssim/IsiService.h"
+
+using IacpService = IacpTest;
+
+TEST_F(IacpService, AnswersTheHandshakeAndRefusesRequestsItDoesNotServe) {
+    iacpSetMinTimeout(IACP_MINTIMEOUT); // the service answers at once
+    nrtssim::SimServer server(nrtssim::isiHandler(), 0, 20000);
+    ASSERT_TRUE(server.start());
+    IacpAttributes attr;
+    for (int round = 0; round < 2; ++round) { // one connection after another
+        IacpHandle* iacp = iacpOpen("127.0.0.1", server.port(), &attr, log_.handle(), 0);
+        ASSERT_NE(iacp, nullptr);
+        EXPECT_EQ(iacp->peerPid, static_cast<uint32_t>(utilProcessId()));
+        ASSERT_TRUE(iacpSendU32(iacp, 1004, 7));
+        ASSERT_TRUE(iacpSendEmptyMessage(iacp, 1001));
+        uint8_t buf[64];
+        IacpFrame frame;
+        ASSERT_TRUE(iacpRecvFrame(iacp, &frame, buf, sizeof(buf)));
+        EXPECT_EQ(frame.type, static_cast<uint32_t>(IACP_TYPE_NOTSUPPORTED));
+        iacpClose(iacp);
+    }
+    EXPECT_EQ(server.connections(), 2);
+}
+
+TEST_F(IacpService, StopsByItselfAfterItsLifetime) {
+    nrtssim::SimServer server(nrtssim::isiHandler(), 0, 100);
+    ASSERT_TRUE(server.start());
+    const int port = server.port();
+    for (int i = 0; i < 100 && server.running(); ++i)
+        sleepMsec(10);
+    EXPECT_FALSE(server.running());
+    IacpAttributes attr = fastAttributes();
+    attr.retry = 0;
+    EXPECT_EQ(iacpOpen("127.0.0.1", port, &attr, log_.handle(), 0), nullptr);
+    EXPECT_EQ(errno, ECONNREFUSED);
+}
+
+TEST_F(IacpService, StopEndsAStalledSessionPromptly) {
+    serve({nrtssim::Script().handshake(fastReply()).stall(10000)});
+    IacpHandle* iacp = open();
+    ASSERT_NE(iacp, nullptr);
+    int64_t start = utilMonotonicMsec();
+    server_->stop();
+    EXPECT_LT(utilMonotonicMsec() - start, 1000);
+    EXPECT_TRUE(record_->connection(0).finished);
+    uint8_t buf[64];
+    IacpFrame frame;
+    EXPECT_FALSE(iacpRecvFrame(iacp, &frame, buf, sizeof(buf)));
+    EXPECT_EQ(errno, ECONNRESET);
+    iacpClose(iacp);
+}
