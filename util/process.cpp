@@ -16,6 +16,25 @@ void sleepMsec(unsigned long msec) {
     }
 }
 
+bool sleepMsecUnless(unsigned long msec, const std::atomic<int>* cancel) {
+    constexpr unsigned long kSliceMsec = 20;
+    if (cancel == nullptr) {
+        sleepMsec(msec);
+        return true;
+    }
+    for (;;) {
+        if (cancel->load() != 0) {
+            errno = ECANCELED;
+            return false;
+        }
+        if (msec == 0)
+            return true;
+        unsigned long slice = msec < kSliceMsec ? msec : kSliceMsec;
+        sleepMsec(slice);
+        msec -= slice;
+    }
+}
+
 long utilProcessId() {
     return static_cast<long>(getpid());
 }

@@ -139,6 +139,9 @@ char* netPeerAddress(int sock, char* buf, size_t size);
 char* netPeerHostName(int sock, char* buf, size_t size);
 // Suspends the calling thread for msec milliseconds (interruptions are resumed).
 void sleepMsec(unsigned long msec);
+// As sleepMsec, but ends early once *cancel is non-zero (checked at least every 20 ms). A null
+// cancel sleeps the whole time. Returns false (errno ECANCELED) when cancelled, else true.
+bool sleepMsecUnless(unsigned long msec, const std::atomic<int>* cancel);
 
 // Creates a TCP/IPv4 socket (close-on-exec); the socket or -1 with errno.
 int netCreateSocket();
