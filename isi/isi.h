@@ -3,7 +3,10 @@
 // This header holds, in sections: the frame types and codes of the protocol; the records the
 // client decodes payloads into; the pack and unpack operations of the wire encodings; stream
 // names and specifiers; the text forms of codes, times and entries; and the normalisation of
-// received generic time-series packets to uncompressed host-order samples.
+// received generic time-series packets to uncompressed host-order samples. Then the client's
+// own sections: data requests, connections with packet reading and reconnects, and the
+// configuration and state-of-health lists; those log through the connection's (or the IACP
+// handle's) logger, as each declaration says.
 //
 // All wire integers are big-endian, reals are IEEE 754 doubles sent most significant byte
 // first, text fields have a fixed width and are filled with zero bytes. Pack operations return
@@ -14,10 +17,13 @@
 #ifndef PARVANE_ISI_ISI_H
 #define PARVANE_ISI_ISI_H
 
+#include "iacp/iacp.h"
 #include "util/util.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // =============================================================================================
 // Frame types and codes
@@ -304,5 +310,242 @@ char* isiSeqnoEntryString(const IsiSeqnoEntry* entry, char* buf);
 // (compression or type not decoded), EBADMSG (nbytes shorter than nsamp samples, or compressed
 // data ending before nsamp values), ENOMEM.
 IsiGenericTs* isiNormaliseGenericTs(IsiGenericTs* p, IsiGenericTs* scratch);
+
+// =============================================================================================
+// Data requests
+// =============================================================================================
+// A request names the streams wanted and the span of each: a time window per stream (type 2)
+// or a range of sequence numbers per site (type 1). It is sent as a run of IACP frames and the
+// server echoes it back as it has accepted it (the acknowledgment), which the connection keeps.
+
+// Defaults of a fresh request.
+#define ISI_DEFAULT_POLICY ISI_POLICY_MIN_GAP
+#define ISI_DEFAULT_FORMAT ISI_FORMAT_GENERIC
+#define ISI_DEFAULT_COMPRESS ISI_COMP_GZIP
+#define ISI_DEFAULT_OPTIONS 0u
+
+// Status codes of a failed request send or acknowledgment (a successful one leaves 0, or the
+// alert code that ended the acknowledgment).
+#define ISI_STATUS_IACP_ERROR 3 // an IACP send or receive failed
+#define ISI_STATUS_NO_MEMORY 4  // out of memory while collecting entries
+#define ISI_STATUS_PROTOCOL 10  // unexpected frame type, mixed entry kinds or a short payload
+#define ISI_STATUS_INVALID 99   // invalid arguments or a failed copy into the request
+
+// The request record. Only the array that matches `type` is used; the record owns both arrays
+// (allocated with new[], as the builders here do) and the stream list. The record holds a
+// LinkedList and must never be copied or moved: set it up with isiInitDataRequest.
+struct ISI_DATA_REQUEST {
+    int32_t type;         // ISI_REQUEST_TYPE_*
+    uint32_t policy;      // ISI_POLICY_*, also chooses where a stream resumes after a reconnect
+    uint32_t format;      // ISI_FORMAT_*
+    uint32_t compress;    // ISI_COMP_*
+    uint32_t options;     // option bits (none defined)
+    LinkedList slist;     // IsiStreamName records of a sequence-number request
+    uint32_t nreq;        // number of entries
+    IsiTwindEntry* twind; // nreq entries of a time-window request, or null
+    IsiSeqnoEntry* seqno; // nreq entries of a sequence-number request, or null
+};
+
+// The entries of one acknowledgment as they arrive: `kind` is the frame type of the first
+// entry (ISI_FRAME_TWIND or ISI_FRAME_SEQNO, 0 while empty); the two kinds never mix.
+struct IsiAckList {
+    uint32_t kind;
+    LinkedList entries; // IsiTwindEntry or IsiSeqnoEntry records
+};
+
+struct IsiConnection;
+
+// Sets the defaults (type 0, policy 2, format 1, compress 5, options 0, no entries, empty
+// stream list) on a record that holds nothing yet. False with EINVAL for null.
+bool isiInitDataRequest(ISI_DATA_REQUEST* req);
+// Releases the entry arrays and the stream list, then sets the defaults again. Null ignored.
+void isiClearDataRequest(ISI_DATA_REQUEST* req);
+// Clears and deletes a request made by the builders below; null is ignored. Returns null.
+ISI_DATA_REQUEST* isiFreeDataRequest(ISI_DATA_REQUEST* req);
+
+// A new time-window request with one entry per stream of the "+"-separated specifier (null
+// means "*.*.*"), both times of every entry -1.0. Null with EINVAL (a token that does not
+// parse) or ENOMEM. Free with isiFreeDataRequest.
+ISI_DATA_REQUEST* AllocSimpleTwindRequest(const char* specifier);
+// As AllocSimpleTwindRequest, with every entry's beg and end set to the times given.
+ISI_DATA_REQUEST* isiAllocSimpleDataRequest(double beg, double end, const char* specifier);
+// isiAllocSimpleDataRequest(-3.0, -4.0, "*.*.*"): every stream from the newest data on.
+ISI_DATA_REQUEST* isiAllocDefaultRequest();
+
+// Set format / compression; return req (a null req is returned unchanged).
+ISI_DATA_REQUEST* isiSetFormat(ISI_DATA_REQUEST* req, uint32_t format);
+ISI_DATA_REQUEST* isiSetCompress(ISI_DATA_REQUEST* req, uint32_t compress);
+
+// Sends the request frames: format, compression, options (only when not 0), policy, the
+// entries (time-window entries, or sequence-number entries and then the stream list), the
+// printout at level 7 to the handle's logger, and the END frame. False (errno from IACP, EINVAL
+// for null arguments) at the first frame that cannot be sent.
+bool isiIacpSendDataRequest(IacpHandle* iacp, const ISI_DATA_REQUEST* req);
+
+// Receives the server's echo of a request into the connection's current request (which it
+// resets first) and sets every entry's status to ISI_ENTRY_INCOMPLETE. True with *status 0, or
+// with the alert code when an alert ended the echo; false with *status ISI_STATUS_* (and the
+// message logged at level 6). False with EINVAL when status or conn is null.
+bool ReceiveDataRequestAcknowledgment(int* status, IsiConnection* conn);
+
+// Sends req on the connection and receives its acknowledgment. False at once (EINVAL) for a
+// null status; *status ISI_STATUS_INVALID for a null connection or request, 3 when the send
+// failed, else as ReceiveDataRequestAcknowledgment. req stays the caller's.
+bool isiSendDataRequest(IsiConnection* conn, const ISI_DATA_REQUEST* req, int* status);
+
+// Logs the request, one message per line at `level` ("*** beg ISI_DATA_REQUEST ***", type,
+// policy, format, compress, options, nreq, one line per entry, "*** end ISI_DATA_REQUEST ***").
+// A null logger is the default one; a null request logs nothing.
+void isiLogDataRequest(LogioHandle* logger, int level, const ISI_DATA_REQUEST* req);
+
+// =============================================================================================
+// Connections and packet reading
+// =============================================================================================
+// A connection is the client's handle on one server. It is connected while it holds an IACP
+// handle. isiReadGenericTS repairs a broken link by itself: it pauses, reconnects and sends
+// again the time-window entries not yet delivered, each from right after its last sample
+// received (policy "minimal gap") or from the newest data (policy "minimal delay").
+//
+// Stream names are matched with an empty location and a location of blanks taken as the same
+// stream (a server may send either for a stream without a location code).
+
+#define ISI_DEFAULT_PORT 39136
+#define ISI_DEFAULT_PAUSE_MS 5000u // pause before reconnecting after a failure or an alert
+
+// Results of isiReadGenericTS in *status.
+#define ISI_READ_PACKET 0   // a packet is returned
+#define ISI_READ_COMPLETE 1 // the request is complete (no packet)
+#define ISI_READ_ERROR 2    // no packet: reconnecting failed or was cancelled, or a bad packet
+
+// Connection parameters; isiInitConnectionParams sets the defaults shown.
+struct IsiConnectionParams {
+    int port;                  // ISI_DEFAULT_PORT
+    IacpAttributes attributes; // the IACP defaults, handed to iacpOpen
+    int debug;                 // 0, handed to iacpOpen
+    LogioHandle* logger;       // null: the default logger
+    int decompress;            // 1: packets are normalised (isiNormaliseGenericTs) before use
+    uint32_t pauseMsec;        // ISI_DEFAULT_PAUSE_MS; tests shorten it
+    // Optional stop flag of the caller (null: none). Once it is non-zero every pause ends at
+    // once and no further connection attempt is made (the IACP retry delay ends too): the read
+    // or open under way returns its failure with errno ECANCELED.
+    const std::atomic<int>* cancel;
+};
+
+// One connection; owns everything it holds. Used by one thread at a time.
+struct IsiConnection {
+    char host[256]; // server host (8-bit text, cut to 255 characters)
+    int port;
+    IacpAttributes attributes;  // the cancel flag is the parameters' one
+    std::string trafficLogPath; // own copy of the attributes' traffic log path
+    LogioHandle* logger;
+    int debug;
+    IacpHandle* iacp;             // null while disconnected
+    uint8_t buf[ISI_MAX_PAYLOAD]; // receive buffer
+    IacpFrame frame;              // the frame last received
+    ISI_DATA_REQUEST request;     // the request as last acknowledged by the server
+    IsiAckList ack;               // the entries of the acknowledgment being received
+    IsiGenericTs ts;              // packet decoded from the last frame (data borrowed from buf)
+    IsiGenericTs scratch;         // normalised data; its buffer grows to the largest packet
+    int decompress;
+    uint32_t pauseMsec;
+    const std::atomic<int>* cancel;
+};
+
+// Sets the defaults above. False with EINVAL for null.
+bool isiInitConnectionParams(IsiConnectionParams* params);
+
+// Opens a connection to host (null: "localhost") with params (null: the defaults) without
+// sending a request; iacpOpen retries as the attributes say. Null with errno on failure
+// (ENOMEM, or the IACP error). Close with isiCloseConnection.
+IsiConnection* isiOpenConnection(const char* host, const IsiConnectionParams* params);
+
+// Closes the IACP handle (if any) and releases the connection. Null is ignored. Returns null.
+IsiConnection* isiCloseConnection(IsiConnection* conn);
+
+// Opens a connection and sends req (null: isiAllocDefaultRequest, released here), keeping the
+// acknowledged form (its status, e.g. an alert code, is not examined). req stays the
+// caller's. Null with errno when the open or the send failed (logged at level 6).
+IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParams* params,
+                                      const ISI_DATA_REQUEST* req);
+
+// Reads the next generic time-series packet of the current request, skipping heartbeats,
+// frames of other types, and packets that no incomplete entry asked for (a stream not
+// requested, or samples outside what is still wanted of its window). Receive failures and
+// alerts other than "request complete" lead to a pause and a reconnect with the rest of the
+// request. Returns the packet with *status ISI_READ_PACKET; it belongs to the connection and
+// stays valid until the next call. Null with ISI_READ_COMPLETE when the server reported the
+// request complete, or the connection is lost after every window was delivered; null with
+// ISI_READ_ERROR when reconnecting failed or was cancelled, or a packet was malformed or could
+// not be normalised (EBADMSG, ENOTSUP ...; the connection stays up), or conn is null (EINVAL).
+// Null with EINVAL when status is null.
+IsiGenericTs* isiReadGenericTS(IsiConnection* conn, int* status);
+
+// =============================================================================================
+// Configuration and state-of-health lists
+// =============================================================================================
+
+#define ISI_SOH_ENTRY_LEN 48    // wire size of a state-of-health entry
+#define ISI_CNF_ENTRY_LEN 55    // wire size of a configuration entry
+#define ISI_SOH_LIST_BUFLEN 144 // receive buffer of the state-of-health list
+#define ISI_CNF_LIST_BUFLEN 160 // receive buffer of the configuration list
+#define ISI_CNF_EXTRA_TEXT_LEN 7
+
+// One stream of the state-of-health list: the oldest and newest sample held; the extra values
+// are carried, not interpreted.
+struct IsiSohEntry {
+    IsiStreamName name;
+    IsiTstamp tofs;
+    IsiTstamp tols;
+    double extra1;
+    uint32_t extra2;
+    uint32_t extra3;
+};
+
+// One stream of the configuration list: its nominal sample rate; the extra values are carried
+// as their bit patterns, not interpreted.
+struct IsiCnfEntry {
+    IsiStreamName name;
+    IsiSrate srate;
+    uint32_t extraA[4];
+    uint32_t extraB[4];
+    char extraText[ISI_CNF_EXTRA_TEXT_LEN + 1];
+};
+
+// A fetched list: `count` entries at `entries` (IsiSohEntry or IsiCnfEntry, by the call that
+// made it), allocated together with the record. Free with isiFreeEntryArray.
+struct IsiEntryArray {
+    size_t count;
+    void* entries;
+};
+
+// Decode one list entry from len bytes (extra bytes are ignored). Return the bytes consumed;
+// -1 with EBADMSG when len is shorter than the entry, EINVAL for null arguments.
+int isiUnpackSohEntry(const uint8_t* buf, size_t len, IsiSohEntry* entry);
+int isiUnpackCnfEntry(const uint8_t* buf, size_t len, IsiCnfEntry* entry);
+
+// Collects list entries from the handle into list until the END frame (the list's array view
+// is then built). Frames are received into a buffer of ISI_SOH_LIST_BUFLEN /
+// ISI_CNF_LIST_BUFLEN bytes, so a larger payload fails. Heartbeats and other frames are
+// skipped, but once the handle's time-out has passed since the start or the last entry the
+// call fails with ETIMEDOUT. False with errno: ECONNABORTED for an alert, EOPNOTSUPP for
+// IACP_TYPE_NOTSUPPORTED, EBADMSG for a short entry, ENOMEM, or the receive error. Entries
+// collected before a failure stay in the list.
+bool isiIacpRecvStreamSohList(IacpHandle* iacp, LinkedList* list);
+bool isiIacpRecvStreamCnfList(IacpHandle* iacp, LinkedList* list);
+
+// Sends the list request on an open connection and returns a new list of IsiSohEntry /
+// IsiCnfEntry (free with listDestroy), or null with errno (EINVAL for a null or disconnected
+// connection; failures logged at level 6).
+LinkedList* isiRequestSoh(IsiConnection* conn);
+LinkedList* isiRequestCnf(IsiConnection* conn);
+
+// Opens a connection to host (null: "localhost") with params (null: the defaults), fetches
+// the list and closes the connection. Returns a new array in the server's order (count 0 for
+// an empty list), or null with errno; no partial list is ever returned.
+IsiEntryArray* isiGetSohList(const char* host, const IsiConnectionParams* params);
+IsiEntryArray* isiGetCnfList(const char* host, const IsiConnectionParams* params);
+
+// Releases an array made by isiGetSohList / isiGetCnfList; null is ignored.
+void isiFreeEntryArray(IsiEntryArray* array);
 
 #endif

@@ -1,0 +1,54 @@
+// Internals of the ISI client's requests, connections and lists, shared between their sources.
+#ifndef PARVANE_ISI_ISI_CLIENT_PRIVATE_H
+#define PARVANE_ISI_ISI_CLIENT_PRIVATE_H
+
+#include "isi/isi.h"
+#include "isi/isi_private.h"
+
+namespace isi {
+
+// A new request with the defaults, to free with isiFreeDataRequest; null with ENOMEM.
+ISI_DATA_REQUEST* newDataRequest();
+// Zeroed entry arrays for a request (never of size 0); null with ENOMEM.
+IsiTwindEntry* newTwindArray(size_t count);
+IsiSeqnoEntry* newSeqnoArray(size_t count);
+
+// Waits the connection's pause; false (errno ECANCELED) when its cancel flag was raised.
+bool pause(const IsiConnection* conn);
+// True once the connection's cancel flag is raised (errno then ECANCELED).
+bool cancelled(const IsiConnection* conn);
+
+// Closes the connection's IACP handle (it is then disconnected).
+void disconnect(IsiConnection* conn);
+
+// True when the two names are the same stream: equal station and channel, and equal
+// locations, where an empty location and one of blanks both mean "no location code".
+bool sameStream(const IsiStreamName* a, const IsiStreamName* b);
+// True when a requested name covers a stream: a field holding '*' or '?' is a pattern of the
+// server's wildcards ('*' any run of characters, '?' one), any other field must be the same
+// (as in sameStream).
+bool nameCovers(const IsiStreamName* requested, const IsiStreamName* stream);
+
+// How a received packet stands to the current request.
+enum class PacketFit {
+    Wanted,      // it continues an incomplete entry of its stream: hand it out
+    Untracked,   // covered only by a wildcard entry (or no time-window request): hand it out
+    Outside,     // its stream's entries want none of its samples (delivered or out of window)
+    Unrequested, // no entry names its stream
+    Malformed    // its stream is requested but its rate gives no positive sample interval
+};
+
+// Classifies hdr against the time-window entries of req; for Wanted, *entry is the entry it
+// continues.
+PacketFit classifyPacket(const ISI_DATA_REQUEST* req, const IsiGenericTsHeader* hdr,
+                         IsiTwindEntry** entry);
+// Moves entry on past the packet: beg := -3.0 under policy "minimal delay", else the packet's
+// last sample time plus one interval; the entry is complete once that next sample lies more
+// than half an interval past a real end time (never for the special ends such as -4.0).
+void advanceEntry(IsiTwindEntry* entry, uint32_t policy, const IsiGenericTsHeader* hdr);
+// True when req is a time-window request whose every entry is complete.
+bool allDelivered(const ISI_DATA_REQUEST* req);
+
+} // namespace isi
+
+#endif

@@ -1,0 +1,138 @@
+// Matching received packets to the entries of the current request, and moving the entries on.
+#include "isi/isi_client_private.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// A location of blanks only (or empty) means "no location code".
+bool noLocation(const char* loc) {
+    for (; *loc != '\0'; ++loc) {
+        if (*loc != ' ')
+            return false;
+    }
+    return true;
+}
+
+bool sameLocation(const char* a, const char* b) {
+    if (noLocation(a) || noLocation(b))
+        return noLocation(a) && noLocation(b);
+    return std::strcmp(a, b) == 0;
+}
+
+bool isPattern(const char* field) {
+    return std::strpbrk(field, "*?") != nullptr;
+}
+
+// Matches text against a pattern of '*' (any run of characters) and '?' (one character).
+bool globMatch(const char* pattern, const char* text) {
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*text != '\0') {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = text;
+        } else if (*pattern == '?' || *pattern == *text) {
+            ++pattern;
+            ++text;
+        } else if (star != nullptr) {
+            pattern = star + 1;
+            text = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+bool fieldCovers(const char* requested, const char* field) {
+    return isPattern(requested) ? globMatch(requested, field) : std::strcmp(requested, field) == 0;
+}
+
+bool locationCovers(const char* requested, const char* loc) {
+    if (!isPattern(requested))
+        return sameLocation(requested, loc);
+    return globMatch(requested, loc) || (noLocation(loc) && globMatch(requested, "  "));
+}
+
+bool realTime(double t) {
+    return t >= 0.0;
+}
+
+// The sample interval of a packet, or 0 when its rate defines none.
+double intervalOf(const IsiGenericTsHeader* hdr) {
+    double interval = isiSampleInterval(&hdr->srate);
+    return std::isfinite(interval) && interval > 0.0 ? interval : 0.0;
+}
+
+// True when an incomplete entry still wants some sample of the packet: the packet does not end
+// before the entry's resume time nor begin after its end (half an interval of slack absorbs the
+// rounding of times computed as sums).
+bool entryWants(const IsiTwindEntry* entry, const IsiGenericTsHeader* hdr, double interval) {
+    if (entry->status == ISI_ENTRY_COMPLETE)
+        return false;
+    const double slack = interval / 2.0;
+    if (realTime(entry->beg) && hdr->tols.value < entry->beg - slack)
+        return false;
+    return !(realTime(entry->end) && hdr->tofs.value > entry->end + slack);
+}
+
+} // namespace
+
+bool isi::sameStream(const IsiStreamName* a, const IsiStreamName* b) {
+    return std::strcmp(a->sta, b->sta) == 0 && std::strcmp(a->chn, b->chn) == 0 &&
+           sameLocation(a->loc, b->loc);
+}
+
+bool isi::nameCovers(const IsiStreamName* requested, const IsiStreamName* stream) {
+    return fieldCovers(requested->sta, stream->sta) && fieldCovers(requested->chn, stream->chn) &&
+           locationCovers(requested->loc, stream->loc);
+}
+
+isi::PacketFit isi::classifyPacket(const ISI_DATA_REQUEST* req, const IsiGenericTsHeader* hdr,
+                                   IsiTwindEntry** entry) {
+    *entry = nullptr;
+    if (req->type != ISI_REQUEST_TYPE_TWIND || req->twind == nullptr)
+        return PacketFit::Untracked;
+    bool named = false;
+    bool covered = false;
+    const double interval = intervalOf(hdr);
+    for (uint32_t i = 0; i < req->nreq; ++i) {
+        IsiTwindEntry* candidate = &req->twind[i];
+        if (!sameStream(&candidate->name, &hdr->name)) {
+            covered = covered || nameCovers(&candidate->name, &hdr->name);
+            continue;
+        }
+        if (interval == 0.0)
+            return PacketFit::Malformed;
+        named = true;
+        if (entryWants(candidate, hdr, interval)) {
+            *entry = candidate;
+            return PacketFit::Wanted;
+        }
+    }
+    if (covered)
+        return PacketFit::Untracked;
+    return named ? PacketFit::Outside : PacketFit::Unrequested;
+}
+
+void isi::advanceEntry(IsiTwindEntry* entry, uint32_t policy, const IsiGenericTsHeader* hdr) {
+    const double interval = intervalOf(hdr);
+    const double next = hdr->tols.value + interval;
+    entry->beg = policy == ISI_POLICY_MIN_DELAY ? ISI_TIME_NEWEST : next;
+    if (realTime(entry->end) && next > entry->end + interval / 2.0)
+        entry->status = ISI_ENTRY_COMPLETE;
+}
+
+bool isi::allDelivered(const ISI_DATA_REQUEST* req) {
+    if (req->type != ISI_REQUEST_TYPE_TWIND || req->nreq == 0)
+        return false;
+    for (uint32_t i = 0; i < req->nreq; ++i) {
+        if (req->twind[i].status != ISI_ENTRY_COMPLETE)
+            return false;
+    }
+    return true;
+}

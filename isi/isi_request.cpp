@@ -1,0 +1,121 @@
+// Data request records: defaults, release, and the simple time-window builders.
+#include "isi/isi.h"
+#include "isi/isi_client_private.h"
+
+#include <new>
+
+namespace {
+
+void setDefaults(ISI_DATA_REQUEST* req) {
+    req->type = ISI_REQUEST_TYPE_UNDEF;
+    req->policy = ISI_DEFAULT_POLICY;
+    req->format = ISI_DEFAULT_FORMAT;
+    req->compress = ISI_DEFAULT_COMPRESS;
+    req->options = ISI_DEFAULT_OPTIONS;
+    req->nreq = 0;
+    req->twind = nullptr;
+    req->seqno = nullptr;
+}
+
+} // namespace
+
+bool isiInitDataRequest(ISI_DATA_REQUEST* req) {
+    if (req == nullptr)
+        return isi::failWith(EINVAL, false);
+    setDefaults(req);
+    listInit(&req->slist);
+    return true;
+}
+
+void isiClearDataRequest(ISI_DATA_REQUEST* req) {
+    if (req == nullptr)
+        return;
+    delete[] req->twind;
+    delete[] req->seqno;
+    listDestroy(&req->slist);
+    setDefaults(req);
+}
+
+ISI_DATA_REQUEST* isiFreeDataRequest(ISI_DATA_REQUEST* req) {
+    if (req != nullptr) {
+        isiClearDataRequest(req);
+        delete req;
+    }
+    return nullptr;
+}
+
+ISI_DATA_REQUEST* isi::newDataRequest() {
+    ISI_DATA_REQUEST* req = new (std::nothrow) ISI_DATA_REQUEST;
+    if (req == nullptr)
+        return isi::failWith(ENOMEM, static_cast<ISI_DATA_REQUEST*>(nullptr));
+    isiInitDataRequest(req);
+    return req;
+}
+
+IsiTwindEntry* isi::newTwindArray(size_t count) {
+    IsiTwindEntry* entries = new (std::nothrow) IsiTwindEntry[count > 0 ? count : 1]();
+    if (entries == nullptr)
+        errno = ENOMEM;
+    return entries;
+}
+
+IsiSeqnoEntry* isi::newSeqnoArray(size_t count) {
+    IsiSeqnoEntry* entries = new (std::nothrow) IsiSeqnoEntry[count > 0 ? count : 1]();
+    if (entries == nullptr)
+        errno = ENOMEM;
+    return entries;
+}
+
+ISI_DATA_REQUEST* AllocSimpleTwindRequest(const char* specifier) {
+    ISI_DATA_REQUEST* req = isi::newDataRequest();
+    if (req == nullptr)
+        return nullptr;
+    req->type = ISI_REQUEST_TYPE_TWIND;
+    LinkedList* names = isiExpandStreamNameSpecifier(specifier);
+    if (names == nullptr) {
+        int err = errno;
+        isiFreeDataRequest(req);
+        return isi::failWith(err, static_cast<ISI_DATA_REQUEST*>(nullptr));
+    }
+    req->twind = isi::newTwindArray(names->count);
+    if (req->twind == nullptr) {
+        listDestroy(names);
+        isiFreeDataRequest(req);
+        return isi::failWith(ENOMEM, static_cast<ISI_DATA_REQUEST*>(nullptr));
+    }
+    req->nreq = static_cast<uint32_t>(names->count);
+    for (uint32_t i = 0; i < req->nreq; ++i) {
+        req->twind[i].name = *static_cast<const IsiStreamName*>(names->array[i]);
+        req->twind[i].beg = ISI_TIME_UNSET;
+        req->twind[i].end = ISI_TIME_UNSET;
+    }
+    listDestroy(names);
+    return req;
+}
+
+ISI_DATA_REQUEST* isiAllocSimpleDataRequest(double beg, double end, const char* specifier) {
+    ISI_DATA_REQUEST* req = AllocSimpleTwindRequest(specifier);
+    if (req == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < req->nreq; ++i) {
+        req->twind[i].beg = beg;
+        req->twind[i].end = end;
+    }
+    return req;
+}
+
+ISI_DATA_REQUEST* isiAllocDefaultRequest() {
+    return isiAllocSimpleDataRequest(ISI_TIME_NEWEST, ISI_TIME_FOREVER, "*.*.*");
+}
+
+ISI_DATA_REQUEST* isiSetFormat(ISI_DATA_REQUEST* req, uint32_t format) {
+    if (req != nullptr)
+        req->format = format;
+    return req;
+}
+
+ISI_DATA_REQUEST* isiSetCompress(ISI_DATA_REQUEST* req, uint32_t compress) {
+    if (req != nullptr)
+        req->compress = compress;
+    return req;
+}
