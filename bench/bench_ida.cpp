@@ -150,14 +150,17 @@ BENCHMARK(BM_IdaDecompress32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibmseedSteim2)->Unit(benchmark::kMillisecond);
 
-// Console output plus the rates of the runs, for the ratios printed at the end.
+// Console output plus the rate of each benchmark (the median when runs are repeated), for the
+// ratios printed at the end.
 class RateReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto rate = run.counters.find("samples/s");
-            if (!run.error_occurred && rate != run.counters.end())
+            const bool single = run.run_type == Run::RT_Iteration;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && rate != run.counters.end() && (single || median))
                 rates[run.run_name.function_name] = rate->second.value;
         }
     }
