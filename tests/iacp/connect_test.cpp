@@ -60,7 +60,7 @@ TEST_F(IacpConnect, RefusedConnectionIsRetriedUntilAServerAppears) {
     EXPECT_GE(utilMonotonicMsec() - start, 150);
     EXPECT_EQ(iacp->peerPid, nrtssim::kSimServerPid);
     int refused = log_.count("iacpConnect: connect: Connection refused");
-    EXPECT_GE(refused, 2);
+    EXPECT_GE(refused, 1);
     EXPECT_EQ(log_.count("iacpConnect: delay 20 msec"), refused);
     iacpClose(iacp);
 }

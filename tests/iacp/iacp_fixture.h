@@ -30,7 +30,7 @@ public:
 
 private:
     static void collect(void* context, const char* message);
-    LogioHandle handle_;
+    LogioHandle handle_{};
     mutable std::mutex mutex_;
     std::vector<std::string> messages_;
 };
