@@ -126,7 +126,8 @@ void readStation(QNSettings& store, CNRTSINFO& catalogue, const QString& section
                     [&](const QString& key, const QString& channel) {
                         const QString location = locationFromText(store.value(key + ".lcode"));
                         const double rate = store.value(key + ".sps", 20.0).toDouble();
-                        const int chanFlag = store.value(key + ".selected", 0).toInt() != 0;
+                        // A hand-edited flag such as 5 is read as selected, stored as 1.
+                        const int chanFlag = store.value(key + ".selected", 0).toInt() != 0 ? 1 : 0;
                         catalogue.AddChannel(code, codeFromSettings(channel), location, rate, flag,
                                              chanFlag);
                     });

@@ -12,6 +12,8 @@ constexpr QStringView kSpecial = u"%\"[]=;/\\";
 constexpr QStringView kReservedSections[] = {u"IDA SERVERS", u"WINDOW", u"Columns Width",
                                              u"global"};
 
+// A blank is kept inside a code; at either end the store would trim it off a section name and
+// the catalogue would trim it off a location code.
 bool isKept(const QString& code, qsizetype i, QStringView alsoEscaped) {
     const QChar c = code[i];
     if (c == u' ')

@@ -16,8 +16,9 @@
 //   section never takes the name of another station's selection section.
 // - The host in the server key has every "_" escaped, so the key splits one way only.
 //
-// The settings store matches names without regard to letter case, so two codes that differ
-// only in case still share one section.
+// Every code of well-formed UTF-16 comes back unchanged (a lone surrogate cannot be written as
+// UTF-8 and comes back as U+FFFD). The settings store matches names without regard to letter
+// case, so two station codes that differ only in case still share one section.
 #pragma once
 
 #include "app/AppConfig.h"
