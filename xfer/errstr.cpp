@@ -2,8 +2,6 @@
 #include "util/util.h"
 #include "xfer/xfer.h"
 
-thread_local int xferErrno = 0;
-
 namespace {
 
 const char* const kTexts[] = {

@@ -76,7 +76,7 @@ constexpr int XFER_EHOST = 17;     // "can't resolve hostname/address"
 constexpr int XFER_ECANCELED = 19; // "request cancelled" (XferParams::stop was raised)
 
 // The code of the calling thread's last failure (0 after a completed waveform transfer).
-extern thread_local int xferErrno;
+inline thread_local int xferErrno = 0;
 
 // The text of xferErrno. Unknown codes give "unknown error 0x%x" in a per-thread buffer that
 // the next call in the same thread overwrites.
