@@ -130,7 +130,9 @@ TEST_P(XferTransfer, EverySampleArrivesOnceWithItsValue) {
     auto rec = make<XferRecord>();
     Seen seen;
     int r = 0;
+    int records = 0;
     while ((r = Xfer_RecvWav(sd, cnf.get(), pkt.get(), &params)) == 0) {
+        ++records;
         ASSERT_EQ(xferMakeRecord(cnf.get(), pkt.get(), rec.get()), 0);
         check(*rec, &seen);
         if (HasFatalFailure()) {
@@ -139,6 +141,7 @@ TEST_P(XferTransfer, EverySampleArrivesOnceWithItsValue) {
     }
     netCloseSocket(sd);
     ASSERT_EQ(r, 1) << Xfer_ErrStr();
+    EXPECT_EQ(records, server.sim.messagesSent());
 
     size_t streams = 0;
     for (const SimStation& s : nrtssim::simCatalogue()) {

@@ -131,10 +131,13 @@ void SimXfer::serve(int fd) {
     SimXferFault fault;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (requests_.size() < options_.faults.size()) {
-            fault = options_.faults[requests_.size()];
+        const size_t connection = static_cast<size_t>(connections_++);
+        if (connection < options_.faults.size()) {
+            fault = options_.faults[connection];
         }
-        requests_.push_back(req);
+        if (options_.record) {
+            requests_.push_back(req);
+        }
     }
     const int t = options_.ioTimeoutMs;
     if (!whole) {
@@ -303,7 +306,11 @@ bool SimXfer::sendWaveforms(int fd, std::vector<Stream>& streams, int format,
 }
 
 std::function<void(int fd)> xferHandler() {
-    static SimXfer server;
+    static SimXfer server([] {
+        SimXferOptions o;
+        o.record = false;
+        return o;
+    }());
     return server.handler();
 }
 

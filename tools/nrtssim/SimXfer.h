@@ -53,6 +53,7 @@ struct SimXferOptions {
     std::vector<SimXferFault> faults; // faults[i] applies to connection i (from 0)
     // When set, may change waveform message `index` (from 0 in each connection) before it goes.
     std::function<void(int index, XferBytes& body)> mutate;
+    bool record = true;     // keep every request for requests() (nrts-sim keeps none)
     int ioTimeoutMs = 5000; // longest wait for the client to send or take bytes
     int stallMs = 10000;
 };
@@ -66,7 +67,7 @@ public:
     // A handler for SimServer that calls serve(); the SimXfer must outlive the server.
     std::function<void(int fd)> handler();
 
-    // The requests received so far, one per connection, in order.
+    // The requests received so far, one per connection, in order (when options.record).
     std::vector<SimXferRequest> requests() const;
     // Waveform messages sent so far over all connections.
     int messagesSent() const;
@@ -84,6 +85,7 @@ private:
     SimXferOptions options_;
     mutable std::mutex mutex_; // guards the records below
     std::vector<SimXferRequest> requests_;
+    int connections_ = 0;
     int messagesSent_ = 0;
 };
 
