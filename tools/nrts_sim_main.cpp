@@ -5,7 +5,7 @@
 // Each service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
 // standard output with a line such as "nrts-sim: ISI on 127.0.0.1:39136". The program ends when
 // the lifetime (default 3600 s) is over.
-#include "tools/nrtssim/IsiService.h"
+#include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
 #include "util/util.h"
 
@@ -31,7 +31,7 @@ struct Service {
 };
 
 const Service kServices[] = {
-    {"--isi-port", "ISI", nrtssim::isiHandler},
+    {"--isi-port", "ISI", nrtssim::simIsiHandler},
 };
 
 struct Options {

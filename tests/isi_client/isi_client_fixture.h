@@ -1,0 +1,71 @@
+// Shared pieces of the ISI client tests: the simulated ISI server on a free loopback port with
+// every delay shortened, connection parameters to match, and a tally that checks each sample the
+// client hands out against the simulator's values.
+#ifndef PARVANE_TESTS_ISI_CLIENT_ISI_CLIENT_FIXTURE_H
+#define PARVANE_TESTS_ISI_CLIENT_ISI_CLIENT_FIXTURE_H
+
+#include "iacp_fixture.h"
+#include "isi/isi.h"
+#include "tools/nrtssim/SimIsi.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Pause of the client before a reconnect in these tests.
+constexpr uint32_t kTestPauseMs = 10;
+
+// A time of the catalogue: seconds after the start of its data.
+double simTime(double secondsAfterStart);
+
+// A stream and window of a test request, e.g. {"PAR1", "BHZ", "", t0, t1}.
+struct Window {
+    std::string sta;
+    std::string chn;
+    std::string loc;
+    double beg;
+    double end;
+};
+
+// The "+"-separated specifier of the windows' streams ("PAR1.BHZ+PAR1.HHZ.00").
+std::string specifier(const std::vector<Window>& windows);
+
+// A time-window request for the windows (each entry its own times).
+ISI_DATA_REQUEST* buildRequest(const std::vector<Window>& windows,
+                               uint32_t compress = ISI_COMP_IDA);
+
+// Every sample handed out, by stream and sample index, checked against the simulator.
+class SampleTally {
+public:
+    // Adds the samples of a normalised packet (32- or 16-bit host-order integers); records a
+    // test failure for a sample whose value or time is wrong.
+    void add(const IsiGenericTs* ts);
+    // Expects every sample of the windows that the catalogue holds (and that lies outside the
+    // holes) exactly once, and no other sample.
+    void expectExactlyOnce(const std::vector<Window>& windows,
+                           const std::vector<nrtssim::SimIsiHole>& holes = {}) const;
+    // Packets and samples added.
+    int packets() const { return packets_; }
+    size_t samples() const;
+
+private:
+    std::map<std::string, std::map<int64_t, int>> counts_; // "sta.chn.loc" -> index -> times
+    int packets_ = 0;
+};
+
+class IsiClientTest : public IacpTest {
+protected:
+    void TearDown() override;
+
+    // Starts the simulated ISI server with the given options (time-out announced to match).
+    void startSim(nrtssim::SimIsiOptions options = {});
+    // Parameters for the running server with the shortened delays and the captured log.
+    IsiConnectionParams params() const;
+    // Reads until status 1 or 2 (at most maxReads packets), adding each packet to tally; returns
+    // the final status.
+    int readAll(IsiConnection* conn, SampleTally* tally, int maxReads = 100000);
+
+    std::unique_ptr<nrtssim::SimIsi> sim_;
+};
+
+#endif

@@ -1,0 +1,287 @@
+// The simulated server's ISI side.
+#include "tools/nrtssim/SimIsi.h"
+
+#include "util/util.h"
+
+namespace nrtssim {
+
+namespace {
+
+constexpr uint32_t kRequestComplete = 2; // alert code
+
+// Frame types the client does not use while reading data; sent as junk.
+constexpr uint32_t kUnusedTypes[] = {1003, 1008, 1010, 1013, 999};
+
+uint32_t u32Of(const WireFrame& frame) {
+    return frame.payload.size() >= 4 ? readU32(frame.payload, 0) : 0;
+}
+
+// A station that no request names, for packets of unrequested streams.
+const SimStation& strayStation() {
+    static const SimStation stray = {"STRAY", 0.0, 0.0, 0.0, 0.0, {}};
+    return stray;
+}
+
+} // namespace
+
+struct SimIsi::Connection {
+    int index = 0;
+    SimIsiFault fault;
+    int packets = 0; // data packets sent on this connection
+};
+
+SimIsi::SimIsi(SimIsiOptions options) : options_(std::move(options)) {}
+
+SimServer::Handler SimIsi::handler() {
+    return [this](int fd) { serve(fd); };
+}
+
+std::vector<SimIsiRequest> SimIsi::requests() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return requests_;
+}
+
+int SimIsi::packetsSent() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return packetsSent_;
+}
+
+void SimIsi::record(const SimIsiRequest& request) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    requests_.push_back(request);
+}
+
+bool SimIsi::handshake(IacpPeer& peer) {
+    WireFrame frame;
+    if (!peer.readFrame(&frame) || frame.type != kIacpHandshake)
+        return false;
+    OutFrame reply;
+    reply.type = kIacpHandshake;
+    reply.payload =
+        HandshakeReply::standard(static_cast<uint32_t>(utilProcessId()), options_.timeoutMs)
+            .encode();
+    return peer.writeFrame(reply);
+}
+
+void SimIsi::serve(int fd) {
+    Connection conn;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        conn.index = connections_++;
+    }
+    if (conn.index < static_cast<int>(options_.faults.size()))
+        conn.fault = options_.faults[conn.index];
+    IacpPeer peer(fd, session_.get(), options_.ioTimeoutMs);
+    if (!handshake(peer))
+        return;
+    SimIsiRequest request;
+    request.connection = conn.index;
+    WireFrame frame;
+    while (peer.readFrame(&frame)) {
+        if (frame.type == kIacpHeartbeat)
+            continue;
+        request.frameTypes.push_back(frame.type);
+        switch (frame.type) {
+        case kIsiSohRequest:
+        case kIsiCnfRequest:
+            request.kind = frame.type == kIsiSohRequest ? SimIsiRequest::kSoh : SimIsiRequest::kCnf;
+            record(request);
+            if (!answerList(peer, conn, request.kind))
+                return;
+            request = SimIsiRequest();
+            request.connection = conn.index;
+            break;
+        case kIsiFormat:
+            request.format = u32Of(frame);
+            break;
+        case kIsiCompress:
+            request.compress = u32Of(frame);
+            break;
+        case kIsiPolicy:
+            request.policy = u32Of(frame);
+            break;
+        case kIsiOptions:
+            request.options = u32Of(frame);
+            break;
+        case kIsiTwind: {
+            SimIsiTwind entry;
+            if (parseSimIsiTwind(frame.payload, &entry))
+                request.twind.push_back(entry);
+            break;
+        }
+        case kIsiSeqno:
+            ++request.seqnoEntries;
+            break;
+        case kIacpEnd:
+            record(request);
+            sendData(peer, conn, request);
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+bool SimIsi::answerList(IacpPeer& peer, const Connection& conn, SimIsiRequest::Kind kind) {
+    OutFrame answer;
+    if (conn.fault.kind == SimIsiFault::kNotSupported) {
+        answer.type = kIacpNotSupported;
+        return peer.writeFrame(answer);
+    }
+    answer.type = kind == SimIsiRequest::kSoh ? kIsiSohEntry : kIsiCnfEntry;
+    for (const SimStation& station : simCatalogue()) {
+        for (const SimChannel& channel : station.channels) {
+            answer.payload = kind == SimIsiRequest::kSoh
+                                 ? simIsiSohEntry(station, channel, options_.blankLocation)
+                                 : simIsiCnfEntry(station, channel, options_.blankLocation);
+            if (!peer.writeFrame(answer))
+                return false;
+        }
+    }
+    return peer.writeFrame(u32Frame(kIacpEnd, 0));
+}
+
+bool SimIsi::acknowledge(IacpPeer& peer, const SimIsiRequest& request, uint32_t compress) {
+    std::vector<OutFrame> frames = {u32Frame(kIsiFormat, request.format),
+                                    u32Frame(kIsiCompress, compress)};
+    if (request.options.value_or(0) != 0)
+        frames.push_back(u32Frame(kIsiOptions, *request.options));
+    frames.push_back(u32Frame(kIsiPolicy, request.policy));
+    for (const SimIsiTwind& entry : request.twind) {
+        OutFrame frame;
+        frame.type = kIsiTwind;
+        frame.payload = simIsiTwindPayload(entry);
+        frames.push_back(frame);
+    }
+    frames.push_back(u32Frame(kIacpEnd, 0));
+    for (const OutFrame& frame : frames) {
+        if (!peer.writeFrame(frame))
+            return false;
+    }
+    return true;
+}
+
+void SimIsi::sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& request) {
+    if (conn.fault.kind == SimIsiFault::kNotSupported || request.format != kIsiFormatGeneric ||
+        request.seqnoEntries > 0) {
+        OutFrame refusal;
+        refusal.type = kIacpNotSupported;
+        if (peer.writeFrame(refusal))
+            finish(peer);
+        return;
+    }
+    const uint32_t compress = request.compress == kIsiCompNone ? kIsiCompNone : kIsiCompIda;
+    if (!acknowledge(peer, request, compress) || !streamPackets(peer, conn, request, compress))
+        return;
+    if (simIsiForever(request.twind)) {
+        holdOpen(peer);
+        return;
+    }
+    const bool endAlert = conn.fault.kind == SimIsiFault::kEndAlert;
+    if (peer.writeFrame(alertFrame(endAlert ? conn.fault.code : kRequestComplete)))
+        finish(peer);
+}
+
+bool SimIsi::streamPackets(IacpPeer& peer, Connection& conn, const SimIsiRequest& request,
+                           uint32_t compress) {
+    std::vector<SimIsiStream> streams = simIsiPlan(request.twind);
+    std::vector<Pending> pending(streams.size());
+    for (size_t k = 0; k < streams.size(); ++k)
+        refill(&streams[k], &pending[k]);
+    for (int pick = earliest(streams, pending); pick >= 0; pick = earliest(streams, pending)) {
+        if (commitFault(peer, conn))
+            return false;
+        Pending& next = pending[pick];
+        if (!sendPacket(peer, conn, streams[pick], next.first, next.count, compress))
+            return false;
+        refill(&streams[pick], &next);
+    }
+    return true;
+}
+
+void SimIsi::refill(SimIsiStream* stream, Pending* pending) const {
+    pending->has = simIsiNextPacket(stream, options_.samplesPerPacket, options_.holes,
+                                    &pending->first, &pending->count);
+}
+
+int SimIsi::earliest(const std::vector<SimIsiStream>& streams,
+                     const std::vector<Pending>& pending) {
+    int pick = -1;
+    for (size_t k = 0; k < streams.size(); ++k) {
+        if (pending[k].has && (pick < 0 || streams[k].channel->timeUs(pending[k].first) <
+                                               streams[pick].channel->timeUs(pending[pick].first)))
+            pick = static_cast<int>(k);
+    }
+    return pick;
+}
+
+bool SimIsi::commitFault(IacpPeer& peer, const Connection& conn) {
+    const SimIsiFault& fault = conn.fault;
+    if (conn.packets != fault.packets)
+        return false;
+    switch (fault.kind) {
+    case SimIsiFault::kDropAfter:
+        return true;
+    case SimIsiFault::kStallAfter:
+        peer.stall(options_.lingerMs);
+        return true;
+    case SimIsiFault::kAlertAfter:
+        if (peer.writeFrame(alertFrame(fault.code)))
+            finish(peer);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SimIsi::sendPacket(IacpPeer& peer, Connection& conn, const SimIsiStream& stream, int64_t first,
+                        int count, uint32_t compress) {
+    const int nth = conn.packets + 1;
+    if (options_.junkEvery > 0 && nth % options_.junkEvery == 0 && !sendJunk(peer, compress))
+        return false;
+    if (options_.heartbeatEvery > 0 && nth % options_.heartbeatEvery == 0 &&
+        !peer.writeFrame(heartbeatFrame()))
+        return false;
+    OutFrame frame;
+    frame.type = kIsiGenericTs;
+    frame.payload = simIsiPacket(*stream.station, *stream.channel, first, count, compress,
+                                 options_.blankLocation);
+    if (options_.mutate)
+        options_.mutate(conn.packets, frame);
+    if (!peer.writeFrame(frame))
+        return false;
+    ++conn.packets;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        ++packetsSent_;
+    }
+    return !frame.cutAfter.has_value();
+}
+
+bool SimIsi::sendJunk(IacpPeer& peer, uint32_t compress) {
+    for (uint32_t type : kUnusedTypes) {
+        if (!peer.writeFrame(u32Frame(type, 0)))
+            return false;
+    }
+    OutFrame stray;
+    stray.type = kIsiGenericTs;
+    const SimChannel& channel = simCatalogue().front().channels.front();
+    stray.payload = simIsiPacket(strayStation(), channel, 0, 10, compress, options_.blankLocation);
+    return peer.writeFrame(stray);
+}
+
+void SimIsi::holdOpen(IacpPeer& peer) {
+    while (peer.stall(options_.idleHeartbeatMs) && peer.writeFrame(heartbeatFrame())) {
+    }
+}
+
+void SimIsi::finish(IacpPeer& peer) {
+    peer.waitClose(options_.lingerMs);
+}
+
+SimServer::Handler simIsiHandler() {
+    static SimIsi service;
+    return service.handler();
+}
+
+} // namespace nrtssim

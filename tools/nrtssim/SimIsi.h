@@ -1,0 +1,142 @@
+// The ISI side of the simulated NRTS server, over the synthetic catalogue (SimCatalogue.h), for
+// tests and for nrts-sim.
+//
+// A connection: the IACP handshake, then the client's requests.
+// - ISI_FRAME_SOH_REQUEST / ISI_FRAME_CNF_REQUEST: one entry frame per channel of the catalogue
+//   in catalogue order, then IACP_TYPE_END.
+// - A data request (format, compression, options, policy and entry frames closed by
+//   IACP_TYPE_END): acknowledged as accepted (the format, the compression actually sent, the
+//   options when not 0, the policy, every time-window entry as received, then END), then the
+//   packets of every requested stream (SimIsiPlan.h) in time order across the streams, then the
+//   "request complete" alert; the server then waits for the client to close. Compression 1 is
+//   sent uncompressed (big-endian integers of the channel's word size); any other compression
+//   is answered and sent as "idacmp". A request for another format, or with sequence-number
+//   entries, is answered with IACP_TYPE_NOTSUPPORTED. A request that asks for data forever
+//   (end -4.0) is held open after the data with a heartbeat every idleHeartbeatMs until the
+//   client leaves.
+//
+// Tests choose faults per connection and further misbehaviour by options, and read back every
+// request received and every byte the clients sent.
+#ifndef PARVANE_TOOLS_NRTSSIM_SIMISI_H
+#define PARVANE_TOOLS_NRTSSIM_SIMISI_H
+
+#include "tools/nrtssim/IacpPeer.h"
+#include "tools/nrtssim/SimIsiPlan.h"
+#include "tools/nrtssim/SimServer.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace nrtssim {
+
+// A fault the server commits on one connection while sending data packets.
+struct SimIsiFault {
+    enum Kind {
+        kNone,
+        kDropAfter,    // close after `packets` data packets, without a word
+        kAlertAfter,   // after `packets` data packets send the alert `code` and stop
+        kStallAfter,   // after `packets` data packets keep quiet until the client leaves
+        kEndAlert,     // end the data with the alert `code` instead of "request complete"
+        kNotSupported, // answer every request with IACP_TYPE_NOTSUPPORTED
+    };
+    Kind kind = kNone;
+    int packets = 0;
+    uint32_t code = 0;
+};
+
+// A request as the server received it.
+struct SimIsiRequest {
+    enum Kind { kData, kSoh, kCnf };
+    Kind kind = kData;
+    int connection = 0;               // index of the connection it came on
+    std::vector<uint32_t> frameTypes; // types of its frames in order, the closing one included
+    uint32_t format = 0;
+    uint32_t compress = 0;
+    uint32_t policy = 0;
+    std::optional<uint32_t> options; // set when an options frame came
+    std::vector<SimIsiTwind> twind;
+    int seqnoEntries = 0;
+};
+
+struct SimIsiOptions {
+    int samplesPerPacket = 200;
+    bool blankLocation = false;    // name streams without a location "  " instead of ""
+    uint32_t timeoutMs = 30000;    // the IACP time-out the server announces in its handshake
+    int heartbeatEvery = 0;        // a heartbeat before every n-th data packet (0: none)
+    int junkEvery = 0;             // before every n-th packet: frames of unused types (1003, 1008,
+                                   // 1010, 1013, 999) and a packet of an unrequested stream
+    std::vector<SimIsiHole> holes; // samples left out of the data
+    std::vector<SimIsiFault> faults; // faults[i] applies to connection i (from 0)
+    // When set, may change data packet `index` (from 0 in each connection) before it goes; a
+    // frame cut short (cutAfter) ends the connection after it.
+    std::function<void(int index, OutFrame& frame)> mutate;
+    int ioTimeoutMs = 5000;     // longest wait for the client to send or take bytes
+    int idleHeartbeatMs = 1000; // heartbeat interval while holding a forever request open
+    int lingerMs = 10000;       // longest wait for the client to leave after the last frame
+};
+
+class SimIsi {
+public:
+    explicit SimIsi(SimIsiOptions options = {});
+    SimIsi(const SimIsi&) = delete;
+    SimIsi& operator=(const SimIsi&) = delete;
+
+    // Serves one connection (the SimServer handler).
+    void serve(int fd);
+    // A handler for SimServer that calls serve(); the SimIsi must outlive the server.
+    SimServer::Handler handler();
+
+    // The requests received so far, in order.
+    std::vector<SimIsiRequest> requests() const;
+    // Data packets sent so far over all connections.
+    int packetsSent() const;
+    // Every byte and frame the clients sent, connection by connection.
+    SessionRecord& session() { return *session_; }
+
+private:
+    struct Connection;
+    // The next packet of a stream, if it has one.
+    struct Pending {
+        bool has = false;
+        int64_t first = 0;
+        int count = 0;
+    };
+    bool handshake(IacpPeer& peer);
+    void record(const SimIsiRequest& request);
+    bool answerList(IacpPeer& peer, const Connection& conn, SimIsiRequest::Kind kind);
+    bool acknowledge(IacpPeer& peer, const SimIsiRequest& request, uint32_t compress);
+    void sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& request);
+    // Sends the packets of every stream in time order; false when the connection ended early.
+    bool streamPackets(IacpPeer& peer, Connection& conn, const SimIsiRequest& request,
+                       uint32_t compress);
+    void refill(SimIsiStream* stream, Pending* pending) const;
+    // Index of the stream whose next packet begins first, or -1 when none has one.
+    static int earliest(const std::vector<SimIsiStream>& streams,
+                        const std::vector<Pending>& pending);
+    // Commits the connection's fault when its packet count has come; true when that ends the
+    // connection.
+    bool commitFault(IacpPeer& peer, const Connection& conn);
+    bool sendPacket(IacpPeer& peer, Connection& conn, const SimIsiStream& stream, int64_t first,
+                    int count, uint32_t compress);
+    bool sendJunk(IacpPeer& peer, uint32_t compress);
+    void holdOpen(IacpPeer& peer);
+    void finish(IacpPeer& peer);
+
+    SimIsiOptions options_;
+    std::shared_ptr<SessionRecord> session_ = std::make_shared<SessionRecord>();
+    mutable std::mutex mutex_; // guards the records below
+    std::vector<SimIsiRequest> requests_;
+    int packetsSent_ = 0;
+    int connections_ = 0;
+};
+
+// A handler serving every connection with the default options (one SimIsi for the whole
+// process), for nrts-sim.
+SimServer::Handler simIsiHandler();
+
+} // namespace nrtssim
+
+#endif

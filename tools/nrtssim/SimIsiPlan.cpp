@@ -1,0 +1,119 @@
+// Planning the packets of a simulated ISI data request.
+#include "tools/nrtssim/SimIsiPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nrtssim {
+
+namespace {
+
+constexpr double kOldest = -2.0;
+constexpr double kNewest = -3.0;
+constexpr double kForever = -4.0;
+constexpr int64_t kNone = -1;
+
+bool glob(const char* pattern, const char* text) {
+    if (*pattern == '\0')
+        return *text == '\0';
+    if (*pattern == '*')
+        return glob(pattern + 1, text) || (*text != '\0' && glob(pattern, text + 1));
+    if (*text != '\0' && (*pattern == '?' || *pattern == *text))
+        return glob(pattern + 1, text + 1);
+    return false;
+}
+
+std::string withoutBlanks(const std::string& loc) {
+    return loc.find_first_not_of(' ') == std::string::npos ? std::string() : loc;
+}
+
+bool fieldMatches(const std::string& wanted, const std::string& field) {
+    if (wanted.find_first_of("*?") != std::string::npos)
+        return glob(wanted.c_str(), field.c_str());
+    return wanted == field;
+}
+
+bool nameMatches(const SimIsiName& wanted, const SimStation& station, const SimChannel& channel) {
+    return fieldMatches(wanted.sta, station.name) && fieldMatches(wanted.chn, channel.chn) &&
+           fieldMatches(withoutBlanks(wanted.loc), channel.loc);
+}
+
+int64_t toUs(double t) {
+    return std::llround(t * 1.0e6);
+}
+
+int64_t firstIndex(const SimChannel& channel, double beg) {
+    if (beg == kOldest)
+        return 0;
+    if (beg == kNewest)
+        return channel.count - 1;
+    return beg >= 0.0 ? channel.firstIndexAtOrAfter(toUs(beg)) : kNone;
+}
+
+int64_t lastIndex(const SimChannel& channel, double end) {
+    if (end == kNewest || end == kForever)
+        return channel.count - 1;
+    if (end == kOldest)
+        return 0;
+    return end >= 0.0 ? channel.lastIndexAtOrBefore(toUs(end)) : kNone;
+}
+
+bool inHole(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, int64_t i) {
+    for (const SimIsiHole& hole : holes) {
+        if (hole.name.sta == stream.station->name && hole.name.chn == stream.channel->chn &&
+            withoutBlanks(hole.name.loc) == stream.channel->loc && i >= hole.first &&
+            i < hole.first + hole.count)
+            return true;
+    }
+    return false;
+}
+
+bool sendable(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, int64_t i) {
+    return stream.channel->present(i) && !inHole(stream, holes, i);
+}
+
+} // namespace
+
+std::vector<SimIsiStream> simIsiPlan(const std::vector<SimIsiTwind>& entries) {
+    std::vector<SimIsiStream> streams;
+    for (const SimIsiTwind& entry : entries) {
+        for (const SimStation& station : simCatalogue()) {
+            for (const SimChannel& channel : station.channels) {
+                if (!nameMatches(entry.name, station, channel))
+                    continue;
+                int64_t first = firstIndex(channel, entry.beg);
+                int64_t last = lastIndex(channel, entry.end);
+                if (first == kNone || last == kNone)
+                    continue;
+                first = std::max<int64_t>(first, 0);
+                last = std::min<int64_t>(last, channel.count - 1);
+                if (first <= last)
+                    streams.push_back({&station, &channel, first, last});
+            }
+        }
+    }
+    return streams;
+}
+
+bool simIsiForever(const std::vector<SimIsiTwind>& entries) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const SimIsiTwind& entry) { return entry.end == kForever; });
+}
+
+bool simIsiNextPacket(SimIsiStream* stream, int maxSamples, const std::vector<SimIsiHole>& holes,
+                      int64_t* first, int* count) {
+    while (stream->next <= stream->last && !sendable(*stream, holes, stream->next))
+        ++stream->next;
+    if (stream->next > stream->last)
+        return false;
+    *first = stream->next;
+    *count = 0;
+    while (stream->next <= stream->last && *count < maxSamples &&
+           sendable(*stream, holes, stream->next)) {
+        ++stream->next;
+        ++*count;
+    }
+    return true;
+}
+
+} // namespace nrtssim
