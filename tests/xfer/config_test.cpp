@@ -137,28 +137,36 @@ TEST(XferConfig, FormatOneIsNotLogged) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(XferConfig, SixtyFourStationsAreAcceptedAndSixtyFiveRefused) {
-    auto cnf = make<XferConfig>();
-    EXPECT_EQ(decode(cnf.get(), configBody(64, 1)), 0);
-    EXPECT_EQ(cnf->nsta, 64);
-    EXPECT_STREQ(cnf->sta[63].name, "S63");
+struct CountCase {
+    int stations;
+    int channelsEach;
+    const char* refusal; // the log line of a refusal, or null when accepted
+};
 
+class XferConfigCounts : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(XferConfigCounts, LimitsAreSixtyFourStationsOf128Channels) {
+    const CountCase& c = GetParam();
+    auto cnf = make<XferConfig>();
     LogCapture log;
-    EXPECT_EQ(decode(cnf.get(), configBody(65, 1)), -1);
-    EXPECT_EQ(xferErrno, XFER_ELIMIT);
-    EXPECT_TRUE(log.has("xfer_DecodeCnf: increase XFER_MAXSTA (64) to 65"));
+    xferErrno = 0;
+    if (c.refusal == nullptr) {
+        ASSERT_EQ(decode(cnf.get(), configBody(c.stations, c.channelsEach)), 0);
+        EXPECT_EQ(cnf->nsta, c.stations);
+        EXPECT_EQ(cnf->sta[c.stations - 1].nchn, c.channelsEach);
+        EXPECT_EQ(cnf->sta[c.stations - 1].name, "S" + std::to_string(c.stations - 1));
+    } else {
+        EXPECT_EQ(decode(cnf.get(), configBody(c.stations, c.channelsEach)), -1);
+        EXPECT_EQ(xferErrno, XFER_ELIMIT);
+        EXPECT_TRUE(log.has(c.refusal));
+    }
 }
 
-TEST(XferConfig, OneHundredTwentyNineChannelsAreRefused) {
-    auto cnf = make<XferConfig>();
-    EXPECT_EQ(decode(cnf.get(), configBody(1, 128)), 0);
-    EXPECT_EQ(cnf->sta[0].nchn, 128);
-
-    LogCapture log;
-    EXPECT_EQ(decode(cnf.get(), configBody(1, 129)), -1);
-    EXPECT_EQ(xferErrno, XFER_ELIMIT);
-    EXPECT_TRUE(log.has("xfer_DecodeStaCnf: increase XFER_MAXCHN (128) to 129"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XferConfigCounts,
+    ::testing::Values(CountCase{64, 1, nullptr}, CountCase{1, 128, nullptr},
+                      CountCase{65, 1, "xfer_DecodeCnf: increase XFER_MAXSTA (64) to 65"},
+                      CountCase{1, 129, "xfer_DecodeStaCnf: increase XFER_MAXCHN (128) to 129"}));
 
 TEST(XferConfig, UnknownFormatAndNegativeCountsAreRefused) {
     auto cnf = make<XferConfig>();

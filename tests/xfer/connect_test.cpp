@@ -191,72 +191,59 @@ TEST_F(XferStop, EndsTheWaitForAnAnswer) {
     EXPECT_LT(timedConnect(server.port()), 1000);
 }
 
-// Breaks during a waveform transfer.
-class XferBreaks : public XferConnect {
-protected:
-    // Receives until Xfer_RecvWav stops returning packets; returns its last result.
-    int receiveAll(nrtssim::SimXferOptions options, int* packets) {
-        SimXferServer server(std::move(options));
-        auto req = waveformRequest({{"PAR1", {"LHZ"}}}, kT0, kT0 + 99); // 100 samples
-        const int sd = connect(server.port(), 1, req.get());
-        EXPECT_GT(sd, 0);
-        auto pkt = make<XferPacket>();
-        int r = 0;
-        *packets = 0;
-        while ((r = Xfer_RecvWav(sd, cnf.get(), pkt.get(), &params)) == 0) {
-            ++*packets;
-        }
-        netCloseSocket(sd);
-        return r;
-    }
-    static nrtssim::SimXferOptions tenPerPacket() {
-        nrtssim::SimXferOptions o;
-        o.samplesPerPacket = 10;
-        return o;
-    }
+// How a waveform transfer of 100 samples in packets of 10 ends.
+struct EndCase {
+    const char* what;
+    int heartbeatEvery;
+    int endCode;
+    SimXferFault fault;
+    int badPacket; // index of a packet sent with compression code 2, or -1
+    int result;
+    int packets;
+    int code;
+    int heartbeats;
 };
 
-TEST_F(XferBreaks, HeartbeatsAreSkippedAndEndOfDataEndsWithCodeZero) {
-    nrtssim::SimXferOptions o = tenPerPacket();
-    o.heartbeatEvery = 3;
-    int packets = 0;
-    xferErrno = 5;
-    EXPECT_EQ(receiveAll(o, &packets), 1);
-    EXPECT_EQ(packets, 10);
-    EXPECT_EQ(xferErrno, 0);
-    const std::vector<std::string> lines = log.lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "HEARTBEAT received"), 3);
-}
+class XferEnd : public XferConnect, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_F(XferBreaks, ErrorCodeEndsTheTransfer) {
-    nrtssim::SimXferOptions o = tenPerPacket();
-    o.endCode = XFER_EBUSY;
-    int packets = 0;
-    EXPECT_EQ(receiveAll(o, &packets), -1);
-    EXPECT_EQ(packets, 10);
-    EXPECT_EQ(xferErrno, XFER_EBUSY);
-}
-
-TEST_F(XferBreaks, DroppedConnectionIsNoConnection) {
-    nrtssim::SimXferOptions o = tenPerPacket();
-    o.faults = {{SimXferFault::kDropAfter, 4}};
-    int packets = 0;
-    EXPECT_EQ(receiveAll(o, &packets), -1);
-    EXPECT_EQ(packets, 4);
-    EXPECT_EQ(xferErrno, XFER_ECONNECT);
-}
-
-TEST_F(XferBreaks, BadPacketFailsTheReceive) {
-    nrtssim::SimXferOptions o = tenPerPacket();
-    o.mutate = [](int index, nrtssim::XferBytes& body) {
-        if (index == 2) {
-            body[17] = 2; // low byte of comp: 2
+TEST_P(XferEnd, TransferEndsAsTheServerSays) {
+    const EndCase& c = GetParam();
+    nrtssim::SimXferOptions o;
+    o.samplesPerPacket = 10;
+    o.heartbeatEvery = c.heartbeatEvery;
+    o.endCode = c.endCode;
+    o.faults = {c.fault};
+    o.mutate = [&c](int index, nrtssim::XferBytes& body) {
+        if (index == c.badPacket) {
+            body[17] = 2; // low byte of comp
         }
     };
+    SimXferServer server(o);
+    auto req = waveformRequest({{"PAR1", {"LHZ"}}}, kT0, kT0 + 99);
+    const int sd = connect(server.port(), 1, req.get());
+    ASSERT_GT(sd, 0);
+    auto pkt = make<XferPacket>();
+    int r = 0;
     int packets = 0;
-    EXPECT_EQ(receiveAll(o, &packets), -1);
-    EXPECT_EQ(packets, 2);
-    EXPECT_EQ(xferErrno, XFER_EINVAL);
+    xferErrno = XFER_EFAULT;
+    while ((r = Xfer_RecvWav(sd, cnf.get(), pkt.get(), &params)) == 0) {
+        ++packets;
+    }
+    netCloseSocket(sd);
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(packets, c.packets);
+    EXPECT_EQ(xferErrno, c.code);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "HEARTBEAT received"), c.heartbeats);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XferEnd,
+    ::testing::Values(
+        EndCase{"endOfDataAfterHeartbeats", 3, 1, {}, -1, 1, 10, 0, 3},
+        EndCase{"serverBusy", 0, XFER_EBUSY, {}, -1, -1, 10, XFER_EBUSY, 0},
+        EndCase{"dropped", 0, 1, {SimXferFault::kDropAfter, 4}, -1, -1, 4, XFER_ECONNECT, 0},
+        EndCase{"badPacket", 0, 1, {}, 2, -1, 2, XFER_EINVAL, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
