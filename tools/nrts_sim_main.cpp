@@ -1,12 +1,13 @@
 // nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations.
 //
-//   nrts-sim --isi-port P [--lifetime SECONDS]
+//   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]   (at least one port)
 //
 // Each service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
 // standard output with a line such as "nrts-sim: ISI on 127.0.0.1:39136". The program ends when
 // the lifetime (default 3600 s) is over.
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
+#include "tools/nrtssim/SimXfer.h"
 #include "util/util.h"
 
 #include <cerrno>
@@ -32,6 +33,7 @@ struct Service {
 
 const Service kServices[] = {
     {"--isi-port", "ISI", nrtssim::simIsiHandler},
+    {"--xfer-port", "XFER", nrtssim::xferHandler},
 };
 
 struct Options {
