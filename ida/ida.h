@@ -69,8 +69,10 @@ bool idaInitContext(IdaContext* ctx, int rev);
 // Header length of a revision 1-9 data record: 60 for revisions 5-8, 64 otherwise.
 size_t idaHeaderLength(int rev);
 
-// The kind code (IDA_KIND_*) of the record of len bytes at packet for revision rev. Tests that
-// need more bytes than len holds do not match; a null packet or empty record is IDA_KIND_UNKNOWN.
+// The kind code (IDA_KIND_*) of the record of len bytes at packet for revision rev. A text test
+// that needs more bytes than len holds does not match; in revisions 5 and above a one-byte record
+// has no complement byte and is IDA_KIND_DAMAGED; a null packet or empty record is
+// IDA_KIND_UNKNOWN.
 int idaPacketKind(const uint8_t* packet, size_t len, int rev);
 
 // Reads the sample count, word size and byte order of a revision 1-9 data record of len bytes.
