@@ -7,11 +7,12 @@
 
 using namespace xferimpl;
 
-namespace xferimpl {
+namespace {
 
-// Whole seconds and microseconds of t. The seconds are taken with floor (the truncation of
-// every time after 1970) so that the microseconds stay non-negative for earlier times too;
-// times beyond the 32-bit range are clamped to it.
+// Time on the wire: whole seconds (signed long) and microseconds (unsigned long, truncated) of
+// t. The seconds are taken with floor (the truncation of every time after 1970) so that the
+// microseconds stay non-negative for earlier times too; times beyond the 32-bit range are
+// clamped to it.
 void splitTime(double t, int32_t* sec, uint32_t* usec) {
     if (!std::isfinite(t)) {
         t = 0.0;
@@ -28,10 +29,6 @@ void splitTime(double t, int32_t* sec, uint32_t* usec) {
         *usec = static_cast<uint32_t>((t - whole) * 1000000.0);
     }
 }
-
-} // namespace xferimpl
-
-namespace {
 
 // Appends big-endian fields to a buffer whose room has been checked.
 class Writer {

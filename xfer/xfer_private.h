@@ -36,9 +36,6 @@ bool pause(const XferParams& params, int ms);
 // True when params.stop is raised.
 bool cancelled(const XferParams& params);
 
-// Time on the wire: whole seconds (signed long) and microseconds (unsigned long).
-void splitTime(double t, int32_t* sec, uint32_t* usec);
-
 // Reads big-endian fields from a message body without passing its end. A read that would run
 // past the end reads nothing, yields 0 and leaves the cursor failed for good.
 class Cursor {
