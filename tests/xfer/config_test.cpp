@@ -1,4 +1,5 @@
 // Decoding the configuration answer.
+#include "../util/russian_locale.h"
 #include "XferTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -117,7 +118,10 @@ TEST(XferConfig, SimulatorCatalogueDecodesInBothFormats) {
     }
 }
 
-TEST(XferConfig, FormatTwoIsLoggedFieldByField) {
+// Under a locale with a decimal comma, as the desktop program may run.
+class XferConfigLog : public RussianLocaleTest {};
+
+TEST_F(XferConfigLog, FormatTwoIsLoggedFieldByField) {
     LogCapture log;
     auto cnf = catalogueConfig(2);
     EXPECT_TRUE(log.has("xfer_DecodeStaCnf: name = PAR1"));
