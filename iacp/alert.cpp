@@ -38,22 +38,9 @@ const char* iacpAlertString(uint32_t code) {
 }
 
 int iacpErrorLevel(int error) {
-    switch (error) {
-    case 0:
+    if (error == 0)
         return IACP_ERR_NONE;
-    case EINTR:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case ENETRESET:
-    case ECONNRESET:
-    case ETIMEDOUT:
-    case ECONNREFUSED:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-        return IACP_ERR_TRANSIENT;
-    default:
-        return IACP_ERR_FATAL;
-    }
+    return netIsTransientError(error) ? IACP_ERR_TRANSIENT : IACP_ERR_FATAL;
 }
 
 const char* iacpErrorLevelString(int level) {

@@ -114,3 +114,20 @@ int netAccept(int listenSock, int timeoutMsec) {
         }
     }
 }
+
+bool netIsTransientError(int error) {
+    switch (error) {
+    case EINTR:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case ECONNRESET:
+    case ETIMEDOUT:
+    case ECONNREFUSED:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -177,6 +177,10 @@ int netListen(const char* host, int port, int* boundPort);
 int netAccept(int listenSock, int timeoutMsec);
 // The local port of a bound socket (host order), or -1 with errno.
 int netLocalPort(int sock);
+// True when a connection failure with this errno is worth another attempt: the network or
+// the server may come back (interrupted call, network down or unreachable, reset, time-out,
+// refused, host down or unreachable).
+bool netIsTransientError(int error);
 
 // The id of the calling process.
 long utilProcessId();

@@ -15,24 +15,6 @@ constexpr int32_t kDefaultSocketBuffer = 16384;
 
 std::mutex resolveLock;
 
-// Connection failures worth another attempt: the server or the network may come back.
-bool transient(int err) {
-    switch (err) {
-    case EINTR:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case ENETRESET:
-    case ECONNRESET:
-    case ETIMEDOUT:
-    case ECONNREFUSED:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-        return true;
-    default:
-        return false;
-    }
-}
-
 enum Attempt { kConnected, kTransient, kFatal };
 
 // One connection attempt; on kConnected *sd holds the socket.
@@ -62,7 +44,7 @@ Attempt connectOnce(const char* host, int port, const XferRequest* req, int* sd)
     std::fprintf(stderr, "connect: %s\n", utilErrorText(err));
     netCloseSocket(s);
     xferErrno = XFER_ENOPEER;
-    return transient(err) ? kTransient : kFatal;
+    return netIsTransientError(err) ? kTransient : kFatal;
 }
 
 // Sends the request and receives the configuration answer; closes sd on failure.
