@@ -1,6 +1,8 @@
 #include "output/CWfdisc.h"
 
+#include "isi/isi.h"
 #include "output/DataFileName.h"
+#include "output/IsiSamples.h"
 #include "output/WfdiscLineBuilder.h"
 #include "util/util.h"
 #include "xfer/xfer.h"
@@ -152,7 +154,11 @@ bool CWfdisc::openData() {
 
 int CWfdisc::writeSamples(const int32_t* samples, int64_t count, const QByteArray& form) {
     std::vector<unsigned char> bytes;
-    if (!encodeSamples(samples, count, form, &bytes) || !openData())
+    if (!encodeSamples(samples, count, form, &bytes))
+        return -1;
+    if (count == 0)
+        return 0;
+    if (!openData())
         return -1;
     const qint64 at = m_data.pos();
     const auto size = qint64(bytes.size());
@@ -174,14 +180,25 @@ void CWfdisc::addSamples(int64_t count) {
     endtime = samprate > 0 ? time + double(nsamp - 1) / double(samprate) : time;
 }
 
+int CWfdisc::appendSamples(const IsiGenericTs& packet, const QByteArray& form) {
+    std::vector<int32_t> samples;
+    if (!isiSamplesAsInt32(packet, &samples))
+        return -1;
+    const int written = writeSamples(samples.data(), int64_t(samples.size()), form);
+    if (written <= 0)
+        return written;
+    if (isZeroTime(time))
+        time = packet.hdr.tofs.value;
+    addSamples(int64_t(samples.size()));
+    return written;
+}
+
 int CWfdisc::appendSamples(const XferRecord& record, const QByteArray& form) {
     if (record.nsamp < 0 || record.nsamp > XFER_MAXRECSAMP)
         return -1;
-    if (record.nsamp == 0)
-        return formSize(form) > 0 ? 0 : -1;
     const int written = writeSamples(record.data, record.nsamp, form);
-    if (written < 0)
-        return -1;
+    if (written <= 0)
+        return written;
     if (isZeroTime(time) || record.tofs < time) {
         time = record.tofs;
         jdate = julianDate(time);

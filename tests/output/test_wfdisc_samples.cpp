@@ -1,4 +1,5 @@
 #include "OutputTestSupport.h"
+#include "isi/isi.h"
 #include "output/CWfdisc.h"
 #include "output/DataFileName.h"
 #include "xfer/xfer.h"
@@ -39,6 +40,22 @@ QByteArray bigEndian32(const std::vector<int32_t>& samples) {
         out += char(u);
     }
     return out;
+}
+
+// An uncompressed ISI packet whose data are the given bytes (borrowed).
+IsiGenericTs isiPacket(double tofs, uint8_t type, uint8_t order, uint8_t size, uint32_t nsamp,
+                       QByteArray& bytes) {
+    IsiGenericTs ts;
+    isiInitGenericTs(&ts);
+    isiMakeStreamName("KIV", "BHZ", nullptr, &ts.hdr.name);
+    ts.hdr.srate = {20, 1};
+    ts.hdr.tofs.value = tofs;
+    ts.hdr.nsamp = nsamp;
+    ts.hdr.desc = {ISI_COMP_NONE, type, order, size};
+    ts.hdr.nbytes = uint32_t(bytes.size());
+    ts.data = reinterpret_cast<uint8_t*>(bytes.data());
+    ts.borrowed = true;
+    return ts;
 }
 
 class WfdiscSamplesTest : public LocaleTest {
@@ -211,6 +228,66 @@ TEST_P(WfdiscSamplesTest, BadSourcesAndFilesAreRefused) {
     w->setDirectory(dir.filePath("missing-folder"));
     EXPECT_EQ(w->appendSamples(*xferRecord(1.0, {1}), "s4"), -1);
     EXPECT_EQ(w->nsamp, -1);
+}
+
+// ISI packets of 8-, 16- and 32-bit samples in either order become the same 32-bit values;
+// samples of other widths or kinds, compressed data and short data are refused.
+TEST_P(WfdiscSamplesTest, IsiSamplesAreReadAtTheirOwnWidth) {
+    const struct {
+        const char* what;
+        uint8_t comp, type, order, size;
+        uint32_t nsamp;
+        QByteArray data;
+        bool accepted;
+    } cases[] = {
+        {"int32 host", ISI_COMP_NONE, ISI_TYPE_INT32, 0, 4, 2,
+         QByteArray("\x01\x00\x00\x00\xfe\xff\xff\xff", 8), true},
+        {"int32 big-endian", ISI_COMP_NONE, ISI_TYPE_INT32, 1, 4, 2,
+         QByteArray("\x00\x00\x00\x01\xff\xff\xff\xfe", 8), true},
+        {"int16 host", ISI_COMP_NONE, ISI_TYPE_INT16, 0, 2, 2, QByteArray("\x01\x00\xfe\xff", 4),
+         true},
+        {"int16 big-endian", ISI_COMP_NONE, ISI_TYPE_INT16, 1, 2, 2,
+         QByteArray("\x00\x01\xff\xfe", 4), true},
+        {"int8", ISI_COMP_NONE, ISI_TYPE_INT8, 0, 1, 2, QByteArray("\x01\xfe", 2), true},
+        {"int64", ISI_COMP_NONE, ISI_TYPE_INT64, 0, 8, 2, QByteArray(16, '\0'), false},
+        {"real32", ISI_COMP_NONE, ISI_TYPE_REAL32, 0, 4, 2, QByteArray(8, '\0'), false},
+        {"raw packet", ISI_COMP_NONE, 11, 0, 4, 2, QByteArray(8, '\0'), false},
+        {"still compressed", ISI_COMP_IDA, ISI_TYPE_INT32, 0, 4, 2, QByteArray(8, '\0'), false},
+        {"size not the type's", ISI_COMP_NONE, ISI_TYPE_INT32, 0, 2, 2, QByteArray(8, '\0'), false},
+        {"data shorter than nsamp", ISI_COMP_NONE, ISI_TYPE_INT32, 0, 4, 3, QByteArray(8, '\0'),
+         false},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(data());
+        auto w = writer();
+        IsiGenericTs ts = isiPacket(1304426063.5, c.type, c.order, c.size, c.nsamp, c.data);
+        ts.hdr.desc.comp = c.comp;
+        if (!c.accepted) {
+            EXPECT_EQ(w->appendSamples(ts, "s4"), -1);
+            EXPECT_EQ(w->nsamp, -1);
+            EXPECT_FALSE(QFile::exists(data()));
+            continue;
+        }
+        ASSERT_EQ(w->appendSamples(ts, "s4"), 8);
+        w->closeData();
+        EXPECT_EQ(readAll(data()), bigEndian32({1, -2}));
+        EXPECT_EQ(w->time, 1304426063.5);
+        EXPECT_DOUBLE_EQ(w->endtime, 1304426063.55);
+    }
+}
+
+// An ISI packet sets the time of a segment that has none, and never moves it.
+TEST_P(WfdiscSamplesTest, IsiPacketSetsTimeOnlyWhenUnset) {
+    auto w = writer();
+    w->datatype = "i4";
+    QByteArray bytes(40, '\1');
+    ASSERT_EQ(w->appendSamples(isiPacket(100.0, ISI_TYPE_INT32, 0, 4, 10, bytes), "i4"), 40);
+    ASSERT_EQ(w->appendSamples(isiPacket(50.0, ISI_TYPE_INT32, 0, 4, 10, bytes), "i4"), 40);
+    EXPECT_EQ(w->time, 100.0);
+    EXPECT_EQ(w->nsamp, 20);
+    EXPECT_EQ(w->jdate, -1);
+    EXPECT_DOUBLE_EQ(w->endtime, 100.95);
 }
 
 INSTANTIATE_LOCALES(WfdiscSamplesTest);
