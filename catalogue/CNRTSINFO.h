@@ -40,6 +40,18 @@ public:
     // marked (flags are only set). Never writes. (CatalogueSettings.cpp)
     void RestoreFromSettings(bool whole);
 
+    // Replaces this catalogue by the stream list of currentServer (ISI configuration list or
+    // XFER configuration). True when the server answered (and for a protocol other than ISI and
+    // XFER, with nothing done); false when the request failed, the catalogue then unchanged.
+    // Waits as long as the protocol clients retry by default. (CatalogueLoad.cpp)
+    bool LoadFromServer();
+
+    // Sets tbeg and tend of the channels this catalogue holds from currentServer's
+    // state-of-health list (ISI) or configuration (XFER); adds nothing. True when the server
+    // answered (or for another protocol); false when the request failed, no time then changed.
+    // (CatalogueLoad.cpp)
+    bool UpdateDataTimes();
+
     QList<CNRTSSTAINFO*> stations; // owned
 };
 
