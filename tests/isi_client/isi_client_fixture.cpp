@@ -42,6 +42,10 @@ double simTime(double secondsAfterStart) {
     return static_cast<double>(nrtssim::kSimEpochUs) / 1.0e6 + secondsAfterStart;
 }
 
+int64_t firstIndexAt(const nrtssim::SimChannel& channel, double t) {
+    return channel.firstIndexAtOrAfter(std::llround(t * 1.0e6));
+}
+
 std::string specifier(const std::vector<Window>& windows) {
     std::string text;
     for (const Window& w : windows)
@@ -91,8 +95,7 @@ void SampleTally::expectExactlyOnce(const std::vector<Window>& windows,
         const nrtssim::SimChannel* channel = nrtssim::simFindChannel(w.sta, w.chn, w.loc);
         ASSERT_NE(channel, nullptr);
         const std::string key = streamKey(w.sta, w.chn, w.loc);
-        const int64_t first =
-            std::max<int64_t>(0, channel->firstIndexAtOrAfter(std::llround(w.beg * 1.0e6)));
+        const int64_t first = std::max<int64_t>(0, firstIndexAt(*channel, w.beg));
         const int64_t last = std::min<int64_t>(
             channel->count - 1, channel->lastIndexAtOrBefore(std::llround(w.end * 1.0e6)));
         auto found = counts_.find(key);

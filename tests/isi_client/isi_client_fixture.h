@@ -18,6 +18,9 @@ constexpr uint32_t kTestPauseMs = 10;
 // A time of the catalogue: seconds after the start of its data.
 double simTime(double secondsAfterStart);
 
+// The first sample index of a channel at or after time t (epoch seconds).
+int64_t firstIndexAt(const nrtssim::SimChannel& channel, double t);
+
 // A stream and window of a test request, e.g. {"PAR1", "BHZ", "", t0, t1}.
 struct Window {
     std::string sta;

@@ -1,0 +1,248 @@
+// Reading through the server's odd behaviour: compressed hand-out, junk frames, holes, stalls,
+// an unreachable server, cancellation, forever windows and packets nobody asked for.
+#include "isi_client_fixture.h"
+
+#include "tools/nrtssim/IdaCompress.h"
+
+#include <atomic>
+#include <thread>
+
+using nrtssim::SimIsiFault;
+using nrtssim::SimIsiOptions;
+
+namespace {
+
+const std::vector<Window> kTwo = {{"PAR1", "BHZ", "", simTime(300), simTime(320)},
+                                  {"PAR2", "BHZ", "00", simTime(300), simTime(330)}};
+
+SimIsiFault fault(SimIsiFault::Kind kind, int packets, uint32_t code = 0) {
+    SimIsiFault f;
+    f.kind = kind;
+    f.packets = packets;
+    f.code = code;
+    return f;
+}
+
+} // namespace
+
+class IsiReadFaults : public IsiClientTest {
+protected:
+    IsiConnection* initiate(const std::vector<Window>& windows) {
+        IsiConnectionParams p = params();
+        return initiate(windows, p);
+    }
+    IsiConnection* initiate(const std::vector<Window>& windows, const IsiConnectionParams& p) {
+        ISI_DATA_REQUEST* req = buildRequest(windows);
+        IsiConnection* conn = isiInitiateDataRequest("127.0.0.1", &p, req);
+        isiFreeDataRequest(req);
+        EXPECT_NE(conn, nullptr);
+        return conn;
+    }
+    // Reads a whole request of kTwo under the options and expects every sample once.
+    void expectCompleteRead(SimIsiOptions options, int connections) {
+        startSim(std::move(options));
+        IsiConnection* conn = initiate(kTwo);
+        ASSERT_NE(conn, nullptr);
+        SampleTally tally;
+        EXPECT_EQ(readAll(conn, &tally), ISI_READ_COMPLETE);
+        tally.expectExactlyOnce(kTwo, holes_);
+        isiCloseConnection(conn);
+        EXPECT_EQ(server_->connections(), connections);
+    }
+    std::vector<nrtssim::SimIsiHole> holes_; // left out by the server: expected missing
+};
+
+TEST_F(IsiReadFaults, WithoutDecompressPacketsComeAsReceived) {
+    startSim();
+    IsiConnectionParams p = params();
+    p.decompress = 0;
+    IsiConnection* conn = initiate({kTwo[0]}, p);
+    ASSERT_NE(conn, nullptr);
+    int status = -1;
+    IsiGenericTs* ts = isiReadGenericTS(conn, &status);
+    ASSERT_EQ(status, ISI_READ_PACKET);
+    EXPECT_EQ(ts, &conn->ts);
+    EXPECT_EQ(ts->hdr.desc.comp, ISI_COMP_IDA);
+    std::vector<int32_t> values;
+    const nrtssim::SimChannel* bhz = nrtssim::simFindChannel("PAR1", "BHZ", "");
+    const int64_t first = firstIndexAt(*bhz, kTwo[0].beg);
+    for (uint32_t i = 0; i < ts->hdr.nsamp; ++i)
+        values.push_back(nrtssim::simSampleValue("PAR1", "BHZ", "", first + i));
+    const std::vector<uint8_t> compressed = nrtssim::idaCompress32(values.data(), values.size());
+    ASSERT_EQ(ts->hdr.nbytes, compressed.size());
+    EXPECT_EQ(std::vector<uint8_t>(ts->data, ts->data + ts->hdr.nbytes), compressed);
+    isiCloseConnection(conn);
+}
+
+TEST_F(IsiReadFaults, JunkFramesHeartbeatsAndUnrequestedStreamsAreSkipped) {
+    SimIsiOptions options;
+    options.junkEvery = 2;
+    options.heartbeatEvery = 3;
+    expectCompleteRead(options, 1);
+    EXPECT_GE(log_.count("heartbeat"), 1);
+    for (const char* type : {"1003", "1008", "1010", "1013", "999"})
+        EXPECT_GE(log_.count(std::string("frame type ") + type + " ignored"), 1) << type;
+    EXPECT_GE(log_.count("packet STRAY.BHZ. ignored (stream not requested)"), 1);
+}
+
+TEST_F(IsiReadFaults, AHoleInAStreamIsLeftOut) {
+    SimIsiOptions options;
+    const nrtssim::SimChannel* bhz = nrtssim::simFindChannel("PAR1", "BHZ", "");
+    holes_ = {{{"PAR1", "BHZ", ""}, firstIndexAt(*bhz, simTime(305)), 123}};
+    options.holes = holes_;
+    expectCompleteRead(options, 1);
+}
+
+TEST_F(IsiReadFaults, AStalledServerTimesOutAndIsAskedForTheRest) {
+    SimIsiOptions options;
+    options.faults = {fault(SimIsiFault::kStallAfter, 4)};
+    expectCompleteRead(options, 2);
+}
+
+TEST_F(IsiReadFaults, AllDeliveredBeforeTheLinkBrokeEndsWithoutReconnecting) {
+    SimIsiOptions options;
+    options.faults = {fault(SimIsiFault::kEndAlert, 0, 4)};
+    expectCompleteRead(options, 1);
+    EXPECT_EQ(log_.count("isiReadGenericTS: every requested window delivered"), 1);
+    EXPECT_EQ(log_.count("contacting"), 0);
+}
+
+TEST_F(IsiReadFaults, UnreachableServerGivesStatusTwoAndALaterReadReconnects) {
+    SimIsiOptions options;
+    options.faults = {fault(SimIsiFault::kDropAfter, 3)};
+    startSim(options);
+    IsiConnectionParams p = params();
+    p.attributes.retry = 0;
+    IsiConnection* conn = initiate(kTwo, p);
+    ASSERT_NE(conn, nullptr);
+    SampleTally tally;
+    int status = -1;
+    for (int i = 0; i < 3; ++i) {
+        tally.add(isiReadGenericTS(conn, &status));
+        ASSERT_EQ(status, ISI_READ_PACKET);
+    }
+    const int port = server_->port();
+    server_->stop();
+    EXPECT_EQ(isiReadGenericTS(conn, &status), nullptr);
+    EXPECT_EQ(status, ISI_READ_ERROR);
+    EXPECT_EQ(conn->iacp, nullptr);
+    server_ = std::make_unique<nrtssim::SimServer>(sim_->handler(), port, 20000);
+    ASSERT_TRUE(server_->start());
+    EXPECT_EQ(readAll(conn, &tally), ISI_READ_COMPLETE);
+    tally.expectExactlyOnce(kTwo);
+    isiCloseConnection(conn);
+}
+
+struct CancelCase {
+    const char* name;
+    bool serverGone; // true: the IACP retry delay is waiting; false: the reconnect pause
+};
+
+class IsiCancel : public IsiReadFaults, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(IsiCancel, StopFlagEndsTheWaitWithinASecond) {
+    SimIsiOptions options;
+    options.faults = {fault(SimIsiFault::kAlertAfter, 1, 1)};
+    startSim(options);
+    std::atomic<int> stop{0};
+    IsiConnectionParams p = params();
+    p.pauseMsec = GetParam().serverGone ? kTestPauseMs : 60000;
+    p.attributes.retryDelay = 60000;
+    p.cancel = &stop;
+    IsiConnection* conn = initiate(kTwo, p);
+    ASSERT_NE(conn, nullptr);
+    int status = -1;
+    ASSERT_NE(isiReadGenericTS(conn, &status), nullptr);
+    if (GetParam().serverGone)
+        server_->stop();
+    std::thread stopper([&stop] {
+        sleepMsec(100);
+        stop = 1;
+    });
+    const int64_t start = utilMonotonicMsec();
+    EXPECT_EQ(isiReadGenericTS(conn, &status), nullptr);
+    const int err = errno;
+    const int64_t took = utilMonotonicMsec() - start;
+    stopper.join();
+    EXPECT_EQ(status, ISI_READ_ERROR);
+    EXPECT_EQ(err, ECANCELED);
+    EXPECT_GE(took, 90);
+    EXPECT_LT(took, 1000);
+    // Each case waits where it should: in the IACP retry delay, or in the pause before it.
+    EXPECT_EQ(log_.count("iacpConnect: delay 60000 msec"), GetParam().serverGone ? 1 : 0);
+    EXPECT_EQ(log_.count("contacting"), GetParam().serverGone ? 1 : 0);
+    isiCloseConnection(conn);
+}
+
+INSTANTIATE_TEST_SUITE_P(, IsiCancel,
+                         ::testing::Values(CancelCase{"ReconnectPause", false},
+                                           CancelCase{"RefusedConnectionRetry", true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(IsiReadFaults, AForeverWindowNeverCompletes) {
+    SimIsiOptions options;
+    options.faults = {fault(SimIsiFault::kDropAfter, 1)};
+    options.samplesPerPacket = 100;
+    options.idleHeartbeatMs = 20;
+    startSim(options);
+    const nrtssim::SimChannel* bhz = nrtssim::simFindChannel("PAR4", "BHZ", "");
+    const double last = bhz->time(bhz->count - 1);
+    IsiConnection* conn = initiate({{"PAR4", "BHZ", "", last - 9.975, ISI_TIME_FOREVER}});
+    ASSERT_NE(conn, nullptr);
+    int status = -1;
+    IsiGenericTs* ts = isiReadGenericTS(conn, &status);
+    ASSERT_EQ(status, ISI_READ_PACKET);
+    const double resume = ts->hdr.tols.value + 0.05;
+    ts = isiReadGenericTS(conn, &status); // after the drop, the rest up to the end of the data
+    ASSERT_EQ(status, ISI_READ_PACKET);
+    EXPECT_EQ(ts->hdr.tols.value, last);
+    ASSERT_EQ(conn->request.nreq, 1u);
+    EXPECT_EQ(conn->request.twind[0].status, ISI_ENTRY_INCOMPLETE);
+    EXPECT_EQ(conn->request.twind[0].beg, last + 0.05);
+    const std::vector<nrtssim::SimIsiRequest> requests = sim_->requests();
+    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests[1].twind.size(), 1u);
+    EXPECT_EQ(requests[1].twind[0].beg, resume);
+    EXPECT_EQ(requests[1].twind[0].end, ISI_TIME_FOREVER);
+    isiCloseConnection(conn);
+}
+
+TEST_F(IsiReadFaults, PacketsAlreadyDeliveredOrOutsideTheWindowAreSkipped) {
+    const nrtssim::SimStation& par1 = *nrtssim::simFindStation("PAR1");
+    const nrtssim::SimChannel& bhz = *nrtssim::simFindChannel("PAR1", "BHZ", "");
+    auto packet = [&](int64_t first, int n) {
+        nrtssim::OutFrame frame;
+        frame.type = ISI_FRAME_GENERIC_TS;
+        frame.payload = nrtssim::simIsiPacket(par1, bhz, first, n, ISI_COMP_IDA, false);
+        return frame;
+    };
+    const Window window = {"PAR1", "BHZ", "", bhz.time(1000), bhz.time(1099)};
+    nrtssim::OutFrame entry;
+    entry.type = ISI_FRAME_TWIND;
+    entry.payload = nrtssim::simIsiTwindPayload({{"PAR1", "BHZ", ""}, window.beg, window.end});
+    serve({nrtssim::Script()
+               .handshake(fastReply())
+               .readUntil(IACP_TYPE_END)
+               .send(entry)
+               .send(nrtssim::u32Frame(IACP_TYPE_END, 0))
+               .send(packet(900, 50))  // before the window
+               .send(packet(1000, 50)) // wanted
+               .send(packet(1000, 50)) // the same again
+               .send(packet(1040, 60)) // overlaps what was delivered: handed out whole
+               .send(packet(1100, 50)) // after the window
+               .send(nrtssim::alertFrame(IACP_ALERT_REQUEST_COMPLETE))});
+    IsiConnection* conn = initiate({window});
+    ASSERT_NE(conn, nullptr);
+    int status = -1;
+    std::vector<double> tofs;
+    for (IsiGenericTs* ts = isiReadGenericTS(conn, &status); ts != nullptr;
+         ts = isiReadGenericTS(conn, &status))
+        tofs.push_back(ts->hdr.tofs.value);
+    EXPECT_EQ(status, ISI_READ_COMPLETE);
+    EXPECT_EQ(tofs, (std::vector<double>{bhz.time(1000), bhz.time(1040)}));
+    EXPECT_EQ(log_.count("ignored (outside the window still wanted)"), 3);
+    EXPECT_EQ(conn->request.twind[0].status, ISI_ENTRY_COMPLETE);
+    isiCloseConnection(conn);
+}

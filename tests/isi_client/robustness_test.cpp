@@ -1,0 +1,143 @@
+// A server that lies about lengths or cuts packets short: the client reports a bad packet
+// (status 2) or reconnects for the rest, never reads past what it received, and still hands
+// out no sample twice.
+#include "isi_client_fixture.h"
+
+#include <functional>
+#include <mutex>
+
+using nrtssim::Bytes;
+using nrtssim::OutFrame;
+
+namespace {
+
+const std::vector<Window> kTwo = {{"PAR1", "HHZ", "00", simTime(600), simTime(606)},
+                                  {"PAR3", "SHZ", "", simTime(600), simTime(610)}};
+
+void putU32(Bytes& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+uint32_t getU32(const Bytes& bytes, size_t at) {
+    return nrtssim::readU32(bytes, at);
+}
+
+constexpr size_t kNsampAt = 52;
+constexpr size_t kNbytesAt = 56;
+
+// What the client must make of the changed packet.
+enum class Outcome {
+    BadPacket, // status 2 once; the packet's samples are missing
+    Reconnect, // the rest is asked for again: every sample once
+    Either,    // the lie may be read either way
+};
+
+struct LieCase {
+    const char* name;
+    std::function<void(OutFrame&)> lie;
+    Outcome outcome;
+};
+
+const LieCase kLies[] = {
+    {"NbytesPastThePayload",
+     [](OutFrame& f) { putU32(f.payload, kNbytesAt, getU32(f.payload, kNbytesAt) + 100); },
+     Outcome::BadPacket},
+    {"NbytesHuge", [](OutFrame& f) { putU32(f.payload, kNbytesAt, 0xFFFFFFF0u); },
+     Outcome::BadPacket},
+    {"CompressedDataCutShort",
+     [](OutFrame& f) {
+         const uint32_t nbytes = getU32(f.payload, kNbytesAt) / 2;
+         f.payload.resize(64 + nbytes);
+         putU32(f.payload, kNbytesAt, nbytes);
+     },
+     Outcome::BadPacket},
+    {"NsampPastTheData",
+     [](OutFrame& f) { putU32(f.payload, kNsampAt, getU32(f.payload, kNsampAt) * 3); },
+     Outcome::BadPacket},
+    {"NsampHuge", [](OutFrame& f) { putU32(f.payload, kNsampAt, 0x7FFFFFFFu); },
+     Outcome::BadPacket},
+    {"HeaderCutShort", [](OutFrame& f) { f.payload.resize(30); }, Outcome::BadPacket},
+    {"NoSampleRate",
+     [](OutFrame& f) {
+         f.payload[12] = 0;
+         f.payload[13] = 0;
+     },
+     Outcome::BadPacket},
+    {"FrameLongerThanTheBuffer", [](OutFrame& f) { f.length = 40000; }, Outcome::Reconnect},
+    {"FrameCutShort", [](OutFrame& f) { f.cutAfter = 16 + 40; }, Outcome::Reconnect},
+    {"FrameLengthShort", [](OutFrame& f) { f.length = 20; }, Outcome::Either},
+    {"SignatureTooLong", [](OutFrame& f) { f.sigLength = 41; }, Outcome::Reconnect},
+};
+
+} // namespace
+
+class IsiLies : public IsiClientTest, public ::testing::WithParamInterface<LieCase> {};
+
+TEST_P(IsiLies, NoCrashNoSampleTwice) {
+    const LieCase& c = GetParam();
+    std::mutex mutex;
+    nrtssim::SimIsiHole lost; // the samples of the changed packet
+    bool lied = false;        // only the first connection lies
+    nrtssim::SimIsiOptions options;
+    options.samplesPerPacket = 100;
+    options.mutate = [&](int index, OutFrame& frame) {
+        if (index != 2 || lied)
+            return;
+        lied = true;
+        IsiGenericTsHeader hdr;
+        ASSERT_EQ(isiUnpackGenericTSHDR(frame.payload.data(), frame.payload.size(), &hdr), 64);
+        const nrtssim::SimChannel* channel =
+            nrtssim::simFindChannel(hdr.name.sta, hdr.name.chn, hdr.name.loc);
+        ASSERT_NE(channel, nullptr);
+        std::lock_guard<std::mutex> guard(mutex);
+        lost.name = {hdr.name.sta, hdr.name.chn, hdr.name.loc};
+        lost.first = firstIndexAt(*channel, hdr.tofs.value);
+        lost.count = hdr.nsamp;
+        c.lie(frame);
+    };
+    startSim(options);
+    IsiConnectionParams p = params();
+    ISI_DATA_REQUEST* req = buildRequest(kTwo);
+    IsiConnection* conn = isiInitiateDataRequest("127.0.0.1", &p, req);
+    isiFreeDataRequest(req);
+    ASSERT_NE(conn, nullptr);
+    SampleTally tally;
+    int bad = 0;
+    int status = ISI_READ_ERROR;
+    for (int reads = 0; reads < 1000; ++reads) {
+        IsiGenericTs* ts = isiReadGenericTS(conn, &status);
+        if (status == ISI_READ_PACKET)
+            tally.add(ts);
+        else if (status == ISI_READ_ERROR)
+            ++bad;
+        else
+            break;
+    }
+    EXPECT_EQ(status, ISI_READ_COMPLETE);
+    isiCloseConnection(conn);
+    const int connections = server_->connections();
+    std::lock_guard<std::mutex> guard(mutex);
+    switch (c.outcome) {
+    case Outcome::BadPacket:
+        EXPECT_EQ(bad, 1);
+        EXPECT_EQ(connections, 1);
+        tally.expectExactlyOnce(kTwo, {lost});
+        break;
+    case Outcome::Reconnect:
+        EXPECT_EQ(bad, 0);
+        EXPECT_EQ(connections, 2);
+        tally.expectExactlyOnce(kTwo);
+        break;
+    case Outcome::Either:
+        EXPECT_LE(bad, 1);
+        tally.expectExactlyOnce(kTwo, connections == 1 ? std::vector<nrtssim::SimIsiHole>{lost}
+                                                       : std::vector<nrtssim::SimIsiHole>{});
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, IsiLies, ::testing::ValuesIn(kLies),
+                         [](const ::testing::TestParamInfo<LieCase>& info) {
+                             return std::string(info.param.name);
+                         });
