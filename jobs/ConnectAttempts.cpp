@@ -1,0 +1,17 @@
+#include "jobs/ConnectAttempts.h"
+
+#include "util/util.h"
+
+bool connectWithAttempts(int maxAttempts, const std::function<bool()>& attempt,
+                         const std::function<bool()>& worthRetrying,
+                         const std::function<unsigned long(int)>& delayBefore,
+                         const std::atomic<int>* stop) {
+    for (int k = 0;; ++k) {
+        if (attempt())
+            return true;
+        if (k + 1 >= maxAttempts || !worthRetrying())
+            return false;
+        if (!sleepMsecUnless(delayBefore(k + 1), stop))
+            return false;
+    }
+}

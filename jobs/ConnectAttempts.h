@@ -1,0 +1,17 @@
+#ifndef PARVANE_JOBS_CONNECTATTEMPTS_H
+#define PARVANE_JOBS_CONNECTATTEMPTS_H
+
+#include <atomic>
+#include <functional>
+
+// A bounded series of connection attempts for clients that were told to make one attempt per
+// call. Calls attempt() until it succeeds, at most maxAttempts times (at least once); before
+// attempt k (k = 1, 2, ...) it waits delayBefore(k) ms, and it gives up early when
+// worthRetrying() says the failure is not worth another attempt or stop is raised (also during
+// a wait). Returns true when an attempt succeeded.
+bool connectWithAttempts(int maxAttempts, const std::function<bool()>& attempt,
+                         const std::function<bool()>& worthRetrying,
+                         const std::function<unsigned long(int)>& delayBefore,
+                         const std::atomic<int>* stop);
+
+#endif

@@ -1,0 +1,114 @@
+#include "jobs/GettingDataThread.h"
+
+#include "app/AppConfig.h"
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
+#include "isi/isi.h"
+#include "jobs/ConnectAttempts.h"
+#include "jobs/IsiRunReader.h"
+#include "jobs/TempPacketFile.h"
+#include "jobs/WfdiscWriters.h"
+#include "output/TempRecord.h"
+
+#include <algorithm>
+#include <cerrno>
+
+GettingDataThread::GettingDataThread(const CNRTSINFO& catalogue, std::atomic<int>* stopRequested,
+                                     QObject* parent)
+    : RetrievalJob(catalogue, stopRequested, parent) {}
+
+QByteArray GettingDataThread::createWriters() {
+    QByteArray specifier;
+    for (const CNRTSSTAINFO* station : m_catalogue.stations) {
+        for (const CNRTSCHANINFO* channel : station->channels) {
+            if (!channel->selected)
+                continue;
+            addWfdiscWriter(dataFolder(), station->name, channel->name, channel->lcode,
+                            channel->sps);
+            specifier += '+' + station->name.toLatin1() + '.' + channel->name.toLatin1() + '.' +
+                         channel->lcode.toLatin1();
+        }
+    }
+    return specifier;
+}
+
+IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
+    IsiConnectionParams params = m_settings.isi;
+    params.port = currentServer.port;
+    params.cancel = m_stop;
+    const int attempts = m_settings.connectAttempts;
+    if (attempts > 0)
+        params.attributes.retry = 0; // one attempt per connection; the attempts are counted here
+    const QByteArray host = currentServer.host.toLatin1();
+    IsiConnection* conn = nullptr;
+    connectWithAttempts(
+        std::max(attempts, 1),
+        [&] {
+            conn = isiInitiateDataRequest(host.constData(), &params, request);
+            return conn != nullptr;
+        },
+        [&] {
+            return errno != ECANCELED &&
+                   uint32_t(iacpErrorLevel(errno)) <= params.attributes.retryLevel;
+        },
+        [&](int) { return static_cast<unsigned long>(params.attributes.retryDelay); }, m_stop);
+    return conn;
+}
+
+TransferQuestion::Answer GettingDataThread::ask(int failures) {
+    if (m_question == nullptr)
+        return TransferQuestion::Ignore;
+    return m_question->ask(m_texts.question, failures);
+}
+
+GettingDataThread::Transfer GettingDataThread::transfer(IsiConnection* conn, TempPacketFile& temp) {
+    int status = ISI_READ_ERROR;
+    int failures = 0;
+    IsiGenericTs* ts = isiReadGenericTS(conn, &status);
+    while (status != ISI_READ_COMPLETE && !stopped()) {
+        if (status == ISI_READ_ERROR) {
+            const TransferQuestion::Answer answer = ask(++failures);
+            if (answer == TransferQuestion::Abort)
+                return Transfer::Aborted;
+            if (answer == TransferQuestion::Ignore)
+                return Transfer::Convert;
+        } else {
+            failures = 0;
+            if (writeTempRecord(temp.file(), ts) < 0) {
+                sendError(m_texts.tempWrite);
+                return Transfer::Convert;
+            }
+            sendProgress(ts->hdr.name.sta, ts->hdr.name.chn, ts->hdr.tols.value);
+        }
+        ts = isiReadGenericTS(conn, &status);
+    }
+    return Transfer::Convert;
+}
+
+void GettingDataThread::run() {
+    TempPacketFile temp;
+    if (!temp.create(dataFolder()))
+        return sendError(m_texts.tempCreate);
+    netStartup();
+    const QByteArray specifier = createWriters();
+    ISI_DATA_REQUEST* request = isiAllocSimpleDataRequest(timeBeg, timeEnd, specifier.constData());
+    if (request == nullptr)
+        return sendError(m_texts.allocRequest);
+    isiSetFormat(request, ISI_FORMAT_GENERIC);
+    isiSetCompress(request, ISI_COMP_IDA);
+    IsiConnection* conn = initiate(request);
+    isiFreeDataRequest(request);
+    if (conn == nullptr) {
+        // A stop while connecting is not a failure: it ends like a stop before any packet.
+        if (stopped())
+            return sendError(m_texts.noData, Ending::NoData);
+        return sendError(m_texts.initiateRequest, Ending::ConnectFailed);
+    }
+    const Transfer result = transfer(conn, temp);
+    isiCloseConnection(conn);
+    if (result == Transfer::Aborted)
+        return setEnding(Ending::Aborted);
+    temp.rewindForReading();
+    IsiRunReader reader(temp.file());
+    convert(reader, false);
+}

@@ -1,0 +1,86 @@
+#include "jobs/IsiRunReader.h"
+
+#include "output/CWfdisc.h"
+#include "output/TempRecord.h"
+
+#include <cmath>
+
+namespace {
+
+// Bytes per sample of the integer types a data file can take, or 0.
+int integerWidth(uint8_t type) {
+    switch (type) {
+    case ISI_TYPE_INT8:
+        return 1;
+    case ISI_TYPE_INT16:
+        return 2;
+    case ISI_TYPE_INT32:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+IsiRunReader::IsiRunReader(FILE* fp) : m_file(fp) {
+    isiInitGenericTs(&m_record);
+}
+
+IsiRunReader::~IsiRunReader() {
+    isiClearGenericTs(&m_record);
+}
+
+const SampleRun* IsiRunReader::next(QString* /*error*/) {
+    if (!m_attached) {
+        m_attached = true;
+        m_cache.attach(m_file);
+    }
+    while (readTempRecord(&m_cache, &m_record) >= 1) {
+        if (m_run.assign(m_record))
+            return &m_run;
+    }
+    return nullptr;
+}
+
+bool IsiRunReader::Run::assign(const IsiGenericTs& packet) {
+    const IsiGenericTsHeader& hdr = packet.hdr;
+    const int width = integerWidth(hdr.desc.type);
+    if (hdr.desc.comp != ISI_COMP_NONE || width == 0 || hdr.desc.size != width ||
+        uint64_t(hdr.nsamp) * unsigned(width) > hdr.nbytes || hdr.nsamp > INT32_MAX)
+        return false;
+    const double iv = isiSampleInterval(&hdr.srate);
+    if (!(iv > 0) || !std::isfinite(iv))
+        return false;
+    m_packet = &packet;
+    sta = QByteArray(hdr.name.sta);
+    const QByteArray loc(hdr.name.loc);
+    chan = QByteArray(hdr.name.chn) + (loc.isEmpty() ? QByteArray("  ") : loc);
+    tofs = hdr.tofs.value;
+    interval = iv;
+    nsamp = int32_t(hdr.nsamp);
+    // 8-bit samples are stored as 16-bit ones: a wfdisc data file has no 1-byte integer form.
+    sampleSize = width == 1 ? 2 : width;
+    return true;
+}
+
+void IsiRunReader::Run::describeSegment(CWfdisc& /*writer*/) const {
+    // An ISI packet brings no instrument, calibration or date fields: they keep their values.
+}
+
+int IsiRunReader::Run::append(CWfdisc& writer, int32_t first, int32_t count,
+                              const QByteArray& datatype) const {
+    if (first == 0 && count == nsamp)
+        return writer.appendSamples(*m_packet, datatype);
+    // Part of the packet: the same header over a window of its data.
+    const size_t width = m_packet->hdr.desc.size;
+    IsiGenericTs part = *m_packet;
+    part.hdr.nsamp = uint32_t(count);
+    part.hdr.tofs.value = tofs + double(first) * interval;
+    part.hdr.tols.value = tofs + double(first + count - 1) * interval;
+    part.hdr.nbytes = uint32_t(size_t(count) * width);
+    part.data = m_packet->data + size_t(first) * width;
+    part.nalloc = part.hdr.nbytes;
+    part.borrowed = true;
+    return writer.appendSamples(part, datatype);
+}

@@ -1,0 +1,46 @@
+#ifndef PARVANE_JOBS_ISIRUNREADER_H
+#define PARVANE_JOBS_ISIRUNREADER_H
+
+#include "isi/isi.h"
+#include "jobs/SampleRun.h"
+#include "output/CReadFileCache.h"
+
+#include <cstdio>
+
+// Reads the ISI job's temporary packet file back as sample runs. Packets whose samples are not
+// 8-, 16- or 32-bit integers (raw instrument packets, reals, 64-bit values, or data shorter
+// than their count) cannot be stored in a wfdisc data file and are passed over, as are packets
+// whose rate gives no sample interval.
+class IsiRunReader : public SampleRunReader {
+public:
+    // fp is positioned at the first record; it stays the caller's.
+    explicit IsiRunReader(FILE* fp);
+    ~IsiRunReader() override;
+    IsiRunReader(const IsiRunReader&) = delete;
+    IsiRunReader& operator=(const IsiRunReader&) = delete;
+
+    // The next usable packet; null at the end of the records (a damaged or cut-short record
+    // ends them too). Never sets *error.
+    const SampleRun* next(QString* error) override;
+
+private:
+    class Run : public SampleRun {
+    public:
+        // Takes the header of packet; false when its samples cannot be stored.
+        bool assign(const IsiGenericTs& packet);
+        void describeSegment(CWfdisc& writer) const override;
+        int append(CWfdisc& writer, int32_t first, int32_t count,
+                   const QByteArray& datatype) const override;
+
+    private:
+        const IsiGenericTs* m_packet = nullptr;
+    };
+
+    FILE* m_file;
+    bool m_attached = false;
+    CReadFileCache m_cache;
+    IsiGenericTs m_record;
+    Run m_run;
+};
+
+#endif

@@ -1,0 +1,53 @@
+#include "jobs/JobTexts.h"
+
+#include <QStringList>
+
+namespace {
+
+JobTexts english() {
+    JobTexts t;
+    t.done = QStringLiteral("Done");
+    t.tempCreate = QStringLiteral("Temporary file creation error");
+    t.allocRequest = QStringLiteral("Alloc Simple Data Request error");
+    t.initiateRequest = QStringLiteral("Initiate Data Request error");
+    t.question = QStringList{QStringLiteral("NRTS server i/o error"), QStringLiteral("Press:"),
+                             QStringLiteral("'Ignore' to convert received packets"),
+                             QStringLiteral("'Retry' to request the rest of data"),
+                             QStringLiteral("'Abort' to abort data transmission and drop "
+                                            "received data")}
+                     .join(QLatin1Char('\n'));
+    t.tempWrite = QStringLiteral("Temporary file write error");
+    t.wfdiscWrite = QStringLiteral("Wfdisc write error");
+    t.dataWrite = QStringLiteral("Data file write error");
+    t.noData = QStringLiteral("No data available");
+    return t;
+}
+
+JobTexts russian() {
+    JobTexts t;
+    t.done = QString::fromUtf8("Готово");
+    t.tempCreate = QString::fromUtf8("Не удалось создать временный файл");
+    t.allocRequest = QString::fromUtf8("Ошибка при выполнении isiAllocSimpleDataRequest");
+    t.initiateRequest = QString::fromUtf8("Ошибка при выполнении isiInitiateDataRequest");
+    t.question =
+        QStringList{
+            QString::fromUtf8("Ошибка при обмене данных с NRTS-сервером"),
+            QString::fromUtf8("Нажмите:"),
+            QString::fromUtf8("\"Игнорировать\", чтобысконвертировать уже полученные пакеты "
+                              "данных"),
+            QString::fromUtf8("\"Повторить\", чтобы запросить остаток данных"),
+            QString::fromUtf8("\"Прервать\", чтобы прервать передачу и отказаться от "
+                              "полученных данных")}
+            .join(QLatin1Char('\n'));
+    t.tempWrite = QString::fromUtf8("Ошибка при записи во временный файл");
+    t.wfdiscWrite = QString::fromUtf8("Ошибка при записи wfdisc");
+    t.dataWrite = QString::fromUtf8("Ошибка при записи файла данных");
+    t.noData = QString::fromUtf8("Нет данных за период");
+    return t;
+}
+
+} // namespace
+
+JobTexts JobTexts::forLanguage(int lang) {
+    return lang == 0 ? english() : russian();
+}

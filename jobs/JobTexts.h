@@ -1,0 +1,28 @@
+#ifndef PARVANE_JOBS_JOBTEXTS_H
+#define PARVANE_JOBS_JOBTEXTS_H
+
+#include <QString>
+
+// The messages of the retrieval jobs in one interface language. The XFER job's own texts exist
+// in English only.
+struct JobTexts {
+    QString done;
+    QString tempCreate;
+    QString allocRequest;
+    QString initiateRequest;
+    QString question; // five lines joined by line breaks
+    QString tempWrite;
+    QString wfdiscWrite;
+    QString dataWrite;
+    QString noData;
+
+    // English for lang 0, Russian for any other value.
+    static JobTexts forLanguage(int lang);
+};
+
+// The XFER job's texts; the first two are followed by the XFER client's error text.
+inline const char XFER_CONNECTION_ERROR[] = "NRTS server connection error: ";
+inline const char XFER_IO_ERROR[] = "NRTS server i/o error: ";
+inline const char XFER_WRDSIZ_NOT_FOUND[] = "wrdsiz not found";
+
+#endif

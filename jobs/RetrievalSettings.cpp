@@ -1,0 +1,5 @@
+#include "jobs/RetrievalSettings.h"
+
+RetrievalSettings::RetrievalSettings() {
+    isiInitConnectionParams(&isi);
+}

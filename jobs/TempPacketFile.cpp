@@ -1,0 +1,40 @@
+#include "jobs/TempPacketFile.h"
+
+#include "util/util.h"
+
+#include <QFile>
+
+#include <cmath>
+
+TempPacketFile::~TempPacketFile() {
+    remove();
+}
+
+bool TempPacketFile::create(const QString& dir) {
+    remove();
+    const auto msec = static_cast<long long>(std::floor(utilCurrentTime() * 1000.0));
+    m_path = QStringLiteral("%1/%2_%3.tmp")
+                 .arg(dir.isEmpty() ? QStringLiteral(".") : dir)
+                 .arg(utilProcessId())
+                 .arg(msec);
+    // fopen creates the file with permissions 0666 (less the umask).
+    m_file = std::fopen(QFile::encodeName(m_path).constData(), "w+b");
+    if (m_file == nullptr) {
+        remove();
+        return false;
+    }
+    return true;
+}
+
+bool TempPacketFile::rewindForReading() {
+    return m_file != nullptr && std::fflush(m_file) == 0 && std::fseek(m_file, 0, SEEK_SET) == 0;
+}
+
+void TempPacketFile::remove() {
+    if (m_file != nullptr)
+        std::fclose(m_file);
+    m_file = nullptr;
+    if (!m_path.isEmpty())
+        QFile::remove(m_path);
+    m_path.clear();
+}

@@ -1,0 +1,34 @@
+#ifndef PARVANE_JOBS_TEMPPACKETFILE_H
+#define PARVANE_JOBS_TEMPPACKETFILE_H
+
+#include <QString>
+
+#include <cstdio>
+
+// The temporary packet file of a retrieval: "<dir>/<process id>_<ms since 1970>.tmp", opened
+// for reading and writing in binary mode. It is closed and deleted when the object goes, so
+// every way out of a job removes it.
+class TempPacketFile {
+public:
+    TempPacketFile() = default;
+    ~TempPacketFile();
+    TempPacketFile(const TempPacketFile&) = delete;
+    TempPacketFile& operator=(const TempPacketFile&) = delete;
+
+    // Creates the file in dir (empty: the current directory), truncating a file of that name.
+    // False when it cannot be created (the path is deleted again).
+    bool create(const QString& dir);
+    // The open file, or null.
+    FILE* file() const { return m_file; }
+    // Flushes what was written and moves to the start for reading back. False on failure.
+    bool rewindForReading();
+    const QString& path() const { return m_path; }
+
+private:
+    void remove();
+
+    QString m_path;
+    FILE* m_file = nullptr;
+};
+
+#endif

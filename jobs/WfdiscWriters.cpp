@@ -1,0 +1,26 @@
+#include "jobs/WfdiscWriters.h"
+
+#include "output/CWfdisc.h"
+#include "output/DataFileName.h"
+
+QList<CWfdisc*> wfdiscWriters;
+
+void clearWfdiscWriters() {
+    qDeleteAll(wfdiscWriters);
+    wfdiscWriters.clear();
+}
+
+CWfdisc* addWfdiscWriter(const QString& dir, const QString& station, const QString& channel,
+                         const QString& location, double rate) {
+    const QString loc = location.isEmpty() ? QStringLiteral("  ") : location;
+    auto* writer = new CWfdisc;
+    writer->setDirectory(dir);
+    writer->samprate = float(rate);
+    writer->sta = station.toLatin1();
+    writer->chan = (channel + loc).toLatin1();
+    writer->dfile = wfdiscDataFileName(station, channel, loc);
+    writer->dir = ".";
+    writer->foff = 0;
+    wfdiscWriters.append(writer);
+    return writer;
+}

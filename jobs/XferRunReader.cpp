@@ -1,0 +1,94 @@
+#include "jobs/XferRunReader.h"
+
+#include "jobs/JobTexts.h"
+#include "output/CWfdisc.h"
+#include "util/util.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// Seconds between samples: the exact interval the server sent, or the rounded one when the
+// record has none.
+double intervalOf(const XferRecord& record) {
+    if (record.sintUs > 0)
+        return double(record.sintUs) / 1.0e6;
+    return double(record.chn.sint);
+}
+
+QByteArray fieldText(const char* field, size_t width) {
+    return QByteArray(field, int(strnlen(field, width)));
+}
+
+} // namespace
+
+int xferWordSize(const XferConfig& cnf, const char* station, const char* channel) {
+    int size = 0;
+    const QByteArray sta = fieldText(station, XFER_NAMLEN);
+    const QByteArray chn = fieldText(channel, XFER_NAMLEN);
+    for (int s = 0; s < cnf.nsta && s < XFER_MAXSTA; ++s) {
+        const XferStaConfig& sc = cnf.sta[s];
+        if (fieldText(sc.name, XFER_NAMLEN).compare(sta, Qt::CaseInsensitive) != 0)
+            continue;
+        for (int c = 0; c < sc.nchn && c < XFER_MAXCHN; ++c) {
+            if (fieldText(sc.chn[c].name, XFER_NAMLEN).compare(chn, Qt::CaseInsensitive) == 0)
+                size = sc.chn[c].wrdsiz;
+        }
+    }
+    return size;
+}
+
+XferRunReader::XferRunReader(FILE* fp, const XferConfig& cnf)
+    : m_file(fp), m_cnf(cnf), m_record(new XferRecord) {}
+
+const SampleRun* XferRunReader::next(QString* error) {
+    if (xferReadRecord(m_file, m_record.get()) != 0)
+        return nullptr;
+    const int wordSize = xferWordSize(m_cnf, m_record->sta.name, m_record->chn.name);
+    if (wordSize == 0) {
+        *error = QString::fromLatin1(XFER_WRDSIZ_NOT_FOUND);
+        return nullptr;
+    }
+    m_run.assign(*m_record, wordSize);
+    return &m_run;
+}
+
+void XferRunReader::Run::assign(const XferRecord& record, int wordSize) {
+    m_record = &record;
+    sta = fieldText(record.sta.name, XFER_NAMLEN);
+    // The channel name is the channel code followed by the location code.
+    const QByteArray name = fieldText(record.chn.name, XFER_NAMLEN);
+    const QByteArray loc = name.mid(3);
+    chan = name.left(3) + (loc.isEmpty() ? QByteArray("  ") : loc);
+    tofs = record.tofs;
+    interval = intervalOf(record);
+    nsamp = record.nsamp;
+    sampleSize = wordSize;
+}
+
+void XferRunReader::Run::describeSegment(CWfdisc& writer) const {
+    int year, doy, hour, minute, second, msec;
+    writer.jdate = timeSplit(writer.time, &year, &doy, &hour, &minute, &second, &msec)
+                       ? year * 1000 + doy
+                       : -1;
+    writer.instype = fieldText(m_record->chn.instype, XFER_NAMLEN);
+    writer.calib = m_record->chn.calib;
+    writer.calper = m_record->chn.calper;
+}
+
+int XferRunReader::Run::append(CWfdisc& writer, int32_t first, int32_t count,
+                               const QByteArray& datatype) const {
+    if (first == 0 && count == nsamp)
+        return writer.appendSamples(*m_record, datatype);
+    // Part of the record: a copy that starts at sample first.
+    XferRecord part;
+    std::memcpy(&part, m_record, offsetof(XferRecord, data));
+    part.tofs = tofs + double(first) * interval;
+    part.tols = tofs + double(first + count - 1) * interval;
+    part.nsamp = count;
+    std::memcpy(part.data, m_record->data + first, size_t(count) * sizeof(int32_t));
+    return writer.appendSamples(part, datatype);
+}

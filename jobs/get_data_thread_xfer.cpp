@@ -1,0 +1,179 @@
+#include "jobs/get_data_thread_xfer.h"
+
+#include "app/AppConfig.h"
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
+#include "jobs/ConnectAttempts.h"
+#include "jobs/TempPacketFile.h"
+#include "jobs/WfdiscWriters.h"
+#include "jobs/XferRunReader.h"
+#include "jobs/XferWaveformRequest.h"
+#include "output/CWfdisc.h"
+#include "util/util.h"
+#include "xfer/xfer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Failures of the link itself, after which the rest of the data can be asked for again.
+bool linkBroken(int code) {
+    return code == XFER_ECONNECT || code == XFER_ETIMEDOUT || code == XFER_EIO;
+}
+
+QByteArray nameText(const char* field) {
+    return QByteArray(field, int(strnlen(field, XFER_NAMLEN)));
+}
+
+QByteArray streamKey(const QByteArray& sta, const QByteArray& chanLoc) {
+    return (sta + '.' + chanLoc).toUpper();
+}
+
+QByteArray streamKey(const CNRTSSTAINFO& station, const CNRTSCHANINFO& channel) {
+    return streamKey(station.name.toLatin1(), (channel.name + channel.lcode).toLatin1());
+}
+
+} // namespace
+
+get_data_thread_xfer::get_data_thread_xfer(const CNRTSINFO& catalogue,
+                                           std::atomic<int>* stopRequested, QObject* parent)
+    : RetrievalJob(catalogue, stopRequested, parent) {}
+
+get_data_thread_xfer::~get_data_thread_xfer() = default;
+
+void get_data_thread_xfer::createWriters() {
+    for (const CNRTSSTAINFO* station : m_catalogue.stations) {
+        for (const CNRTSCHANINFO* channel : station->channels) {
+            if (channel->selected)
+                addWfdiscWriter(dataFolder(), station->name, channel->name, channel->lcode,
+                                channel->sps)
+                    ->time = 0.0;
+        }
+    }
+}
+
+int get_data_thread_xfer::connectServer() {
+    XferParams params = m_settings.xfer;
+    params.stop = m_stop;
+    const int attempts = m_settings.connectAttempts;
+    const QByteArray host = currentServer.host.toLatin1();
+    int sd = -1;
+    connectWithAttempts(
+        std::max(attempts, 1),
+        [&] {
+            // With a bound on the attempts the client makes one per call and they are counted
+            // here; otherwise it retries by itself until the stop flag ends it.
+            sd = Xfer_Connect2(host.constData(), currentServer.port, m_request.get(),
+                               m_config.get(), attempts > 0 ? 0 : 1, &params);
+            return sd >= 0;
+        },
+        [] { return xferErrno == XFER_ENOPEER || xferErrno == XFER_ETIMEDOUT; },
+        [&](int k) {
+            return static_cast<unsigned long>(
+                std::max(0, params.retryDelaysMs[size_t(k) % params.retryDelaysMs.size()]));
+        },
+        m_stop);
+    return sd;
+}
+
+bool get_data_thread_xfer::keep(TempPacketFile& temp) {
+    // A packet the client cannot turn into a record (not gen1, or a word size other than 2 and
+    // 4) is passed over; the record buffer never carries an older record into the file.
+    if (xferMakeRecord(m_config.get(), m_packet.get(), m_record.get()) != 0)
+        return true;
+    if (xferWriteRecord(temp.file(), m_record.get()) != 0)
+        return false;
+    const XferRecord& r = *m_record;
+    const QByteArray sta = nameText(r.sta.name);
+    const QByteArray chn = nameText(r.chn.name);
+    const QByteArray loc = chn.mid(3);
+    const double interval = r.sintUs > 0 ? r.sintUs / 1.0e6 : double(r.chn.sint);
+    m_resumeAt[streamKey(sta, chn.left(3) + (loc.isEmpty() ? QByteArray("  ") : loc))] =
+        r.tols + interval / 2;
+    sendProgress(sta.constData(), chn.constData(), r.tols);
+    return true;
+}
+
+int get_data_thread_xfer::resume(bool* finished) {
+    std::memset(m_request.get(), 0, sizeof(XferRequest));
+    const int entries = fillXferWaveformRequest(
+        m_request.get(), m_catalogue, timeEnd,
+        [this](const CNRTSSTAINFO& station, const CNRTSCHANINFO& channel) {
+            return std::max(timeBeg, m_resumeAt.value(streamKey(station, channel), timeBeg));
+        });
+    *finished = entries == 0;
+    return *finished ? -1 : connectServer();
+}
+
+void get_data_thread_xfer::receive(int sd, TempPacketFile& temp, QString* ioError) {
+    XferParams params = m_settings.xfer;
+    params.stop = m_stop;
+    int delivered = 0; // packets on the present connection
+    while (!stopped()) {
+        const int r = Xfer_RecvWav(sd, m_config.get(), m_packet.get(), &params);
+        if (r == 0) {
+            ++delivered;
+            if (!keep(temp)) {
+                sendError(m_texts.tempWrite);
+                break;
+            }
+            continue;
+        }
+        if (r == 1 || stopped())
+            break;
+        const QString error = QString::fromLatin1(Xfer_ErrStr());
+        // A link that broke after data came is asked again for the rest; one that gives nothing
+        // is not tried again, so a server that keeps failing ends the transfer.
+        if (!linkBroken(xferErrno) || delivered == 0) {
+            *ioError = error;
+            break;
+        }
+        netCloseSocket(sd);
+        bool finished = false;
+        sd = resume(&finished);
+        if (sd < 0) {
+            if (!finished && !stopped())
+                *ioError = error;
+            return;
+        }
+        delivered = 0;
+    }
+    netCloseSocket(sd);
+}
+
+void get_data_thread_xfer::run() {
+    m_request = std::make_unique<XferRequest>();
+    m_config = std::make_unique<XferConfig>();
+    m_packet = std::make_unique<XferPacket>();
+    m_record = std::make_unique<XferRecord>();
+    std::memset(m_request.get(), 0, sizeof(XferRequest));
+    std::memset(m_config.get(), 0, sizeof(XferConfig));
+    m_resumeAt.clear();
+    fillXferWaveformRequest(m_request.get(), m_catalogue, timeEnd,
+                            [](const CNRTSSTAINFO&, const CNRTSCHANINFO&) { return timeBeg; });
+    createWriters();
+    netStartup();
+    const int sd = connectServer();
+    if (sd < 0) {
+        // A stop while connecting is not a failure: it ends like a stop before any packet.
+        if (stopped())
+            return sendError(m_texts.noData, Ending::NoData);
+        return sendError(QString::fromLatin1(XFER_CONNECTION_ERROR) +
+                             QString::fromLatin1(Xfer_ErrStr()),
+                         Ending::ConnectFailed);
+    }
+    TempPacketFile temp;
+    if (!temp.create(dataFolder())) {
+        netCloseSocket(sd);
+        return sendError(m_texts.tempCreate);
+    }
+    QString ioError;
+    receive(sd, temp, &ioError);
+    temp.rewindForReading();
+    XferRunReader reader(temp.file(), *m_config);
+    convert(reader, true);
+    // What arrived before the failure is kept; the failure is still the last word.
+    if (!ioError.isEmpty())
+        sendError(QString::fromLatin1(XFER_IO_ERROR) + ioError);
+}

@@ -1,0 +1,57 @@
+#ifndef PARVANE_JOBS_GET_DATA_THREAD_XFER_H
+#define PARVANE_JOBS_GET_DATA_THREAD_XFER_H
+
+#include "jobs/RetrievalJob.h"
+
+#include <QHash>
+
+#include <memory>
+
+class TempPacketFile;
+struct XferConfig;
+struct XferPacket;
+struct XferRecord;
+struct XferRequest;
+
+// The XFER retrieval job: one waveform request for the selected channels, the records received
+// into a temporary file, then converted into the wfdisc table and one data file per channel
+// (the names of streams are matched ignoring letter case).
+//
+// The stop flag ends the transfer at any moment, also during connection retries and waits for
+// data; what has arrived is then converted. When the link breaks after data has come, the job
+// connects again and asks for the rest of each channel (the samples after the last one
+// received); samples sent twice are stored once. When the transfer cannot go on, what has
+// arrived is converted and the job ends with "NRTS server i/o error: " and the client's text.
+class get_data_thread_xfer : public RetrievalJob {
+    Q_OBJECT
+
+public:
+    get_data_thread_xfer(const CNRTSINFO& catalogue, std::atomic<int>* stopRequested,
+                         QObject* parent = nullptr);
+    ~get_data_thread_xfer() override;
+
+protected:
+    void run() override;
+
+private:
+    void createWriters();
+    // Connects with the request in m_request; the socket, or -1 with xferErrno.
+    int connectServer();
+    // Receives until the end of data, a stop, or a failure that cannot be repaired (its text in
+    // *ioError). Closes the socket.
+    void receive(int sd, TempPacketFile& temp, QString* ioError);
+    // Stores one packet; false when the temporary file could not be written.
+    bool keep(TempPacketFile& temp);
+    // After a broken link: asks again for what is missing. The new socket, or -1 with
+    // *finished set when nothing is missing any more.
+    int resume(bool* finished);
+
+    std::unique_ptr<XferRequest> m_request;
+    std::unique_ptr<XferConfig> m_config;
+    std::unique_ptr<XferPacket> m_packet;
+    std::unique_ptr<XferRecord> m_record;
+    // "STA.CHNLOC" in upper case -> time from which the stream is still wanted.
+    QHash<QByteArray, double> m_resumeAt;
+};
+
+#endif
