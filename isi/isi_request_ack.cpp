@@ -54,20 +54,15 @@ Step collectEntry(IsiConnection* conn, const void* entry, size_t size, const cha
     return Step::Next;
 }
 
-Step takeTwind(IsiConnection* conn, int* status) {
-    IsiTwindEntry entry;
-    if (isiUnpackTwind(conn->frame.payload, conn->frame.length, &entry) < 0)
+// Takes a request entry of either kind; `type` is the request type it makes.
+template <typename Entry>
+Step takeEntry(IsiConnection* conn, int (*unpack)(const uint8_t*, size_t, Entry*), int32_t type,
+               const char* appendName, int* status) {
+    Entry entry;
+    if (unpack(conn->frame.payload, conn->frame.length, &entry) < 0)
         return shortFrame(conn, status);
-    conn->request.type = ISI_REQUEST_TYPE_TWIND;
-    return collectEntry(conn, &entry, sizeof(entry), "isiAppendTwindReq", status);
-}
-
-Step takeSeqno(IsiConnection* conn, int* status) {
-    IsiSeqnoEntry entry;
-    if (isiUnpackSeqnoEntry(conn->frame.payload, conn->frame.length, &entry) < 0)
-        return shortFrame(conn, status);
-    conn->request.type = ISI_REQUEST_TYPE_SEQNO;
-    return collectEntry(conn, &entry, sizeof(entry), "isiAppendSeqnoReq", status);
+    conn->request.type = type;
+    return collectEntry(conn, &entry, sizeof(entry), appendName, status);
 }
 
 Step takeStreamName(IsiConnection* conn, int* status) {
@@ -102,9 +97,10 @@ Step actOnFrame(IsiConnection* conn, int* status) {
     case ISI_FRAME_OPTIONS:
         return takeField(conn, &req->options, status);
     case ISI_FRAME_TWIND:
-        return takeTwind(conn, status);
+        return takeEntry(conn, isiUnpackTwind, ISI_REQUEST_TYPE_TWIND, "isiAppendTwindReq", status);
     case ISI_FRAME_SEQNO:
-        return takeSeqno(conn, status);
+        return takeEntry(conn, isiUnpackSeqnoEntry, ISI_REQUEST_TYPE_SEQNO, "isiAppendSeqnoReq",
+                         status);
     case ISI_FRAME_SEQNO_STREAM:
         return takeStreamName(conn, status);
     case IACP_TYPE_HEARTBEAT:

@@ -64,6 +64,14 @@ ISI_DATA_REQUEST* buildRequest(const std::vector<Window>& windows, uint32_t comp
     return isiSetCompress(isiSetFormat(req, ISI_FORMAT_GENERIC), compress);
 }
 
+nrtssim::SimIsiFault simFault(nrtssim::SimIsiFault::Kind kind, int packets, uint32_t code) {
+    nrtssim::SimIsiFault fault;
+    fault.kind = kind;
+    fault.packets = packets;
+    fault.code = code;
+    return fault;
+}
+
 void SampleTally::add(const IsiGenericTs* ts) {
     ASSERT_NE(ts, nullptr);
     const IsiGenericTsHeader& hdr = ts->hdr;
@@ -146,6 +154,25 @@ IsiConnectionParams IsiClientTest::params() const {
     p.logger = const_cast<LogCapture&>(log_).handle();
     p.pauseMsec = kTestPauseMs;
     return p;
+}
+
+IsiConnection* IsiClientTest::initiate(const std::vector<Window>& windows, uint32_t compress,
+                                       uint32_t policy) {
+    return initiate(windows, params(), compress, policy);
+}
+
+IsiConnection* IsiClientTest::initiate(const std::vector<Window>& windows,
+                                       const IsiConnectionParams& p, uint32_t compress,
+                                       uint32_t policy) {
+    ISI_DATA_REQUEST* req = buildRequest(windows, compress);
+    EXPECT_NE(req, nullptr);
+    if (req == nullptr)
+        return nullptr;
+    req->policy = policy;
+    IsiConnection* conn = isiInitiateDataRequest("127.0.0.1", &p, req);
+    isiFreeDataRequest(req);
+    EXPECT_NE(conn, nullptr);
+    return conn;
 }
 
 int IsiClientTest::readAll(IsiConnection* conn, SampleTally* tally, int maxReads) {

@@ -37,6 +37,9 @@ std::string specifier(const std::vector<Window>& windows);
 ISI_DATA_REQUEST* buildRequest(const std::vector<Window>& windows,
                                uint32_t compress = ISI_COMP_IDA);
 
+// A fault of the simulated server.
+nrtssim::SimIsiFault simFault(nrtssim::SimIsiFault::Kind kind, int packets, uint32_t code = 0);
+
 // Every sample handed out, by stream and sample index, checked against the simulator.
 class SampleTally {
 public:
@@ -64,6 +67,11 @@ protected:
     void startSim(nrtssim::SimIsiOptions options = {});
     // Parameters for the running server with the shortened delays and the captured log.
     IsiConnectionParams params() const;
+    // Opens a connection and sends the request of the windows (with params() by default).
+    IsiConnection* initiate(const std::vector<Window>& windows, uint32_t compress = ISI_COMP_IDA,
+                            uint32_t policy = ISI_POLICY_MIN_GAP);
+    IsiConnection* initiate(const std::vector<Window>& windows, const IsiConnectionParams& p,
+                            uint32_t compress = ISI_COMP_IDA, uint32_t policy = ISI_POLICY_MIN_GAP);
     // Reads until status 1 or 2 (at most maxReads packets), adding each packet to tally; returns
     // the final status.
     int readAll(IsiConnection* conn, SampleTally* tally, int maxReads = 100000);

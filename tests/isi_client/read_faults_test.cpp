@@ -15,29 +15,10 @@ namespace {
 const std::vector<Window> kTwo = {{"PAR1", "BHZ", "", simTime(300), simTime(320)},
                                   {"PAR2", "BHZ", "00", simTime(300), simTime(330)}};
 
-SimIsiFault fault(SimIsiFault::Kind kind, int packets, uint32_t code = 0) {
-    SimIsiFault f;
-    f.kind = kind;
-    f.packets = packets;
-    f.code = code;
-    return f;
-}
-
 } // namespace
 
 class IsiReadFaults : public IsiClientTest {
 protected:
-    IsiConnection* initiate(const std::vector<Window>& windows) {
-        IsiConnectionParams p = params();
-        return initiate(windows, p);
-    }
-    IsiConnection* initiate(const std::vector<Window>& windows, const IsiConnectionParams& p) {
-        ISI_DATA_REQUEST* req = buildRequest(windows);
-        IsiConnection* conn = isiInitiateDataRequest("127.0.0.1", &p, req);
-        isiFreeDataRequest(req);
-        EXPECT_NE(conn, nullptr);
-        return conn;
-    }
     // Reads a whole request of kTwo under the options and expects every sample once.
     void expectCompleteRead(SimIsiOptions options, int connections) {
         startSim(std::move(options));
@@ -95,13 +76,13 @@ TEST_F(IsiReadFaults, AHoleInAStreamIsLeftOut) {
 
 TEST_F(IsiReadFaults, AStalledServerTimesOutAndIsAskedForTheRest) {
     SimIsiOptions options;
-    options.faults = {fault(SimIsiFault::kStallAfter, 4)};
+    options.faults = {simFault(SimIsiFault::kStallAfter, 4)};
     expectCompleteRead(options, 2);
 }
 
 TEST_F(IsiReadFaults, AllDeliveredBeforeTheLinkBrokeEndsWithoutReconnecting) {
     SimIsiOptions options;
-    options.faults = {fault(SimIsiFault::kEndAlert, 0, 4)};
+    options.faults = {simFault(SimIsiFault::kEndAlert, 0, 4)};
     expectCompleteRead(options, 1);
     EXPECT_EQ(log_.count("isiReadGenericTS: every requested window delivered"), 1);
     EXPECT_EQ(log_.count("contacting"), 0);
@@ -109,7 +90,7 @@ TEST_F(IsiReadFaults, AllDeliveredBeforeTheLinkBrokeEndsWithoutReconnecting) {
 
 TEST_F(IsiReadFaults, UnreachableServerGivesStatusTwoAndALaterReadReconnects) {
     SimIsiOptions options;
-    options.faults = {fault(SimIsiFault::kDropAfter, 3)};
+    options.faults = {simFault(SimIsiFault::kDropAfter, 3)};
     startSim(options);
     IsiConnectionParams p = params();
     p.attributes.retry = 0;
@@ -142,7 +123,7 @@ class IsiCancel : public IsiReadFaults, public ::testing::WithParamInterface<Can
 
 TEST_P(IsiCancel, StopFlagEndsTheWaitWithinASecond) {
     SimIsiOptions options;
-    options.faults = {fault(SimIsiFault::kAlertAfter, 1, 1)};
+    options.faults = {simFault(SimIsiFault::kAlertAfter, 1, 1)};
     startSim(options);
     std::atomic<int> stop{0};
     IsiConnectionParams p = params();
@@ -183,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(, IsiCancel,
 
 TEST_F(IsiReadFaults, AForeverWindowNeverCompletes) {
     SimIsiOptions options;
-    options.faults = {fault(SimIsiFault::kDropAfter, 1)};
+    options.faults = {simFault(SimIsiFault::kDropAfter, 1)};
     options.samplesPerPacket = 100;
     options.idleHeartbeatMs = 20;
     startSim(options);

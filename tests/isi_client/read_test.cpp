@@ -2,11 +2,6 @@
 // dropped connections, alerts, stalls, junk frames and an unreachable server.
 #include "isi_client_fixture.h"
 
-#include "tools/nrtssim/IdaCompress.h"
-
-#include <atomic>
-#include <cmath>
-#include <thread>
 
 using nrtssim::SimIsiFault;
 using nrtssim::SimIsiOptions;
@@ -25,35 +20,9 @@ const std::vector<Window> kMixed = {
     {"PAR3", "EHZ", "01", simTime(1795), simTime(1805)},
 };
 
-SimIsiFault fault(SimIsiFault::Kind kind, int packets, uint32_t code = 0) {
-    SimIsiFault f;
-    f.kind = kind;
-    f.packets = packets;
-    f.code = code;
-    return f;
-}
-
 } // namespace
 
-class IsiRead : public IsiClientTest {
-protected:
-    IsiConnection* initiate(const std::vector<Window>& windows, uint32_t compress = ISI_COMP_IDA,
-                            uint32_t policy = ISI_POLICY_MIN_GAP) {
-        IsiConnectionParams p = params();
-        return initiate(windows, p, compress, policy);
-    }
-    IsiConnection* initiate(const std::vector<Window>& windows, const IsiConnectionParams& p,
-                            uint32_t compress = ISI_COMP_IDA,
-                            uint32_t policy = ISI_POLICY_MIN_GAP) {
-        ISI_DATA_REQUEST* req = buildRequest(windows, compress);
-        EXPECT_NE(req, nullptr);
-        req->policy = policy;
-        IsiConnection* conn = isiInitiateDataRequest("127.0.0.1", &p, req);
-        isiFreeDataRequest(req);
-        EXPECT_NE(conn, nullptr);
-        return conn;
-    }
-};
+using IsiRead = IsiClientTest;
 
 struct FullReadCase {
     const char* name;
@@ -108,7 +77,7 @@ TEST_F(IsiRead, TwoPacketsThenRequestComplete) {
 
 TEST_F(IsiRead, DroppedConnectionResumesEachStreamAfterItsLastSample) {
     SimIsiOptions options;
-    options.faults = {fault(SimIsiFault::kDropAfter, 7)};
+    options.faults = {simFault(SimIsiFault::kDropAfter, 7)};
     startSim(options);
     IsiConnection* conn = initiate(kMixed);
     ASSERT_NE(conn, nullptr);
@@ -155,7 +124,7 @@ TEST_F(IsiRead, DroppedConnectionResumesEachStreamAfterItsLastSample) {
 
 TEST_F(IsiRead, MinimalDelayPolicyResumesAtTheNewestData) {
     SimIsiOptions options;
-    options.faults = {fault(SimIsiFault::kDropAfter, 2)};
+    options.faults = {simFault(SimIsiFault::kDropAfter, 2)};
     startSim(options);
     const std::vector<Window> windows = {{"PAR1", "BHZ", "", simTime(0), simTime(20)},
                                          {"PAR1", "BHN", "", simTime(0), simTime(20)}};
@@ -185,7 +154,7 @@ class IsiAlert : public IsiRead, public ::testing::WithParamInterface<AlertCase>
 TEST_P(IsiAlert, AlertDuringTheData) {
     const AlertCase& c = GetParam();
     SimIsiOptions options;
-    options.faults = {fault(SimIsiFault::kAlertAfter, 3, c.code)};
+    options.faults = {simFault(SimIsiFault::kAlertAfter, 3, c.code)};
     startSim(options);
     IsiConnection* conn = initiate(kMixed);
     ASSERT_NE(conn, nullptr);

@@ -97,10 +97,7 @@ TEST_P(IsiLies, NoCrashNoSampleTwice) {
         c.lie(frame);
     };
     startSim(options);
-    IsiConnectionParams p = params();
-    ISI_DATA_REQUEST* req = buildRequest(kTwo);
-    IsiConnection* conn = isiInitiateDataRequest("127.0.0.1", &p, req);
-    isiFreeDataRequest(req);
+    IsiConnection* conn = initiate(kTwo);
     ASSERT_NE(conn, nullptr);
     SampleTally tally;
     int bad = 0;
