@@ -17,9 +17,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ::testing::ElementsAre;
@@ -455,9 +457,34 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"XferAnswerCutShort", PROTOCOL_XFER, Failure::kBadAnswer, XFER_EINVAL}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CatalogueLoad, RefusedXferConnectionIsRetriedBeforeGivingUp) {
+// Counts the ISI client's retry delays and raises the stop flag at the third.
+void countIsiDelay(void* context, const char* message) {
+    auto* counter = static_cast<std::pair<int*, std::atomic<int>*>*>(context);
+    if (std::strstr(message, "delay 1 msec") != nullptr && ++*counter->first == 3)
+        *counter->second = 1;
+}
+
+TEST_F(CatalogueLoad, RefusedConnectionsAreRetriedUntilTheCallerStops) {
+    LogioHandle log{};
+    ASSERT_TRUE(logioInit(&log, nullptr, countIsiDelay, nullptr));
+    logioSetThreshold(&log, LOG_DEBUG);
+    int isiDelays = 0;
+    std::pair<int*, std::atomic<int>*> context{&isiDelays, &stop_};
+    log.callbackContext = &context;
+    isi_.logger = &log;
+    isi_.attributes.retry = 1;
+    isi_.attributes.retryDelay = 1;
+    isi_.cancel = &stop_;
+
+    useServer(closedPort(), PROTOCOL_ISI);
+    EXPECT_FALSE(load());
+    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_EQ(isiDelays, 3);
+
+    stop_ = 0;
     useServer(closedPort(), PROTOCOL_XFER);
     EXPECT_FALSE(load());
+    EXPECT_EQ(xferErrno, XFER_ECANCELED);
     EXPECT_EQ(xferAttempts_, 3);
 }
 
