@@ -463,8 +463,9 @@ IsiConnection* isiOpenConnection(const char* host, const IsiConnectionParams* pa
 IsiConnection* isiCloseConnection(IsiConnection* conn);
 
 // Opens a connection and sends req (null: isiAllocDefaultRequest, released here), keeping the
-// acknowledged form (its status, e.g. an alert code, is not examined). req stays the
-// caller's. Null with errno when the open or the send failed (logged at level 6).
+// acknowledged form; an acknowledgment ended by an alert accepted nothing, so the request is
+// kept as sent for the reconnect of the first read. req stays the caller's. Null with errno
+// when the open or the send failed (logged at level 6).
 IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParams* params,
                                       const ISI_DATA_REQUEST* req);
 

@@ -13,6 +13,13 @@ ISI_DATA_REQUEST* newDataRequest();
 IsiTwindEntry* newTwindArray(size_t count);
 IsiSeqnoEntry* newSeqnoArray(size_t count);
 
+// Fills dst (holding nothing) with src's type, policy, format and compression (options 0) and
+// its time-window entries that are not complete, each marked incomplete: what is left to ask
+// for. False with ENOMEM.
+bool copyUnfinished(ISI_DATA_REQUEST* dst, const ISI_DATA_REQUEST* src);
+// Makes the connection's current request what is left of req (see copyUnfinished).
+void adoptRequest(IsiConnection* conn, const ISI_DATA_REQUEST* req);
+
 // Waits the connection's pause; false (errno ECANCELED) when its cancel flag was raised.
 bool pause(const IsiConnection* conn);
 // True once the connection's cancel flag is raised (errno then ECANCELED).

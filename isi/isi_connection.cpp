@@ -94,6 +94,10 @@ IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParam
     int status = 0;
     bool sent = req != nullptr && isiSendDataRequest(conn, req, &status);
     int err = errno;
+    // An acknowledgment cut short by an alert (the server then closes) accepted nothing: keep
+    // the request as sent, so that the reconnect of the first read asks for all of it.
+    if (sent && status != 0)
+        isi::adoptRequest(conn, req);
     isiFreeDataRequest(built);
     if (sent)
         return conn;

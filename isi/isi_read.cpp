@@ -10,33 +10,6 @@ const char* const fid = "isiReadGenericTS";
 // Result of waiting for the next frame.
 enum class Next { Frame, Failed, Delivered };
 
-// Fills dst (holding nothing) with what is left of src: its settings and its incomplete
-// time-window entries from where each stands now. False with ENOMEM.
-bool copyRest(ISI_DATA_REQUEST* dst, const ISI_DATA_REQUEST* src) {
-    dst->type = src->type;
-    dst->policy = src->policy;
-    dst->format = src->format;
-    dst->compress = src->compress;
-    dst->options = 0;
-    if (src->type != ISI_REQUEST_TYPE_TWIND || src->twind == nullptr)
-        return true;
-    dst->twind = isi::newTwindArray(src->nreq);
-    if (dst->twind == nullptr)
-        return false;
-    for (uint32_t i = 0; i < src->nreq; ++i) {
-        if (src->twind[i].status == ISI_ENTRY_INCOMPLETE)
-            dst->twind[dst->nreq++] = src->twind[i];
-    }
-    return true;
-}
-
-// A failed acknowledgment has reset the current request: put back what was being resent, so
-// that a later reconnect still asks for the rest.
-void restoreRequest(IsiConnection* conn, const ISI_DATA_REQUEST* resend) {
-    isiClearDataRequest(&conn->request);
-    copyRest(&conn->request, resend);
-}
-
 // Opens a new IACP connection and sends the resend request on it, until that works.
 bool reopen(IsiConnection* conn, const ISI_DATA_REQUEST* resend) {
     while (conn->iacp == nullptr) {
@@ -48,12 +21,19 @@ bool reopen(IsiConnection* conn, const ISI_DATA_REQUEST* resend) {
             return false;
         logioMsg(conn->logger, LOG_INFO, "reconnected to %s", iacpPeerIdent(conn->iacp));
         int status = 0;
-        if (isiSendDataRequest(conn, resend, &status))
+        if (isiSendDataRequest(conn, resend, &status)) {
+            // An acknowledgment cut short by an alert is no acknowledgment of the entries:
+            // keep asking for all that was resent.
+            if (status != 0)
+                isi::adoptRequest(conn, resend);
             return true;
+        }
         int err = errno;
         logioMsg(conn->logger, LOG_INFO, "error sending request to %s: %s",
                  iacpPeerIdent(conn->iacp), utilErrorText(err));
-        restoreRequest(conn, resend);
+        // The failed acknowledgment has reset the current request: put back what was being
+        // resent, so that a later reconnect still asks for the rest.
+        isi::adoptRequest(conn, resend);
         isi::disconnect(conn);
         if (!isi::pause(conn))
             return false;
@@ -65,7 +45,7 @@ bool reconnect(IsiConnection* conn) {
     ISI_DATA_REQUEST* resend = isi::newDataRequest();
     if (resend == nullptr)
         return false;
-    if (!copyRest(resend, &conn->request)) {
+    if (!isi::copyUnfinished(resend, &conn->request)) {
         isiFreeDataRequest(resend);
         return isi::failWith(ENOMEM, false);
     }

@@ -119,3 +119,28 @@ ISI_DATA_REQUEST* isiSetCompress(ISI_DATA_REQUEST* req, uint32_t compress) {
         req->compress = compress;
     return req;
 }
+
+bool isi::copyUnfinished(ISI_DATA_REQUEST* dst, const ISI_DATA_REQUEST* src) {
+    dst->type = src->type;
+    dst->policy = src->policy;
+    dst->format = src->format;
+    dst->compress = src->compress;
+    dst->options = 0;
+    if (src->type != ISI_REQUEST_TYPE_TWIND || src->twind == nullptr)
+        return true;
+    dst->twind = newTwindArray(src->nreq);
+    if (dst->twind == nullptr)
+        return false;
+    for (uint32_t i = 0; i < src->nreq; ++i) {
+        if (src->twind[i].status == ISI_ENTRY_COMPLETE)
+            continue;
+        dst->twind[dst->nreq] = src->twind[i];
+        dst->twind[dst->nreq++].status = ISI_ENTRY_INCOMPLETE;
+    }
+    return true;
+}
+
+void isi::adoptRequest(IsiConnection* conn, const ISI_DATA_REQUEST* req) {
+    isiClearDataRequest(&conn->request);
+    copyUnfinished(&conn->request, req);
+}

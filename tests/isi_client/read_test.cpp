@@ -1,7 +1,6 @@
-// Reading a whole request from the simulated server: every sample exactly once, also across
-// dropped connections, alerts, stalls, junk frames and an unreachable server.
+// Reading a whole request from the simulated server: every sample exactly once, also across a
+// dropped connection (and the request sent again) and alerts during the data.
 #include "isi_client_fixture.h"
-
 
 using nrtssim::SimIsiFault;
 using nrtssim::SimIsiOptions;
@@ -177,3 +176,42 @@ INSTANTIATE_TEST_SUITE_P(, IsiAlert,
                          [](const ::testing::TestParamInfo<AlertCase>& info) {
                              return std::string(info.param.name);
                          });
+
+struct RefusalCase {
+    const char* name;
+    std::vector<SimIsiFault> faults;
+};
+
+class IsiRefusal : public IsiRead, public ::testing::WithParamInterface<RefusalCase> {};
+
+// A server that answers a request with an alert has accepted none of it: the next connection
+// asks for the same again.
+TEST_P(IsiRefusal, RequestAnsweredByAnAlertIsAskedForAgain) {
+    SimIsiOptions options;
+    options.faults = GetParam().faults;
+    startSim(options);
+    IsiConnection* conn = initiate(kMixed);
+    ASSERT_NE(conn, nullptr);
+    SampleTally tally;
+    EXPECT_EQ(readAll(conn, &tally), ISI_READ_COMPLETE);
+    tally.expectExactlyOnce(kMixed);
+    isiCloseConnection(conn);
+    const std::vector<nrtssim::SimIsiRequest> requests = sim_->requests();
+    ASSERT_EQ(requests.size(), GetParam().faults.size() + 1);
+    const nrtssim::SimIsiRequest& refused = requests[requests.size() - 2];
+    const nrtssim::SimIsiRequest& again = requests.back();
+    ASSERT_EQ(again.twind.size(), refused.twind.size());
+    for (size_t i = 0; i < again.twind.size(); ++i) {
+        EXPECT_EQ(again.twind[i].name.chn, refused.twind[i].name.chn);
+        EXPECT_EQ(again.twind[i].beg, refused.twind[i].beg);
+        EXPECT_EQ(again.twind[i].end, refused.twind[i].end);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , IsiRefusal,
+    ::testing::Values(RefusalCase{"FirstRequest", {simFault(SimIsiFault::kRefuse, 0, 5)}},
+                      RefusalCase{"Resend",
+                                  {simFault(SimIsiFault::kDropAfter, 3),
+                                   simFault(SimIsiFault::kRefuse, 0, 5)}}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });

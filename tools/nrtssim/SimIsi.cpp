@@ -170,6 +170,11 @@ void SimIsi::sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& req
             finish(peer);
         return;
     }
+    if (conn.fault.kind == SimIsiFault::kRefuse) {
+        if (peer.writeFrame(alertFrame(conn.fault.code)))
+            finish(peer);
+        return;
+    }
     const uint32_t compress = request.compress == kIsiCompNone ? kIsiCompNone : kIsiCompIda;
     if (!acknowledge(peer, request, compress) || !streamPackets(peer, conn, request, compress))
         return;

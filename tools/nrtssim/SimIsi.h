@@ -41,6 +41,7 @@ struct SimIsiFault {
         kStallAfter,   // after `packets` data packets keep quiet until the client leaves
         kEndAlert,     // end the data with the alert `code` instead of "request complete"
         kNotSupported, // answer every request with IACP_TYPE_NOTSUPPORTED
+        kRefuse,       // answer a data request with the alert `code` instead of acknowledging
     };
     Kind kind = kNone;
     int packets = 0;
