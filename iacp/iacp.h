@@ -84,7 +84,8 @@ struct IacpAttributes {
     const char* trafficLog = nullptr;             // frame dump file, null for none
     uint32_t handshakeKind = IACP_HANDSHAKE_IACP; // 1 (older NRTS handshake) is not supported
     // Optional stop flag of the caller (null: none). Once it is non-zero the retry delay ends
-    // and iacpConnect gives up with ECANCELED instead of trying again.
+    // and iacpConnect gives up with ECANCELED instead of trying again; a wait for data to read
+    // (looked at every 100 ms) fails with ECANCELED too.
     const std::atomic<int>* cancel = nullptr;
 };
 

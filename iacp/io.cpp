@@ -1,6 +1,7 @@
 // Timed transfers of exact byte counts on the non-blocking socket of a handle.
 #include "iacp/iacp_private.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -14,6 +15,35 @@ bool ignorable(int err) {
 uint32_t lockedTimeout(IacpHandle* iacp) {
     std::lock_guard<std::mutex> guard(iacp->lock);
     return iacp->attributes.timeout;
+}
+
+// How often a wait for data looks at the caller's stop flag.
+constexpr int64_t kCancelPollMs = 100;
+
+// Waits until the socket is readable, at most limit ms. With a stop flag in the attributes the
+// wait looks at it every kCancelPollMs and fails with ECANCELED once it is raised, so that a
+// stalled peer never holds a caller who wants to stop for the whole time-out.
+int waitReadable(IacpHandle* iacp, int limit) {
+    const std::atomic<int>* cancel;
+    {
+        std::lock_guard<std::mutex> guard(iacp->lock);
+        cancel = iacp->attributes.cancel;
+    }
+    if (cancel == nullptr)
+        return netWaitReadable(iacp->sock, limit);
+    const int64_t deadline = utilMonotonicMsec() + limit;
+    for (;;) {
+        if (cancel->load() != 0) {
+            errno = ECANCELED;
+            return -1;
+        }
+        const int64_t left = deadline - utilMonotonicMsec();
+        if (left <= 0)
+            return 0;
+        const int ready = netWaitReadable(iacp->sock, int(std::min(left, kCancelPollMs)));
+        if (ready != 0)
+            return ready;
+    }
 }
 
 } // namespace
@@ -44,7 +74,7 @@ bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count) {
     const int limit = iacpClampInt(lockedTimeout(iacp));
     uint32_t got = 0;
     while (got < count) {
-        int ready = netWaitReadable(iacp->sock, limit);
+        int ready = waitReadable(iacp, limit);
         if (ready == 0)
             return iacpFailLocked(iacp, ETIMEDOUT); // a stall is an ordinary, silent failure
         if (ready < 0) {
