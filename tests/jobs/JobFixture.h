@@ -1,0 +1,130 @@
+// Shared pieces of the retrieval job tests: the simulated server (ISI or XFER) on a free
+// loopback port, a job run with shortened delays against it into a scratch folder, and a check
+// of the wfdisc table and data files written against the simulator's sample values.
+#ifndef PARVANE_TESTS_JOBS_JOBFIXTURE_H
+#define PARVANE_TESTS_JOBS_JOBFIXTURE_H
+
+#include "jobs/RetrievalJob.h"
+#include "jobs/TransferQuestion.h"
+#include "tools/nrtssim/SimIsi.h"
+#include "tools/nrtssim/SimServer.h"
+#include "tools/nrtssim/SimXfer.h"
+#include "util/util.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A stream of the simulator's catalogue ("" location: none).
+struct Stream {
+    std::string sta;
+    std::string chn;
+    std::string loc;
+    std::string key() const { return sta + "." + chn + "." + loc; }
+};
+
+// A time of the simulator's data: seconds after its start (2021-01-01 00:00:00).
+double simTime(double secondsAfterStart);
+
+// One row of a wfdisc table, the columns the tests look at.
+struct WfdiscRow {
+    std::string sta;
+    std::string chan;
+    double time = 0;
+    int jdate = 0;
+    double endtime = 0;
+    long nsamp = 0;
+    double samprate = 0;
+    std::string datatype;
+    std::string dfile;
+    long foff = 0;
+};
+
+// A message of the job's signal.
+struct JobMessage {
+    QString text;
+    int percent = 0;
+    int type = 0;
+};
+
+// Answers the question from a list (the last answer repeats) and records the failure counts.
+class ScriptedQuestion : public TransferQuestion {
+public:
+    explicit ScriptedQuestion(std::vector<Answer> answers) : answers_(std::move(answers)) {}
+    Answer ask(const QString& text, int failures) override;
+    std::vector<int> failures() const;
+    QString lastText() const;
+
+private:
+    std::vector<Answer> answers_;
+    mutable std::mutex mutex_;
+    std::vector<int> failures_;
+    QString text_;
+};
+
+class JobTest : public ::testing::Test {
+protected:
+    enum Protocol { Isi, Xfer };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the simulated server of the protocol.
+    void startIsi(nrtssim::SimIsiOptions options = {});
+    void startXfer(nrtssim::SimXferOptions options = {});
+    // A port on which nothing listens.
+    static int closedPort();
+
+    // Settings with the delays shortened (and the client log kept quiet).
+    RetrievalSettings fastSettings();
+
+    // Runs a job of the protocol for the streams (all selected) and the window into the scratch
+    // folder, with outputByteOrder order; returns when it has finished (failing the test when it
+    // takes more than timeoutMs). onProgress sees each type-1 message in the job's thread.
+    RetrievalJob::Ending run(Protocol protocol, const std::vector<Stream>& streams, double beg,
+                             double end, int order = 0, int port = 0);
+
+    // The rows of the table written (none when there is no table).
+    std::vector<WfdiscRow> rows() const;
+    // Checks every row against its data file and the simulator: values, times, rate, datatype
+    // for the order, foff, and that the rows of each data file cover it exactly; returns how
+    // often each sample index of each stream ("sta.chn.loc") was stored.
+    std::map<std::string, std::map<int64_t, int>> checkedSamples(int order) const;
+    // Expects every sample the simulator holds for the stream in [beg, end] exactly once.
+    static void expectExactlyOnce(const std::map<int64_t, int>& counts, const Stream& stream,
+                                  double beg, double end);
+    // The names of the files in the scratch folder.
+    QStringList files() const;
+
+    std::vector<JobMessage> messages() const;
+    QString lastMessage() const;
+
+    QTemporaryDir dir_;
+    LogioHandle quietLog_{};
+    std::atomic<int> stop_{0};
+    RetrievalSettings settings_;
+    TransferQuestion* question_ = nullptr;
+    std::function<void(const JobMessage&)> onMessage_;
+    int timeoutMs_ = 20000;
+    int64_t elapsedMs_ = 0;
+
+    std::unique_ptr<nrtssim::SimIsi> isi_;
+    std::unique_ptr<nrtssim::SimXfer> xfer_;
+    std::unique_ptr<nrtssim::SimServer> server_;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<JobMessage> messages_;
+};
+
+#endif

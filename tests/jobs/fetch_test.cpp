@@ -1,0 +1,260 @@
+// End-to-end retrievals through both jobs against the simulated server: every sample stored
+// once with the simulator's value, rows and offsets that describe the data files, gaps, broken
+// links, stops, the question, and fetches that find nothing.
+#include "JobFixture.h"
+
+#include "app/AppConfig.h"
+
+#include <QRegularExpression>
+
+#include <thread>
+
+namespace {
+
+using Ending = RetrievalJob::Ending;
+
+const Stream kBhz{"PAR1", "BHZ", ""};     // 40 sps
+const Stream kShz{"PAR3", "SHZ", ""};     // 80 sps, 16-bit values, a gap at 37.5 s
+const Stream kBhz10{"PAR2", "BHZ", "10"}; // 20 sps, 16-bit values
+const Stream kMissing{"PAR1", "XXZ", ""}; // not held by the server
+
+const char* protocolName(int p) {
+    return p == 0 ? "Isi" : "Xfer";
+}
+
+struct FetchCase {
+    int protocol;
+    int order;
+};
+
+void PrintTo(const FetchCase& c, std::ostream* os) {
+    *os << protocolName(c.protocol) << (c.order == 0 ? " little-endian" : " big-endian");
+}
+
+class Fetch : public JobTest, public ::testing::WithParamInterface<FetchCase> {
+protected:
+    Protocol protocol() const { return GetParam().protocol == 0 ? Isi : Xfer; }
+    void start() {
+        if (protocol() == Isi)
+            startIsi();
+        else
+            startXfer();
+    }
+};
+
+TEST_P(Fetch, StoresEverySampleOnceWithRowsThatDescribeTheFiles) {
+    start();
+    const double beg = simTime(30), end = simTime(60);
+    const int order = GetParam().order;
+    EXPECT_EQ(run(protocol(), {kBhz, kShz, kBhz10, kMissing}, beg, end, order), Ending::Done);
+    EXPECT_EQ(lastMessage(), "Done");
+    EXPECT_EQ(messages().back().percent, 100);
+
+    auto counts = checkedSamples(order);
+    for (const Stream& s : {kBhz, kShz, kBhz10})
+        expectExactlyOnce(counts[s.key()], s, beg, end);
+    EXPECT_EQ(counts.count(kMissing.key()), 0u);
+
+    int shzRows = 0;
+    for (const WfdiscRow& row : rows()) {
+        shzRows += row.sta == "PAR3";
+        // XFER rows carry their date and the configured word size; ISI data comes as 32 bits.
+        EXPECT_EQ(row.jdate, protocol() == Xfer ? 2021001 : -1);
+        const bool narrow = protocol() == Xfer && (row.sta == "PAR3" || row.sta == "PAR2");
+        EXPECT_EQ(row.datatype[1], narrow ? '2' : '4') << row.sta;
+    }
+    EXPECT_EQ(shzRows, 2) << "the gap splits the stream into two rows";
+    EXPECT_EQ(files(),
+              QStringList({"PAR1.BHZ.__.w", "PAR2.BHZ.10.w", "PAR3.SHZ.__.w", "out.wfdisc"}))
+        << "no file for the stream without data, no temporary file left";
+
+    const QRegularExpression progress("^PAR\\d:[A-Z]{3}(10)? 2021:001-00:00:\\d\\d\\.\\d{3}$");
+    const JobMessage first = messages().front();
+    EXPECT_TRUE(progress.match(first.text).hasMatch()) << first.text.toStdString();
+    EXPECT_EQ(first.type, 1);
+    EXPECT_GE(first.percent, 0);
+    EXPECT_LE(first.percent, 100);
+}
+
+TEST_P(Fetch, ABrokenLinkStillGivesEverySampleExactlyOnce) {
+    if (protocol() == Isi) {
+        nrtssim::SimIsiOptions options;
+        options.faults = {{nrtssim::SimIsiFault::kDropAfter, 7, 0}};
+        startIsi(options);
+    } else {
+        nrtssim::SimXferOptions options;
+        options.samplesPerPacket = 300;
+        options.faults = {{nrtssim::SimXferFault::kDropAfter, 5}};
+        startXfer(options);
+    }
+    const double beg = simTime(30), end = simTime(60);
+    EXPECT_EQ(run(protocol(), {kBhz, kShz}, beg, end, GetParam().order), Ending::Done);
+    auto counts = checkedSamples(GetParam().order);
+    for (const Stream& s : {kBhz, kShz})
+        expectExactlyOnce(counts[s.key()], s, beg, end);
+    const size_t requests = protocol() == Isi ? isi_->requests().size() : xfer_->requests().size();
+    EXPECT_EQ(requests, 2u) << "the rest was asked for on a second connection";
+}
+
+TEST_P(Fetch, AStopConvertsWhatHasArrived) {
+    start();
+    onMessage_ = [this](const JobMessage& m) {
+        if (m.type == 1)
+            stop_ = 1;
+    };
+    const double beg = simTime(0), end = simTime(600);
+    EXPECT_EQ(run(protocol(), {kBhz}, beg, end, GetParam().order), Ending::Done);
+    EXPECT_EQ(lastMessage(), "Done");
+    auto counts = checkedSamples(GetParam().order)[kBhz.key()];
+    ASSERT_FALSE(counts.empty());
+    EXPECT_LT(counts.size(), 24000u) << "the transfer went on after the stop";
+    EXPECT_EQ(counts.begin()->first, 0);
+    EXPECT_EQ(counts.rbegin()->first, int64_t(counts.size()) - 1) << "one continuous run";
+    EXPECT_FALSE(files().join(' ').contains(".tmp"));
+}
+
+TEST_P(Fetch, NothingInTheWindowEndsWithNoDataAndNoFiles) {
+    start();
+    lang = GetParam().order; // the same case in both languages
+    EXPECT_EQ(run(protocol(), {kBhz, kShz}, simTime(-7200), simTime(-3600)), Ending::NoData);
+    EXPECT_EQ(lastMessage(), lang == 0 ? QStringLiteral("No data available")
+                                       : QString::fromUtf8("Нет данных за период"));
+    EXPECT_EQ(messages().back().type, 2);
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+}
+
+TEST_P(Fetch, BoundedAttemptsAtARefusingServerEndWithTheConnectionError) {
+    settings_.connectAttempts = 3;
+    EXPECT_EQ(run(protocol(), {kBhz}, simTime(0), simTime(10), 0, closedPort()),
+              Ending::ConnectFailed);
+    EXPECT_EQ(messages().size(), 1u);
+    if (protocol() == Isi)
+        EXPECT_EQ(lastMessage(), "Initiate Data Request error");
+    else
+        EXPECT_EQ(lastMessage(), "NRTS server connection error: no peer");
+    EXPECT_TRUE(files().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, Fetch,
+                         ::testing::Values(FetchCase{0, 0}, FetchCase{0, 1}, FetchCase{1, 0},
+                                           FetchCase{1, 1}),
+                         [](const ::testing::TestParamInfo<FetchCase>& info) {
+                             return std::string(protocolName(info.param.protocol)) +
+                                    (info.param.order == 0 ? "Little" : "Big");
+                         });
+
+// The stop flag ends every wait within about a second: a retry delay at a refusing server, a
+// reconnect pause, a server that stops sending.
+struct StopCase {
+    const char* name;
+    int protocol;
+    enum Wait { Refused, Pause, Stall } wait;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StopDuringWait : public JobTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopDuringWait, EndsWithinASecond) {
+    const StopCase c = GetParam();
+    const Protocol protocol = c.protocol == 0 ? Isi : Xfer;
+    settings_ = RetrievalSettings{}; // the protocols' own long delays and time-outs
+    settings_.isi.logger = &quietLog_;
+    int port = 0;
+    if (c.wait == StopCase::Refused) {
+        port = closedPort();
+    } else if (protocol == Isi) {
+        nrtssim::SimIsiOptions options;
+        options.faults = {{c.wait == StopCase::Pause ? nrtssim::SimIsiFault::kDropAfter
+                                                     : nrtssim::SimIsiFault::kStallAfter,
+                           2, 0}};
+        startIsi(options);
+        iacpSetMinTimeout(IACP_MINTIMEOUT);
+    } else {
+        nrtssim::SimXferOptions options;
+        options.faults = {{nrtssim::SimXferFault::kStall, 0}};
+        startXfer(options);
+    }
+    std::thread stopper([this] {
+        sleepMsec(300);
+        stop_ = 1;
+    });
+    const Ending ending = run(protocol, {kBhz}, simTime(0), simTime(600), 0, port);
+    stopper.join();
+    EXPECT_LT(elapsedMs_, 1500) << "the stop took effect late";
+    if (c.wait == StopCase::Refused || protocol == Xfer) {
+        EXPECT_EQ(ending, Ending::NoData);
+        EXPECT_TRUE(files().isEmpty());
+    } else {
+        EXPECT_EQ(ending, Ending::Done);
+        checkedSamples(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, StopDuringWait,
+                         ::testing::Values(StopCase{"IsiRefused", 0, StopCase::Refused},
+                                           StopCase{"XferRefused", 1, StopCase::Refused},
+                                           StopCase{"IsiReconnectPause", 0, StopCase::Pause},
+                                           StopCase{"IsiStalledServer", 0, StopCase::Stall},
+                                           StopCase{"XferStalledServer", 1, StopCase::Stall}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The server goes away in the middle of an ISI transfer and the one reconnect attempt allowed
+// fails: the question decides.
+struct QuestionCase {
+    const char* name;
+    std::vector<TransferQuestion::Answer> answers;
+    Ending ending;
+    std::vector<int> failures;
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Question : public JobTest, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(Question, DecidesWhatBecomesOfTheReceivedPackets) {
+    const QuestionCase c = GetParam();
+    nrtssim::SimIsiOptions options; // holds back the rest until the server is gone
+    options.faults = {{nrtssim::SimIsiFault::kStallAfter, 5, 0}};
+    startIsi(options);
+    ScriptedQuestion question(c.answers);
+    question_ = &question;
+    settings_.connectAttempts = 1;
+    int progress = 0;
+    onMessage_ = [this, &progress](const JobMessage& m) {
+        if (m.type == 1 && ++progress == 3)
+            server_->stop();
+    };
+    EXPECT_EQ(run(Isi, {kBhz}, simTime(0), simTime(600)), c.ending);
+    EXPECT_EQ(question.failures(), c.failures);
+    EXPECT_TRUE(question.lastText().startsWith("NRTS server i/o error\nPress:\n"));
+    if (c.ending == Ending::Aborted) {
+        EXPECT_EQ(messages().back().type, 1) << "Abort ends without a message";
+        EXPECT_TRUE(files().isEmpty()) << "no rows, no data, no temporary file";
+        return;
+    }
+    EXPECT_EQ(lastMessage(), "Done");
+    auto counts = checkedSamples(0)[kBhz.key()];
+    EXPECT_GE(counts.size(), 3u * 200u);
+    EXPECT_EQ(counts.rbegin()->first, int64_t(counts.size()) - 1) << "one continuous run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Question,
+    ::testing::Values(QuestionCase{"Abort", {TransferQuestion::Abort}, Ending::Aborted, {1}},
+                      QuestionCase{"Ignore", {TransferQuestion::Ignore}, Ending::Done, {1}},
+                      QuestionCase{"RetryThenIgnore",
+                                   {TransferQuestion::Retry, TransferQuestion::Ignore},
+                                   Ending::Done,
+                                   {1, 2}}),
+    [](const ::testing::TestParamInfo<QuestionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
