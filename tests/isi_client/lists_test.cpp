@@ -42,10 +42,13 @@ std::vector<OutFrame> heartbeatsFor(int ms) {
 
 class IsiLists : public IsiClientTest {
 protected:
-    // Serves one list request with the frames, 50 ms apart when `paced`.
-    void answerWith(uint32_t request, const std::vector<OutFrame>& frames, bool paced = false) {
+    // Serves one list request with the frames, 50 ms apart when `paced`; the server's
+    // handshake sets the client's time-out to timeoutMs.
+    void answerWith(uint32_t request, const std::vector<OutFrame>& frames, bool paced = false,
+                    uint32_t timeoutMs = kTestTimeoutMs) {
         Script script;
-        script.handshake(fastReply()).readUntil(request);
+        script.handshake(nrtssim::HandshakeReply::standard(nrtssim::kSimServerPid, timeoutMs))
+            .readUntil(request);
         for (const OutFrame& frame : frames) {
             script.send(frame);
             if (paced)
@@ -122,13 +125,14 @@ struct ListCase {
     bool paced;
     long count; // -1: the fetch fails
     int error;
+    uint32_t timeoutMs = kTestTimeoutMs;
 };
 
 class IsiListCases : public IsiLists, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(IsiListCases, Fetch) {
     const ListCase& c = GetParam();
-    answerWith(c.request, c.answer, c.paced);
+    answerWith(c.request, c.answer, c.paced, c.timeoutMs);
     IsiConnectionParams p = params();
     IsiEntryArray* list = c.request == ISI_FRAME_SOH_REQUEST ? isiGetSohList("127.0.0.1", &p)
                                                              : isiGetCnfList("127.0.0.1", &p);
@@ -180,10 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                  EOPNOTSUPP},
         ListCase{"HeartbeatsAloneUntilTheTimeOut", ISI_FRAME_CNF_REQUEST,
                  heartbeatsFor(4 * kTestTimeoutMs), true, -1, ETIMEDOUT},
+        // 350 ms of heartbeats on each side of the entry: more than the time-out in all, less
+        // since the entry.
         ListCase{"HeartbeatsBetweenEntriesForLongerThanTheTimeOut", ISI_FRAME_CNF_REQUEST,
-                 concat(concat(heartbeatsFor(kTestTimeoutMs * 4 / 5), {cnfEntry("ABCDEFGBHZ  ")}),
-                        concat(heartbeatsFor(kTestTimeoutMs * 4 / 5), {kEnd})),
-                 true, 1, 0},
+                 concat(concat(heartbeatsFor(350), {cnfEntry("ABCDEFGBHZ  ")}),
+                        concat(heartbeatsFor(350), {kEnd})),
+                 true, 1, 0, 500},
         ListCase{"StateOfHealthEntryOf144Bytes",
                  ISI_FRAME_SOH_REQUEST,
                  {sohEntry(144), kEnd},
