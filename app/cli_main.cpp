@@ -3,6 +3,8 @@
 // It shares the configuration, catalogue, retrieval and output code with the desktop
 // program; this file only dispatches the command line to the commands.
 #include "app/AppConfig.h"
+#include "app/CliCommands.h"
+#include "app/CliOptions.h"
 #include "settings/QNSettings.h"
 
 #include <QCoreApplication>
@@ -19,7 +21,10 @@ void printUsage(FILE* out) {
     std::fputs("Usage: parvane-cli <command> [options]\n"
                "\n"
                "Commands:\n"
-               "  config    print the configuration read from ./Parvane.ini\n"
+               "  config     print the configuration read from ./Parvane.ini\n"
+               "  catalogue  print a server's catalogue: station, channel, location, rate\n"
+               "  times      print a server's channels with their first and last data time\n"
+               "  fetch      fetch channels for a time window into a wfdisc table\n"
                "\n"
                "Run 'parvane-cli <command> --help' for the options of a command.\n",
                out);
@@ -34,8 +39,7 @@ int runConfig(const QStringList& args) {
                       "file or a key is missing).");
             return 0;
         }
-        std::fprintf(stderr, "parvane-cli config: unknown option '%s'\n",
-                     qPrintable(args.first()));
+        std::fprintf(stderr, "parvane-cli config: unknown option '%s'\n", qPrintable(args.first()));
         return 2;
     }
     QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
@@ -64,11 +68,17 @@ int main(int argc, char* argv[]) {
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
         printUsage(args.isEmpty() ? stderr : stdout);
-        return args.isEmpty() ? 2 : 0;
+        return args.isEmpty() ? CLI_EXIT_ERROR : CLI_EXIT_OK;
     }
     const QString command = args.takeFirst();
     if (command == "config")
         return runConfig(args);
+    if (command == "catalogue")
+        return runCatalogueCommand(args);
+    if (command == "times")
+        return runTimesCommand(args);
+    if (command == "fetch")
+        return runFetchCommand(args);
     std::fprintf(stderr, "parvane-cli: unknown command '%s'\n\n", qPrintable(command));
     printUsage(stderr);
     return 2;

@@ -1,0 +1,186 @@
+// parvane-cli catalogue and times: the server's catalogue through the catalogue loader, with
+// the connection attempts bounded as --connect-attempts says.
+#include "app/AppConfig.h"
+#include "app/CliCommands.h"
+#include "app/CliSession.h"
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
+#include "catalogue/CatalogueLoad.h"
+#include "jobs/ConnectAttempts.h"
+#include "util/util.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const char* const CATALOGUE_USAGE =
+    "Usage: parvane-cli catalogue --host H [--port P] [--protocol isi|xfer]\n"
+    "                             [--connect-attempts N]\n"
+    "Prints the server's catalogue, one channel per line: station, channel, location\n"
+    "(\"--\" for none) and samples per second.\n"
+    "\n"
+    "  --host H              server name or address (required)\n"
+    "  --port P              TCP port (default 39136)\n"
+    "  --protocol isi|xfer   protocol the server speaks (default isi)\n"
+    "  --connect-attempts N  give up after N refused connection attempts, with the protocol's\n"
+    "                        delays between them (default 3; 0: without end)\n"
+    "\n"
+    "Examples:\n"
+    "  parvane-cli catalogue --host 127.0.0.1 --port 39136\n"
+    "  parvane-cli catalogue --host nrts.example.org --protocol xfer --port 14002\n";
+
+const char* const TIMES_USAGE =
+    "Usage: parvane-cli times --host H [--port P] [--protocol isi|xfer]\n"
+    "                         [--connect-attempts N]\n"
+    "Prints each channel of the server's catalogue with the first and last time of the data\n"
+    "the server holds (yyyy:ddd-hh:mm:ss.msc, UTC; \"unknown\" when the server names none).\n"
+    "Options as for 'parvane-cli catalogue'.\n"
+    "\n"
+    "Examples:\n"
+    "  parvane-cli times --host 127.0.0.1\n"
+    "  parvane-cli times --host 127.0.0.1 --protocol xfer --port 14002 --connect-attempts 0\n";
+
+// The outcome of one exchange with the server.
+struct Exchange {
+    bool ok = false;
+    bool gaveUp = false; // the connection attempts ran out
+    QString reason;
+};
+
+// Runs one loader operation with the attempts bounded: ISI by single attempts counted here,
+// XFER by counting the client's attempts through its sleeper and raising the stop flag once
+// they have run out.
+Exchange exchange(const CliServer& server,
+                  const std::function<bool(const CatalogueLoadParams&)>& operation) {
+    std::atomic<int>& stop = cliStopFlag();
+    const int attempts = server.connectAttempts;
+    IsiConnectionParams isi;
+    isiInitConnectionParams(&isi);
+    isi.logger = cliLogger();
+    isi.cancel = &stop;
+    if (attempts > 0)
+        isi.attributes.retry = 0;
+    Exchange result;
+    int started = 0;
+    XferParams xfer;
+    xfer.stop = &stop;
+    if (attempts > 0) {
+        xfer.sleeper = [&](int ms) {
+            if (++started > attempts) {
+                result.gaveUp = true;
+                stop = 1;
+            } else {
+                sleepMsecUnless(static_cast<unsigned long>(ms), &stop);
+            }
+        };
+    }
+    const CatalogueLoadParams params{&isi, &xfer};
+    if (server.protocol == PROTOCOL_ISI) {
+        int err = 0;
+        result.ok = connectWithAttempts(
+            std::max(attempts, 1),
+            [&] {
+                ++started;
+                const bool ok = operation(params);
+                err = errno;
+                return ok;
+            },
+            [&] {
+                return err != ECANCELED &&
+                       uint32_t(iacpErrorLevel(err)) <= isi.attributes.retryLevel;
+            },
+            [&](int) { return static_cast<unsigned long>(isi.attributes.retryDelay); }, &stop);
+        result.gaveUp = !result.ok && attempts > 0 && started == attempts && err != ECANCELED;
+        result.reason = QString::fromLocal8Bit(utilErrorText(err));
+    } else {
+        result.ok = operation(params);
+        result.reason = QString::fromLatin1(Xfer_ErrStr());
+    }
+    return result;
+}
+
+// Loads the catalogue (and with times, the data times) from the server; prints why it could
+// not and returns false.
+bool load(const char* command, const CliServer& server, bool times, CNRTSINFO* catalogue) {
+    useCliServer(server);
+    Exchange e = exchange(server, [catalogue](const CatalogueLoadParams& p) {
+        return loadCatalogueFromServer(*catalogue, p);
+    });
+    if (e.ok && times) {
+        e = exchange(server, [catalogue](const CatalogueLoadParams& p) {
+            return updateCatalogueDataTimes(*catalogue, p);
+        });
+    }
+    if (e.ok)
+        return true;
+    if (cliStoppedBySignal())
+        cliError(command, QStringLiteral("stopped"));
+    else if (e.gaveUp)
+        cliError(command, QStringLiteral("no connection to %1 after %2 attempts")
+                              .arg(cliServerName(server))
+                              .arg(server.connectAttempts));
+    else
+        cliError(command, QStringLiteral("cannot load the catalogue from %1: %2")
+                              .arg(cliServerName(server), e.reason));
+    return false;
+}
+
+QByteArray locationText(const QString& loc) {
+    return loc.trimmed().isEmpty() ? QByteArray("--") : loc.toLatin1();
+}
+
+QByteArray timeText(double t) {
+    if (t < 0)
+        return "unknown";
+    char buf[UTIL_ATTODT_BUFLEN];
+    return utilAttodt(t, 0, buf);
+}
+
+void printChannels(const CNRTSINFO& catalogue, bool times) {
+    for (const CNRTSSTAINFO* station : catalogue.stations) {
+        for (const CNRTSCHANINFO* channel : station->channels) {
+            std::printf("%-7s %-3s %-2s", station->name.toLatin1().constData(),
+                        channel->name.toLatin1().constData(),
+                        locationText(channel->lcode).constData());
+            if (times)
+                std::printf(" %s %s\n", timeText(channel->tbeg).constData(),
+                            timeText(channel->tend).constData());
+            else
+                std::printf(" %s\n", QByteArray::number(channel->sps, 'g', 12).constData());
+        }
+    }
+}
+
+int runListing(const char* command, const char* usage, bool times, const QStringList& args) {
+    if (args.contains(QStringLiteral("--help"))) {
+        std::fputs(usage, stdout);
+        return CLI_EXIT_OK;
+    }
+    QMap<QString, QStringList> values;
+    QString error;
+    CliServer server;
+    if (!parseCliOptions(args, cliServerOptions(), &values, &error) ||
+        !readCliServer(values, &server, &error)) {
+        cliError(command, error + QStringLiteral(" (see --help)"));
+        return CLI_EXIT_ERROR;
+    }
+    installCliStopHandlers();
+    CNRTSINFO catalogue;
+    if (!load(command, server, times, &catalogue))
+        return CLI_EXIT_ERROR;
+    printChannels(catalogue, times);
+    return CLI_EXIT_OK;
+}
+
+} // namespace
+
+int runCatalogueCommand(const QStringList& args) {
+    return runListing("catalogue", CATALOGUE_USAGE, false, args);
+}
+
+int runTimesCommand(const QStringList& args) {
+    return runListing("times", TIMES_USAGE, true, args);
+}

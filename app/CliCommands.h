@@ -1,0 +1,12 @@
+// The parvane-cli commands that talk to a server. Each takes the arguments after its name and
+// returns the exit status (CLI_EXIT_*).
+#pragma once
+
+#include <QStringList>
+
+// parvane-cli catalogue: the server's streams, one per line.
+int runCatalogueCommand(const QStringList& args);
+// parvane-cli times: the server's streams with the first and last data time of each.
+int runTimesCommand(const QStringList& args);
+// parvane-cli fetch: a retrieval job into a wfdisc table.
+int runFetchCommand(const QStringList& args);

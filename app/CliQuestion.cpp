@@ -1,0 +1,22 @@
+#include "app/CliQuestion.h"
+
+#include "app/CliSession.h"
+
+CliQuestion::CliQuestion(Answer policy, int attempts) : m_policy(policy), m_attempts(attempts) {}
+
+TransferQuestion::Answer CliQuestion::ask(const QString& text, int failures) {
+    const QString problem = text.section(QLatin1Char('\n'), 0, 0);
+    Answer answer = m_policy;
+    if (answer == Retry && m_attempts > 0 && failures >= m_attempts) {
+        m_gaveUp = 1;
+        answer = Ignore;
+    }
+    static const char* const what[] = {"requesting the rest of the data",
+                                       "aborting: the data received is dropped",
+                                       "converting the data received"};
+    cliError("fetch", QStringLiteral("%1 (failure %2): %3")
+                          .arg(problem)
+                          .arg(failures)
+                          .arg(QString::fromLatin1(what[answer])));
+    return answer;
+}
