@@ -119,9 +119,7 @@ bool load(const char* command, const CliServer& server, bool times, CNRTSINFO* c
     if (cliStoppedBySignal())
         cliError(command, QStringLiteral("stopped"));
     else if (e.gaveUp)
-        cliError(command, QStringLiteral("no connection to %1 after %2 attempts")
-                              .arg(cliServerName(server))
-                              .arg(server.connectAttempts));
+        cliError(command, cliNoConnection(server));
     else
         cliError(command, QStringLiteral("cannot load the catalogue from %1: %2")
                               .arg(cliServerName(server), e.reason));

@@ -185,26 +185,20 @@ void printMessage(const QString& text, int percent, int type) {
 // The exit status for how the job ended, with a last word on standard error where needed.
 int finish(const FetchRequest& request, RetrievalJob::Ending ending, const CliQuestion& question) {
     const QString server = cliServerName(request.server);
-    const int attempts = request.server.connectAttempts;
     if (cliStoppedBySignal() && ending != RetrievalJob::Ending::Aborted)
         cliError(COMMAND, QStringLiteral("stopped; what had arrived was converted"));
     switch (ending) {
     case RetrievalJob::Ending::Done:
         if (!question.gaveUp())
             return CLI_EXIT_OK;
-        cliError(COMMAND, QStringLiteral("no connection to %1 after %2 attempts; the data "
-                                         "received before the link broke were converted")
-                              .arg(server)
-                              .arg(attempts));
+        cliError(COMMAND, cliNoConnection(request.server) +
+                              QStringLiteral("; the data received before the link broke were "
+                                             "converted"));
         return CLI_EXIT_ERROR;
     case RetrievalJob::Ending::NoData:
         return CLI_EXIT_NO_DATA;
     case RetrievalJob::Ending::ConnectFailed:
-        cliError(
-            COMMAND,
-            attempts > 0
-                ? QStringLiteral("no connection to %1 after %2 attempts").arg(server).arg(attempts)
-                : QStringLiteral("no connection to %1").arg(server));
+        cliError(COMMAND, cliNoConnection(request.server));
         return CLI_EXIT_ERROR;
     case RetrievalJob::Ending::Aborted:
         cliError(COMMAND,

@@ -150,3 +150,12 @@ bool readCliServer(const QMap<QString, QStringList>& values, CliServer* server, 
 QString cliServerName(const CliServer& server) {
     return QStringLiteral("%1:%2").arg(server.host).arg(server.port);
 }
+
+QString cliNoConnection(const CliServer& server) {
+    QString text = QStringLiteral("no connection to %1").arg(cliServerName(server));
+    if (server.connectAttempts > 0)
+        text += QStringLiteral(" after %1 %2")
+                    .arg(server.connectAttempts)
+                    .arg(server.connectAttempts == 1 ? "attempt" : "attempts");
+    return text;
+}

@@ -65,3 +65,6 @@ bool readCliServer(const QMap<QString, QStringList>& values, CliServer* server, 
 
 // "host:port", for messages.
 QString cliServerName(const CliServer& server);
+
+// "no connection to host:port", followed by " after N attempt(s)" when attempts > 0.
+QString cliNoConnection(const CliServer& server);
