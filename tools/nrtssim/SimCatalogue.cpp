@@ -6,7 +6,8 @@ namespace nrtssim {
 namespace {
 
 constexpr int64_t kHourUs = 3600LL * 1000000LL;
-constexpr int64_t kSpan = 3; // hours of data per channel
+int64_t spanHours = 3;     // hours of data per channel
+bool benchStation = false; // add station BNCH (simConfigureForBenchmark)
 
 // Floor division for possibly negative numerators and a positive divisor.
 int64_t floorDiv(int64_t a, int64_t b) {
@@ -26,7 +27,7 @@ SimChannel channel(const char* chn, const char* loc, int64_t intervalUs, int wor
     c.intervalUs = intervalUs;
     c.wordSize = wordSize;
     c.beginUs = kSimEpochUs + offsetUs;
-    c.count = kSpan * kHourUs / intervalUs;
+    c.count = spanHours * kHourUs / intervalUs;
     c.gaps = std::move(gaps);
     c.instype = wordSize == 2 ? "GS-13" : "STS-2";
     c.calib = wordSize == 2 ? 0.25 : 1.5;
@@ -63,6 +64,14 @@ std::vector<SimStation> build() {
                     channel("EHZ", "01", sps100, 4, kHourUs / 2 + 125000, {{40000, 1}})}});
     cat.push_back(
         {"PAR4", 64.5401, -147.5710, 210.0, 100.0, {channel("BHZ", "", sps20, 4, 250000)}});
+    if (benchStation)
+        cat.push_back({"BNCH",
+                       0.0,
+                       0.0,
+                       0.0,
+                       0.0,
+                       {channel("HHZ", "", sps100, 4), channel("HHN", "", sps100, 4),
+                        channel("HHE", "", sps100, 4)}});
     return cat;
 }
 
@@ -133,6 +142,11 @@ int64_t SimChannel::firstIndexAtOrAfter(int64_t tUs) const {
 
 int64_t SimChannel::lastIndexAtOrBefore(int64_t tUs) const {
     return floorDiv(tUs - beginUs, intervalUs);
+}
+
+void simConfigureForBenchmark(int hours) {
+    spanHours = hours;
+    benchStation = true;
 }
 
 const std::vector<SimStation>& simCatalogue() {

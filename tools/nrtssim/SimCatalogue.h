@@ -78,6 +78,12 @@ struct SimStation {
 // The whole catalogue, built once; stations and channels in a fixed order.
 const std::vector<SimStation>& simCatalogue();
 
+// For benchmarks only (tests and nrts-sim never call it), before the catalogue is first used:
+// every channel holds `hours` of data instead of three, and a fifth station BNCH is added with
+// HHZ, HHN and HHE (no location, 100 sps, 32-bit values) from the same epoch. Later calls have
+// no effect.
+void simConfigureForBenchmark(int hours);
+
 // The station / channel of that name, or null. loc "" and "  " both mean no location code.
 const SimStation* simFindStation(const std::string& sta);
 const SimChannel* simFindChannel(const std::string& sta, const std::string& chn,
