@@ -1,0 +1,207 @@
+// bench_fetch: an end-to-end retrieval from the simulated server over loopback.
+//
+//   bench_fetch [--protocol isi|xfer] [--hours H] [--dir FOLDER]
+//
+// Fetches H hours (default 24) of the three 100 sps channels BNCH.HHZ, HHN and HHE through the
+// retrieval job into a scratch folder and reports the wall time, the samples stored per second
+// and the peak memory of the process. Then it measures the time the simulator needs to send the
+// same data to a client that only reads the packets and discards them, and reports the ratio of
+// the two: the cost of the job (decoding, the temporary file, the conversion and the data files)
+// over the bare transfer.
+#include "app/AppConfig.h"
+#include "catalogue/CNRTSINFO.h"
+#include "jobs/GettingDataThread.h"
+#include "jobs/WfdiscWriters.h"
+#include "jobs/get_data_thread_xfer.h"
+#include "tools/nrtssim/SimCatalogue.h"
+#include "tools/nrtssim/SimIsi.h"
+#include "tools/nrtssim/SimServer.h"
+#include "tools/nrtssim/SimXfer.h"
+#include "util/util.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kChannels[] = {"HHZ", "HHN", "HHE"};
+constexpr double kRate = 100.0;
+
+struct Options {
+    bool xfer = false;
+    int hours = 24;
+    QString dir;
+};
+
+bool parse(int argc, char** argv, Options* o) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--protocol" &&
+            (std::strcmp(argv[i + 1], "isi") == 0 || std::strcmp(argv[i + 1], "xfer") == 0))
+            o->xfer = std::strcmp(argv[i + 1], "xfer") == 0;
+        else if (name == "--hours" && std::atoi(argv[i + 1]) > 0 && std::atoi(argv[i + 1]) <= 48)
+            o->hours = std::atoi(argv[i + 1]);
+        else if (name == "--dir")
+            o->dir = QString::fromLocal8Bit(argv[i + 1]);
+        else
+            return false;
+    }
+    return argc % 2 == 1;
+}
+
+double windowBegin() {
+    return double(nrtssim::kSimEpochUs) / 1e6;
+}
+
+// The bare transfer over ISI: the packets are read and dropped, not even decompressed.
+long discardIsi(int port, double end) {
+    IsiConnectionParams params;
+    isiInitConnectionParams(&params);
+    params.port = port;
+    params.decompress = 0;
+    ISI_DATA_REQUEST* req = isiAllocSimpleDataRequest(windowBegin(), end, "BNCH.HH?");
+    isiSetCompress(req, ISI_COMP_IDA);
+    IsiConnection* conn = isiInitiateDataRequest("127.0.0.1", &params, req);
+    isiFreeDataRequest(req);
+    long packets = 0;
+    int status = ISI_READ_PACKET;
+    while (conn != nullptr && isiReadGenericTS(conn, &status) != nullptr)
+        ++packets;
+    isiCloseConnection(conn);
+    return packets;
+}
+
+// The bare transfer over XFER: the waveform messages are received, decoded and dropped.
+long discardXfer(int port, double end) {
+    auto req = std::make_unique<XferRequest>();
+    auto cnf = std::make_unique<XferConfig>();
+    auto pkt = std::make_unique<XferPacket>();
+    std::memset(req.get(), 0, sizeof(XferRequest));
+    req->protocol = XFER_PROTOCOL;
+    req->type = XFER_WAVREQ;
+    req->wav.format = XFER_WAVGEN1;
+    req->wav.nsta = 1;
+    std::strcpy(req->wav.sta[0].name, "BNCH");
+    req->wav.sta[0].nchn = 3;
+    for (int c = 0; c < 3; ++c) {
+        std::strcpy(req->wav.sta[0].chn[c].name, kChannels[c]);
+        req->wav.sta[0].chn[c].beg = windowBegin();
+        req->wav.sta[0].chn[c].end = end;
+    }
+    const int sd = Xfer_Connect2("127.0.0.1", port, req.get(), cnf.get(), 0);
+    long packets = 0;
+    while (sd >= 0 && Xfer_RecvWav(sd, cnf.get(), pkt.get()) == 0)
+        ++packets;
+    if (sd >= 0)
+        netCloseSocket(sd);
+    return packets;
+}
+
+// Runs the job for the three channels; returns how it ended.
+RetrievalJob::Ending fetch(const Options& o, int port, const QString& dir, double end) {
+    CNRTSINFO catalogue;
+    for (const char* chn : kChannels)
+        catalogue.AddChannel("BNCH", chn, "  ", kRate, true, 1);
+    timeBeg = windowBegin();
+    timeEnd = end;
+    wfdDir = dir;
+    outputFile = dir + "/bench.wfdisc";
+    outputByteOrder = 0;
+    currentServer.host = "127.0.0.1";
+    currentServer.port = port;
+    currentServer.protocol = o.xfer ? PROTOCOL_XFER : PROTOCOL_ISI;
+    std::atomic<int> stop{0};
+    std::unique_ptr<RetrievalJob> job;
+    if (o.xfer)
+        job = std::make_unique<get_data_thread_xfer>(catalogue, &stop);
+    else
+        job = std::make_unique<GettingDataThread>(catalogue, &stop);
+    job->start();
+    job->wait();
+    return job->ending();
+}
+
+// Rows of the table written and the samples they hold.
+void countRows(const QString& table, long* rows, double* samples) {
+    *rows = 0;
+    *samples = 0;
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.size() < 87)
+            continue;
+        ++*rows;
+        *samples += line.mid(79, 8).trimmed().toDouble();
+    }
+}
+
+long peakMemoryKiB() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, &o)) {
+        std::fputs("usage: bench_fetch [--protocol isi|xfer] [--hours H] [--dir FOLDER]\n", stderr);
+        return 2;
+    }
+    nrtssim::simConfigureForBenchmark(o.hours + 1);
+    netStartup();
+    nrtssim::SimIsi isi;
+    nrtssim::SimXferOptions xferOptions;
+    xferOptions.record = false;
+    nrtssim::SimXfer xfer(xferOptions);
+    nrtssim::SimServer server(o.xfer ? xfer.handler() : isi.handler(), 0, 3600 * 1000);
+    if (!server.start()) {
+        std::perror("bench_fetch: simulated server");
+        return 1;
+    }
+    QTemporaryDir scratch(o.dir.isEmpty() ? QDir::tempPath() + "/bench_fetch-XXXXXX"
+                                          : o.dir + "/bench_fetch-XXXXXX");
+    if (!scratch.isValid()) {
+        std::fputs("bench_fetch: cannot make the scratch folder\n", stderr);
+        return 1;
+    }
+    // The last sample of the window is the one at begin + hours; it is included.
+    const double end = windowBegin() + o.hours * 3600.0 - 1.0 / kRate;
+    const double samples = 3.0 * o.hours * 3600.0 * kRate;
+
+    QElapsedTimer timer;
+    timer.start();
+    const RetrievalJob::Ending ending = fetch(o, server.port(), scratch.path(), end);
+    const double fetchSec = timer.nsecsElapsed() / 1e9;
+    const long peak = peakMemoryKiB();
+    clearWfdiscWriters();
+    long rows = 0;
+    double stored = 0;
+    countRows(scratch.path() + "/bench.wfdisc", &rows, &stored);
+
+    timer.restart();
+    const long packets = o.xfer ? discardXfer(server.port(), end) : discardIsi(server.port(), end);
+    const double bareSec = timer.nsecsElapsed() / 1e9;
+    server.stop();
+
+    std::printf("bench_fetch: %s, %d h of 3 channels at 100 sps (%.0f samples), job %s\n",
+                o.xfer ? "XFER" : "ISI", o.hours, samples,
+                ending == RetrievalJob::Ending::Done ? "Done" : "did not end with Done");
+    std::printf("  fetch through the job: %8.2f s  %12.0f samples/s  peak memory %ld KiB\n",
+                fetchSec, samples / fetchSec, peak);
+    std::printf("  stored: %ld rows holding %.0f samples\n", rows, stored);
+    std::printf("  bare transfer:         %8.2f s  %12.0f samples/s  (%ld packets discarded)\n",
+                bareSec, samples / bareSec, packets);
+    std::printf("  ratio fetch / bare transfer: %.2f\n", fetchSec / bareSec);
+    return ending == RetrievalJob::Ending::Done && stored == samples ? 0 : 1;
+}
