@@ -29,14 +29,22 @@ int32_t sampleAt(const uint8_t* p, unsigned width, bool bigEndian) {
 
 } // namespace
 
-bool isiSamplesAsInt32(const IsiGenericTs& packet, std::vector<int32_t>* out) {
-    out->clear();
+int isiIntegerSampleSize(const IsiGenericTs& packet) {
     const IsiGenericTsHeader& hdr = packet.hdr;
     const unsigned width = widthOf(hdr.desc.type);
     if (hdr.desc.comp != ISI_COMP_NONE || width == 0 || hdr.desc.size != width)
-        return false;
+        return 0;
     if (uint64_t(hdr.nsamp) * width > hdr.nbytes || (hdr.nsamp > 0 && !packet.data) ||
         (!packet.borrowed && packet.nalloc < hdr.nbytes))
+        return 0;
+    return int(width);
+}
+
+bool isiSamplesAsInt32(const IsiGenericTs& packet, std::vector<int32_t>* out) {
+    out->clear();
+    const IsiGenericTsHeader& hdr = packet.hdr;
+    const auto width = unsigned(isiIntegerSampleSize(packet));
+    if (width == 0)
         return false;
     const bool bigEndian =
         hdr.desc.order != ISI_ORDER_HOST || nativeByteOrder() == ORDER_BIG_ENDIAN;

@@ -13,4 +13,7 @@ struct IsiGenericTs;
 // nbytes).
 bool isiSamplesAsInt32(const IsiGenericTs& packet, std::vector<int32_t>* out);
 
+// Bytes per sample (1, 2 or 4) of a packet isiSamplesAsInt32 can read, or 0 when it cannot.
+int isiIntegerSampleSize(const IsiGenericTs& packet);
+
 #endif
