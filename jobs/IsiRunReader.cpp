@@ -1,27 +1,10 @@
 #include "jobs/IsiRunReader.h"
 
 #include "output/CWfdisc.h"
+#include "output/IsiSamples.h"
 #include "output/TempRecord.h"
 
 #include <cmath>
-
-namespace {
-
-// Bytes per sample of the integer types a data file can take, or 0.
-int integerWidth(uint8_t type) {
-    switch (type) {
-    case ISI_TYPE_INT8:
-        return 1;
-    case ISI_TYPE_INT16:
-        return 2;
-    case ISI_TYPE_INT32:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
 
 IsiRunReader::IsiRunReader(FILE* fp) : m_file(fp) {
     isiInitGenericTs(&m_record);
@@ -45,9 +28,8 @@ const SampleRun* IsiRunReader::next(QString* /*error*/) {
 
 bool IsiRunReader::Run::assign(const IsiGenericTs& packet) {
     const IsiGenericTsHeader& hdr = packet.hdr;
-    const int width = integerWidth(hdr.desc.type);
-    if (hdr.desc.comp != ISI_COMP_NONE || width == 0 || hdr.desc.size != width ||
-        uint64_t(hdr.nsamp) * unsigned(width) > hdr.nbytes || hdr.nsamp > INT32_MAX)
+    const int width = isiIntegerSampleSize(packet);
+    if (width == 0 || hdr.nsamp > INT32_MAX)
         return false;
     const double iv = isiSampleInterval(&hdr.srate);
     if (!(iv > 0) || !std::isfinite(iv))
