@@ -5,6 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+int unpackTstamp(const uint8_t* buf, IsiTstamp* tstamp) {
+    const uint8_t* ptr = buf;
+    ptr += unpackReal64(ptr, &tstamp->value);
+    ptr += unpackU16(ptr, &tstamp->status);
+    return static_cast<int>(ptr - buf);
+}
+
 namespace {
 
 int unpackSrate(const uint8_t* buf, IsiSrate* srate) {
@@ -15,13 +22,6 @@ int unpackSrate(const uint8_t* buf, IsiSrate* srate) {
     ptr += unpackU16(ptr, &multiplier);
     srate->factor = static_cast<int16_t>(factor);
     srate->multiplier = static_cast<int16_t>(multiplier);
-    return static_cast<int>(ptr - buf);
-}
-
-int unpackTstamp(const uint8_t* buf, IsiTstamp* tstamp) {
-    const uint8_t* ptr = buf;
-    ptr += unpackReal64(ptr, &tstamp->value);
-    ptr += unpackU16(ptr, &tstamp->status);
     return static_cast<int>(ptr - buf);
 }
 

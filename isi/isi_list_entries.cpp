@@ -5,13 +5,6 @@
 
 namespace {
 
-int unpackTstamp(const uint8_t* buf, IsiTstamp* tstamp) {
-    const uint8_t* ptr = buf;
-    ptr += unpackReal64(ptr, &tstamp->value);
-    ptr += unpackU16(ptr, &tstamp->status);
-    return static_cast<int>(ptr - buf);
-}
-
 int unpackWords(const uint8_t* buf, uint32_t* words, int count) {
     const uint8_t* ptr = buf;
     for (int i = 0; i < count; ++i)

@@ -26,6 +26,9 @@ inline bool fits(size_t len, size_t need) {
 // first zero byte or at the width. Returns width.
 int unpackText(const uint8_t* buf, size_t width, char* dst);
 
+// Decodes a 10-byte time stamp (real64 seconds, u16 status); returns the bytes used.
+int unpackTstamp(const uint8_t* buf, IsiTstamp* tstamp);
+
 // Writes the first width bytes of the terminated text src, zero bytes after a shorter text.
 // Returns width.
 int packText(uint8_t* buf, const char* src, size_t width);
