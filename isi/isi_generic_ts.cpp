@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-int unpackTstamp(const uint8_t* buf, IsiTstamp* tstamp) {
+int isi::unpackTstamp(const uint8_t* buf, IsiTstamp* tstamp) {
     const uint8_t* ptr = buf;
     ptr += unpackReal64(ptr, &tstamp->value);
     ptr += unpackU16(ptr, &tstamp->status);
@@ -59,8 +59,8 @@ int isiUnpackGenericTSHDR(const uint8_t* buf, size_t len, IsiGenericTsHeader* hd
     const uint8_t* ptr = buf;
     ptr += isiUnpackStreamName(ptr, ISI_STREAM_NAME_LEN, &hdr->name);
     ptr += unpackSrate(ptr, &hdr->srate);
-    ptr += unpackTstamp(ptr, &hdr->tofs);
-    ptr += unpackTstamp(ptr, &hdr->tols);
+    ptr += isi::unpackTstamp(ptr, &hdr->tofs);
+    ptr += isi::unpackTstamp(ptr, &hdr->tols);
     ptr += unpackAux(ptr, &hdr->aux);
     ptr += unpackU32(ptr, &hdr->nsamp);
     ptr += unpackU32(ptr, &hdr->nbytes);

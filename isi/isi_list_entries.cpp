@@ -21,8 +21,8 @@ int isiUnpackSohEntry(const uint8_t* buf, size_t len, IsiSohEntry* entry) {
         return -1;
     const uint8_t* ptr = buf;
     ptr += isiUnpackStreamName(ptr, ISI_STREAM_NAME_LEN, &entry->name);
-    ptr += unpackTstamp(ptr, &entry->tofs);
-    ptr += unpackTstamp(ptr, &entry->tols);
+    ptr += isi::unpackTstamp(ptr, &entry->tofs);
+    ptr += isi::unpackTstamp(ptr, &entry->tols);
     ptr += unpackReal64(ptr, &entry->extra1);
     ptr += unpackU32(ptr, &entry->extra2);
     ptr += unpackU32(ptr, &entry->extra3);
