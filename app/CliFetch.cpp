@@ -226,7 +226,8 @@ int runFetchCommand(const QStringList& args) {
     RetrievalSettings settings;
     settings.connectAttempts = request.server.connectAttempts;
     settings.isi.logger = cliLogger();
-    CliQuestion question(request.onError, request.server.connectAttempts);
+    CliQuestion question(request.onError, request.server.connectAttempts,
+                         settings.isi.attributes.retryDelay);
     std::unique_ptr<RetrievalJob> job = makeJob(request);
     job->setSettings(settings);
     job->setQuestion(&question);

@@ -1,8 +1,10 @@
 #include "app/CliQuestion.h"
 
 #include "app/CliSession.h"
+#include "util/util.h"
 
-CliQuestion::CliQuestion(Answer policy, int attempts) : m_policy(policy), m_attempts(attempts) {}
+CliQuestion::CliQuestion(Answer policy, int attempts, unsigned long retryDelayMs)
+    : m_policy(policy), m_attempts(attempts), m_retryDelayMs(retryDelayMs) {}
 
 TransferQuestion::Answer CliQuestion::ask(const QString& text, int failures) {
     const QString problem = text.section(QLatin1Char('\n'), 0, 0);
@@ -18,5 +20,9 @@ TransferQuestion::Answer CliQuestion::ask(const QString& text, int failures) {
                           .arg(problem)
                           .arg(failures)
                           .arg(QString::fromLatin1(what[answer])));
+    // The client tried once right after its reconnect pause; later attempts keep its retry
+    // delay (a stop ends the wait, and the job then converts what has arrived).
+    if (answer == Retry && failures > 1)
+        sleepMsecUnless(m_retryDelayMs, &cliStopFlag());
     return answer;
 }

@@ -9,8 +9,9 @@
 class CliQuestion : public TransferQuestion {
 public:
     // policy: what --on-error asks for (Retry, Ignore or Abort). attempts: failed reads in a
-    // row after which Retry gives up and converts what has arrived (0: never).
-    CliQuestion(Answer policy, int attempts);
+    // row after which Retry gives up and converts what has arrived (0: never). retryDelayMs:
+    // the wait before each Retry after the first, as between the client's own attempts.
+    CliQuestion(Answer policy, int attempts, unsigned long retryDelayMs);
 
     // Called on the job's thread; says on standard error what it does.
     Answer ask(const QString& text, int failures) override;
@@ -21,5 +22,6 @@ public:
 private:
     Answer m_policy;
     int m_attempts;
+    unsigned long m_retryDelayMs;
     std::atomic<int> m_gaveUp{0};
 };
