@@ -69,6 +69,33 @@ TEST(IsiEntries, FullWidthSiteKeepsSevenCharacters) {
     EXPECT_STREQ(entry.site, "ABCDEFG");
 }
 
+TEST(IsiSohEntry, FieldsSitAtTheirFixedOffsets) {
+    const Bytes wire = {
+        'K',  'I',  'V',  0,    0, 0, 0, 'B', 'H', 'Z', ' ', ' ', // 0: name
+        0x40, 0x00, 0,    0,    0, 0, 0, 0,                       // 12: tofs 2.0
+        0x01, 0x02,                                               // 20: tofs status
+        0x40, 0x08, 0,    0,    0, 0, 0, 0,                       // 22: tols 3.0
+        0x03, 0x04,                                               // 30: tols status
+        0xC0, 0x04, 0,    0,    0, 0, 0, 0,                       // 32: extra1 -2.5
+        0xCA, 0xFE, 0xBA, 0xBE,                                   // 40: extra2
+        0,    0,    0,    0x11,                                   // 44: extra3
+    };
+    ASSERT_EQ(wire.size(), static_cast<size_t>(ISI_SOH_ENTRY_LEN));
+    IsiSohEntry entry{};
+    ASSERT_EQ(isiUnpackSohEntry(wire.data(), wire.size(), &entry), ISI_SOH_ENTRY_LEN);
+    EXPECT_STREQ(entry.name.sta, "KIV");
+    EXPECT_STREQ(entry.name.chn, "BHZ");
+    EXPECT_STREQ(entry.name.loc, "  ");
+    EXPECT_STREQ(entry.name.chnloc, "BHZ");
+    EXPECT_EQ(entry.tofs.value, 2.0);
+    EXPECT_EQ(entry.tofs.status, 0x0102);
+    EXPECT_EQ(entry.tols.value, 3.0);
+    EXPECT_EQ(entry.tols.status, 0x0304);
+    EXPECT_EQ(entry.extra1, -2.5);
+    EXPECT_EQ(entry.extra2, 0xCAFEBABEu);
+    EXPECT_EQ(entry.extra3, 0x11u);
+}
+
 TEST(IsiEntries, ShortInputAndNullArgumentsAreRefused) {
     const uint8_t buf[ISI_SEQNO_ENTRY_LEN] = {};
     IsiSeqno seqno;

@@ -18,9 +18,9 @@ nrtssim::GenericTsFields everyField() {
     f.loc = "10";
     f.factor = -10;
     f.multiplier = 3;
-    f.tofs = 1304426063.5;
+    f.tofs = 2.0;
     f.tofsStatus = 0xBEEF;
-    f.tols = 1304426073.25;
+    f.tols = 3.0;
     f.tolsStatus = 7;
     f.auxBytes = {1, 2, 0xFE, 0xFF};
     f.auxReal = -2.5;
@@ -33,8 +33,28 @@ nrtssim::GenericTsFields everyField() {
     return f;
 }
 
-TEST(IsiGenericTs, UnpacksEveryHeaderFieldAndBorrowsTheData) {
-    Bytes payload = nrtssim::encodeGenericTs(everyField(), {0, 1, 0, 2, 0, 3});
+// A packet written byte by byte at the header's fixed offsets, independent of any encoder.
+const Bytes kHandMadePacket = {
+    'A',  'B',  'C',  'D',  'E', 'F', 'G',    // 0: sta
+    'L',  'H',  'Z',                          // 7: chn
+    '1',  '0',                                // 10: loc
+    0xFF, 0xF6,                               // 12: factor -10
+    0x00, 0x03,                               // 14: multiplier 3
+    0x40, 0x00, 0,    0,    0,   0,   0,   0, // 16: tofs 2.0
+    0xBE, 0xEF,                               // 24: tofs status
+    0x40, 0x08, 0,    0,    0,   0,   0,   0, // 26: tols 3.0
+    0x00, 0x07,                               // 34: tols status
+    1,    2,    0xFE, 0xFF,                   // 36: aux bytes
+    0xC0, 0x04, 0,    0,    0,   0,   0,   0, // 40: aux real -2.5
+    0xCA, 0xFE, 0xBA, 0xBE,                   // 48: aux word
+    0,    0,    0,    3,                      // 52: nsamp
+    0,    0,    0,    6,                      // 56: nbytes
+    1,    2,    1,    2,                      // 60: comp, type, order, size
+    0,    1,    0,    2,    0,   3,           // 64: data
+};
+
+TEST(IsiGenericTs, HeaderFieldsSitAtTheirFixedOffsets) {
+    Bytes payload = kHandMadePacket;
     IsiGenericTs ts;
     ASSERT_TRUE(isiInitGenericTs(&ts));
     ASSERT_EQ(isiUnpackGenericTs(payload.data(), payload.size(), &ts), 70);
@@ -45,9 +65,9 @@ TEST(IsiGenericTs, UnpacksEveryHeaderFieldAndBorrowsTheData) {
     EXPECT_STREQ(h.name.chnloc, "LHZ10");
     EXPECT_EQ(h.srate.factor, -10);
     EXPECT_EQ(h.srate.multiplier, 3);
-    EXPECT_EQ(h.tofs.value, 1304426063.5);
+    EXPECT_EQ(h.tofs.value, 2.0);
     EXPECT_EQ(h.tofs.status, 0xBEEF);
-    EXPECT_EQ(h.tols.value, 1304426073.25);
+    EXPECT_EQ(h.tols.value, 3.0);
     EXPECT_EQ(h.tols.status, 7);
     EXPECT_EQ(Bytes(h.aux.bytes, h.aux.bytes + 4), (Bytes{1, 2, 0xFE, 0xFF}));
     EXPECT_EQ(h.aux.real, -2.5);
@@ -62,6 +82,9 @@ TEST(IsiGenericTs, UnpacksEveryHeaderFieldAndBorrowsTheData) {
     EXPECT_TRUE(ts.borrowed);
     isiClearGenericTs(&ts);
     EXPECT_EQ(ts.data, nullptr);
+
+    // The simulated server lays its packets out the same way.
+    EXPECT_EQ(nrtssim::encodeGenericTs(everyField(), {0, 1, 0, 2, 0, 3}), kHandMadePacket);
 }
 
 TEST(IsiGenericTs, PayloadShorterThanNbytesIsRefused) {
