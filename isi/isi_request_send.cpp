@@ -22,9 +22,12 @@ bool sendTwindEntries(IacpHandle* iacp, const ISI_DATA_REQUEST* req) {
     return true;
 }
 
+// The entries (when the request holds any), then every name of the stream list, which goes
+// whether or not there are entries.
 bool sendSeqnoEntries(IacpHandle* iacp, const ISI_DATA_REQUEST* req) {
     uint8_t buf[ISI_SEQNO_ENTRY_LEN];
-    for (uint32_t i = 0; i < req->nreq; ++i) {
+    const uint32_t nreq = req->seqno != nullptr ? req->nreq : 0;
+    for (uint32_t i = 0; i < nreq; ++i) {
         if (!sendPayload(iacp, ISI_FRAME_SEQNO, buf, isiPackSeqnoEntry(buf, &req->seqno[i])))
             return false;
     }
@@ -41,7 +44,7 @@ bool sendSeqnoEntries(IacpHandle* iacp, const ISI_DATA_REQUEST* req) {
 bool sendEntries(IacpHandle* iacp, const ISI_DATA_REQUEST* req) {
     if (req->type == ISI_REQUEST_TYPE_TWIND && req->twind != nullptr)
         return sendTwindEntries(iacp, req);
-    if (req->type == ISI_REQUEST_TYPE_SEQNO && req->seqno != nullptr)
+    if (req->type == ISI_REQUEST_TYPE_SEQNO)
         return sendSeqnoEntries(iacp, req);
     return true;
 }

@@ -99,6 +99,69 @@ TEST_F(IsiAcknowledgment, RequestFramesOnTheWire) {
     }
 }
 
+// The 31 bytes of the sequence-number entry of these tests and the 12 of its stream name.
+const Bytes kSeqnoEntryBytes = {'k',  'i', 'v', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                0,    0,   0,   0, 0, 0, 0, 0,    0,    0,    0x12,
+                                0xAB, 0,   0,   0, 1, 0, 0, 0,    2};
+const Bytes kSeqnoNameBytes = {'K', 'I', 'V', 0, 0, 0, 0, 'B', 'H', 'Z', '0', '0'};
+
+TEST_F(IsiAcknowledgment, SequenceNumberRequestOnTheWireAndBack) {
+    // With no entry, the stream names still go: the entry frames are one thing, the names another.
+    for (uint32_t nreq : {1u, 0u}) {
+        record_ = std::make_shared<nrtssim::SessionRecord>();
+        IsiConnection* conn = connectTo({frameOf(ISI_FRAME_SEQNO, kSeqnoEntryBytes),
+                                         frameOf(ISI_FRAME_SEQNO_STREAM, kSeqnoNameBytes),
+                                         nrtssim::u32Frame(IACP_TYPE_END, 0)});
+        ASSERT_NE(conn, nullptr);
+        ISI_DATA_REQUEST req;
+        isiInitDataRequest(&req);
+        req.type = ISI_REQUEST_TYPE_SEQNO;
+        if (nreq > 0) {
+            req.nreq = nreq;
+            req.seqno = new IsiSeqnoEntry[nreq]();
+            std::strcpy(req.seqno[0].site, "kiv");
+            req.seqno[0].beg = {ISI_SEQNO_SIG_OLDEST, 0};
+            req.seqno[0].end = {0x12AB, 0x0000000100000002ull};
+        }
+        IsiStreamName name{};
+        isiMakeStreamName("KIV", "BHZ", "00", &name);
+        ASSERT_TRUE(listAppend(&req.slist, &name, sizeof(name)));
+        int status = -1;
+        EXPECT_TRUE(isiSendDataRequest(conn, &req, &status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(log_.count("   1: kiv [    beg of disk loop    ] 000012ab 00000001 00000002"),
+                  nreq > 0 ? 1 : 0);
+
+        // The echo becomes the connection's request.
+        EXPECT_EQ(conn->request.type, ISI_REQUEST_TYPE_SEQNO);
+        ASSERT_EQ(conn->request.nreq, 1u);
+        EXPECT_STREQ(conn->request.seqno[0].site, "kiv");
+        EXPECT_EQ(conn->request.seqno[0].end.counter, 0x0000000100000002ull);
+        EXPECT_EQ(conn->request.seqno[0].status, ISI_ENTRY_INCOMPLETE);
+        ASSERT_EQ(conn->request.slist.count, 1u);
+        const auto* echoed =
+            static_cast<const IsiStreamName*>(listFirst(&conn->request.slist)->data);
+        EXPECT_TRUE(isiStreamNameMatch(echoed, &name));
+        isiClearDataRequest(&req);
+        isiCloseConnection(conn);
+
+        nrtssim::ConnectionLog sent = served(1, 0);
+        server_->stop();
+        std::vector<uint32_t> types;
+        for (size_t i = 1; i < sent.frames.size(); ++i)
+            types.push_back(sent.frames[i].type);
+        std::vector<uint32_t> expected = {1004, 1005, 1006, 1016, 0};
+        if (nreq > 0)
+            expected.insert(expected.begin() + 3, 1014);
+        ASSERT_EQ(types, expected) << nreq;
+        if (nreq > 0) {
+            EXPECT_EQ(sent.frames[4].payload, kSeqnoEntryBytes);
+        }
+        EXPECT_EQ(sent.frames[sent.frames.size() - 2].payload, kSeqnoNameBytes);
+        log_.clear();
+    }
+}
+
 struct AckCase {
     const char* name;
     std::vector<OutFrame> answer;
