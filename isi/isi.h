@@ -527,8 +527,9 @@ int isiUnpackCnfEntry(const uint8_t* buf, size_t len, IsiCnfEntry* entry);
 // Collects list entries from the handle into list until the END frame (the list's array view
 // is then built). Frames are received into a buffer of ISI_SOH_LIST_BUFLEN /
 // ISI_CNF_LIST_BUFLEN bytes, so a larger payload fails. Heartbeats and other frames are
-// skipped, but once the handle's time-out has passed since the start or the last entry the
-// call fails with ETIMEDOUT. False with errno: ECONNABORTED for an alert, EOPNOTSUPP for
+// skipped, but once the handle's time-out (at least the minimum of iacpGetMinTimeout, whatever
+// the server announced) has passed since the start or the last entry the call fails with
+// ETIMEDOUT. False with errno: ECONNABORTED for an alert, EOPNOTSUPP for
 // IACP_TYPE_NOTSUPPORTED, EBADMSG for a short entry, ENOMEM, or the receive error. Entries
 // collected before a failure stay in the list.
 bool isiIacpRecvStreamSohList(IacpHandle* iacp, LinkedList* list);

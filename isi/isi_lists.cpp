@@ -2,6 +2,7 @@
 // fetch calls that hand a list back as a counted array.
 #include "isi/isi_client_private.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,7 +50,9 @@ bool appendEntry(const ListKind& kind, const IacpFrame& frame, LinkedList* list)
 bool receiveList(const ListKind& kind, IacpHandle* iacp, LinkedList* list) {
     if (iacp == nullptr || list == nullptr)
         return isi::failWith(EINVAL, false);
-    const int64_t limit = iacpGetTimeout(iacp);
+    // The handshake may have taken a shorter time-out from the server; the list still allows
+    // the minimum time-out of a handle.
+    const int64_t limit = std::max<int64_t>(iacpGetTimeout(iacp), iacpGetMinTimeout());
     uint8_t buf[ISI_CNF_LIST_BUFLEN];
     IacpFrame frame;
     int64_t since = utilMonotonicMsec();

@@ -190,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                  concat(concat(heartbeatsFor(350), {cnfEntry("ABCDEFGBHZ  ")}),
                         concat(heartbeatsFor(350), {kEnd})),
                  true, 1, 0, 500},
+        // The server announces a time-out shorter than the minimum: the list still waits that.
+        ListCase{"ServersShortTimeOutIsRaisedToTheMinimum", ISI_FRAME_CNF_REQUEST,
+                 concat(heartbeatsFor(150), {cnfEntry("ABCDEFGBHZ  "), kEnd}), true, 1, 0, 100},
         ListCase{"StateOfHealthEntryOf144Bytes",
                  ISI_FRAME_SOH_REQUEST,
                  {sohEntry(144), kEnd},
