@@ -66,6 +66,38 @@ TEST(XferRequest, WaveformRequestCarriesEveryStationChannelAndTime) {
     EXPECT_TRUE(got.stations[1].channels.empty());
 }
 
+// The bytes typed out field by field, so that the encoder is checked against the message
+// layout itself and not only against the simulated server's reading of it.
+TEST(XferRequest, WaveformRequestBytesFollowTheMessageLayout) {
+    auto req = waveformRequest({{"KIV", {"BHZ00"}}}, 1304426063.25, 1304426064.5);
+    req->clientPid = 1234;
+    req->timeout = 30;
+    req->sndbuf = 16384;
+    req->rcvbuf = 16384;
+    uint8_t buf[64];
+    const int len = xfer_EncodeReq(buf, sizeof buf, req.get());
+    const uint8_t expected[] = {
+        0x00, 0x01,                                     // protocol
+        0x00, 0x00, 0x00, 0x02,                         // type: waveform request
+        0x00, 0x1E,                                     // timeout
+        0x00, 0x00, 0x40, 0x00,                         // sndbuf
+        0x00, 0x00, 0x40, 0x00,                         // rcvbuf
+        0x00, 0x00, 0x04, 0xD2,                         // clientPid
+        0x00, 0x01,                                     // clientFlag
+        0x00, 0x01,                                     // format: gen1
+        0x00, 0x00,                                     // compress
+        0x00, 0x01,                                     // option
+        0x00, 0x01,                                     // nsta
+        'K',  'I',  'V',  0x00, 0x00, 0x00, 0x00, 0x00, // station name
+        0x00, 0x01,                                     // nchn
+        'B',  'H',  'Z',  '0',  '0',  0x00, 0x00, 0x00, // channel name
+        0x4D, 0xBF, 0xF6, 0x4F, 0x00, 0x03, 0xD0, 0x90, // beg: 1304426063 s 250000 us
+        0x4D, 0xBF, 0xF6, 0x50, 0x00, 0x07, 0xA1, 0x20, // end: 1304426064 s 500000 us
+    };
+    ASSERT_EQ(len, static_cast<int>(sizeof expected));
+    EXPECT_THAT(std::vector<uint8_t>(buf, buf + len), ElementsAreArray(expected));
+}
+
 struct BadRequest {
     const char* what;
     int16_t protocol;
