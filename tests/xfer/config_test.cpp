@@ -86,6 +86,41 @@ TEST(XferConfig, CalibIsDividedByFactorAndOtherFieldsScaled) {
     EXPECT_DOUBLE_EQ(c.end, 2000.0);
 }
 
+// Format 2 typed out byte by byte: 80-byte channels whose six extra fields follow the end time,
+// so that the next channel and the next station start where the layout says.
+TEST(XferConfig, FormatTwoChannelsCarrySixMoreFields) {
+    Body b;
+    b.s16(2).s32(0x01020304).s16(2);
+    b.name("STA").s32(0).s32(0).s32(0).s32(0).s16(2);
+    for (const char* name : {"BHZ00", "BHN00"}) {
+        b.name(name).name("STS-1").s16(2).s32(0x10325476).s32(50000).s32(1).s32(1);
+        b.s32(0).s32(0).s32(0).s32(1000).s32(0).s32(2000).s32(0);
+        b.s16(7).s16(64).s16(960).s32(123456).s32(2).s32(-5);
+    }
+    b.name("STB").s32(0).s32(0).s32(0).s32(0).s16(0);
+    ASSERT_EQ(b.size(), 8 + 26 + 2 * 80 + 26);
+    auto cnf = make<XferConfig>();
+    ASSERT_EQ(xfer_DecodeCnf(cnf.get(), b.data(), b.size()), 0);
+    EXPECT_EQ(cnf->format, 2);
+    EXPECT_EQ(cnf->reserved, 0x01020304);
+    ASSERT_EQ(cnf->nsta, 2);
+    ASSERT_EQ(cnf->sta[0].nchn, 2);
+    for (int k = 0; k < 2; ++k) {
+        const XferChnConfig& c = cnf->sta[0].chn[k];
+        EXPECT_STREQ(c.name, k == 0 ? "BHZ00" : "BHN00");
+        EXPECT_EQ(c.order, ORDER_LITTLE_ENDIAN);
+        EXPECT_DOUBLE_EQ(c.end, 2000.0);
+        EXPECT_EQ(c.type, 7);
+        EXPECT_EQ(c.hlen, 64);
+        EXPECT_EQ(c.dlen, 960);
+        EXPECT_EQ(c.nrec, 123456);
+        EXPECT_EQ(c.nhide, 2);
+        EXPECT_EQ(c.latency, -5);
+    }
+    EXPECT_STREQ(cnf->sta[1].name, "STB");
+    EXPECT_EQ(cnf->sta[1].nchn, 0);
+}
+
 TEST(XferConfig, ZeroFactorGivesZeroCalib) {
     auto cnf = make<XferConfig>();
     Body b = oneChannel(25000, 0, 3);
