@@ -229,9 +229,11 @@ TEST_F(XferWav, SeedAndRawDataAreKeptAsSent) {
 // Revision-10 packets of n samples from the simulator, compressed.
 class XferWavIda : public XferWav {
 protected:
+    // The message typed out field by field: format 4, rev, comp, nbyte, the packet.
     int decodeIda(int rev, int comp, const std::vector<uint8_t>& packet) {
-        const std::vector<uint8_t> body = nrtssim::simXferIdaBody(rev, comp, packet);
-        return xfer_DecodeWav(cnf.get(), pkt.get(), body.data(), static_cast<int>(body.size()));
+        Body b;
+        b.s16(4).s16(rev).s16(comp).s32(static_cast<int64_t>(packet.size())).raw(packet);
+        return decode(b);
     }
     const nrtssim::SimStation& sta = nrtssim::simCatalogue()[0];
     const nrtssim::SimChannel& chn = sta.channels[0];
