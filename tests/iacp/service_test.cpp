@@ -1,21 +1,21 @@
 // The simulated server's own ISI service (as nrts-sim runs it), seen from the client.
 #include "iacp_fixture.h"
 
-#include "tools/nrtssim/IsiService.h"
+#include "tools/nrtssim/SimIsi.h"
 
 using IacpService = IacpTest;
 
 TEST_F(IacpService, AnswersTheHandshakeAndRefusesRequestsItDoesNotServe) {
     iacpSetMinTimeout(IACP_MINTIMEOUT); // the service answers at once
-    nrtssim::SimServer server(nrtssim::isiHandler(), 0, 20000);
+    nrtssim::SimServer server(nrtssim::simIsiHandler(), 0, 20000);
     ASSERT_TRUE(server.start());
     IacpAttributes attr;
     for (int round = 0; round < 2; ++round) { // one connection after another
         IacpHandle* iacp = iacpOpen("127.0.0.1", server.port(), &attr, log_.handle(), 0);
         ASSERT_NE(iacp, nullptr);
         EXPECT_EQ(iacp->peerPid, static_cast<uint32_t>(utilProcessId()));
-        ASSERT_TRUE(iacpSendU32(iacp, 1004, 7));
-        ASSERT_TRUE(iacpSendEmptyMessage(iacp, 1001));
+        ASSERT_TRUE(iacpSendU32(iacp, 1004, 7)); // a data request for a format it does not serve
+        ASSERT_TRUE(iacpSendEmptyMessage(iacp, IACP_TYPE_END));
         uint8_t buf[64];
         IacpFrame frame;
         ASSERT_TRUE(iacpRecvFrame(iacp, &frame, buf, sizeof(buf)));
@@ -26,7 +26,7 @@ TEST_F(IacpService, AnswersTheHandshakeAndRefusesRequestsItDoesNotServe) {
 }
 
 TEST_F(IacpService, StopsByItselfAfterItsLifetime) {
-    nrtssim::SimServer server(nrtssim::isiHandler(), 0, 100);
+    nrtssim::SimServer server(nrtssim::simIsiHandler(), 0, 100);
     ASSERT_TRUE(server.start());
     const int port = server.port();
     for (int i = 0; i < 100 && server.running(); ++i)
