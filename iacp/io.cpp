@@ -1,7 +1,6 @@
 // Timed transfers of exact byte counts on the non-blocking socket of a handle.
 #include "iacp/iacp_private.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -18,7 +17,7 @@ uint32_t lockedTimeout(IacpHandle* iacp) {
 }
 
 // How often a wait for data looks at the caller's stop flag.
-constexpr int64_t kCancelPollMs = 100;
+constexpr int kCancelPollMs = 100;
 
 // Waits until the socket is readable, at most limit ms. With a stop flag in the attributes the
 // wait looks at it every kCancelPollMs and fails with ECANCELED once it is raised, so that a
@@ -29,21 +28,7 @@ int waitReadable(IacpHandle* iacp, int limit) {
         std::lock_guard<std::mutex> guard(iacp->lock);
         cancel = iacp->attributes.cancel;
     }
-    if (cancel == nullptr)
-        return netWaitReadable(iacp->sock, limit);
-    const int64_t deadline = utilMonotonicMsec() + limit;
-    for (;;) {
-        if (cancel->load() != 0) {
-            errno = ECANCELED;
-            return -1;
-        }
-        const int64_t left = deadline - utilMonotonicMsec();
-        if (left <= 0)
-            return 0;
-        const int ready = netWaitReadable(iacp->sock, int(std::min(left, kCancelPollMs)));
-        if (ready != 0)
-            return ready;
-    }
+    return netWaitUnless(iacp->sock, false, limit, cancel, kCancelPollMs);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Timed waits and byte transfers on sockets.
 #include "util.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -46,6 +47,29 @@ int netWaitReadable(int sock, int timeoutMsec) {
 
 int netWaitWritable(int sock, int timeoutMsec) {
     return waitFor(sock, POLLOUT, timeoutMsec);
+}
+
+int netWaitUnless(int sock, bool writable, int timeoutMsec, const std::atomic<int>* cancel,
+                  int pollMsec) {
+    const short events = writable ? POLLOUT : POLLIN;
+    if (cancel == nullptr)
+        return waitFor(sock, events, timeoutMsec);
+    const int64_t deadline = utilMonotonicMsec() + timeoutMsec;
+    for (;;) {
+        if (cancel->load() != 0) {
+            errno = ECANCELED;
+            return -1;
+        }
+        const int64_t left = deadline - utilMonotonicMsec();
+        if (left <= 0) {
+            errno = ETIMEDOUT;
+            return 0;
+        }
+        const int ready =
+            waitFor(sock, events, static_cast<int>(std::min<int64_t>(left, pollMsec)));
+        if (ready != 0)
+            return ready;
+    }
 }
 
 long netSend(int sock, const void* buf, size_t len) {

@@ -158,6 +158,11 @@ int netConnect(int sock, const struct sockaddr_in* addr);
 // errno on failure. Interrupted waits are resumed with the remaining time.
 int netWaitReadable(int sock, int timeoutMsec);
 int netWaitWritable(int sock, int timeoutMsec);
+// As netWaitReadable (writable false) / netWaitWritable, looking at *cancel before the wait and
+// at least every pollMsec during it: -1 with errno ECANCELED once it is raised. cancel null: a
+// plain wait. Lets a caller who wants to stop leave a stalled peer before the time-out.
+int netWaitUnless(int sock, bool writable, int timeoutMsec, const std::atomic<int>* cancel,
+                  int pollMsec);
 // Sends up to len bytes once; the count sent, or -1 with errno (EWOULDBLOCK on a full
 // non-blocking socket, EPIPE / ECONNRESET on a closed peer). Never raises SIGPIPE.
 long netSend(int sock, const void* buf, size_t len);

@@ -2,7 +2,6 @@
 #include "util/util.h"
 #include "xfer/xfer_private.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace xferimpl {
@@ -14,27 +13,12 @@ enum WaitResult { kReady, kTimedOut, kFailed, kCancelled };
 // Waits until sd is readable (or writable), at most timeoutMs, looking at params.stop every
 // stopPollMs while waiting.
 WaitResult waitFor(int sd, bool writable, int timeoutMs, const XferParams& params) {
-    const auto wait = [&](int ms) {
-        return writable ? netWaitWritable(sd, ms) : netWaitReadable(sd, ms);
-    };
-    if (params.stop == nullptr) {
-        const int r = wait(timeoutMs);
-        return r > 0 ? kReady : (r == 0 ? kTimedOut : kFailed);
-    }
-    const int64_t deadline = utilMonotonicMsec() + timeoutMs;
-    for (;;) {
-        if (cancelled(params)) {
-            return kCancelled;
-        }
-        const int64_t left = deadline - utilMonotonicMsec();
-        if (left <= 0) {
-            return kTimedOut;
-        }
-        const int r = wait(static_cast<int>(std::min<int64_t>(left, params.stopPollMs)));
-        if (r != 0) {
-            return r > 0 ? kReady : kFailed;
-        }
-    }
+    const int r = netWaitUnless(sd, writable, timeoutMs, params.stop, params.stopPollMs);
+    if (r > 0)
+        return kReady;
+    if (r == 0)
+        return kTimedOut;
+    return errno == ECANCELED ? kCancelled : kFailed;
 }
 
 bool retryable(int err) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -102,6 +103,22 @@ TEST_F(LoopbackTest, WaitTimesOut) {
     EXPECT_GE(utilMonotonicMsec() - start, 25);
     EXPECT_EQ(netAccept(listener, 20), -1);
     EXPECT_EQ(errno, ETIMEDOUT);
+}
+
+TEST_F(LoopbackTest, WaitWithStopFlagEndsWhenTheFlagIsRaised) {
+    std::atomic<int> stop{0};
+    EXPECT_EQ(netWaitUnless(client, true, 1000, &stop, 10), 1);
+    EXPECT_EQ(netWaitUnless(client, false, 30, &stop, 10), 0);
+    EXPECT_EQ(errno, ETIMEDOUT);
+    std::thread raiser([&stop] {
+        sleepMsec(30);
+        stop = 1;
+    });
+    const int64_t start = utilMonotonicMsec();
+    EXPECT_EQ(netWaitUnless(client, false, 10000, &stop, 10), -1);
+    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_LT(utilMonotonicMsec() - start, 5000);
+    raiser.join();
 }
 
 TEST_F(LoopbackTest, NonBlockingRecvWouldBlock) {
