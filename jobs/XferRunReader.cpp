@@ -70,10 +70,7 @@ void XferRunReader::Run::assign(const XferRecord& record, int wordSize) {
 }
 
 void XferRunReader::Run::describeSegment(CWfdisc& writer) const {
-    int year, doy, hour, minute, second, msec;
-    writer.jdate = timeSplit(writer.time, &year, &doy, &hour, &minute, &second, &msec)
-                       ? year * 1000 + doy
-                       : -1;
+    writer.jdate = CWfdisc::julianDate(writer.time);
     writer.instype = fieldText(m_record->chn.instype, XFER_NAMLEN);
     writer.calib = m_record->chn.calib;
     writer.calper = m_record->chn.calper;

@@ -20,14 +20,6 @@ constexpr double kNullTime = -9999999999.999;
 // The largest data file: every segment's offset must fit foff.
 constexpr int64_t kMaxDataFileSize = std::numeric_limits<int32_t>::max();
 
-// Year * 1000 + day of year of t, or -1 when t has no calendar date.
-int32_t julianDate(double t) {
-    int year, doy, hour, minute, second, msec;
-    if (!timeSplit(t, &year, &doy, &hour, &minute, &second, &msec))
-        return -1;
-    return year * 1000 + doy;
-}
-
 bool isZeroTime(double t) {
     return std::fabs(t) <= 0.000001;
 }
@@ -69,6 +61,13 @@ bool encodeSamples(const int32_t* samples, int64_t count, const QByteArray& form
 }
 
 } // namespace
+
+int32_t CWfdisc::julianDate(double t) {
+    int year, doy, hour, minute, second, msec;
+    if (!timeSplit(t, &year, &doy, &hour, &minute, &second, &msec))
+        return -1;
+    return year * 1000 + doy;
+}
 
 CWfdisc::CWfdisc()
     : sta("-"), chan("-"), time(kNullTime), wfid(-1), chanid(-1), jdate(-1), endtime(kNullTime),

@@ -27,6 +27,10 @@ public:
     CWfdisc(const CWfdisc&) = delete;
     CWfdisc& operator=(const CWfdisc&) = delete;
 
+    // Year * 1000 + day of year of the epoch time t (the jdate column), or -1 when t has no
+    // calendar date.
+    static int32_t julianDate(double t);
+
     // The folder the data file is created in (the folder of the wfdisc table). Empty means the
     // current directory.
     void setDirectory(const QString& directory);
