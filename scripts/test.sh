@@ -9,7 +9,7 @@ jobs=$(nproc)
 run_suite() {
   local dir=$1; shift
   echo "== $dir: configure and build"
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $dir: tests"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
@@ -18,6 +18,9 @@ run_suite() {
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
-run_suite build/plain
-run_suite build/asan -DPARVANE_SANITIZE=ON -DPARVANE_BENCH=OFF
+# The plain build is optimised without debug information; the sanitizer build keeps line
+# tables for its reports at -O1, which compiles faster and keeps stack traces readable.
+run_suite build/plain -DCMAKE_BUILD_TYPE=Release
+run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DPARVANE_SANITIZE=ON -DPARVANE_BENCH=OFF
 echo "All tests passed (plain and sanitizer builds)."
