@@ -1,28 +1,10 @@
 #include "tools/nrtssim/GenericTsBuilder.h"
+#include "tools/nrtssim/ByteWriter.h"
 #include "tools/nrtssim/IdaCompress.h"
-
-#include <cstring>
 
 namespace nrtssim {
 
 namespace {
-
-// Appends the low width bytes of value, most significant first.
-void appendBigEndian(std::vector<uint8_t>& out, uint64_t value, int width) {
-    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void appendReal64(std::vector<uint8_t>& out, double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    appendBigEndian(out, bits, 8);
-}
-
-void appendText(std::vector<uint8_t>& out, const std::string& text, size_t width) {
-    for (size_t i = 0; i < width; ++i)
-        out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
-}
 
 // The data type code of integers of width bytes (0, undefined, for other widths).
 uint8_t integerType(int width) {
@@ -44,20 +26,20 @@ uint8_t integerType(int width) {
 
 std::vector<uint8_t> encodeGenericTs(const GenericTsFields& f, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;
-    appendText(out, f.sta, 7);
-    appendText(out, f.chn, 3);
-    appendText(out, f.loc, 2);
-    appendBigEndian(out, static_cast<uint16_t>(f.factor), 2);
-    appendBigEndian(out, static_cast<uint16_t>(f.multiplier), 2);
-    appendReal64(out, f.tofs);
-    appendBigEndian(out, f.tofsStatus, 2);
-    appendReal64(out, f.tols);
-    appendBigEndian(out, f.tolsStatus, 2);
+    appendText(&out, f.sta, 7);
+    appendText(&out, f.chn, 3);
+    appendText(&out, f.loc, 2);
+    appendU16(&out, static_cast<uint16_t>(f.factor));
+    appendU16(&out, static_cast<uint16_t>(f.multiplier));
+    appendReal64(&out, f.tofs);
+    appendU16(&out, f.tofsStatus);
+    appendReal64(&out, f.tols);
+    appendU16(&out, f.tolsStatus);
     out.insert(out.end(), f.auxBytes.begin(), f.auxBytes.end());
-    appendReal64(out, f.auxReal);
-    appendBigEndian(out, f.auxWord, 4);
-    appendBigEndian(out, f.nsamp, 4);
-    appendBigEndian(out, f.nbytes.value_or(static_cast<uint32_t>(data.size())), 4);
+    appendReal64(&out, f.auxReal);
+    appendU32(&out, f.auxWord);
+    appendU32(&out, f.nsamp);
+    appendU32(&out, f.nbytes.value_or(static_cast<uint32_t>(data.size())));
     out.push_back(f.comp);
     out.push_back(f.type);
     out.push_back(f.order);
@@ -83,7 +65,7 @@ std::vector<uint8_t> bigEndianGenericTs(GenericTsFields fields, const std::vecto
     fields.nsamp = static_cast<uint32_t>(samples.size());
     std::vector<uint8_t> data;
     for (int64_t sample : samples)
-        appendBigEndian(data, static_cast<uint64_t>(sample), width);
+        appendBigEndian(&data, static_cast<uint64_t>(sample), width);
     return encodeGenericTs(fields, data);
 }
 

@@ -3,11 +3,6 @@
 
 namespace nrtssim {
 
-void appendU32(Bytes* out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out->push_back(static_cast<uint8_t>(value >> shift));
-}
-
 uint32_t readU32(const Bytes& bytes, size_t offset) {
     return static_cast<uint32_t>(bytes[offset]) << 24 |
            static_cast<uint32_t>(bytes[offset + 1]) << 16 |
@@ -16,9 +11,7 @@ uint32_t readU32(const Bytes& bytes, size_t offset) {
 
 Bytes encodeFrame(const OutFrame& frame, uint32_t seqno) {
     Bytes out;
-    std::string tag = frame.tag;
-    tag.resize(4, '\0');
-    out.insert(out.end(), tag.begin(), tag.end());
+    appendText(&out, frame.tag, 4);
     appendU32(&out, frame.seqno.value_or(seqno));
     appendU32(&out, frame.type);
     appendU32(&out, frame.length.value_or(static_cast<uint32_t>(frame.payload.size())));

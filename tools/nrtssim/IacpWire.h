@@ -4,14 +4,14 @@
 #ifndef PARVANE_TOOLS_NRTSSIM_IACPWIRE_H
 #define PARVANE_TOOLS_NRTSSIM_IACPWIRE_H
 
+#include "tools/nrtssim/ByteWriter.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace nrtssim {
-
-using Bytes = std::vector<uint8_t>;
 
 // Transport frame types and handshake parameter types.
 constexpr uint32_t kIacpEnd = 0;
@@ -26,8 +26,6 @@ constexpr uint32_t kHsRcvbuf = 5;
 constexpr size_t kPreambleLen = 16;
 constexpr size_t kSigPreambleLen = 8;
 
-// Appends value big-endian.
-void appendU32(Bytes* out, uint32_t value);
 // The big-endian value at bytes[offset] (the caller checks the room).
 uint32_t readU32(const Bytes& bytes, size_t offset);
 

@@ -1,6 +1,7 @@
 // The simulated server's ISI payloads.
 #include "tools/nrtssim/SimIsiWire.h"
 
+#include "tools/nrtssim/ByteWriter.h"
 #include "tools/nrtssim/GenericTsBuilder.h"
 
 #include <cstring>
@@ -12,29 +13,12 @@ namespace {
 constexpr size_t kNameLen = 12;
 constexpr size_t kTwindLen = 28;
 
-void appendU16(Bytes* out, uint16_t value) {
-    out->push_back(static_cast<uint8_t>(value >> 8));
-    out->push_back(static_cast<uint8_t>(value));
-}
-
-void appendReal64(Bytes* out, double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    appendU32(out, static_cast<uint32_t>(bits >> 32));
-    appendU32(out, static_cast<uint32_t>(bits));
-}
-
 double readReal64(const Bytes& bytes, size_t offset) {
     uint64_t bits =
         static_cast<uint64_t>(readU32(bytes, offset)) << 32 | readU32(bytes, offset + 4);
     double value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
-}
-
-void appendText(Bytes* out, const std::string& text, size_t width) {
-    for (size_t i = 0; i < width; ++i)
-        out->push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 
 std::string readText(const Bytes& bytes, size_t offset, size_t width) {

@@ -1,6 +1,7 @@
 // Encoding the simulated server's XFER messages and parsing the requests it receives.
 #include "tools/nrtssim/SimXferWire.h"
 
+#include "tools/nrtssim/ByteWriter.h"
 #include "tools/nrtssim/IdaCompress.h"
 
 #include <cmath>
@@ -9,32 +10,16 @@ namespace nrtssim {
 
 namespace {
 
-void put16(XferBytes& out, int32_t v) {
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-}
-
-void put32(XferBytes& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<uint8_t>((v >> shift) & 0xFF));
-    }
-}
-
-void putS32(XferBytes& out, int64_t v) {
-    put32(out, static_cast<uint32_t>(v));
-}
-
+// A name field: up to 7 characters, always NUL-terminated within its 8 bytes.
 void putName(XferBytes& out, const std::string& name) {
-    for (size_t k = 0; k < 8; ++k) {
-        out.push_back(k < name.size() && k < 7 ? static_cast<uint8_t>(name[k]) : 0);
-    }
+    appendText(&out, name.substr(0, 7), 8);
 }
 
 // Seconds and microseconds of a time in microseconds since 1970.
 void putTime(XferBytes& out, int64_t us) {
     const int64_t sec = us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);
-    putS32(out, sec);
-    put32(out, static_cast<uint32_t>(us - sec * 1000000));
+    appendU32(&out, static_cast<uint32_t>(sec));
+    appendU32(&out, static_cast<uint32_t>(us - sec * 1000000));
 }
 
 int32_t scaled(double v, double factor) {
@@ -44,23 +29,23 @@ int32_t scaled(double v, double factor) {
 void putChannel(XferBytes& out, const SimChannel& c, int format) {
     putName(out, c.name());
     putName(out, c.instype);
-    put16(out, c.wordSize);
-    put32(out, kSimXferOrder);
-    putS32(out, c.intervalUs);
-    putS32(out, kSimXferCalibFactor);
-    putS32(out, scaled(c.calib, kSimXferCalibFactor));
-    putS32(out, scaled(c.calper, 100000.0));
-    putS32(out, scaled(c.vang, 1000000.0));
-    putS32(out, scaled(c.hang, 1000000.0));
+    appendU16(&out, static_cast<uint16_t>(c.wordSize));
+    appendU32(&out, kSimXferOrder);
+    appendU32(&out, static_cast<uint32_t>(c.intervalUs));
+    appendU32(&out, static_cast<uint32_t>(kSimXferCalibFactor));
+    appendU32(&out, static_cast<uint32_t>(scaled(c.calib, kSimXferCalibFactor)));
+    appendU32(&out, static_cast<uint32_t>(scaled(c.calper, 100000.0)));
+    appendU32(&out, static_cast<uint32_t>(scaled(c.vang, 1000000.0)));
+    appendU32(&out, static_cast<uint32_t>(scaled(c.hang, 1000000.0)));
     putTime(out, c.beginUs);
     putTime(out, c.endUs());
     if (format == 2) {
-        put16(out, 1);
-        put16(out, 64);
-        put16(out, 960);
-        putS32(out, 1000);
-        putS32(out, 0);
-        putS32(out, 5);
+        appendU16(&out, 1);
+        appendU16(&out, 64);
+        appendU16(&out, 960);
+        appendU32(&out, 1000);
+        appendU32(&out, 0);
+        appendU32(&out, 5);
     }
 }
 
@@ -81,9 +66,9 @@ XferBytes sampleData(const SimStation& s, const SimChannel& c, int64_t first, in
     XferBytes out;
     for (int32_t v : values) {
         if (wordSize == 2) {
-            put16(out, v);
+            appendU16(&out, static_cast<uint16_t>(v));
         } else {
-            put32(out, static_cast<uint32_t>(v));
+            appendU32(&out, static_cast<uint32_t>(v));
         }
     }
     return out;
@@ -154,16 +139,16 @@ void parseWaveform(Reader& r, SimXferRequest& req) {
 
 XferBytes simXferConfigBody(const std::vector<SimStation>& stations, int format, int32_t reserved) {
     XferBytes out;
-    put16(out, format);
-    putS32(out, reserved);
-    put16(out, static_cast<int32_t>(stations.size()));
+    appendU16(&out, static_cast<uint16_t>(format));
+    appendU32(&out, static_cast<uint32_t>(reserved));
+    appendU16(&out, static_cast<uint16_t>(stations.size()));
     for (const SimStation& s : stations) {
         putName(out, s.name);
-        putS32(out, scaled(s.lat, 1000000.0));
-        putS32(out, scaled(s.lon, 1000000.0));
-        putS32(out, scaled(s.elev, 1000000.0));
-        putS32(out, scaled(s.depth, 1000000.0));
-        put16(out, static_cast<int32_t>(s.channels.size()));
+        appendU32(&out, static_cast<uint32_t>(scaled(s.lat, 1000000.0)));
+        appendU32(&out, static_cast<uint32_t>(scaled(s.lon, 1000000.0)));
+        appendU32(&out, static_cast<uint32_t>(scaled(s.elev, 1000000.0)));
+        appendU32(&out, static_cast<uint32_t>(scaled(s.depth, 1000000.0)));
+        appendU16(&out, static_cast<uint16_t>(s.channels.size()));
         for (const SimChannel& c : s.channels) {
             putChannel(out, c, format);
         }
@@ -175,14 +160,14 @@ XferBytes simXferGen1Body(const SimStation& station, const SimChannel& channel, 
                           int64_t first, int n, int comp) {
     const XferBytes data = sampleData(station, channel, first, n, comp, channel.wordSize);
     XferBytes out;
-    put16(out, 1);
-    put16(out, sta);
-    put16(out, chn);
+    appendU16(&out, 1);
+    appendU16(&out, static_cast<uint16_t>(sta));
+    appendU16(&out, static_cast<uint16_t>(chn));
     putTime(out, channel.timeUs(first));
-    put16(out, 0);
-    put16(out, comp);
-    putS32(out, n);
-    putS32(out, static_cast<int64_t>(data.size()));
+    appendU16(&out, 0);
+    appendU16(&out, static_cast<uint16_t>(comp));
+    appendU32(&out, static_cast<uint32_t>(n));
+    appendU32(&out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }
@@ -193,9 +178,9 @@ XferBytes simIda10Packet(const SimStation& station, const SimChannel& channel, i
     putName(out, station.name);
     putName(out, channel.name());
     putTime(out, channel.timeUs(first));
-    putS32(out, channel.intervalUs);
+    appendU32(&out, static_cast<uint32_t>(channel.intervalUs));
     out.resize(58, 0);
-    put16(out, n);
+    appendU16(&out, static_cast<uint16_t>(n));
     out.resize(64, 0);
     const XferBytes data = sampleData(station, channel, first, n, comp, 4);
     out.insert(out.end(), data.begin(), data.end());
@@ -204,10 +189,10 @@ XferBytes simIda10Packet(const SimStation& station, const SimChannel& channel, i
 
 XferBytes simXferIdaBody(int rev, int comp, const XferBytes& packet) {
     XferBytes out;
-    put16(out, 4);
-    put16(out, rev);
-    put16(out, comp);
-    putS32(out, static_cast<int64_t>(packet.size()));
+    appendU16(&out, 4);
+    appendU16(&out, static_cast<uint16_t>(rev));
+    appendU16(&out, static_cast<uint16_t>(comp));
+    appendU32(&out, static_cast<uint32_t>(packet.size()));
     out.insert(out.end(), packet.begin(), packet.end());
     return out;
 }
