@@ -1,18 +1,15 @@
 // parvane-cli catalogue and times: the server's catalogue through the catalogue loader, with
 // the connection attempts bounded as --connect-attempts says.
-#include "app/AppConfig.h"
 #include "app/CliCommands.h"
 #include "app/CliSession.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
-#include "catalogue/CatalogueLoad.h"
-#include "jobs/ConnectAttempts.h"
+#include "catalogue/CatalogueExchange.h"
+#include "config/AppConfig.h"
 #include "util/util.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -43,77 +40,22 @@ const char* const TIMES_USAGE =
     "  parvane-cli times --host 127.0.0.1\n"
     "  parvane-cli times --host 127.0.0.1 --protocol xfer --port 14002 --connect-attempts 0\n";
 
-// The outcome of one exchange with the server.
-struct Exchange {
-    bool ok = false;
-    bool gaveUp = false; // the connection attempts ran out
-    QString reason;
-};
-
-// Runs one loader operation with the attempts bounded: ISI by single attempts counted here,
-// XFER by counting the client's attempts through its sleeper and raising the stop flag once
-// they have run out.
-Exchange exchange(const CliServer& server,
-                  const std::function<bool(const CatalogueLoadParams&)>& operation) {
-    std::atomic<int>& stop = cliStopFlag();
-    const int attempts = server.connectAttempts;
-    IsiConnectionParams isi;
-    isiInitConnectionParams(&isi);
-    isi.logger = cliLogger();
-    isi.cancel = &stop;
-    if (attempts > 0)
-        isi.attributes.retry = 0;
-    Exchange result;
-    int started = 0;
-    XferParams xfer;
-    xfer.stop = &stop;
-    if (attempts > 0) {
-        xfer.sleeper = [&](int ms) {
-            if (++started > attempts) {
-                result.gaveUp = true;
-                stop = 1;
-            } else {
-                sleepMsecUnless(static_cast<unsigned long>(ms), &stop);
-            }
-        };
-    }
-    const CatalogueLoadParams params{&isi, &xfer};
-    if (server.protocol == PROTOCOL_ISI) {
-        int err = 0;
-        result.ok = connectWithAttempts(
-            std::max(attempts, 1),
-            [&] {
-                ++started;
-                const bool ok = operation(params);
-                err = errno;
-                return ok;
-            },
-            [&] {
-                return err != ECANCELED &&
-                       uint32_t(iacpErrorLevel(err)) <= isi.attributes.retryLevel;
-            },
-            [&](int) { return static_cast<unsigned long>(isi.attributes.retryDelay); }, &stop);
-        result.gaveUp = !result.ok && attempts > 0 && started == attempts && err != ECANCELED;
-        result.reason = QString::fromLocal8Bit(utilErrorText(err));
-    } else {
-        result.ok = operation(params);
-        result.reason = QString::fromLatin1(Xfer_ErrStr());
-    }
-    return result;
+// The loader's exchange with the attempts bounded as --connect-attempts says, stopped by Ctrl-C.
+CatalogueExchangeResult exchange(const CliServer& server, CNRTSINFO* catalogue,
+                                 CatalogueOperation operation) {
+    CatalogueExchangeSettings settings;
+    settings.connectAttempts = server.connectAttempts;
+    settings.stop = &cliStopFlag();
+    settings.isi.logger = cliLogger();
+    return exchangeCatalogue(*catalogue, cliServerRecord(server), operation, settings);
 }
 
 // Loads the catalogue (and with times, the data times) from the server; prints why it could
 // not and returns false.
 bool load(const char* command, const CliServer& server, bool times, CNRTSINFO* catalogue) {
-    useCliServer(server);
-    Exchange e = exchange(server, [catalogue](const CatalogueLoadParams& p) {
-        return loadCatalogueFromServer(*catalogue, p);
-    });
-    if (e.ok && times) {
-        e = exchange(server, [catalogue](const CatalogueLoadParams& p) {
-            return updateCatalogueDataTimes(*catalogue, p);
-        });
-    }
+    CatalogueExchangeResult e = exchange(server, catalogue, CatalogueOperation::Load);
+    if (e.ok && times)
+        e = exchange(server, catalogue, CatalogueOperation::UpdateTimes);
     if (e.ok)
         return true;
     if (cliStoppedBySignal())

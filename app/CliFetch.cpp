@@ -1,13 +1,10 @@
 // parvane-cli fetch: runs the retrieval job of the server's protocol on the channels and window
 // of the command line and writes the wfdisc table and data files.
-#include "app/AppConfig.h"
 #include "app/CliCommands.h"
 #include "app/CliQuestion.h"
 #include "app/CliSession.h"
 #include "catalogue/CNRTSINFO.h"
-#include "jobs/GettingDataThread.h"
-#include "jobs/WfdiscWriters.h"
-#include "jobs/get_data_thread_xfer.h"
+#include "jobs/RetrievalJobFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -153,24 +150,21 @@ bool readRequest(const QStringList& args, FetchRequest* request, QString* error)
     return readOutput(values, request, error);
 }
 
-// Sets the values a job reads, as the desktop program's get-data command does.
-void prepareJob(const FetchRequest& request) {
-    timeBeg = request.begin;
-    timeEnd = request.end;
-    outputFile = request.out;
-    wfdDir = QFileInfo(request.out).absolutePath();
-    outputByteOrder = request.byteOrder;
-    useCliServer(request.server);
-}
-
+// The job for the command line's channels, window and output, as the desktop program's
+// get-data command makes it.
 std::unique_ptr<RetrievalJob> makeJob(const FetchRequest& request) {
     CNRTSINFO catalogue;
     for (const CliChannel& c : request.channels)
         catalogue.AddChannel(c.sta, c.chn, c.loc, 0.0, true, 1);
-    std::atomic<int>* stop = &cliStopFlag();
-    if (request.server.protocol == PROTOCOL_ISI)
-        return std::make_unique<GettingDataThread>(catalogue, stop);
-    return std::make_unique<get_data_thread_xfer>(catalogue, stop);
+    RetrievalRequest job;
+    job.server = cliServerRecord(request.server);
+    job.timeBeg = request.begin;
+    job.timeEnd = request.end;
+    job.outputFile = request.out;
+    job.wfdDir = QFileInfo(request.out).absolutePath();
+    job.outputByteOrder = request.byteOrder;
+    job.lang = 0;
+    return createRetrievalJob(catalogue, job, &cliStopFlag());
 }
 
 void printMessage(const QString& text, int percent, int type) {
@@ -222,7 +216,6 @@ int runFetchCommand(const QStringList& args) {
         cliError(COMMAND, error + QStringLiteral(" (see --help)"));
         return CLI_EXIT_ERROR;
     }
-    prepareJob(request);
     RetrievalSettings settings;
     settings.connectAttempts = request.server.connectAttempts;
     settings.isi.logger = cliLogger();
@@ -236,8 +229,5 @@ int runFetchCommand(const QStringList& args) {
     installCliStopHandlers();
     job->start();
     job->wait();
-    const int status = finish(request, job->ending(), question);
-    job.reset();
-    clearWfdiscWriters();
-    return status;
+    return finish(request, job->ending(), question);
 }

@@ -1,6 +1,6 @@
 #include "app/CliOptions.h"
 
-#include "app/AppConfig.h"
+#include "config/AppConfig.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,6 +1,5 @@
 #include "app/CliSession.h"
 
-#include "app/AppConfig.h"
 #include "util/util.h"
 
 #include <csignal>
@@ -39,11 +38,12 @@ LogioHandle* cliLogger() {
     return ready ? &handle : nullptr;
 }
 
-void useCliServer(const CliServer& server) {
-    currentServer = ServerRecord{};
-    currentServer.host = server.host;
-    currentServer.port = server.port;
-    currentServer.protocol = server.protocol;
+ServerRecord cliServerRecord(const CliServer& server) {
+    ServerRecord record;
+    record.host = server.host;
+    record.port = server.port;
+    record.protocol = server.protocol;
+    return record;
 }
 
 void cliError(const char* command, const QString& text) {

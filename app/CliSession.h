@@ -1,8 +1,9 @@
 // What every parvane-cli command that talks to a server shares: the stop flag raised by
-// Ctrl-C, the log of the protocol clients on standard error, and the current server.
+// Ctrl-C, the log of the protocol clients on standard error, and the server record.
 #pragma once
 
 #include "app/CliOptions.h"
+#include "config/AppConfig.h"
 
 #include <atomic>
 
@@ -19,8 +20,8 @@ bool cliStoppedBySignal();
 // holds only the command's own results.
 LogioHandle* cliLogger();
 
-// Makes server the current server (currentServer) for the catalogue loader and the jobs.
-void useCliServer(const CliServer& server);
+// The server record of the command line's server, for the catalogue loader and the jobs.
+ServerRecord cliServerRecord(const CliServer& server);
 
 // Prints "parvane-cli <command>: <text>" on standard error.
 void cliError(const char* command, const QString& text);

@@ -2,9 +2,9 @@
 //
 // It shares the configuration, catalogue, retrieval and output code with the desktop
 // program; this file only dispatches the command line to the commands.
-#include "app/AppConfig.h"
 #include "app/CliCommands.h"
 #include "app/CliOptions.h"
+#include "config/AppConfig.h"
 #include "settings/QNSettings.h"
 
 #include <QCoreApplication>
@@ -14,8 +14,6 @@
 #include <cstring>
 
 namespace {
-
-const char* const SETTINGS_FILE = "./Parvane.ini";
 
 void printUsage(FILE* out) {
     std::fputs("Usage: parvane-cli <command> [options]\n"

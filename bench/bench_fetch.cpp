@@ -8,11 +8,9 @@
 // same data to a client that only reads the packets and discards them, and reports the ratio of
 // the two: the cost of the job (decoding, the temporary file, the conversion and the data files)
 // over the bare transfer.
-#include "app/AppConfig.h"
 #include "catalogue/CNRTSINFO.h"
-#include "jobs/GettingDataThread.h"
-#include "jobs/WfdiscWriters.h"
-#include "jobs/get_data_thread_xfer.h"
+#include "config/AppConfig.h"
+#include "jobs/RetrievalJobFactory.h"
 #include "tools/nrtssim/SimCatalogue.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
@@ -110,20 +108,16 @@ RetrievalJob::Ending fetch(const Options& o, int port, const QString& dir, doubl
     CNRTSINFO catalogue;
     for (const char* chn : kChannels)
         catalogue.AddChannel("BNCH", chn, "  ", kRate, true, 1);
-    timeBeg = windowBegin();
-    timeEnd = end;
-    wfdDir = dir;
-    outputFile = dir + "/bench.wfdisc";
-    outputByteOrder = 0;
-    currentServer.host = "127.0.0.1";
-    currentServer.port = port;
-    currentServer.protocol = o.xfer ? PROTOCOL_XFER : PROTOCOL_ISI;
+    RetrievalRequest request;
+    request.timeBeg = windowBegin();
+    request.timeEnd = end;
+    request.wfdDir = dir;
+    request.outputFile = dir + "/bench.wfdisc";
+    request.server.host = "127.0.0.1";
+    request.server.port = port;
+    request.server.protocol = o.xfer ? PROTOCOL_XFER : PROTOCOL_ISI;
     std::atomic<int> stop{0};
-    std::unique_ptr<RetrievalJob> job;
-    if (o.xfer)
-        job = std::make_unique<get_data_thread_xfer>(catalogue, &stop);
-    else
-        job = std::make_unique<GettingDataThread>(catalogue, &stop);
+    std::unique_ptr<RetrievalJob> job = createRetrievalJob(catalogue, request, &stop);
     job->start();
     job->wait();
     return job->ending();
@@ -184,7 +178,6 @@ int main(int argc, char** argv) {
     const RetrievalJob::Ending ending = fetch(o, server.port(), scratch.path(), end);
     const double fetchSec = timer.nsecsElapsed() / 1e9;
     const long peak = peakMemoryKiB();
-    clearWfdiscWriters();
     long rows = 0;
     double stored = 0;
     countRows(scratch.path() + "/bench.wfdisc", &rows, &stored);

@@ -1,4 +1,4 @@
-// Loading the catalogue from the current server: the protocol dispatch and the pieces both
+// Loading the catalogue from a server: the protocol dispatch and the pieces both
 // protocols share.
 #include "catalogue/CatalogueLoad.h"
 
@@ -6,6 +6,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/CatalogueLoadPrivate.h"
+#include "config/AppConfig.h"
 #include "util/util.h"
 
 #include <cstring>
@@ -27,9 +28,9 @@ void setDataTimes(CNRTSINFO& catalogue, const StreamCodes& codes, double tbeg, d
     channel->tend = tend;
 }
 
-bool loadCatalogueFromServer(CNRTSINFO& catalogue, const CatalogueLoadParams& params) {
+bool loadCatalogueFromServer(CNRTSINFO& catalogue, const ServerRecord& server,
+                             const CatalogueLoadParams& params) {
     netStartup();
-    const ServerRecord server = currentServer;
     // Read into a catalogue of our own, so that a request failing half-way leaves the caller's
     // catalogue as it was.
     CNRTSINFO fresh;
@@ -45,8 +46,8 @@ bool loadCatalogueFromServer(CNRTSINFO& catalogue, const CatalogueLoadParams& pa
     return answered;
 }
 
-bool updateCatalogueDataTimes(CNRTSINFO& catalogue, const CatalogueLoadParams& params) {
-    const ServerRecord server = currentServer;
+bool updateCatalogueDataTimes(CNRTSINFO& catalogue, const ServerRecord& server,
+                              const CatalogueLoadParams& params) {
     netStartup();
     if (server.protocol == PROTOCOL_ISI)
         return updateIsiDataTimes(server, params, catalogue);
@@ -56,9 +57,9 @@ bool updateCatalogueDataTimes(CNRTSINFO& catalogue, const CatalogueLoadParams& p
 }
 
 bool CNRTSINFO::LoadFromServer() {
-    return loadCatalogueFromServer(*this, CatalogueLoadParams());
+    return loadCatalogueFromServer(*this, currentServer, CatalogueLoadParams());
 }
 
 bool CNRTSINFO::UpdateDataTimes() {
-    return updateCatalogueDataTimes(*this, CatalogueLoadParams());
+    return updateCatalogueDataTimes(*this, currentServer, CatalogueLoadParams());
 }

@@ -1,15 +1,16 @@
-// Loading the catalogue and its data times from the current server (currentServer) over ISI
-// or XFER.
+// Loading the catalogue and its data times from a server over ISI or XFER.
 //
 // CNRTSINFO::LoadFromServer() and CNRTSINFO::UpdateDataTimes() use the protocol clients' own
 // delays, under which a server that refuses connections is tried again without end (ISI every
 // 10 s, XFER after 0, 30, 60, 90 s, ...). Callers that must be able to give up or wait less
 // (the command-line front end, tests) call the functions below with their own parameters.
 //
-// Both functions block the calling thread for the whole exchange. Codes from the server are
+// Both functions block the calling thread for the whole exchange and read nothing process-wide:
+// the server is handed to them, so they may run on a worker thread. Codes from the server are
 // taken as Latin-1 text; a stream without a location code gets two blanks.
 #pragma once
 
+#include "config/AppConfig.h"
 #include "isi/isi.h"
 #include "xfer/xfer.h"
 
@@ -20,22 +21,24 @@ class CNRTSINFO;
 // How the exchange with the server is made.
 struct CatalogueLoadParams {
     // ISI: the connection parameters to start from (retries, delays, cancel flag, logger);
-    // null: the defaults of isiInitConnectionParams. The port is always currentServer's.
+    // null: the defaults of isiInitConnectionParams. The port is always the server's.
     const IsiConnectionParams* isi = nullptr;
     // XFER: retry schedule, time-outs and stop flag; null: the client's defaults.
     const XferParams* xfer = nullptr;
 };
 
-// CNRTSINFO::LoadFromServer with the given parameters. The stream list is read into a fresh
-// catalogue that replaces `catalogue` only once the whole answer has arrived: on false
+// CNRTSINFO::LoadFromServer with the given server and parameters. The stream list is read into a
+// fresh catalogue that replaces `catalogue` only once the whole answer has arrived: on false
 // `catalogue` is untouched, and the reason is left in errno (ISI: the list request's error,
 // ECANCELED when the cancel flag ended it) or in xferErrno / Xfer_ErrStr() (XFER).
-bool loadCatalogueFromServer(CNRTSINFO& catalogue, const CatalogueLoadParams& params);
+bool loadCatalogueFromServer(CNRTSINFO& catalogue, const ServerRecord& server,
+                             const CatalogueLoadParams& params);
 
-// CNRTSINFO::UpdateDataTimes with the given parameters: tbeg and tend of every channel of
-// `catalogue` that the answer names; streams the catalogue lacks are ignored. On false no time
+// CNRTSINFO::UpdateDataTimes with the given server and parameters: tbeg and tend of every channel
+// of `catalogue` that the answer names; streams the catalogue lacks are ignored. On false no time
 // has changed and the reason is left as for loadCatalogueFromServer.
-bool updateCatalogueDataTimes(CNRTSINFO& catalogue, const CatalogueLoadParams& params);
+bool updateCatalogueDataTimes(CNRTSINFO& catalogue, const ServerRecord& server,
+                              const CatalogueLoadParams& params);
 
 // Samples per second of an ISI stream: the inverse of isiSampleInterval(srate), worked out as
 // one division of the two integers (factor 20, multiplier 1: 20; factor -10, multiplier 1:

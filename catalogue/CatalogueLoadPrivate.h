@@ -1,8 +1,8 @@
 // Pieces shared by the ISI and XFER halves of the catalogue loader (CatalogueLoad.h).
 #pragma once
 
-#include "app/AppConfig.h"
 #include "catalogue/CatalogueLoad.h"
+#include "config/AppConfig.h"
 
 #include <QString>
 

@@ -11,12 +11,11 @@
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/SettingsCodes.h"
 
-#include "app/AppConfig.h"
+#include "config/AppConfig.h"
 #include "settings/QNSettings.h"
 
 namespace {
 
-const char kSettingsFile[] = "./Parvane.ini";
 const char kStations[] = "-STATIONS-";
 
 // The two blanks of a stream without a location code are stored as an empty text.
@@ -171,7 +170,7 @@ void readSelection(QNSettings& store, CNRTSINFO& catalogue, const QString& serve
 } // namespace
 
 void CNRTSINFO::SaveToSettings(bool selectionOnly) const {
-    QNSettings store(QString::fromLatin1(kSettingsFile));
+    QNSettings store(QString::fromLatin1(SETTINGS_FILE));
     if (!selectionOnly)
         writeCatalogue(store, *this);
     writeSelection(store, *this, settingsServerKey(currentServer));
@@ -180,7 +179,7 @@ void CNRTSINFO::SaveToSettings(bool selectionOnly) const {
 }
 
 void CNRTSINFO::RestoreFromSettings(bool whole) {
-    QNSettings store(QString::fromLatin1(kSettingsFile), true);
+    QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
     if (whole) {
         Clear();
         readCatalogue(store, *this);

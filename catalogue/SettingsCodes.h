@@ -21,7 +21,7 @@
 // case, so two station codes that differ only in case still share one section.
 #pragma once
 
-#include "app/AppConfig.h"
+#include "config/AppConfig.h"
 
 #include <QString>
 

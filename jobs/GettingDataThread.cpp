@@ -1,45 +1,37 @@
 #include "jobs/GettingDataThread.h"
 
-#include "app/AppConfig.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "catalogue/ConnectAttempts.h"
 #include "isi/isi.h"
-#include "jobs/ConnectAttempts.h"
 #include "jobs/IsiRunReader.h"
 #include "jobs/TempPacketFile.h"
-#include "jobs/WfdiscWriters.h"
 #include "output/TempRecord.h"
 
 #include <algorithm>
 #include <cerrno>
 
-GettingDataThread::GettingDataThread(const CNRTSINFO& catalogue, std::atomic<int>* stopRequested,
-                                     QObject* parent)
-    : RetrievalJob(catalogue, stopRequested, parent) {}
+GettingDataThread::GettingDataThread(const CNRTSINFO& catalogue, const RetrievalRequest& request,
+                                     std::atomic<int>* stopRequested, QObject* parent)
+    : RetrievalJob(catalogue, request, stopRequested, parent) {}
 
-QByteArray GettingDataThread::createWriters() {
+QByteArray GettingDataThread::createStreamWriters() {
     QByteArray specifier;
-    for (const CNRTSSTAINFO* station : m_catalogue.stations) {
-        for (const CNRTSCHANINFO* channel : station->channels) {
-            if (!channel->selected)
-                continue;
-            addWfdiscWriter(dataFolder(), station->name, channel->name, channel->lcode,
-                            channel->sps);
-            specifier += '+' + station->name.toLatin1() + '.' + channel->name.toLatin1() + '.' +
-                         channel->lcode.toLatin1();
-        }
-    }
+    createWriters([&](const CNRTSSTAINFO& station, const CNRTSCHANINFO& channel, CWfdisc&) {
+        specifier += '+' + station.name.toLatin1() + '.' + channel.name.toLatin1() + '.' +
+                     channel.lcode.toLatin1();
+    });
     return specifier;
 }
 
 IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
     IsiConnectionParams params = m_settings.isi;
-    params.port = currentServer.port;
+    params.port = m_request.server.port;
     params.cancel = m_stop;
     const int attempts = m_settings.connectAttempts;
     if (attempts > 0)
         params.attributes.retry = 0; // one attempt per connection; the attempts are counted here
-    const QByteArray host = currentServer.host.toLatin1();
+    const QByteArray host = m_request.server.host.toLatin1();
     IsiConnection* conn = nullptr;
     connectWithAttempts(
         std::max(attempts, 1),
@@ -90,8 +82,9 @@ void GettingDataThread::run() {
     if (!temp.create(dataFolder()))
         return sendError(m_texts.tempCreate);
     netStartup();
-    const QByteArray specifier = createWriters();
-    ISI_DATA_REQUEST* request = isiAllocSimpleDataRequest(timeBeg, timeEnd, specifier.constData());
+    const QByteArray specifier = createStreamWriters();
+    ISI_DATA_REQUEST* request =
+        isiAllocSimpleDataRequest(m_request.timeBeg, m_request.timeEnd, specifier.constData());
     if (request == nullptr)
         return sendError(m_texts.allocRequest);
     isiSetFormat(request, ISI_FORMAT_GENERIC);

@@ -20,8 +20,8 @@ class GettingDataThread : public RetrievalJob {
     Q_OBJECT
 
 public:
-    GettingDataThread(const CNRTSINFO& catalogue, std::atomic<int>* stopRequested,
-                      QObject* parent = nullptr);
+    GettingDataThread(const CNRTSINFO& catalogue, const RetrievalRequest& request,
+                      std::atomic<int>* stopRequested, QObject* parent = nullptr);
 
 protected:
     void run() override;
@@ -30,7 +30,7 @@ private:
     enum class Transfer { Convert, Aborted };
 
     // Creates the writers of the selected channels; returns the stream specifier.
-    QByteArray createWriters();
+    QByteArray createStreamWriters();
     // Opens the connection and sends the request; null when that failed or was stopped.
     IsiConnection* initiate(const ISI_DATA_REQUEST* request);
     // Receives packets into the temporary file until the request is complete, the operator

@@ -1,9 +1,11 @@
 #include "jobs/RetrievalJob.h"
 
-#include "app/AppConfig.h"
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
 #include "jobs/SampleRun.h"
 #include "jobs/SegmentWriter.h"
 #include "jobs/WfdiscWriters.h"
+#include "output/CWfdisc.h"
 #include "util/util.h"
 
 #include <QFile>
@@ -19,10 +21,40 @@ int windowPercent(double t, double beg, double end) {
     return static_cast<int>(percent);
 }
 
-RetrievalJob::RetrievalJob(const CNRTSINFO& catalogue, std::atomic<int>* stopRequested,
-                           QObject* parent)
-    : QThread(parent), m_catalogue(catalogue), m_stop(stopRequested),
-      m_texts(JobTexts::forLanguage(lang)) {}
+RetrievalJob::RetrievalJob(const CNRTSINFO& catalogue, const RetrievalRequest& request,
+                           std::atomic<int>* stopRequested, QObject* parent)
+    : QThread(parent), m_catalogue(catalogue), m_request(request), m_stop(stopRequested),
+      m_texts(JobTexts::forLanguage(request.lang)) {}
+
+RetrievalJob::~RetrievalJob() {
+    deleteWriters();
+}
+
+QList<CWfdisc*> RetrievalJob::takeWriters() {
+    QList<CWfdisc*> writers;
+    writers.swap(m_writers);
+    return writers;
+}
+
+void RetrievalJob::deleteWriters() {
+    qDeleteAll(m_writers);
+    m_writers.clear();
+}
+
+void RetrievalJob::createWriters(
+    const std::function<void(const CNRTSSTAINFO&, const CNRTSCHANINFO&, CWfdisc&)>& visit) {
+    deleteWriters();
+    for (const CNRTSSTAINFO* station : m_catalogue.stations) {
+        for (const CNRTSCHANINFO* channel : station->channels) {
+            if (!channel->selected)
+                continue;
+            CWfdisc* writer = makeWfdiscWriter(dataFolder(), station->name, channel->name,
+                                               channel->lcode, channel->sps);
+            m_writers.append(writer);
+            visit(*station, *channel, *writer);
+        }
+    }
+}
 
 void RetrievalJob::sendProgress(const char* sta, const char* chan, double lastSampleTime) {
     char when[UTIL_ATTODT_BUFLEN];
@@ -30,7 +62,8 @@ void RetrievalJob::sendProgress(const char* sta, const char* chan, double lastSa
     const QString text =
         QStringLiteral("%1:%2 %3")
             .arg(QString::fromLatin1(sta), QString::fromLatin1(chan), QString::fromLatin1(when));
-    emit Thread_signal(text, windowPercent(lastSampleTime, timeBeg, timeEnd), 1);
+    emit Thread_signal(text, windowPercent(lastSampleTime, m_request.timeBeg, m_request.timeEnd),
+                       1);
 }
 
 void RetrievalJob::sendDone() {
@@ -44,17 +77,17 @@ void RetrievalJob::sendError(const QString& text, Ending ending) {
     emit Thread_signal(text, 0, 2);
 }
 
-uint32_t RetrievalJob::outputOrder() {
-    return outputByteOrder != 0 ? ORDER_BIG_ENDIAN : ORDER_LITTLE_ENDIAN;
+uint32_t RetrievalJob::outputOrder() const {
+    return m_request.outputByteOrder != 0 ? ORDER_BIG_ENDIAN : ORDER_LITTLE_ENDIAN;
 }
 
-QString RetrievalJob::dataFolder() {
-    return wfdDir.isEmpty() ? QStringLiteral(".") : wfdDir;
+QString RetrievalJob::dataFolder() const {
+    return m_request.wfdDir.isEmpty() ? QStringLiteral(".") : m_request.wfdDir;
 }
 
 void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
-    QFile::remove(outputFile);
-    SegmentWriter segments(wfdiscWriters, outputFile, outputOrder(), ignoreCase);
+    QFile::remove(m_request.outputFile);
+    SegmentWriter segments(m_writers, m_request.outputFile, outputOrder(), ignoreCase);
     QString error;
     while (const SampleRun* run = reader.next(&error)) {
         const SegmentWriter::Result r = segments.add(*run);

@@ -3,13 +3,19 @@
 
 #include "catalogue/CNRTSINFO.h"
 #include "jobs/JobTexts.h"
+#include "jobs/RetrievalRequest.h"
 #include "jobs/RetrievalSettings.h"
 
+#include <QList>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
+class CNRTSCHANINFO;
+class CNRTSSTAINFO;
+class CWfdisc;
 class SampleRunReader;
 class TransferQuestion;
 
@@ -17,10 +23,10 @@ class TransferQuestion;
 // message texts, the signal and its shorthands, the connection settings, and the conversion of
 // the temporary file into wfdisc rows and data files.
 //
-// A job reads the process-wide values timeBeg, timeEnd, outputFile, wfdDir, outputByteOrder and
-// currentServer (app/AppConfig.h) and fills wfdiscWriters (jobs/WfdiscWriters.h), which must be
-// empty when it starts. Its thread's finished() tells the owner that it has ended; only then may
-// the owner read wfdiscWriters and ending().
+// A job reads only what it was given when it was made: the catalogue copy and the request
+// (server, window, output file and folder, byte order, language). It owns the wfdisc writers it
+// fills. Its thread's finished() tells the owner that it has ended; only then may the owner read
+// ending() and take the writers (takeWriters).
 class RetrievalJob : public QThread {
     Q_OBJECT
 
@@ -36,8 +42,11 @@ public:
     };
 
     // catalogue is copied with its selection; stopRequested (0 = go on) is owned by the caller
-    // and outlives the job; the texts follow the interface language lang.
-    RetrievalJob(const CNRTSINFO& catalogue, std::atomic<int>* stopRequested, QObject* parent);
+    // and outlives the job; the texts follow the request's language.
+    RetrievalJob(const CNRTSINFO& catalogue, const RetrievalRequest& request,
+                 std::atomic<int>* stopRequested, QObject* parent);
+    // Destroys the writers not taken. The owner waits for the thread before destroying a job.
+    ~RetrievalJob() override;
 
     // Settings for the next run (the protocols' defaults until set).
     void setSettings(const RetrievalSettings& settings) { m_settings = settings; }
@@ -46,6 +55,10 @@ public:
     void setQuestion(TransferQuestion* question) { m_question = question; }
 
     Ending ending() const { return m_ending; }
+    const RetrievalRequest& request() const { return m_request; }
+    // Hands the writers of the last run (one per selected channel, in catalogue order) to the
+    // caller, who then owns them. Only after the thread has finished.
+    QList<CWfdisc*> takeWriters();
 
 signals:
     // type_ 1: progress or success with percent; type_ 2: an error (percent 0).
@@ -61,24 +74,33 @@ protected:
     void sendError(const QString& text, Ending ending = Ending::Failed);
     void setEnding(Ending ending) { m_ending = ending; }
 
-    // Converts the runs of a temporary file into rows and data files (deleting outputFile
+    // Creates the writer of each selected channel of the catalogue copy (after dropping those of
+    // an earlier run) and calls visit with each channel and its writer.
+    void createWriters(
+        const std::function<void(const CNRTSSTAINFO&, const CNRTSCHANINFO&, CWfdisc&)>& visit);
+
+    // Converts the runs of a temporary file into rows and data files (deleting the output file
     // first) and ends with "Done" or "No data available", or with the error that stopped it.
     // ignoreCase: station and channel names are matched to the writers ignoring letter case.
     void convert(SampleRunReader& reader, bool ignoreCase);
 
-    // The byte order of the data files, from outputByteOrder.
-    static uint32_t outputOrder();
-    // The folder of the temporary and data files (wfdDir, "." when empty).
-    static QString dataFolder();
+    // The byte order of the data files, from the request.
+    uint32_t outputOrder() const;
+    // The folder of the temporary and data files (the request's wfdDir, "." when empty).
+    QString dataFolder() const;
 
     CNRTSINFO m_catalogue;
+    const RetrievalRequest m_request;
     std::atomic<int>* m_stop;
     JobTexts m_texts;
     RetrievalSettings m_settings;
     TransferQuestion* m_question = nullptr;
 
 private:
+    void deleteWriters();
+
     Ending m_ending = Ending::None;
+    QList<CWfdisc*> m_writers; // owned
 };
 
 // Percent of the window [beg, end] covered up to t, truncated toward zero (kept within

@@ -10,8 +10,8 @@ void clearWfdiscWriters() {
     wfdiscWriters.clear();
 }
 
-CWfdisc* addWfdiscWriter(const QString& dir, const QString& station, const QString& channel,
-                         const QString& location, double rate) {
+CWfdisc* makeWfdiscWriter(const QString& dir, const QString& station, const QString& channel,
+                          const QString& location, double rate) {
     const QString loc = location.isEmpty() ? QStringLiteral("  ") : location;
     auto* writer = new CWfdisc;
     writer->setDirectory(dir);
@@ -21,6 +21,5 @@ CWfdisc* addWfdiscWriter(const QString& dir, const QString& station, const QStri
     writer->dfile = wfdiscDataFileName(station, channel, loc);
     writer->dir = ".";
     writer->foff = 0;
-    wfdiscWriters.append(writer);
     return writer;
 }

@@ -1,11 +1,9 @@
 #include "jobs/get_data_thread_xfer.h"
 
-#include "app/AppConfig.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
-#include "jobs/ConnectAttempts.h"
+#include "catalogue/ConnectAttempts.h"
 #include "jobs/TempPacketFile.h"
-#include "jobs/WfdiscWriters.h"
 #include "jobs/XferRunReader.h"
 #include "jobs/XferWaveformRequest.h"
 #include "output/CWfdisc.h"
@@ -37,34 +35,24 @@ QByteArray streamKey(const CNRTSSTAINFO& station, const CNRTSCHANINFO& channel) 
 } // namespace
 
 get_data_thread_xfer::get_data_thread_xfer(const CNRTSINFO& catalogue,
+                                           const RetrievalRequest& request,
                                            std::atomic<int>* stopRequested, QObject* parent)
-    : RetrievalJob(catalogue, stopRequested, parent) {}
+    : RetrievalJob(catalogue, request, stopRequested, parent) {}
 
 get_data_thread_xfer::~get_data_thread_xfer() = default;
-
-void get_data_thread_xfer::createWriters() {
-    for (const CNRTSSTAINFO* station : m_catalogue.stations) {
-        for (const CNRTSCHANINFO* channel : station->channels) {
-            if (channel->selected)
-                addWfdiscWriter(dataFolder(), station->name, channel->name, channel->lcode,
-                                channel->sps)
-                    ->time = 0.0;
-        }
-    }
-}
 
 int get_data_thread_xfer::connectServer() {
     XferParams params = m_settings.xfer;
     params.stop = m_stop;
     const int attempts = m_settings.connectAttempts;
-    const QByteArray host = currentServer.host.toLatin1();
+    const QByteArray host = m_request.server.host.toLatin1();
     int sd = -1;
     connectWithAttempts(
         std::max(attempts, 1),
         [&] {
             // With a bound on the attempts the client makes one per call and they are counted
             // here; otherwise it retries by itself until the stop flag ends it.
-            sd = Xfer_Connect2(host.constData(), currentServer.port, m_request.get(),
+            sd = Xfer_Connect2(host.constData(), m_request.server.port, m_xferRequest.get(),
                                m_config.get(), attempts > 0 ? 0 : 1, &params);
             return sd >= 0;
         },
@@ -96,11 +84,12 @@ bool get_data_thread_xfer::keep(TempPacketFile& temp) {
 }
 
 int get_data_thread_xfer::resume(bool* finished) {
-    std::memset(m_request.get(), 0, sizeof(XferRequest));
+    std::memset(m_xferRequest.get(), 0, sizeof(XferRequest));
     const int entries = fillXferWaveformRequest(
-        m_request.get(), m_catalogue, timeEnd,
+        m_xferRequest.get(), m_catalogue, m_request.timeEnd,
         [this](const CNRTSSTAINFO& station, const CNRTSCHANINFO& channel) {
-            return std::max(timeBeg, m_resumeAt.value(streamKey(station, channel), timeBeg));
+            const double beg = m_request.timeBeg;
+            return std::max(beg, m_resumeAt.value(streamKey(station, channel), beg));
         });
     *finished = entries == 0;
     return *finished ? -1 : connectServer();
@@ -143,16 +132,18 @@ void get_data_thread_xfer::receive(int sd, TempPacketFile& temp, QString* ioErro
 }
 
 void get_data_thread_xfer::run() {
-    m_request = std::make_unique<XferRequest>();
+    m_xferRequest = std::make_unique<XferRequest>();
     m_config = std::make_unique<XferConfig>();
     m_packet = std::make_unique<XferPacket>();
     m_record = std::make_unique<XferRecord>();
-    std::memset(m_request.get(), 0, sizeof(XferRequest));
+    std::memset(m_xferRequest.get(), 0, sizeof(XferRequest));
     std::memset(m_config.get(), 0, sizeof(XferConfig));
     m_resumeAt.clear();
-    fillXferWaveformRequest(m_request.get(), m_catalogue, timeEnd,
-                            [](const CNRTSSTAINFO&, const CNRTSCHANINFO&) { return timeBeg; });
-    createWriters();
+    const double beg = m_request.timeBeg;
+    fillXferWaveformRequest(m_xferRequest.get(), m_catalogue, m_request.timeEnd,
+                            [beg](const CNRTSSTAINFO&, const CNRTSCHANINFO&) { return beg; });
+    createWriters(
+        [](const CNRTSSTAINFO&, const CNRTSCHANINFO&, CWfdisc& writer) { writer.time = 0.0; });
     netStartup();
     const int sd = connectServer();
     if (sd < 0) {

@@ -26,16 +26,15 @@ class get_data_thread_xfer : public RetrievalJob {
     Q_OBJECT
 
 public:
-    get_data_thread_xfer(const CNRTSINFO& catalogue, std::atomic<int>* stopRequested,
-                         QObject* parent = nullptr);
+    get_data_thread_xfer(const CNRTSINFO& catalogue, const RetrievalRequest& request,
+                         std::atomic<int>* stopRequested, QObject* parent = nullptr);
     ~get_data_thread_xfer() override;
 
 protected:
     void run() override;
 
 private:
-    void createWriters();
-    // Connects with the request in m_request; the socket, or -1 with xferErrno.
+    // Connects with the request in m_xferRequest; the socket, or -1 with xferErrno.
     int connectServer();
     // Receives until the end of data, a stop, or a failure that cannot be repaired (its text in
     // *ioError). Closes the socket.
@@ -46,7 +45,7 @@ private:
     // *finished set when nothing is missing any more.
     int resume(bool* finished);
 
-    std::unique_ptr<XferRequest> m_request;
+    std::unique_ptr<XferRequest> m_xferRequest;
     std::unique_ptr<XferConfig> m_config;
     std::unique_ptr<XferPacket> m_packet;
     std::unique_ptr<XferRecord> m_record;

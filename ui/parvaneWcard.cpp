@@ -1,6 +1,6 @@
 #include "ui/parvaneWcard.h"
 
-#include "app/AppConfig.h"
+#include "config/AppConfig.h"
 #include "ui/LangText.h"
 
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 // Loading the catalogue and its data times from the simulated server over loopback, by ISI and
 // by XFER, and failed loads that must leave the catalogue as it was.
 #include "catalogue/CatalogueLoad.h"
-#include "app/AppConfig.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "config/AppConfig.h"
 #include "tools/nrtssim/IacpScript.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimIsiWire.h"
@@ -154,7 +154,7 @@ nrtssim::SimServer::Handler isiCnfAnswer(const std::vector<Bytes>& entries) {
     return nrtssim::scriptedHandler({script}, std::make_shared<nrtssim::SessionRecord>());
 }
 
-// Points currentServer at the server under test and shortens every delay of the exchange: no
+// Points the exchange at the server under test and shortens every delay of the exchange: no
 // ISI connection retry, XFER retries after 1 ms that give up after the third attempt.
 class CatalogueLoad : public ::testing::Test {
 protected:
@@ -178,7 +178,7 @@ protected:
         currentServer = saved_;
     }
 
-    // Starts a server on a free loopback port and makes it current with `protocol`.
+    // Starts a server on a free loopback port and makes it the one asked, with `protocol`.
     void serve(nrtssim::SimServer::Handler handler, int protocol) {
         server_ = std::make_unique<nrtssim::SimServer>(std::move(handler));
         ASSERT_TRUE(server_->start());
@@ -191,17 +191,15 @@ protected:
         xferSim_ = std::make_unique<nrtssim::SimXfer>(std::move(xferOptions));
         serve(protocol == PROTOCOL_ISI ? isiSim_->handler() : xferSim_->handler(), protocol);
     }
-    static void useServer(int port, int protocol) {
-        ServerRecord server;
-        server.name = "sim";
-        server.host = "127.0.0.1";
-        server.port = port;
-        server.protocol = protocol;
-        currentServer = server;
+    void useServer(int port, int protocol) {
+        record_.name = "sim";
+        record_.host = "127.0.0.1";
+        record_.port = port;
+        record_.protocol = protocol;
     }
 
-    bool load() { return loadCatalogueFromServer(cat_, {&isi_, &xfer_}); }
-    bool update() { return updateCatalogueDataTimes(cat_, {&isi_, &xfer_}); }
+    bool load() { return loadCatalogueFromServer(cat_, record_, {&isi_, &xfer_}); }
+    bool update() { return updateCatalogueDataTimes(cat_, record_, {&isi_, &xfer_}); }
 
     CNRTSINFO cat_;
     IsiConnectionParams isi_{};
@@ -212,6 +210,7 @@ protected:
     std::unique_ptr<nrtssim::SimIsi> isiSim_;
     std::unique_ptr<nrtssim::SimXfer> xferSim_;
     std::unique_ptr<nrtssim::SimServer> server_;
+    ServerRecord record_;
 
 private:
     ServerRecord saved_;
@@ -259,6 +258,7 @@ protected:
 TEST_P(CatalogueLoadSim, LoadReplacesTheCatalogueByTheServersStreams) {
     cat_.AddChannel("OLD", "BHZ", "  ", 20, true, 1);
     cat_.AddChannel("PAR1", "BHZ", "  ", 1, true, 1);
+    currentServer = record_; // the command's own form asks the current server
     ASSERT_TRUE(cat_.LoadFromServer());
     EXPECT_THAT(describe(cat_), ElementsAreArray(kSimCatalogue));
     // 12500 us is exactly 80 samples per second, not 1 / 0.0125f.
@@ -273,6 +273,7 @@ TEST_P(CatalogueLoadSim, UpdateSetsTheTimesOfTheChannelsHeldAndAddsNothing) {
     cat_.AddChannel("ZZZ", "BHZ", "  ", 20, false, 1);  // no such station
     cat_.FindStation("PAR2")->FindChannel("HNZ", "  ")->tbeg = 5;
     cat_.FindStation("PAR2")->FindChannel("HNZ", "  ")->tend = 6;
+    currentServer = record_;
     ASSERT_TRUE(cat_.UpdateDataTimes());
 
     const SimChannel* bhz = nrtssim::simFindChannel("PAR1", "BHZ", "");
@@ -290,6 +291,7 @@ TEST_P(CatalogueLoadSim, UpdateSetsTheTimesOfTheChannelsHeldAndAddsNothing) {
 }
 
 TEST_P(CatalogueLoadSim, UpdateOfAnEmptyCatalogueSucceedsAndAddsNothing) {
+    currentServer = record_;
     ASSERT_TRUE(cat_.UpdateDataTimes());
     EXPECT_TRUE(cat_.stations.isEmpty());
     EXPECT_EQ(requests().size(), 1u);

@@ -1,9 +1,9 @@
 // Saving and restoring the catalogue and the per-server selection through ./Parvane.ini.
-#include "app/AppConfig.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/SettingsCodes.h"
+#include "config/AppConfig.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,8 @@
 #include "JobFixture.h"
 
-#include "app/AppConfig.h"
 #include "catalogue/CNRTSINFO.h"
-#include "jobs/GettingDataThread.h"
-#include "jobs/WfdiscWriters.h"
-#include "jobs/get_data_thread_xfer.h"
+#include "config/AppConfig.h"
+#include "jobs/RetrievalJobFactory.h"
 #include "tools/nrtssim/SimCatalogue.h"
 
 #include <QDir>
@@ -71,14 +69,12 @@ void JobTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     logioInit(&quietLog_, nullptr, dropMessage, "test");
     settings_ = fastSettings();
-    lang = 0;
     iacpSetMinTimeout(kTestTimeoutMs);
 }
 
 void JobTest::TearDown() {
     if (server_)
         server_->stop();
-    clearWfdiscWriters();
     iacpSetMinTimeout(IACP_MINTIMEOUT);
 }
 
@@ -124,21 +120,18 @@ RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& 
         catalogue.AddChannel(QString::fromStdString(s.sta), QString::fromStdString(s.chn),
                              QString::fromStdString(s.loc), 1.0, true, 1);
     }
-    timeBeg = beg;
-    timeEnd = end;
-    wfdDir = dir_.path();
-    outputFile = dir_.filePath(QStringLiteral("out.wfdisc"));
-    outputByteOrder = order;
-    currentServer = ServerRecord{};
-    currentServer.host = QStringLiteral("127.0.0.1");
-    currentServer.port = port != 0 ? port : server_->port();
-    currentServer.protocol = protocol == Isi ? PROTOCOL_ISI : PROTOCOL_XFER;
+    RetrievalRequest request;
+    request.timeBeg = beg;
+    request.timeEnd = end;
+    request.wfdDir = dir_.path();
+    request.outputFile = dir_.filePath(QStringLiteral("out.wfdisc"));
+    request.outputByteOrder = order;
+    request.lang = language_;
+    request.server.host = QStringLiteral("127.0.0.1");
+    request.server.port = port != 0 ? port : server_->port();
+    request.server.protocol = protocol == Isi ? PROTOCOL_ISI : PROTOCOL_XFER;
 
-    std::unique_ptr<RetrievalJob> job;
-    if (protocol == Isi)
-        job = std::make_unique<GettingDataThread>(catalogue, &stop_);
-    else
-        job = std::make_unique<get_data_thread_xfer>(catalogue, &stop_);
+    std::unique_ptr<RetrievalJob> job = createRetrievalJob(catalogue, request, &stop_);
     job->setSettings(settings_);
     job->setQuestion(question_);
     QObject::connect(

@@ -116,6 +116,7 @@ protected:
     TransferQuestion* question_ = nullptr;
     std::function<void(const JobMessage&)> onMessage_;
     int timeoutMs_ = 20000;
+    int language_ = 0; // the request's interface language
     int64_t elapsedMs_ = 0;
 
     std::unique_ptr<nrtssim::SimIsi> isi_;

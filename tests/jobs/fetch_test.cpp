@@ -3,7 +3,7 @@
 // links, stops, the question, and fetches that find nothing.
 #include "JobFixture.h"
 
-#include "app/AppConfig.h"
+#include "config/AppConfig.h"
 
 #include <QRegularExpression>
 
@@ -115,10 +115,10 @@ TEST_P(Fetch, AStopConvertsWhatHasArrived) {
 
 TEST_P(Fetch, NothingInTheWindowEndsWithNoDataAndNoFiles) {
     start();
-    lang = GetParam().order; // the same case in both languages
+    language_ = GetParam().order; // the same case in both languages
     EXPECT_EQ(run(protocol(), {kBhz, kShz}, simTime(-7200), simTime(-3600)), Ending::NoData);
-    EXPECT_EQ(lastMessage(), lang == 0 ? QStringLiteral("No data available")
-                                       : QString::fromUtf8("Нет данных за период"));
+    EXPECT_EQ(lastMessage(), language_ == 0 ? QStringLiteral("No data available")
+                                            : QString::fromUtf8("Нет данных за период"));
     EXPECT_EQ(messages().back().type, 2);
     EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
 }

@@ -47,8 +47,8 @@ class SegmentWriterTest : public JobTest {
 protected:
     // Converts the runs; returns the rows written.
     std::vector<WfdiscRow> convert(const std::vector<FakeRun>& runs) {
-        addWfdiscWriter(dir_.path(), "STA", "BHZ", "  ", 1.0);
-        SegmentWriter writer(wfdiscWriters, dir_.filePath("out.wfdisc"), ORDER_LITTLE_ENDIAN,
+        std::unique_ptr<CWfdisc> channel(makeWfdiscWriter(dir_.path(), "STA", "BHZ", "  ", 1.0));
+        SegmentWriter writer({channel.get()}, dir_.filePath("out.wfdisc"), ORDER_LITTLE_ENDIAN,
                              false);
         for (const FakeRun& run : runs)
             EXPECT_NE(writer.add(run), SegmentWriter::RowError);

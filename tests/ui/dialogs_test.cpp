@@ -1,4 +1,4 @@
-#include "app/AppConfig.h"
+#include "config/AppConfig.h"
 #include "ui/configDlg.h"
 #include "ui/parvaneWcard.h"
 

@@ -21,6 +21,10 @@ constexpr int DEFAULT_SERVER_PORT = 39136;
 // Host of the default server record and default of serverHost.
 inline constexpr char DEFAULT_SERVER_HOST[] = "localhost";
 
+// The settings file of the program, in the working folder. Every read and save opens its own
+// store on it.
+inline constexpr char SETTINGS_FILE[] = "./Parvane.ini";
+
 // Identity given to the application object by both front ends.
 inline constexpr char APPLICATION_NAME[] = "ParvaneQt";
 inline constexpr char APPLICATION_VERSION[] = "1.0";

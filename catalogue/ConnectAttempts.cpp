@@ -1,4 +1,4 @@
-#include "jobs/ConnectAttempts.h"
+#include "catalogue/ConnectAttempts.h"
 
 #include "util/util.h"
 

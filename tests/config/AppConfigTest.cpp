@@ -1,6 +1,6 @@
 // Configuration values in "-CONFIG-", the server record and the channel sort text.
 
-#include "app/AppConfig.h"
+#include "config/AppConfig.h"
 #include "settings/QNSettings.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,94 @@
+#include "catalogue/CatalogueExchange.h"
+
+#include "catalogue/ConnectAttempts.h"
+#include "util/util.h"
+
+#include <cerrno>
+
+namespace {
+
+bool runOperation(CNRTSINFO& catalogue, const ServerRecord& server, CatalogueOperation operation,
+                  const CatalogueLoadParams& params) {
+    if (operation == CatalogueOperation::Load)
+        return loadCatalogueFromServer(catalogue, server, params);
+    return updateCatalogueDataTimes(catalogue, server, params);
+}
+
+void announce(const CatalogueExchangeSettings& settings, int attempt) {
+    if (settings.onAttempt)
+        settings.onAttempt(attempt);
+}
+
+// ISI: the client makes one attempt per call when the attempts are bounded; they are counted
+// here, with the client's retry delay between them.
+CatalogueExchangeResult exchangeIsi(CNRTSINFO& catalogue, const ServerRecord& server,
+                                    CatalogueOperation operation,
+                                    const CatalogueExchangeSettings& settings) {
+    IsiConnectionParams isi = settings.isi;
+    isi.cancel = settings.stop;
+    const int attempts = settings.connectAttempts;
+    if (attempts > 0)
+        isi.attributes.retry = 0;
+    const CatalogueLoadParams params{&isi, nullptr};
+    CatalogueExchangeResult result;
+    int err = 0;
+    result.ok = connectWithAttempts(
+        std::max(attempts, 1),
+        [&] {
+            announce(settings, ++result.attempts);
+            const bool ok = runOperation(catalogue, server, operation, params);
+            err = errno;
+            return ok;
+        },
+        [&] {
+            return err != ECANCELED && uint32_t(iacpErrorLevel(err)) <= isi.attributes.retryLevel;
+        },
+        [&](int) { return static_cast<unsigned long>(isi.attributes.retryDelay); }, settings.stop);
+    result.gaveUp = !result.ok && attempts > 0 && result.attempts == attempts && err != ECANCELED;
+    result.reason = QString::fromLocal8Bit(utilErrorText(err));
+    return result;
+}
+
+// XFER: the client retries by itself; its attempts are counted through its sleeper, which is
+// called before each one, and the stop flag is raised once they have run out.
+CatalogueExchangeResult exchangeXfer(CNRTSINFO& catalogue, const ServerRecord& server,
+                                     CatalogueOperation operation,
+                                     const CatalogueExchangeSettings& settings) {
+    XferParams xfer = settings.xfer;
+    xfer.stop = settings.stop;
+    CatalogueExchangeResult result;
+    const int attempts = settings.connectAttempts;
+    const auto wait = settings.xfer.sleeper;
+    xfer.sleeper = [&](int ms) {
+        if (attempts > 0 && result.attempts >= attempts) {
+            result.gaveUp = true;
+            settings.stop->store(1);
+            return;
+        }
+        if (wait)
+            wait(ms);
+        else
+            sleepMsecUnless(static_cast<unsigned long>(ms), settings.stop);
+        if (settings.stop->load() == 0)
+            announce(settings, ++result.attempts);
+    };
+    const CatalogueLoadParams params{nullptr, &xfer};
+    result.ok = runOperation(catalogue, server, operation, params);
+    if (!result.ok)
+        result.reason = QString::fromLatin1(Xfer_ErrStr());
+    return result;
+}
+
+} // namespace
+
+CatalogueExchangeSettings::CatalogueExchangeSettings() {
+    isiInitConnectionParams(&isi);
+}
+
+CatalogueExchangeResult exchangeCatalogue(CNRTSINFO& catalogue, const ServerRecord& server,
+                                          CatalogueOperation operation,
+                                          const CatalogueExchangeSettings& settings) {
+    if (server.protocol == PROTOCOL_XFER)
+        return exchangeXfer(catalogue, server, operation, settings);
+    return exchangeIsi(catalogue, server, operation, settings);
+}

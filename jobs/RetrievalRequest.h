@@ -1,0 +1,24 @@
+#ifndef PARVANE_JOBS_RETRIEVALREQUEST_H
+#define PARVANE_JOBS_RETRIEVALREQUEST_H
+
+#include "config/AppConfig.h"
+
+#include <QString>
+
+// Everything a retrieval job reads besides its catalogue copy: captured on the GUI thread when
+// the job is created, so that nothing the window changes later can reach the running job.
+struct RetrievalRequest {
+    ServerRecord server;
+    double timeBeg = 0; // the window, seconds since 1970-01-01 00:00:00 UTC
+    double timeEnd = 1;
+    QString outputFile;      // the wfdisc table
+    QString wfdDir;          // folder of the data files and the temporary file ("." when empty)
+    int outputByteOrder = 0; // 0 little-endian, 1 big-endian
+    int lang = 0;            // 0 English, any other value Russian
+
+    // The process-wide values (timeBeg, timeEnd, outputFile, wfdDir, outputByteOrder, lang)
+    // with the given server. Call on the GUI thread.
+    static RetrievalRequest fromConfig(const ServerRecord& server);
+};
+
+#endif
