@@ -128,6 +128,8 @@ int CWfdisc::writeRow(const QString& path) {
         return -1;
     }
     table.close();
+    ++m_rowsWritten;
+    m_samplesWritten += nsamp;
     if (m_data.isOpen())
         foff = int32_t(m_data.pos());
     return 0;

@@ -47,6 +47,9 @@ public:
     // beyond 8 digits, times beyond 17 characters even without decimals, a value that is not
     // finite, or dir or dfile longer than their 64 and 32 columns.
     int writeRow(const QString& path);
+    // Rows written by writeRow and the samples they hold, over the writer's whole life.
+    int64_t rowsWritten() const { return m_rowsWritten; }
+    int64_t samplesWritten() const { return m_samplesWritten; }
 
     // Appends the samples of an ISI packet or an XFER record to the data file in the form
     // datatype names: "i2"/"i4" little-endian, "s2"/"s4" big-endian 16/32-bit integers (16-bit
@@ -93,6 +96,8 @@ private:
 
     QString m_directory;
     QFile m_data;
+    int64_t m_rowsWritten = 0;
+    int64_t m_samplesWritten = 0;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "config/AppConfig.h"
 #include "ui/LangText.h"
+#include "ui/NamedWidget.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,16 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <class W> W* named(QWidget* parent, const char* name) {
-    W* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
-
-} // namespace
 
 configDlg::configDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl), language(lang) {

@@ -1,0 +1,211 @@
+// The main window: construction and shutdown, captions, the configuration read and save, and the
+// options command.
+#include "ui/ParvaneDlg.h"
+
+#include "settings/QNSettings.h"
+#include "ui/DateTimeEdit.h"
+#include "ui/LangText.h"
+#include "ui/TimeFormat.h"
+#include "ui/configDlg.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+const char kWindowTitle[] = "Parvane qt v1.1.0.2";
+
+QString settingsFile() {
+    return QString::fromLatin1(SETTINGS_FILE);
+}
+
+void setButtonTexts(QPushButton* button, const QString& text, const QString& tip) {
+    button->setText(text);
+    button->setToolTip(tip);
+}
+
+} // namespace
+
+CatalogueExchangeSettings& ParvaneDlg::exchangeSettings() {
+    static CatalogueExchangeSettings settings;
+    return settings;
+}
+
+int& ParvaneDlg::waitDialogDelayMs() {
+    static int delayMs = 400;
+    return delayMs;
+}
+
+ParvaneDlg::ParvaneDlg(QWidget* parent, const char* name, Qt::WindowFlags fl)
+    : QMainWindow(parent, fl) {
+    setObjectName(name ? name : "ParvaneDlg");
+    readConfiguration();
+    loadPictures();
+    buildWidgets();
+    IDC_CHAN->horizontalHeader()->setSortIndicator(sortColumn, sortDescending ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder);
+    languageChange();
+    resize(QSize(582, 390).expandedTo(minimumSizeHint()));
+    setEntryTime(*startTime, timeBeg);
+    setEntryTime(*endTime, timeEnd);
+    connectSignals();
+    loadServers();
+    m_catalogue.RestoreFromSettings(true);
+    fillStationTable();
+    chooseStartServer();
+    applyColumnWidths();
+    connectServerSignals();
+    setTabOrder();
+    restoreWindowState();
+}
+
+ParvaneDlg::~ParvaneDlg() {
+    if (editServ->isChecked())
+        editServ->setChecked(false); // leaves edit mode, with its checks and messages
+    saveServers(-1);
+    saveConfiguration();
+    saveWindowState();
+    currentServer = recordOfRow(-1);
+    m_catalogue.SaveToSettings(false);
+}
+
+void ParvaneDlg::readConfiguration() {
+    QNSettings store(settingsFile(), true);
+    loadConfig(store);
+    store.beginGroup(QStringLiteral("-CONFIG-"));
+    timeBeg = store.value(QStringLiteral("timebeg"), 0).toDouble();
+    timeEnd = store.value(QStringLiteral("timeend"), 1).toDouble();
+    channelMask = store.value(QStringLiteral("ch_mask"), QString()).toString();
+    const ChannelSort sort = parseChannelSort(
+        store.value(QStringLiteral("chan_sort"), QStringLiteral("0,asc")).toString());
+    sortColumn = sort.column;
+    sortDescending = sort.descending;
+    store.endGroup();
+    readColumnWidths(store);
+}
+
+void ParvaneDlg::saveConfiguration() {
+    QNSettings store(settingsFile());
+    serverHost = recordOfRow(-1).host;
+    saveConfig(store);
+    timeBeg = entryTime(*startTime);
+    timeEnd = entryTime(*endTime);
+    store.beginGroup(QStringLiteral("-CONFIG-"));
+    store.setValue(QStringLiteral("TIMEBEG"), timeBeg);
+    store.setValue(QStringLiteral("TIMEEND"), timeEnd);
+    store.setValue(QStringLiteral("CH_MASK"), channelMask);
+    const QHeaderView* header = IDC_CHAN->horizontalHeader();
+    ChannelSort sort;
+    sort.column = header->sortIndicatorSection();
+    sort.descending = header->sortIndicatorOrder() == Qt::DescendingOrder;
+    if (sort.column < 0 || sort.column >= IDC_CHAN->columnCount()) {
+        // No indicator shown: the order read at start-up is kept.
+        sort.column = sortColumn;
+        sort.descending = sortDescending;
+    }
+    store.setValue(QStringLiteral("chan_sort"), formatChannelSort(sort));
+    store.endGroup();
+    writeColumnWidths(store);
+}
+
+void ParvaneDlg::configButton_clicked() {
+    timeEnd = entryTime(*endTime);
+    timeBeg = entryTime(*startTime);
+    configDlg dialog(this, nullptr, true);
+    if (dialog.exec() == QDialog::Accepted)
+        languageChange();
+}
+
+void ParvaneDlg::languageChange() {
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowIconText(QStringLiteral("Parvane qt"));
+    addSButton->setText(QStringLiteral("+"));
+    delSButton->setText(QStringLiteral("-"));
+
+    noChannelText = langText(lang, "No channel selected", "Ни один канал не выбран");
+    wrongIntervalText = langText(lang, "Wrong time interval", "Неверно задан временной интервал");
+    fileCaptionText = langText(lang, "Choose a file", "Выберите файл");
+    fileFilterText = langText(lang, "wfdisc files (*.wfdisc)", "Файлы wfdisc (*.wfdisc)");
+    loadErrorText = langText(lang, "Load Config from NRTS server error",
+                             "Ошибка при загрузке конфигурации с NRTS-сервера");
+    duplicatesText = langText(lang, "Identical servers found. Only one copy is left",
+                              "Найдены одинаковые серверы. Оставлен только один экземпляр");
+
+    addSButton->setToolTip(langText(lang, "Add a new server", "Добавить новый сервер"));
+    delSButton->setToolTip(langText(lang, "Remove a selected server", "Удалить выбранный сервер"));
+    servers->setHorizontalHeaderLabels({langText(lang, "Server's name", "Имя сервера"),
+                                        langText(lang, "NRTS Server", "Сервер NRTS"),
+                                        langText(lang, "Port", "Порт"),
+                                        langText(lang, "Protocol", "Протокол")});
+    groupBox1->setTitle(langText(lang, "Stations", "Станции"));
+    staFilter->setPlaceholderText(langText(lang, "Filter stations", "Фильтр станций"));
+    setButtonTexts(UnSelectAllStaButton, langText(lang, "Unselect all", "Убрать все"),
+                   langText(lang, "Unselect all station", "Снять выделение со всех станций"));
+    setButtonTexts(SelectAllStaButton, langText(lang, "Select all", "Выбрать все"),
+                   langText(lang, "Select all station", "Выбрать все станции"));
+    groupBox2->setTitle(langText(lang, "Stations && Channels", "Станции и каналы"));
+    const QString wild =
+        langText(lang, "Select channels with wildcards", "Выбрать каналы по шаблону");
+    setButtonTexts(selectWildButton, wild, wild);
+    const QString clear = langText(lang, "Clear", "Убрать выделение");
+    setButtonTexts(resetButton3, clear, clear);
+    groupBox4->setTitle(langText(lang, "Configuration", "Конфигурация"));
+    groupBox3->setTitle(langText(lang, "Time interval", "Временной интервал"));
+    endTimeLabel->setText(langText(lang, "End time", "Время конца"));
+    startTimeLabel->setText(langText(lang, "Start time", "Время начала"));
+    const QString getData = langText(lang, "Get data", "Получить данные");
+    setButtonTexts(getDataButton, getData, getData);
+    setButtonTexts(queryButton, langText(lang, "Query\nserver", "Запросить\nсервер"),
+                   langText(lang, "Query server", "Запросить сервер"));
+    const QString update = langText(lang, "Update times", "Обновить времена");
+    setButtonTexts(queryTimeButton, update, update);
+    setButtonTexts(configButton, langText(lang, "Options", "Настройки"),
+                   langText(lang, "Configure", "Настройки"));
+    IDC_STA->setHorizontalHeaderLabels(
+        {QStringLiteral("  "), langText(lang, "Station", "Станция")});
+    IDC_CHAN->setHorizontalHeaderLabels(
+        {langText(lang, "Station", "Станция"), langText(lang, "Channel", "Канал"),
+         QStringLiteral("Lcode"), QStringLiteral("SpS"), langText(lang, "Tbeg", "Начало данных"),
+         langText(lang, "Tend", "Конец данных")});
+    editServLabel->setText(langText(lang, "Edit", "Редактировать"));
+
+    IDC_STA->setColumnWidth(0, 20);
+    IDC_STA->setColumnWidth(1, 80);
+    applyTimeFormat();
+    fitFixedWidths();
+    updateSelectedCount();
+}
+
+void ParvaneDlg::applyTimeFormat() {
+    const QString layout = timeFormatLabel(timeFormat, lang);
+    if (!layout.isNull())
+        timeFormattextLabel->setText(tr(layout.toUtf8().constData()));
+    startTime->setFormat(timeFormat);
+    endTime->setFormat(timeFormat);
+    setEntryTime(*startTime, timeBeg);
+    setEntryTime(*endTime, timeEnd);
+    refreshChannelTimes();
+}
+
+void ParvaneDlg::fitFixedWidths() {
+    const QMargins timeMargins = groupBox3->layout()->contentsMargins();
+    const int right =
+        timeFormattextLabel->fontMetrics().horizontalAdvance(timeFormattextLabel->text()) +
+        timeMargins.left() + timeMargins.right() + 40;
+    groupBox3->setMinimumWidth(right);
+    groupBox3->setMaximumWidth(right);
+    groupBox4->setMinimumWidth(right);
+    groupBox4->setMaximumWidth(right);
+
+    const QMargins stationMargins = groupBox1->layout()->contentsMargins();
+    const int station = IDC_STA->columnWidth(0) + IDC_STA->columnWidth(1) + stationMargins.left() +
+                        stationMargins.right() + 30;
+    groupBox1->setMinimumWidth(station);
+    groupBox1->setMaximumWidth(station);
+}

@@ -1,0 +1,233 @@
+#ifndef PARVANE_UI_PARVANEDLG_H
+#define PARVANE_UI_PARVANEDLG_H
+
+#include "catalogue/CNRTSINFO.h"
+#include "catalogue/CatalogueExchange.h"
+#include "config/AppConfig.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QSet>
+#include <QString>
+
+class CNRTSCHANINFO;
+class CNRTSSTAINFO;
+class DateTimeEdit;
+class QNSettings;
+class QCheckBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+class QVBoxLayout;
+class QWidget;
+
+// The program's only top-level window: station and channel tables, the options and the time
+// window on the right, the server list with its edit mode and the query button below. It owns
+// the catalogue of the current server. Construction reads the settings file and shows the
+// window; destruction saves the server list, the configuration, the window geometry and the
+// catalogue, in that order.
+//
+// The window's concerns live in separate files: construction and captions (ParvaneDlg.cpp),
+// widgets and layouts (ParvaneDlgWidgets.cpp), the server list (ParvaneDlgServers.cpp), the
+// station and channel tables (ParvaneDlgTables.cpp), geometry and column widths
+// (ParvaneDlgWindow.cpp), the get-data command (ParvaneDlgGetData.cpp).
+class ParvaneDlg : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // A null name gives the object name "ParvaneDlg".
+    explicit ParvaneDlg(QWidget* parent = nullptr, const char* name = nullptr,
+                        Qt::WindowFlags fl = {});
+    ~ParvaneDlg() override;
+
+    // How the window's exchanges with a server are made: bounded connection attempts (3) with
+    // the protocols' own delays, and the wait dialog shown after waitDialogDelayMs. Tests
+    // shorten them.
+    static CatalogueExchangeSettings& exchangeSettings();
+    static int& waitDialogDelayMs();
+
+    // Server list
+    ServerRecord recordOfRow(int row);
+    int insertServer(const ServerRecord& record, bool save, bool editable);
+    void saveServers(int last);
+    void loadServers();
+    bool queryServer();
+
+    // Station and channel tables
+    void fillStationTable();
+    void showStationChannels(const QString& code);
+    void hideStationChannels(const QString& code);
+    void setChannelSelected(const QString& station, const QString& channel, const QString& location,
+                            bool selected);
+    void refreshChannelTimes();
+    int countSelectedChannels() const;
+
+    // Window geometry
+    void placeWindow(int& x, int& y, int& width, int& height, int& monitor, bool maximized,
+                     int leastWidth, int leastHeight);
+    void saveWindowState();
+    void restoreWindowState();
+
+    // Configuration
+    void saveConfiguration();
+
+    const CNRTSINFO& catalogue() const { return m_catalogue; }
+
+    // Widgets, by object name
+    QWidget* centralWidget_;
+    QGridLayout* VLayout0;
+    QHBoxLayout* HLayout1;
+    QVBoxLayout* VLayout1;
+    QVBoxLayout* VLayout2;
+    QVBoxLayout* VLayout3;
+    QGridLayout* HLayout2;
+    QGroupBox* groupBox1;
+    QLineEdit* staFilter;
+    QTableWidget* IDC_STA;
+    QPushButton* SelectAllStaButton;
+    QPushButton* UnSelectAllStaButton;
+    QGroupBox* groupBox2;
+    QTableWidget* IDC_CHAN;
+    QLabel* selectedCountLabel;
+    QPushButton* selectWildButton;
+    QPushButton* resetButton3;
+    QPushButton* queryTimeButton;
+    QGroupBox* groupBox4;
+    QPushButton* configButton;
+    QGroupBox* groupBox3;
+    QGridLayout* VLayoutTimeDate;
+    QLabel* timeFormattextLabel;
+    QLabel* startTimeLabel;
+    DateTimeEdit* startTime;
+    QLabel* endTimeLabel;
+    DateTimeEdit* endTime;
+    QPushButton* getDataButton;
+    QFrame* servLeft;
+    QLabel* editServLabel;
+    QCheckBox* editServ;
+    QPushButton* addSButton;
+    QPushButton* delSButton;
+    QTableWidget* servers;
+    QPushButton* queryButton;
+
+public slots:
+    virtual void languageChange();
+    void queryButton_clicked();
+    void servers_currentCellChanged(int currentRow, int currentColumn, int previousRow,
+                                    int previousColumn);
+    void servers_cellChanged(int row, int column);
+    void OnClickStaListTableItem(int row, int col);
+    void OnClickChanListTableItem(int row, int col);
+    void queryTimeButton_clicked();
+    void resetButton_clicked();
+    void getDataButton_clicked();
+    void configButton_clicked();
+    void SelectAllStaButton_clicked();
+    void UnSelectAllStaButton_clicked();
+    void selectWildButton_clicked();
+    void OnDblClickChanListTableItem(int row, int col);
+    void cb_changed(int index);
+    void on_editServ_stateChanged(int state);
+    void addSButton_clicked();
+    void delSButton_clicked();
+    // Shows only the stations whose code contains the filter text or matches it as a
+    // wildcard, without regard to case.
+    void staFilter_textChanged(const QString& text);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Construction
+    void loadPictures();
+    void buildWidgets();
+    void buildStationGroup();
+    void buildChannelGroup();
+    void buildRightColumn();
+    void buildServerRow();
+    void styleButtons();
+    void styleTables();
+    void setTabOrder();
+    void connectSignals();
+    void connectServerSignals();
+    void readConfiguration();
+    void applyTimeFormat();
+    void fitFixedWidths();
+    void chooseStartServer();
+
+    // Server list
+    int findServer(int first, int last, const ServerRecord& record);
+    void writeRecord(int row, const ServerRecord& record, bool editable);
+    QTableWidgetItem* serverItem(int row, int column);
+    void setServersEditable(bool editable);
+    void leaveEditMode();
+    // Keeps the catalogue's selection under `previous` (when given), asks the current row's
+    // server for its catalogue and marks the selection saved for it.
+    void changeServer(const ServerRecord* previous);
+    CatalogueExchangeResult exchange(const ServerRecord& server, CatalogueOperation operation,
+                                     CNRTSINFO& work, bool* cancelled);
+
+    // Station and channel tables
+    CNRTSCHANINFO* channelOfRow(int row) const;
+    void setStationIcon(const QString& code);
+    bool stationHasSelection(const CNRTSSTAINFO& station) const;
+    void showStations(const QStringList& codes);
+    void hideStations(const QSet<QString>& codes);
+    void sortChannels();
+    void setStationChecks(const QList<int>& rows, bool checked);
+    void updateSelectedCount();
+    bool stationShown(int row) const;
+
+    // Window geometry and column widths
+    void readColumnWidths(QNSettings& store);
+    void applyColumnWidths();
+    void writeColumnWidths(QNSettings& store);
+
+    CNRTSINFO m_catalogue;
+
+public:
+    int normalX = -1000000;
+    int normalY = -1000000;
+    int normalWidth = -1000000;
+    int normalHeight = -1000000;
+    int normalMonitor = -1;
+
+private:
+    QPixmap windowIcon_;
+    QPixmap unselectAllPicture;
+    QPixmap selectAllPicture;
+    QPixmap selectWildPicture;
+    QPixmap clearPicture;
+    QPixmap getDataPicture;
+    QPixmap optionsPicture;
+    QPixmap queryServerPicture;
+    QPixmap updateTimesPicture;
+    QPixmap redFlagPicture;
+    QPixmap noFlagPicture;
+
+public:
+    QList<int> channelColumnWidths;
+    QList<int> serverColumnWidths;
+    int sortColumn = 0;
+    bool sortDescending = false;
+    QString channelMask;
+    ServerRecord editStartServer;
+
+    // The message texts in the interface language.
+    QString noChannelText;
+    QString wrongIntervalText;
+    QString fileCaptionText;
+    QString fileFilterText;
+    QString loadErrorText;
+    QString duplicatesText;
+};
+
+#endif

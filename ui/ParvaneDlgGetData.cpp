@@ -1,0 +1,50 @@
+// The get-data command of the main window: the checks, the saves, the choice of the output file
+// and the results dialog that runs the retrieval.
+#include "ui/ParvaneDlg.h"
+
+#include "ui/DateTimeEdit.h"
+#include "ui/ParvaneResults.h"
+#include "ui/TimeFormat.h"
+#include "ui/UserPrompts.h"
+
+namespace {
+
+// The chosen path with ".wfdisc" appended unless it already ends so (in any letter case).
+QString wfdiscPath(QString path) {
+    if (path.isEmpty() || !path.endsWith(QLatin1String(".wfdisc"), Qt::CaseInsensitive))
+        path += QLatin1String(".wfdisc");
+    return path;
+}
+
+} // namespace
+
+void ParvaneDlg::getDataButton_clicked() {
+    auto refuse = [this](const QString& text, QWidget* focus) {
+        userPrompts().message(this, QMessageBox::Critical, QStringLiteral("Parvane"), text);
+        if (focus)
+            focus->setFocus();
+    };
+    if (countSelectedChannels() <= 0)
+        return refuse(noChannelText, nullptr);
+    timeBeg = entryTime(*startTime);
+    timeEnd = entryTime(*endTime);
+    if (timeBeg < 0)
+        return refuse(wrongIntervalText, startTime);
+    if (timeEnd < 0 || !(timeEnd > timeBeg))
+        return refuse(wrongIntervalText, endTime);
+
+    saveConfiguration();
+    currentServer = recordOfRow(-1);
+    m_catalogue.SaveToSettings(false);
+
+    const QString chosen =
+        userPrompts().saveFileName(this, fileCaptionText, wfdDir, fileFilterText);
+    if (chosen.isEmpty())
+        return;
+    outputFile = wfdiscPath(chosen);
+    const qsizetype slash = outputFile.lastIndexOf(u'/');
+    wfdDir = slash >= 0 ? outputFile.left(slash) : QStringLiteral("./");
+
+    ParvaneResults results(recordOfRow(-1), m_catalogue, this, nullptr, true);
+    results.exec();
+}

@@ -1,0 +1,195 @@
+// The main window's place on the desktop (section "WINDOW") and the column widths of the channel
+// and server tables (section "Columns Width").
+#include "ui/ParvaneDlg.h"
+
+#include "settings/QNSettings.h"
+#include "ui/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimerEvent>
+#include <QWindowStateChangeEvent>
+
+namespace {
+
+const char kWindowGroup[] = "WINDOW";
+const char kColumnsGroup[] = "Columns Width";
+const char kNoMaxEvent[] = "nomaxevent";
+const int kMissing = -1000000;
+const int kLeastWidth = 915;
+const int kLeastHeight = 405;
+const int kRestoreDelayMs = 50;
+
+QList<QRect> workAreas() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+QList<QRect> screenGeometries() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->geometry());
+    return areas;
+}
+
+int primaryScreen() {
+    return int(QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen()));
+}
+
+QList<int> parseWidths(const QString& text) {
+    QList<int> widths;
+    if (text.isEmpty())
+        return widths;
+    for (const QString& part : text.split(u',')) {
+        bool ok = false;
+        const int width = part.toInt(&ok, 10);
+        widths.append(ok ? width : -1);
+    }
+    return widths;
+}
+
+QString joinWidths(const QTableWidget* table) {
+    QStringList parts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        parts.append(QString::number(table->columnWidth(column)));
+    return parts.join(u',');
+}
+
+void applyWidths(QTableWidget* table, const QList<int>& widths) {
+    for (int column = 0; column < widths.size() && column < table->columnCount(); ++column)
+        if (widths[column] >= 0)
+            table->setColumnWidth(column, widths[column]);
+}
+
+} // namespace
+
+void ParvaneDlg::placeWindow(int& x, int& y, int& width, int& height, int& monitor, bool maximized,
+                             int leastWidth, int leastHeight) {
+    const WindowPlace place =
+        fitWindowPlace(workAreas(), primaryScreen(), {x, y, width, height, monitor}, maximized,
+                       {leastWidth, leastHeight}, minimumSize());
+    x = place.x;
+    y = place.y;
+    width = place.width;
+    height = place.height;
+    monitor = place.monitor;
+    setProperty(kNoMaxEvent, true);
+    if (maximized) {
+        resize(width, height);
+        move(x, y);
+        showMaximized();
+    } else {
+        showNormal();
+        resize(width, height);
+        move(x, y);
+    }
+    setProperty(kNoMaxEvent, false);
+}
+
+void ParvaneDlg::restoreWindowState() {
+    QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
+    store.beginGroup(QString::fromLatin1(kWindowGroup));
+    const QString state =
+        store.value(QStringLiteral("winstate"), QStringLiteral("norm")).toString();
+    normalMonitor = store.value(QStringLiteral("monitor"), -1).toInt();
+    int x = store.value(QStringLiteral("winx"), kMissing).toInt();
+    int y = store.value(QStringLiteral("winy"), kMissing).toInt();
+    int width = store.value(QStringLiteral("winwidth"), kMissing).toInt();
+    int height = store.value(QStringLiteral("winheight"), kMissing).toInt();
+    normalX = store.value(QStringLiteral("mx"), x).toInt();
+    normalY = store.value(QStringLiteral("my"), y).toInt();
+    normalWidth = store.value(QStringLiteral("mwidth"), width).toInt();
+    normalHeight = store.value(QStringLiteral("mheight"), height).toInt();
+    store.endGroup();
+    placeWindow(x, y, width, height, normalMonitor, state == QLatin1String("max"), kLeastWidth,
+                kLeastHeight);
+}
+
+void ParvaneDlg::saveWindowState() {
+    QNSettings store(QString::fromLatin1(SETTINGS_FILE));
+    int x = this->x();
+    int y = this->y();
+    int width = this->width();
+    int height = this->height();
+    int monitor = 0;
+    int mx = x, my = y, mwidth = width, mheight = height;
+    store.beginGroup(QString::fromLatin1(kWindowGroup));
+    if (windowState() & Qt::WindowMaximized) {
+        store.setValue(QStringLiteral("winstate"), QStringLiteral("max"));
+        const QList<QRect> areas = workAreas();
+        monitor = maximizedScreen(areas, primaryScreen(), {x, y});
+        if (monitor >= 0 && monitor < areas.size()) {
+            const QRect area = areas[monitor];
+            x = area.left();
+            y = area.top();
+            width = area.width();
+            height = area.height();
+        }
+        mx = normalX;
+        my = normalY;
+        mwidth = normalWidth;
+        mheight = normalHeight;
+    } else {
+        store.setValue(QStringLiteral("winstate"), QStringLiteral("norm"));
+        monitor = screenAt(screenGeometries(), {x, y});
+    }
+    const std::pair<const char*, int> values[] = {
+        {"monitor", monitor}, {"winx", x},           {"winy", y},
+        {"winwidth", width},  {"winheight", height}, {"mx", mx},
+        {"my", my},           {"mwidth", mwidth},    {"mheight", mheight}};
+    for (const auto& [key, value] : values)
+        store.setValue(QLatin1String(key), value);
+    store.endGroup();
+}
+
+void ParvaneDlg::changeEvent(QEvent* event) {
+    const QVariant placing = property(kNoMaxEvent);
+    if ((placing.isValid() && placing.toBool()) || event->type() != QEvent::WindowStateChange) {
+        QMainWindow::changeEvent(event);
+        return;
+    }
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (!(change->oldState() & Qt::WindowMaximized)) {
+        normalX = x();
+        normalY = y();
+        normalWidth = width();
+        normalHeight = height();
+        normalMonitor = screenAt(screenGeometries(), pos());
+        QMainWindow::changeEvent(event);
+        return;
+    }
+    // Leaving the maximized state (also by way of minimizing): back to the remembered normal
+    // geometry a moment later, once the window manager is done with the change.
+    QMainWindow::changeEvent(event);
+    startTimer(kRestoreDelayMs);
+}
+
+void ParvaneDlg::timerEvent(QTimerEvent* event) {
+    killTimer(event->timerId());
+    placeWindow(normalX, normalY, normalWidth, normalHeight, normalMonitor, false, kLeastWidth,
+                kLeastHeight);
+}
+
+void ParvaneDlg::readColumnWidths(QNSettings& store) {
+    store.beginGroup(QString::fromLatin1(kColumnsGroup));
+    channelColumnWidths = parseWidths(store.value(QStringLiteral("Width"), QString()).toString());
+    serverColumnWidths =
+        parseWidths(store.value(QStringLiteral("Serv_width"), QString()).toString());
+    store.endGroup();
+}
+
+void ParvaneDlg::applyColumnWidths() {
+    applyWidths(IDC_CHAN, channelColumnWidths);
+    applyWidths(servers, serverColumnWidths);
+}
+
+void ParvaneDlg::writeColumnWidths(QNSettings& store) {
+    store.beginGroup(QString::fromLatin1(kColumnsGroup));
+    store.setValue(QStringLiteral("Width"), joinWidths(IDC_CHAN));
+    store.setValue(QStringLiteral("Serv_width"), joinWidths(servers));
+    store.endGroup();
+}

@@ -1,0 +1,243 @@
+#include "ui/ParvaneResults.h"
+
+#include "catalogue/CNRTSINFO.h"
+#include "jobs/RetrievalJobFactory.h"
+#include "jobs/WfdiscWriters.h"
+#include "output/CWfdisc.h"
+#include "settings/QNSettings.h"
+#include "ui/LangText.h"
+#include "ui/ResultsTransferQuestion.h"
+#include "ui/TableFitting.h"
+#include "ui/TimeFormat.h"
+#include "ui/UserPrompts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kGapsColumn = 6;
+
+QString timeCell(double t) {
+    return t > 0 ? formatTime(t, timeFormat) : QStringLiteral("No data");
+}
+
+QPushButton* button(QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+RetrievalSettings& ParvaneResults::retrievalSettings() {
+    static RetrievalSettings settings;
+    return settings;
+}
+
+QString ParvaneResults::viewerProgram() {
+    QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
+    store.beginGroup(QStringLiteral("-CONFIG-"));
+    const QString configured = store.value(QStringLiteral("viewer"), QString()).toString();
+    store.endGroup();
+    if (!configured.trimmed().isEmpty())
+        return configured.trimmed();
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath("vantler");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("vantler"));
+    return onPath.isEmpty() ? QStringLiteral("vantler") : onPath;
+}
+
+ParvaneResults::ParvaneResults(const ServerRecord& server, const CNRTSINFO& catalogue,
+                               QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
+    : QDialog(parent, fl), m_server(server) {
+    setObjectName(name ? name : "ParvaneResults");
+    setModal(modal);
+    buildWidgets();
+    languageChange();
+    startJob(catalogue);
+}
+
+ParvaneResults::~ParvaneResults() {
+    if (m_job)
+        m_job->wait(); // never reached while running: the dialog cannot close before the end
+    m_job.reset();
+    clearWfdiscWriters();
+}
+
+void ParvaneResults::buildWidgets() {
+    Layout1 = new QVBoxLayout(this);
+    Layout1->setObjectName("Layout1");
+    Layout1->setContentsMargins(10, 10, 10, 10);
+    Layout1->setSpacing(6);
+
+    IDC_CHAN = new QTableWidget(0, 7, this);
+    IDC_CHAN->setObjectName("IDC_CHAN");
+    IDC_CHAN->setShowGrid(false);
+    IDC_CHAN->setAlternatingRowColors(true);
+    IDC_CHAN->verticalHeader()->hide();
+    IDC_CHAN->verticalHeader()->setDefaultSectionSize(IDC_CHAN->fontMetrics().height() + 4);
+    IDC_CHAN->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    progressBar1 = new QProgressBar(this);
+    progressBar1->setObjectName("progressBar1");
+    progressBar1->setRange(0, 100);
+    progressBar1->setValue(0);
+    outputLog = new QLabel(this);
+    outputLog->setObjectName("outputLog");
+    outputLog->setTextFormat(Qt::PlainText); // codes from the server are shown as they are
+    m_normalColour = outputLog->palette().color(QPalette::WindowText);
+
+    gridLayout1 = new QHBoxLayout;
+    gridLayout1->setObjectName("gridLayout1");
+    gridLayout1->setSpacing(5);
+    PushButtonSTOP = button(this, "PushButtonSTOP");
+    PushButtonOK = button(this, "PushButtonOK");
+    PushButtonCANCEL = button(this, "PushButtonCANCEL");
+    gridLayout1->addStretch();
+    gridLayout1->addWidget(PushButtonSTOP);
+    gridLayout1->addWidget(PushButtonOK);
+    gridLayout1->addWidget(PushButtonCANCEL);
+    gridLayout1->addStretch();
+
+    Layout1->addWidget(IDC_CHAN);
+    Layout1->addWidget(progressBar1);
+    Layout1->addWidget(outputLog);
+    Layout1->addLayout(gridLayout1);
+    resize(QSize(556, 354).expandedTo(minimumSizeHint()));
+    setTabOrder(IDC_CHAN, PushButtonSTOP);
+    setTabOrder(PushButtonSTOP, PushButtonOK);
+    setTabOrder(PushButtonOK, PushButtonCANCEL);
+
+    PushButtonOK->hide();
+    PushButtonCANCEL->setEnabled(false);
+    connect(PushButtonSTOP, &QPushButton::clicked, this, &ParvaneResults::PushButtonSTOP_clicked);
+    connect(PushButtonOK, &QPushButton::clicked, this, &ParvaneResults::PushButtonOK_clicked);
+    connect(PushButtonCANCEL, &QPushButton::clicked, this,
+            &ParvaneResults::PushButtonCANCEL_clicked);
+}
+
+void ParvaneResults::languageChange() {
+    setWindowTitle(langText(lang, "Results", "Результаты"));
+    IDC_CHAN->setHorizontalHeaderLabels(
+        {langText(lang, "Station", "Станция"), langText(lang, "Channel", "Канал"),
+         langText(lang, "Samp./Sec.", "Зам./сек."), langText(lang, "Tbeg.", "Начало данных"),
+         langText(lang, "Tend.", "Конец данных"), langText(lang, "Samples", "Отсчёты"),
+         langText(lang, "Gaps", "Разрывы")});
+    PushButtonSTOP->setText(langText(lang, "Break / Stop", "Прервать / Остановить"));
+    PushButtonOK->setText(langText(lang, "View Data", "Посмотреть данные"));
+    PushButtonCANCEL->setText(langText(lang, "Exit", "Выход"));
+    m_viewerFailedText = langText(lang, "Failed to run Vantler!", "Не удалось запустить Vantler!");
+}
+
+void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
+    currentServer = m_server;
+    m_question = std::make_unique<ResultsTransferQuestion>(this);
+    m_job = createRetrievalJob(catalogue, RetrievalRequest::fromConfig(m_server), &stopRequested);
+    m_job->setSettings(retrievalSettings());
+    m_job->setQuestion(m_question.get());
+    connect(m_job.get(), &RetrievalJob::Thread_signal, this, &ParvaneResults::theventhnd,
+            Qt::QueuedConnection);
+    connect(m_job.get(), &QThread::finished, this, &ParvaneResults::thfinished,
+            Qt::QueuedConnection);
+    stopRequested.store(0);
+    m_job->start(QThread::NormalPriority);
+}
+
+void ParvaneResults::setLogColour(const QColor& colour) {
+    QPalette palette = outputLog->palette();
+    if (palette.color(QPalette::WindowText) == colour)
+        return;
+    palette.setColor(QPalette::WindowText, colour);
+    outputLog->setPalette(palette);
+}
+
+void ParvaneResults::theventhnd(QString sInfo, int percent, int type_) {
+    if (type_ == 1) {
+        setLogColour(m_normalColour);
+        outputLog->setText(sInfo);
+        if (percent >= 0 && percent <= 100)
+            progressBar1->setValue(percent);
+    } else if (type_ == 2) {
+        setLogColour(m_errorColour);
+        outputLog->setText(sInfo);
+        progressBar1->setValue(0);
+    } else {
+        qWarning("Unknown custom event type: %d", type_);
+    }
+}
+
+void ParvaneResults::PushButtonSTOP_clicked() {
+    stopRequested.store(1);
+}
+
+void ParvaneResults::thfinished() {
+    m_job->wait();
+    wfdiscWriters = m_job->takeWriters();
+    fillTable();
+    m_finished = true;
+    PushButtonSTOP->hide();
+    PushButtonOK->show();
+    PushButtonCANCEL->setEnabled(true);
+}
+
+void ParvaneResults::fillTable() {
+    bool anyData = false;
+    IDC_CHAN->model()->insertRows(0, int(wfdiscWriters.size()));
+    for (int row = 0; row < wfdiscWriters.size(); ++row) {
+        const CWfdisc& w = *wfdiscWriters[row];
+        const int64_t gaps = std::max<int64_t>(0, w.rowsWritten() - 1);
+        const QString texts[] = {QString::fromLatin1(w.sta),
+                                 QString::fromLatin1(w.chan),
+                                 w.samprate > 0 ? QString::asprintf("%.3f", double(w.samprate))
+                                                : QStringLiteral("-"),
+                                 timeCell(w.time),
+                                 timeCell(w.endtime),
+                                 QString::number(w.samplesWritten()),
+                                 QString::number(gaps)};
+        for (int column = 0; column < IDC_CHAN->columnCount(); ++column) {
+            auto* cell = new QTableWidgetItem(texts[column]);
+            cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            if (column == kGapsColumn && gaps > 0)
+                cell->setForeground(m_errorColour);
+            IDC_CHAN->setItem(row, column, cell);
+        }
+        anyData = anyData || (w.time > 0 && w.endtime > 0);
+    }
+    fitTableColumns(IDC_CHAN);
+    PushButtonOK->setEnabled(anyData);
+}
+
+void ParvaneResults::PushButtonOK_clicked() {
+    if (!userPrompts().startProgram(viewerProgram(), {m_job->request().outputFile}))
+        userPrompts().message(this, QMessageBox::Warning, QStringLiteral("Parvane"),
+                              m_viewerFailedText);
+    accept();
+}
+
+void ParvaneResults::PushButtonCANCEL_clicked() {
+    reject();
+}
+
+void ParvaneResults::reject() {
+    if (m_finished)
+        QDialog::reject();
+}
+
+void ParvaneResults::closeEvent(QCloseEvent* event) {
+    if (m_finished)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}

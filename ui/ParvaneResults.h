@@ -1,0 +1,85 @@
+#ifndef PARVANE_UI_PARVANERESULTS_H
+#define PARVANE_UI_PARVANERESULTS_H
+
+#include "config/AppConfig.h"
+#include "jobs/RetrievalSettings.h"
+
+#include <QColor>
+#include <QDialog>
+
+#include <atomic>
+#include <memory>
+
+class CNRTSINFO;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QVBoxLayout;
+class RetrievalJob;
+class ResultsTransferQuestion;
+
+// The modal dialog of one retrieval: it starts the job of the server's protocol on a copy of the
+// catalogue and the process-wide window, output and byte order (captured when it is made), shows
+// the job's messages and progress, can stop the transfer, lists what was written per channel
+// once the job has finished, and starts the waveform viewer on the new wfdisc table. It cannot
+// be closed while the job runs.
+class ParvaneResults : public QDialog {
+    Q_OBJECT
+
+public:
+    // A null name gives the object name "ParvaneResults". Starts the job at once.
+    ParvaneResults(const ServerRecord& server, const CNRTSINFO& catalogue, QWidget* parent,
+                   const char* name = nullptr, bool modal = true, Qt::WindowFlags fl = {});
+    // Destroys the job, then every writer of wfdiscWriters.
+    ~ParvaneResults() override;
+
+    // How the jobs talk to their server (the protocols' defaults); tests shorten the delays.
+    static RetrievalSettings& retrievalSettings();
+
+    // The viewer program: the "VIEWER" key of "-CONFIG-" when set, else "vantler" beside this
+    // program, else "vantler" on the search path.
+    static QString viewerProgram();
+
+    bool finished() const { return m_finished; }
+
+    QTableWidget* IDC_CHAN;
+    QProgressBar* progressBar1;
+    QLabel* outputLog;
+    QPushButton* PushButtonSTOP;
+    QPushButton* PushButtonOK;
+    QPushButton* PushButtonCANCEL;
+    QVBoxLayout* Layout1;
+    QHBoxLayout* gridLayout1;
+
+public slots:
+    virtual void languageChange();
+    void PushButtonSTOP_clicked();
+    void PushButtonOK_clicked();
+    void PushButtonCANCEL_clicked();
+    void theventhnd(QString sInfo, int percent, int type_);
+    void thfinished();
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWidgets();
+    void startJob(const CNRTSINFO& catalogue);
+    void fillTable();
+    void fitColumns();
+    void setLogColour(const QColor& colour);
+
+    ServerRecord m_server;
+    QColor m_normalColour;
+    QColor m_errorColour = Qt::red;
+    QString m_viewerFailedText;
+    std::atomic<int> stopRequested{0};
+    bool m_finished = false;
+    std::unique_ptr<ResultsTransferQuestion> m_question;
+    std::unique_ptr<RetrievalJob> m_job;
+};
+
+#endif

@@ -1,0 +1,51 @@
+#include "ui/UserPrompts.h"
+
+#include <QFileDialog>
+#include <QProcess>
+
+namespace {
+
+UserPrompts realPrompts;
+UserPrompts* installed = nullptr;
+
+} // namespace
+
+UserPrompts::~UserPrompts() = default;
+
+void UserPrompts::message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                          const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString UserPrompts::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                  const QString& filter) {
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+QMessageBox::StandardButton UserPrompts::retryAbortIgnore(QWidget* parent, const QString& title,
+                                                          const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text,
+                    QMessageBox::Retry | QMessageBox::Abort | QMessageBox::Ignore, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(QMessageBox::Ignore);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+bool UserPrompts::startProgram(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+UserPrompts& userPrompts() {
+    return installed ? *installed : realPrompts;
+}
+
+void setUserPrompts(UserPrompts* prompts) {
+    installed = prompts;
+}

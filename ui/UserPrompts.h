@@ -1,0 +1,38 @@
+#ifndef PARVANE_UI_USERPROMPTS_H
+#define PARVANE_UI_USERPROMPTS_H
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// What the windows ask of the operator and of the desktop, in one place: message boxes, the
+// choice of an output file, the question after a broken transfer and the start of another
+// program. The program uses the real dialogs; tests install a recording stand-in
+// (setUserPrompts) so that nothing blocks.
+class UserPrompts {
+public:
+    virtual ~UserPrompts();
+
+    // A message box with the given icon, title and text and a single OK button.
+    virtual void message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                         const QString& text);
+    // A file dialog for saving (any file name may be typed), opened in `folder` with `filter`.
+    // The first selected path, or an empty text when the operator cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter);
+    // A question box with Retry, Abort and Ignore; the button chosen (Ignore when closed).
+    virtual QMessageBox::StandardButton retryAbortIgnore(QWidget* parent, const QString& title,
+                                                         const QString& text);
+    // Starts `program` with `arguments`, without a shell, and does not wait for it. False when
+    // it could not be started.
+    virtual bool startProgram(const QString& program, const QStringList& arguments);
+};
+
+// The prompts in use: the real dialogs unless a stand-in was installed.
+UserPrompts& userPrompts();
+// Installs a stand-in (not owned; null restores the real dialogs).
+void setUserPrompts(UserPrompts* prompts);
+
+#endif
