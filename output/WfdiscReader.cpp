@@ -89,6 +89,8 @@ bool numbersLineUp(const QList<QByteArray>& f) {
 
 bool splitFields(const QByteArray& line, RawFields* out, QString* error) {
     const QList<QByteArray> f = line.simplified().split(' ');
+    out->sta = f.value(STA);
+    out->chan = f.value(CHAN);
     if (f.size() < FIELDS_BEFORE_LDDATE) {
         *error =
             QStringLiteral("malformed line: %1 fields where a wfdisc line has 20").arg(f.size());
@@ -148,11 +150,10 @@ bool parseWfdiscLine(const QByteArray& line, WfdiscRow* row, QString* error) {
 }
 
 QString wfdiscRowName(const WfdiscRow& row) {
-    if (row.sta.isEmpty() && row.chan.isEmpty())
+    const QByteArray names = (row.sta + ' ' + row.chan).trimmed();
+    if (names.isEmpty())
         return QStringLiteral("row %1").arg(row.line);
-    return QStringLiteral("row %1 (%2 %3)")
-        .arg(row.line)
-        .arg(QString::fromLatin1(row.sta), QString::fromLatin1(row.chan));
+    return QStringLiteral("row %1 (%2)").arg(row.line).arg(QString::fromLatin1(names));
 }
 
 bool readWfdiscTable(const QString& path, WfdiscTable* table, QString* error) {
