@@ -1,19 +1,54 @@
 #include "vantler/MinMaxPyramid.h"
 
 #include <algorithm>
+#include <limits>
 
-MinMaxPyramid::MinMaxPyramid(std::vector<float> samples) : m_samples(std::move(samples)) {
+MinMaxPyramid::MinMaxPyramid(SampleVector samples) : m_samples(std::move(samples)) {
     build();
 }
 
+namespace {
+
+float lowOf(float v) {
+    return v;
+}
+float highOf(float v) {
+    return v;
+}
+float lowOf(const MinMax& m) {
+    return m.min;
+}
+float highOf(const MinMax& m) {
+    return m.max;
+}
+
+// One level up: the min/max of each block of kFanOut elements. The comparisons are written as
+// selects that keep the running value when an element is NaN, in a loop the compiler can
+// vectorise.
+template <typename Elements> std::vector<MinMax> summarize(const Elements& below) {
+    constexpr size_t fanOut = MinMaxPyramid::kFanOut;
+    std::vector<MinMax> level((below.size() + fanOut - 1) / fanOut);
+    for (size_t b = 0; b < level.size(); ++b) {
+        const size_t end = std::min(below.size(), (b + 1) * fanOut);
+        float lo = std::numeric_limits<float>::infinity();
+        float hi = -lo;
+        for (size_t i = b * fanOut; i < end; ++i) {
+            const float l = lowOf(below[i]);
+            const float h = highOf(below[i]);
+            lo = l < lo ? l : lo;
+            hi = h > hi ? h : hi;
+        }
+        level[b] = {lo, hi};
+    }
+    return level;
+}
+
+} // namespace
+
 void MinMaxPyramid::build() {
-    std::vector<MinMax> level((m_samples.size() + kFanOut - 1) / kFanOut);
-    for (size_t i = 0; i < m_samples.size(); ++i)
-        level[i / kFanOut].add(m_samples[i]);
+    std::vector<MinMax> level = summarize(m_samples);
     while (level.size() > 1) {
-        std::vector<MinMax> upper((level.size() + kFanOut - 1) / kFanOut);
-        for (size_t i = 0; i < level.size(); ++i)
-            upper[i / kFanOut].add(level[i]);
+        std::vector<MinMax> upper = summarize(level);
         m_levels.push_back(std::move(level));
         level = std::move(upper);
     }

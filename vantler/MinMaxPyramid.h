@@ -1,6 +1,8 @@
 #ifndef PARVANE_VANTLER_MINMAXPYRAMID_H
 #define PARVANE_VANTLER_MINMAXPYRAMID_H
 
+#include "vantler/SampleVector.h"
+
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -36,10 +38,10 @@ public:
     static constexpr int kFanOut = 16;
 
     MinMaxPyramid() = default;
-    explicit MinMaxPyramid(std::vector<float> samples);
+    explicit MinMaxPyramid(SampleVector samples);
 
     int64_t size() const { return int64_t(m_samples.size()); }
-    const std::vector<float>& samples() const { return m_samples; }
+    const SampleVector& samples() const { return m_samples; }
     // Levels above the samples (level 1 has blocks of 16 samples).
     int levels() const { return int(m_levels.size()); }
 
@@ -52,7 +54,7 @@ private:
     MinMax levelRange(int level, int64_t begin, int64_t end) const;
     MinMax scan(int level, int64_t begin, int64_t end) const;
 
-    std::vector<float> m_samples;
+    SampleVector m_samples;
     std::vector<std::vector<MinMax>> m_levels;
 };
 

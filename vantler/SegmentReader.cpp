@@ -29,18 +29,19 @@ QString rowMessage(const WfdiscRow& row, const QString& text) {
     return wfdiscRowName(row) + QStringLiteral(": ") + text;
 }
 
-// Reads count samples at the file's present position; false on a read error.
-bool readSamples(QFile& file, int64_t count, const SampleFormat& format,
-                 std::vector<float>* samples) {
-    samples->resize(size_t(count));
-    const int64_t perChunk = kChunkBytes / format.size;
-    std::vector<unsigned char> buffer(size_t(std::min(count, perChunk) * format.size));
+// Reads count samples at the file's present position and appends them to samples; false on
+// a read error. The samples are decoded a chunk at a time, so the big vector is written once.
+bool readSamples(QFile& file, int64_t count, const SampleFormat& format, SampleVector* samples) {
+    samples->reserve(size_t(count));
+    const int64_t perChunk = std::min(count, kChunkBytes / format.size);
+    std::vector<unsigned char> bytes(static_cast<size_t>(perChunk * format.size));
+    std::vector<float> decoded(static_cast<size_t>(perChunk));
     for (int64_t done = 0; done < count;) {
         const int64_t n = std::min(count - done, perChunk);
-        const int64_t bytes = n * format.size;
-        if (file.read(reinterpret_cast<char*>(buffer.data()), bytes) != bytes)
+        if (file.read(reinterpret_cast<char*>(bytes.data()), n * format.size) != n * format.size)
             return false;
-        decodeSamples(buffer.data(), n, format, samples->data() + done);
+        decodeSamples(bytes.data(), n, format, decoded.data());
+        samples->insert(samples->end(), decoded.begin(), decoded.begin() + n);
         done += n;
     }
     return true;
@@ -92,7 +93,7 @@ bool readSegment(const WfdiscRow& row, const QString& tableFolder, Segment* segm
                                        .arg(fileSize - row.foff)
                                        .arg(count));
     }
-    std::vector<float> samples;
+    SampleVector samples;
     if (count > 0 && (!file.seek(row.foff) || !readSamples(file, count, format, &samples))) {
         *message = rowMessage(
             row,

@@ -32,7 +32,7 @@ void addColumns(const Segment& s, const PlotLayout& layout, TraceSketch* sketch)
 
 void addPoints(const Segment& s, const PlotLayout& layout, int64_t first, int64_t last,
                TraceSketch* sketch) {
-    const std::vector<float>& values = s.samples.samples();
+    const SampleVector& values = s.samples.samples();
     std::vector<SketchPoint> run;
     for (int64_t i = first; i < last; ++i) {
         const float v = values[size_t(i)];

@@ -8,7 +8,7 @@
 
 namespace {
 
-MinMax bruteForce(const std::vector<float>& v, int64_t begin, int64_t end) {
+MinMax bruteForce(const SampleVector& v, int64_t begin, int64_t end) {
     MinMax r;
     for (int64_t i = std::max<int64_t>(begin, 0); i < std::min<int64_t>(end, int64_t(v.size()));
          ++i)
@@ -16,10 +16,10 @@ MinMax bruteForce(const std::vector<float>& v, int64_t begin, int64_t end) {
     return r;
 }
 
-std::vector<float> randomSamples(size_t n, std::mt19937& rng) {
+SampleVector randomSamples(size_t n, std::mt19937& rng) {
     std::normal_distribution<float> noise(0.0f, 1000.0f);
     std::uniform_int_distribution<int> nan(0, 99);
-    std::vector<float> v(n);
+    SampleVector v(n);
     for (float& x : v)
         x = nan(rng) == 0 ? std::nanf("") : noise(rng);
     // A run of nothing drawable longer than a block.
@@ -32,7 +32,7 @@ class PyramidSize : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(PyramidSize, RangesMatchABruteForceScan) {
     std::mt19937 rng{unsigned(GetParam())};
-    const std::vector<float> samples = randomSamples(GetParam(), rng);
+    const SampleVector samples = randomSamples(GetParam(), rng);
     const MinMaxPyramid pyramid(samples);
     ASSERT_EQ(pyramid.size(), int64_t(samples.size()));
     const int64_t n = int64_t(samples.size());
@@ -64,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PyramidSize,
                                            size_t(1200000)));
 
 TEST(MinMaxPyramid, BuildsLevelsOfSixteenUntilOneBlockIsLeft) {
-    const MinMaxPyramid pyramid(std::vector<float>(70000, 1.0f));
+    const MinMaxPyramid pyramid(SampleVector(70000, 1.0f));
     // 70000 -> 4375 -> 274 -> 18 -> 2 -> 1 blocks.
     EXPECT_EQ(pyramid.levels(), 5);
 }
 
 TEST(MinMaxPyramid, NothingButNaNIsEmpty) {
-    const MinMaxPyramid pyramid(std::vector<float>(5000, std::nanf("")));
+    const MinMaxPyramid pyramid(SampleVector(5000, std::nanf("")));
     EXPECT_TRUE(pyramid.range(0, 5000).empty());
     EXPECT_TRUE(pyramid.range(7000, 9000).empty());
 }
