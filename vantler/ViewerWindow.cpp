@@ -18,6 +18,13 @@
 
 #include <utility>
 
+namespace {
+
+// The messages panel opens this high, leaving the room to the traces.
+constexpr int kMessageDockHeight = 110;
+
+} // namespace
+
 ViewerWindow::ViewerWindow(int lang, QWidget* parent)
     : QMainWindow(parent), m_texts(viewerTexts(lang)), m_view(new TraceView(this)),
       m_channels(new QListWidget), m_messages(new QPlainTextEdit), m_messageDock(nullptr) {
@@ -118,6 +125,7 @@ void ViewerWindow::showTraceSet(std::shared_ptr<TraceSet> set) {
     const QStringList messages = set->messages;
     m_messages->setPlainText(messages.join(QLatin1Char('\n')));
     m_messageDock->setVisible(!messages.isEmpty());
+    resizeDocks({m_messageDock}, {kMessageDockHeight}, Qt::Vertical);
     if (!set->tableRead) {
         // The table shown so far stays.
         statusBar()->showMessage(m_texts.openFailed.arg(m_loadingPath));

@@ -38,15 +38,15 @@ TEST(WfdiscReader, ReadsTheFixedColumnsOfTheWriterGoldenFile) {
 }
 
 TEST(WfdiscReader, ReadsTheLinesTheTestTablesWrite) {
-    RowSpec spec;
-    spec.chan = "HHZ00";
-    spec.nsamp = 12345;
-    spec.samprate = 0.1;
-    spec.dir = "/data/x y"; // a blank inside a column is kept
-    spec.foff = 987654;
+    RowSpec wanted;
+    wanted.chan = "HHZ00";
+    wanted.nsamp = 12345;
+    wanted.samprate = 0.1;
+    wanted.dir = "/data/x y"; // a blank inside a column is kept
+    wanted.foff = 987654;
     WfdiscRow row;
     QString error;
-    QByteArray line = wfdiscLine(spec);
+    QByteArray line = wfdiscLine(wanted);
     line.chop(1);
     ASSERT_TRUE(parseWfdiscLine(line, &row, &error)) << qPrintable(error);
     EXPECT_EQ(row.chan, "HHZ00");
