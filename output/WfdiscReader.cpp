@@ -1,0 +1,182 @@
+#include "output/WfdiscReader.h"
+
+#include <QFile>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// A column of the fixed layout: 0-based start and width.
+struct Column {
+    int start;
+    int width;
+};
+
+constexpr Column kSta{0, 6}, kChan{7, 8}, kTime{16, 17}, kEndtime{61, 17}, kNsamp{79, 8},
+    kSamprate{88, 11}, kDatatype{143, 2}, kDir{148, 64}, kDfile{213, 32}, kFoff{246, 10};
+// The blank before each column after the first, and the width of a whole line.
+constexpr int kSeparators[] = {6,   15,  33,  42,  51,  60,  78,  87,  99, 116,
+                               133, 140, 142, 145, 147, 212, 245, 256, 265};
+constexpr int kLineWidth = 283;
+// More samples than any data file could hold; keeps byte counts far from overflow.
+constexpr int64_t kMaxSamples = int64_t(1) << 40;
+// Fields of a line written with blanks between them; lddate, the last, may hold blanks too.
+enum Field {
+    STA,
+    CHAN,
+    TIME,
+    WFID,
+    CHANID,
+    JDATE,
+    ENDTIME,
+    NSAMP,
+    SAMPRATE,
+    CALIB,
+    CALPER,
+    INSTYPE,
+    SEGTYPE,
+    DATATYPE,
+    CLIP,
+    DIR,
+    DFILE,
+    FOFF,
+    COMMID,
+    FIELDS_BEFORE_LDDATE
+};
+
+template <typename T> bool parseNumber(const QByteArray& text, T* value) {
+    const char* end = text.constData() + text.size();
+    const auto res = std::from_chars(text.constData(), end, *value);
+    return !text.isEmpty() && res.ec == std::errc() && res.ptr == end;
+}
+
+bool isFixedLayout(const QByteArray& line) {
+    if (line.size() < kLineWidth)
+        return false;
+    for (int at : kSeparators) {
+        if (line.at(at) != ' ')
+            return false;
+    }
+    return true;
+}
+
+QByteArray columnText(const QByteArray& line, Column c) {
+    return line.mid(c.start, c.width).trimmed();
+}
+
+// The raw texts of the fields a reader needs, from either form of line.
+struct RawFields {
+    QByteArray sta, chan, time, endtime, nsamp, samprate, datatype, dir, dfile, foff;
+};
+
+RawFields fixedFields(const QByteArray& line) {
+    return {columnText(line, kSta),      columnText(line, kChan),  columnText(line, kTime),
+            columnText(line, kEndtime),  columnText(line, kNsamp), columnText(line, kSamprate),
+            columnText(line, kDatatype), columnText(line, kDir),   columnText(line, kDfile),
+            columnText(line, kFoff)};
+}
+
+// The numeric fields of a blank-separated line that a reader does not use must still be
+// numbers: a line whose fields do not line up (a missing or split text field) is refused
+// instead of being read shifted.
+bool numbersLineUp(const QList<QByteArray>& f) {
+    int64_t i;
+    double d;
+    return parseNumber(f[WFID], &i) && parseNumber(f[CHANID], &i) && parseNumber(f[JDATE], &i) &&
+           parseNumber(f[COMMID], &i) && parseNumber(f[CALIB], &d) && parseNumber(f[CALPER], &d);
+}
+
+bool splitFields(const QByteArray& line, RawFields* out, QString* error) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    out->sta = f.value(STA);
+    out->chan = f.value(CHAN);
+    if (f.size() < FIELDS_BEFORE_LDDATE) {
+        *error =
+            QStringLiteral("malformed line: %1 fields where a wfdisc line has 20").arg(f.size());
+        return false;
+    }
+    *out = {f[STA],      f[CHAN],     f[TIME], f[ENDTIME], f[NSAMP],
+            f[SAMPRATE], f[DATATYPE], f[DIR],  f[DFILE],   f[FOFF]};
+    if (!numbersLineUp(f)) {
+        *error =
+            QStringLiteral("malformed line: its fields do not line up with the wfdisc columns");
+        return false;
+    }
+    return true;
+}
+
+QString badValue(const char* column, const QByteArray& text, const char* what) {
+    return QStringLiteral("malformed line: %1 \"%2\" %3")
+        .arg(QLatin1String(column), QString::fromLatin1(text), QLatin1String(what));
+}
+
+bool readNumbers(const RawFields& f, WfdiscRow* row, QString* error) {
+    if (!parseNumber(f.time, &row->time) || !std::isfinite(row->time))
+        *error = badValue("time", f.time, "is not a time");
+    else if (!parseNumber(f.nsamp, &row->nsamp) || row->nsamp < 0 || row->nsamp > kMaxSamples)
+        *error = badValue("nsamp", f.nsamp, "is not a sample count");
+    else if (!parseNumber(f.samprate, &row->samprate) || !std::isfinite(row->samprate) ||
+             row->samprate <= 0)
+        *error = badValue("samprate", f.samprate, "is not a positive sample rate");
+    else if (!parseNumber(f.foff, &row->foff) || row->foff < 0)
+        *error = badValue("foff", f.foff, "is not a file offset");
+    else {
+        // endtime is only informative: the samples define where a segment ends.
+        if (!parseNumber(f.endtime, &row->endtime))
+            row->endtime = row->time;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool parseWfdiscLine(const QByteArray& line, WfdiscRow* row, QString* error) {
+    RawFields f;
+    if (isFixedLayout(line))
+        f = fixedFields(line);
+    else if (!splitFields(line, &f, error)) {
+        row->sta = f.sta;
+        row->chan = f.chan;
+        return false;
+    }
+    row->sta = f.sta;
+    row->chan = f.chan;
+    row->datatype = f.datatype;
+    row->dir = f.dir;
+    row->dfile = f.dfile;
+    return readNumbers(f, row, error);
+}
+
+QString wfdiscRowName(const WfdiscRow& row) {
+    const QByteArray names = (row.sta + ' ' + row.chan).trimmed();
+    if (names.isEmpty())
+        return QStringLiteral("row %1").arg(row.line);
+    return QStringLiteral("row %1 (%2)").arg(row.line).arg(QString::fromLatin1(names));
+}
+
+bool readWfdiscTable(const QString& path, WfdiscTable* table, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        WfdiscRow row;
+        row.line = i + 1;
+        QString message;
+        if (parseWfdiscLine(line, &row, &message))
+            table->rows.push_back(row);
+        else
+            table->problems.push_back(
+                {row.line, wfdiscRowName(row) + QStringLiteral(": ") + message});
+    }
+    return true;
+}

@@ -1,0 +1,123 @@
+// The command line: parsing in process, and the real program run once per kind of outcome.
+#include "VantlerTestSupport.h"
+
+#include "vantler/CommandLine.h"
+#include "vantler/ViewerTexts.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParseCase {
+    QStringList args;
+    CommandLine::Mode mode;
+};
+
+TEST(CommandLine, ReadsEachForm) {
+    const ParseCase cases[] = {
+        {{}, CommandLine::Window},
+        {{"t.wfdisc"}, CommandLine::Window},
+        {{"--png", "o.png", "t.wfdisc"}, CommandLine::Png},
+        {{"t.wfdisc", "--png", "o.png", "--width", "640", "--height", "480"}, CommandLine::Png},
+        {{"--help"}, CommandLine::Help},
+        {{"--version"}, CommandLine::Version},
+        {{"--png", "o.png"}, CommandLine::Error},
+        {{"--png"}, CommandLine::Error},
+        {{"--width", "wide", "t.wfdisc"}, CommandLine::Error},
+        {{"--width", "100000", "t.wfdisc"}, CommandLine::Error},
+        {{"--colour", "t.wfdisc"}, CommandLine::Error},
+        {{"a.wfdisc", "b.wfdisc"}, CommandLine::Error},
+    };
+    for (const ParseCase& c : cases) {
+        const CommandLine parsed = parseCommandLine(c.args);
+        EXPECT_EQ(parsed.mode, c.mode) << qPrintable(c.args.join(' '));
+        if (c.mode == CommandLine::Error) {
+            EXPECT_FALSE(parsed.error.isEmpty());
+        }
+    }
+    const CommandLine png =
+        parseCommandLine({"t.wfdisc", "--png", "o.png", "--width", "640", "--height", "480"});
+    EXPECT_EQ(png.table, "t.wfdisc");
+    EXPECT_EQ(png.png, "o.png");
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 480);
+}
+
+struct ProgramRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+ProgramRun runVantler(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(VANTLER_BINARY), args);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+TEST(VantlerProgram, DrawsAPngAndReportsBadRowsOnStandardError) {
+    TableFolder folder;
+    RowSpec row;
+    row.nsamp = 400;
+    row.foff = folder.appendData("a.w", "s4", sine(400, 50, 100));
+    folder.addRow(row);
+    row.sta = "PAR2";
+    row.datatype = "q7";
+    folder.addRow(row);
+    const QString png = folder.path("out.png");
+    const ProgramRun run =
+        runVantler({"--png", png, "--width", "500", "--height", "250", folder.table()});
+    EXPECT_EQ(run.status, VANTLER_EXIT_OK) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("row 2 (PAR2 BHZ): unknown datatype \"q7\""))
+        << qPrintable(run.err);
+    const QImage image(png);
+    EXPECT_EQ(image.size(), QSize(500, 250));
+}
+
+TEST(VantlerProgram, ExitStatusesSayWhatHappened) {
+    TableFolder folder;
+    RowSpec row;
+    row.nsamp = 10;
+    row.dfile = "nowhere.w";
+    folder.addRow(row);
+    const QString png = folder.path("out.png");
+    EXPECT_EQ(runVantler({"--png", png, folder.table()}).status, VANTLER_EXIT_NOTHING);
+    const ProgramRun missing = runVantler({"--png", png, folder.path("none.wfdisc")});
+    EXPECT_EQ(missing.status, VANTLER_EXIT_NOTHING);
+    EXPECT_TRUE(missing.err.contains("none.wfdisc")) << qPrintable(missing.err);
+    const ProgramRun bad = runVantler({"--png", png, "--height", "0", folder.table()});
+    EXPECT_EQ(bad.status, VANTLER_EXIT_USAGE);
+    EXPECT_TRUE(bad.err.contains("--height")) << qPrintable(bad.err);
+    EXPECT_EQ(runVantler({"--png", folder.path("no/such/dir.png"), folder.table()}).status,
+              VANTLER_EXIT_WRITE_FAILED);
+    const ProgramRun help = runVantler({"--help"});
+    EXPECT_EQ(help.status, VANTLER_EXIT_OK);
+    EXPECT_TRUE(help.out.contains("--png OUT.png"));
+    const ProgramRun version = runVantler({"--version"});
+    EXPECT_EQ(version.status, VANTLER_EXIT_OK);
+    EXPECT_EQ(version.out.trimmed(), versionText());
+    EXPECT_TRUE(versionText().startsWith("vantler 1."));
+}
+
+TEST(ViewerLanguage, FollowsTheLangKeyOfParvaneIni) {
+    TableFolder folder;
+    EXPECT_EQ(readLanguage(folder.path("Parvane.ini")), 0);
+    QFile ini(folder.path("Parvane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[-CONFIG-]\r\nSERVER=example\r\nLANG=1\r\n");
+    ini.close();
+    EXPECT_EQ(readLanguage(folder.path("Parvane.ini")), 1);
+    EXPECT_EQ(viewerTexts(1).channels, QString::fromUtf8("Каналы"));
+    EXPECT_EQ(viewerTexts(0).channels, QLatin1String("Channels"));
+    EXPECT_EQ(viewerTexts(0).appName, QLatin1String("Vantler"));
+}
+
+} // namespace

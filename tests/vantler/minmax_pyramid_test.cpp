@@ -1,0 +1,78 @@
+// The min/max summary against a brute-force scan of the same samples over random spans.
+#include "vantler/MinMaxPyramid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+MinMax bruteForce(const SampleVector& v, int64_t begin, int64_t end) {
+    MinMax r;
+    for (int64_t i = std::max<int64_t>(begin, 0); i < std::min<int64_t>(end, int64_t(v.size()));
+         ++i)
+        r.add(v[size_t(i)]);
+    return r;
+}
+
+SampleVector randomSamples(size_t n, std::mt19937& rng) {
+    std::normal_distribution<float> noise(0.0f, 1000.0f);
+    std::uniform_int_distribution<int> nan(0, 99);
+    SampleVector v(n);
+    for (float& x : v)
+        x = nan(rng) == 0 ? std::nanf("") : noise(rng);
+    // A run of nothing drawable longer than a block.
+    for (size_t i = n / 3; i < std::min(n, n / 3 + 300); ++i)
+        v[i] = std::nanf("");
+    return v;
+}
+
+class PyramidSize : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PyramidSize, RangesMatchABruteForceScan) {
+    std::mt19937 rng{unsigned(GetParam())};
+    const SampleVector samples = randomSamples(GetParam(), rng);
+    const MinMaxPyramid pyramid(samples);
+    ASSERT_EQ(pyramid.size(), int64_t(samples.size()));
+    const int64_t n = int64_t(samples.size());
+    std::uniform_int_distribution<int64_t> at(-20, n + 20);
+    for (int k = 0; k < 400; ++k) {
+        int64_t a = at(rng), b = at(rng);
+        if (k % 4 == 0) // short spans too, the common case when zoomed in
+            b = a + k % 40;
+        const MinMax expected = bruteForce(samples, a, b);
+        const MinMax got = pyramid.range(a, b);
+        ASSERT_EQ(got.empty(), expected.empty()) << a << ".." << b;
+        if (!expected.empty()) {
+            ASSERT_EQ(got.min, expected.min) << a << ".." << b;
+            ASSERT_EQ(got.max, expected.max) << a << ".." << b;
+        }
+    }
+    const MinMax whole = pyramid.range(0, n);
+    const MinMax expected = bruteForce(samples, 0, n);
+    EXPECT_EQ(whole.empty(), expected.empty());
+    if (!expected.empty()) {
+        EXPECT_EQ(whole.min, expected.min);
+        EXPECT_EQ(whole.max, expected.max);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PyramidSize,
+                         ::testing::Values(size_t(0), size_t(1), size_t(15), size_t(16), size_t(17),
+                                           size_t(256), size_t(4097), size_t(70001),
+                                           size_t(1200000)));
+
+TEST(MinMaxPyramid, BuildsLevelsOfSixteenUntilOneBlockIsLeft) {
+    const MinMaxPyramid pyramid(SampleVector(70000, 1.0f));
+    // 70000 -> 4375 -> 274 -> 18 -> 2 -> 1 blocks.
+    EXPECT_EQ(pyramid.levels(), 5);
+}
+
+TEST(MinMaxPyramid, NothingButNaNIsEmpty) {
+    const MinMaxPyramid pyramid(SampleVector(5000, std::nanf("")));
+    EXPECT_TRUE(pyramid.range(0, 5000).empty());
+    EXPECT_TRUE(pyramid.range(7000, 9000).empty());
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// The window driven as an operator would: open through the file chooser, hide a channel, zoom
+// with the wheel and a dragged span, pan, show everything again, export a PNG.
+#include "VantlerTestSupport.h"
+
+#include "vantler/TraceRenderer.h"
+#include "vantler/TraceView.h"
+#include "vantler/ViewerWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kT0 = 1609459200.0;
+
+class ScriptedChooser : public FileChooser {
+public:
+    QString openFile(QWidget*, const QString&, const QString&) override { return toOpen; }
+    QString saveFile(QWidget*, const QString&, const QString&) override { return toSave; }
+    QString toOpen, toSave;
+};
+
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    ViewerWindowTest() : window(0) {
+        for (const char* sta : {"PAR1", "PAR2", "PAR3"}) {
+            RowSpec row;
+            row.sta = sta;
+            row.chan = "HHZ00";
+            row.nsamp = 2000;
+            row.dfile = QByteArray(sta) + ".w";
+            row.foff = folder.appendData(row.dfile, "i4", sine(2000, 100, 500));
+            folder.addRow(row);
+        }
+        folder.addLine("broken\n");
+        window.setFileChooser(&chooser);
+        window.resize(1000, 600);
+        window.show();
+    }
+
+    // Runs the event loop until the window has shown a table (the guard only ends a hang).
+    bool openAndWait(const QString& path) {
+        bool tableRead = false;
+        QEventLoop loop;
+        QObject::connect(&window, &ViewerWindow::loaded, &loop, [&](bool read, const QStringList&) {
+            tableRead = read;
+            loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        chooser.toOpen = path;
+        triggerAction("&Open...");
+        loop.exec();
+        return tableRead;
+    }
+
+    void triggerAction(const QString& text) {
+        for (QAction* a : window.findChildren<QAction*>()) {
+            if (a->text() == text) {
+                a->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no action " << qPrintable(text);
+    }
+
+    void mouse(QEvent::Type type, Qt::MouseButton button, int x, Qt::KeyboardModifiers mods = {}) {
+        TraceView* view = window.traceView();
+        const QPointF at(x, view->height() / 2);
+        QMouseEvent event(type, at, view->mapToGlobal(at), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, mods);
+        QApplication::sendEvent(view, &event);
+    }
+
+    TableFolder folder;
+    ScriptedChooser chooser;
+    ViewerWindow window;
+};
+
+TEST_F(ViewerWindowTest, OpensATableWithItsChannelsAndMessages) {
+    ASSERT_TRUE(openAndWait(folder.table()));
+    EXPECT_TRUE(window.windowTitle().contains("Vantler"));
+    EXPECT_TRUE(window.windowTitle().contains("t.wfdisc"));
+    QListWidget* list = window.channelList();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), "PAR2.HHZ.00");
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(window.messageView()->toPlainText().contains("row 4 (broken): malformed line"));
+
+    // A table that cannot be read leaves the one shown.
+    EXPECT_FALSE(openAndWait(folder.path("gone.wfdisc")));
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_TRUE(window.messageView()->toPlainText().contains("gone.wfdisc"));
+}
+
+TEST_F(ViewerWindowTest, UncheckingAChannelHidesItsTrace) {
+    ASSERT_TRUE(openAndWait(folder.table()));
+    window.channelList()->item(1)->setCheckState(Qt::Unchecked);
+    const RenderRequest& request = window.traceView()->request();
+    EXPECT_FALSE(request.isShown(1));
+    EXPECT_TRUE(request.isShown(0));
+    const PlotLayout layout = window.traceView()->layout();
+    // Two bands share the plot now.
+    EXPECT_EQ(layout.band(1).bottom(), layout.plot().bottom());
+}
+
+TEST_F(ViewerWindowTest, WheelSpanDragPanAndHomeChangeTheViewAsExpected) {
+    ASSERT_TRUE(openAndWait(folder.table()));
+    TraceView* view = window.traceView();
+    const ViewRange whole = view->range();
+    const PlotLayout layout = view->layout();
+    const int x = layout.plot().left() + layout.plot().width() / 4;
+    const double anchor = layout.timeAt(x);
+
+    QWheelEvent wheel(QPointF(x, 50), view->mapToGlobal(QPointF(x, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_NEAR(view->range().span(), whole.span() * 0.8, 1e-6);
+    EXPECT_NEAR(view->layout().timeAt(x), anchor, 1e-6);
+
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(view, &home);
+    EXPECT_DOUBLE_EQ(view->range().begin, whole.begin);
+    EXPECT_DOUBLE_EQ(view->range().end, whole.end);
+
+    // Right-drag over a span zooms to it.
+    const int from = layout.plot().left() + 100, to = layout.plot().left() + 300;
+    const double tFrom = layout.timeAt(from), tTo = layout.timeAt(to);
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, to);
+    mouse(QEvent::MouseMove, Qt::RightButton, from);
+    mouse(QEvent::MouseButtonRelease, Qt::RightButton, from);
+    EXPECT_NEAR(view->range().begin, tFrom, 1e-6);
+    EXPECT_NEAR(view->range().end, tTo, 1e-6);
+
+    // Dragging with the left button moves the data with the pointer.
+    const ViewRange before = view->range();
+    const double secondsPerPixel = before.span() / layout.plot().width();
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, 400);
+    mouse(QEvent::MouseMove, Qt::LeftButton, 450);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 450);
+    EXPECT_NEAR(view->range().begin, before.begin - 50 * secondsPerPixel, 1e-6);
+    EXPECT_NEAR(view->range().span(), before.span(), 1e-6);
+
+    // Shift + left drag is a span too; Escape shows everything again.
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, from, Qt::ShiftModifier);
+    mouse(QEvent::MouseMove, Qt::LeftButton, to, Qt::ShiftModifier);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, to, Qt::ShiftModifier);
+    EXPECT_NEAR(view->range().span(), (to - from) * secondsPerPixel, 1e-6);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(view, &escape);
+    EXPECT_DOUBLE_EQ(view->range().span(), whole.span());
+    EXPECT_GT(whole.begin, kT0 - 1);
+}
+
+TEST_F(ViewerWindowTest, ExportWritesThePictureAsShown) {
+    ASSERT_TRUE(openAndWait(folder.table()));
+    chooser.toSave = folder.path("shown.png");
+    triggerAction("&Export as PNG...");
+    const QImage image(chooser.toSave);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), window.traceView()->size());
+    int traced = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            traced += QColor(image.pixel(x, y)) == kTraceColor ? 1 : 0;
+    EXPECT_GT(traced, 1000);
+}
+
+} // namespace

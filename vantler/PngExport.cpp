@@ -1,0 +1,39 @@
+#include "vantler/PngExport.h"
+
+#include "vantler/CommandLine.h"
+#include "vantler/TraceRenderer.h"
+#include "vantler/ViewerTexts.h"
+
+#include <QImage>
+
+namespace {
+
+RenderRequest wholeView(const TraceSet& set, int lang) {
+    RenderRequest request;
+    request.range = set.wholeRange();
+    request.rateUnit = viewerTexts(lang).rateUnit;
+    request.noData = viewerTexts(lang).noData;
+    return request;
+}
+
+} // namespace
+
+PngExportResult exportTablePng(const QString& table, const QString& out, int width, int height,
+                               int lang) {
+    PngExportResult result;
+    const auto set = loadTraceSet(table);
+    result.messages = set->messages;
+    if (!set->tableRead) {
+        result.status = VANTLER_EXIT_NOTHING;
+        return result;
+    }
+    int drawn = 0;
+    const QImage image = renderImage(*set, wholeView(*set, lang), width, height, &drawn);
+    if (!image.save(out, "PNG")) {
+        result.messages << QStringLiteral("cannot write %1").arg(out);
+        result.status = VANTLER_EXIT_WRITE_FAILED;
+        return result;
+    }
+    result.status = drawn > 0 ? VANTLER_EXIT_OK : VANTLER_EXIT_NOTHING;
+    return result;
+}

@@ -1,0 +1,41 @@
+#ifndef PARVANE_VANTLER_TRACERENDERER_H
+#define PARVANE_VANTLER_TRACERENDERER_H
+
+#include "vantler/PlotLayout.h"
+#include "vantler/TraceSet.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+// The colour of the trace lines; nothing else in the picture uses it.
+inline const QColor kTraceColor(0, 0, 160);
+
+// What to draw: the time span and which traces are shown (all when shown is empty).
+struct RenderRequest {
+    ViewRange range;
+    std::vector<bool> shown;
+    QString rateUnit = QStringLiteral("sps"); // after the sample rate under each name
+    QString noData = QStringLiteral("No data");
+
+    bool isShown(size_t trace) const { return trace >= shown.size() || shown[trace]; }
+};
+
+// The layout a picture of set in area uses for request (one band per shown trace).
+PlotLayout layoutFor(const QRect& area, const TraceSet& set, const RenderRequest& request);
+
+// Draws the shown traces of set into area: names and rates at the left, each trace scaled to
+// its samples in view, the UTC time axis below. Returns the number of traces that had samples
+// in view.
+int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
+                 const RenderRequest& request);
+
+// The whole picture as an image of the given size; *drawn (optional) gets renderTraces' count.
+QImage renderImage(const TraceSet& set, const RenderRequest& request, int width, int height,
+                   int* drawn = nullptr);
+
+#endif

@@ -1,0 +1,55 @@
+#ifndef PARVANE_VANTLER_TRACESET_H
+#define PARVANE_VANTLER_TRACESET_H
+
+#include "vantler/MinMaxPyramid.h"
+#include "vantler/ViewRange.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// A continuous run of samples of one channel: one wfdisc row, or the part of it that its data
+// file holds.
+struct Segment {
+    double time = 0.0;     // epoch seconds of the first sample
+    double samprate = 1.0; // samples per second
+    MinMaxPyramid samples;
+
+    double endTime() const { return time + double(samples.size() - 1) / samprate; }
+};
+
+// All rows of one station and channel, in time order.
+struct Trace {
+    QString sta;
+    QString chan;          // the wfdisc chan column: channel code and location code
+    double samprate = 0.0; // of the first row read
+    std::vector<Segment> segments;
+
+    // "STA.CHN" or "STA.CHN.LOC" (the location code split off the chan column).
+    QString name() const;
+    bool hasSamples() const;
+};
+
+// What the viewer shows of one wfdisc table: its traces in the order their first rows stand in
+// the table, and a message for each row (or the table itself) that could not be read whole.
+struct TraceSet {
+    QString path;
+    bool tableRead = false;
+    std::vector<Trace> traces;
+    QStringList messages;
+
+    // The span from the earliest to the latest sample; false when no trace holds a sample.
+    bool timeSpan(double* begin, double* end) const;
+    bool hasSamples() const;
+    // The view of everything: the time span with a little room (a second when empty).
+    ViewRange wholeRange() const;
+};
+
+// Reads the table at path and the samples of each row from its data file (dir relative to the
+// table's folder unless absolute). Every readable sample is kept: a short data file gives the
+// samples it holds, with a message naming the row. Never writes anything.
+std::shared_ptr<TraceSet> loadTraceSet(const QString& path);
+
+#endif
