@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Parvane and runs its main job headless: the simulated NRTS
-# server on loopback, its catalogue, and a fetch of a few minutes of two channels into
-# ./demo-output/, whose wfdisc rows are then printed.
+# Installs what is missing, builds Parvane and opens the desktop program on the demo: the
+# simulated NRTS server on loopback, and parvane in ./demo/ with both simulated servers in its
+# server list. Without a display (or with --headless) it runs the headless demo instead: the
+# catalogue, the data times and a fetch of a few minutes of two channels with parvane-cli.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+headless=0
+[ "${1:-}" = "--headless" ] && headless=1
 bash scripts/setup.sh
 cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/plain -j "$(nproc)"
+cmake --build build/plain -j "$(nproc)" --target parvane vantler parvane-cli nrts-sim
 
-cli=build/plain/app/parvane-cli
-out=demo-output
+if [ "$headless" = 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running the headless demo"
+  headless=1
+fi
 
-echo
-echo "== parvane-cli config: the configuration Parvane starts with, read from ./Parvane.ini"
-"$cli" config
-
-# The simulated server on free loopback ports; it ends by itself after two minutes at most.
+# The simulated server on free loopback ports, for as long as this script runs (four hours at
+# most should the script be killed outright).
 log=$(mktemp)
-build/plain/tools/nrts-sim --isi-port 0 --xfer-port 0 --lifetime 120 >"$log" &
+build/plain/tools/nrts-sim --isi-port 0 --xfer-port 0 --lifetime 14400 >"$log" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 50); do
@@ -30,28 +32,36 @@ if [ -z "$isi_port" ] || [ -z "$xfer_port" ]; then
   echo "nrts-sim did not start" >&2
   exit 1
 fi
-echo
 echo "== nrts-sim: ISI on 127.0.0.1:$isi_port, XFER on 127.0.0.1:$xfer_port"
 
-echo
-echo "== parvane-cli catalogue: the simulated server's channels (station, channel, location, sps)"
-"$cli" catalogue --host 127.0.0.1 --port "$isi_port"
+if [ "$headless" = 1 ]; then
+  ISI_PORT="$isi_port" XFER_PORT="$xfer_port" bash scripts/demo-headless.sh
+  exit 0
+fi
 
-echo
-echo "== parvane-cli times: the span of data held for each channel (over XFER)"
-"$cli" times --host 127.0.0.1 --port "$xfer_port" --protocol xfer
+# The demo folder keeps its Parvane.ini between runs; only the server list is written anew,
+# because the simulator's ports change with every run.
+mkdir -p demo
+ini=demo/Parvane.ini
+next=$(mktemp)
+if [ -f "$ini" ]; then
+  awk '/^[ \t]*\[/ { skip = (toupper($0) ~ /^[ \t]*\[IDA SERVERS\]/) } !skip' "$ini" >"$next"
+else
+  printf '[-CONFIG-]\nSERVER=127.0.0.1\nTIMEBEG=1609459200\nTIMEEND=1609459500\n\n' >"$next"
+fi
+cat >>"$next" <<INI
+[IDA SERVERS]
+server1_name=Simulated ISI
+server1=127.0.0.1
+server1_port=$isi_port
+server1_protocol=0
+server2_name=Simulated XFER
+server2=localhost
+server2_port=$xfer_port
+server2_protocol=1
+INI
+mv "$next" "$ini"
 
-# A fresh folder each time: data files grow when fetched into again.
-mkdir -p "$out"
-rm -f "$out"/demo.wfdisc "$out"/*.w
-echo
-echo "== parvane-cli fetch: five minutes of PAR1.BHZ and PAR2.HNZ.00 into $out/ (last lines)"
-"$cli" fetch --host 127.0.0.1 --port "$isi_port" --channel PAR1.BHZ,PAR2.HNZ.00 \
-  --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 \
-  --out "$out/demo.wfdisc" | tail -n 3
-
-echo
-echo "== $out/demo.wfdisc: one row per continuous segment (sta chan time ... nsamp samprate ... dfile foff)"
-cat "$out/demo.wfdisc"
-echo
-ls -l "$out"
+echo "== parvane in ./demo: press \"Query server\", check a station, then \"Get data\""
+cd demo
+../build/plain/app/parvane

@@ -4,6 +4,7 @@
 
 #include "settings/QNSettings.h"
 #include "ui/ServerWaitDialog.h"
+#include "ui/TableFitting.h"
 #include "ui/UserPrompts.h"
 
 #include <QApplication>
@@ -144,6 +145,7 @@ void ParvaneDlg::loadServers() {
             insertServer(record, false, false);
     }
     store.endGroup();
+    fitTableColumns(servers, true);
 }
 
 void ParvaneDlg::chooseStartServer() {
