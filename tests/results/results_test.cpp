@@ -1,0 +1,444 @@
+// The get-data command and the results dialog, end to end: the main window against the simulated
+// server (ISI and XFER) in a scratch working folder, with the message boxes, the file dialog, the
+// transfer question and the start of the viewer recorded instead of shown.
+#include "config/AppConfig.h"
+#include "output/WfdiscReader.h"
+#include "tools/nrtssim/SimIsi.h"
+#include "tools/nrtssim/SimServer.h"
+#include "tools/nrtssim/SimXfer.h"
+#include "ui/DateTimeEdit.h"
+#include "ui/ParvaneDlg.h"
+#include "ui/ParvaneResults.h"
+#include "ui/TimeFormat.h"
+#include "ui/UserPrompts.h"
+#include "util/util.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+constexpr double kDataStart = 1609459200.0; // 2021-01-01 00:00:00, the simulator's first sample
+
+struct Shown {
+    QMessageBox::Icon icon;
+    QString text;
+};
+
+class RecordingPrompts : public UserPrompts {
+public:
+    void message(QWidget*, QMessageBox::Icon icon, const QString&, const QString& text) override {
+        messages.push_back({icon, text});
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString& folder,
+                         const QString& filter) override {
+        fileDialogs.push_back({caption, folder, filter});
+        return fileName;
+    }
+    QMessageBox::StandardButton retryAbortIgnore(QWidget*, const QString&,
+                                                 const QString& text) override {
+        questions.push_back(text);
+        const size_t k = std::min(questions.size(), answers.size()) - 1;
+        return answers.at(k);
+    }
+    bool startProgram(const QString& program, const QStringList& arguments) override {
+        started.push_back(QStringList{program} + arguments);
+        return startSucceeds;
+    }
+
+    std::vector<Shown> messages;
+    std::vector<QStringList> fileDialogs;
+    QString fileName; // what the file dialog returns (empty: cancelled)
+    std::vector<QString> questions;
+    std::vector<QMessageBox::StandardButton> answers{QMessageBox::Ignore};
+    std::vector<QStringList> started;
+    bool startSucceeds = true;
+};
+
+class GetData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        setUserPrompts(&prompts_);
+        lang = 0;
+        timeFormat = 0;
+        RetrievalSettings& s = ParvaneResults::retrievalSettings();
+        s = RetrievalSettings();
+        s.isi.attributes.timeout = 2000;
+        s.isi.attributes.retryDelay = 20;
+        s.isi.pauseMsec = 20;
+        s.isi.logger = &quietLog_;
+        s.xfer.retryDelaysMs = {0, 20, 20, 20};
+        s.xfer.recvTimeoutMs = 2000;
+        s.xfer.sendTimeoutMs = 2000;
+        logioInit(
+            &quietLog_, nullptr, [](void*, const char*) {}, "test");
+        CatalogueExchangeSettings& e = ParvaneDlg::exchangeSettings();
+        e = CatalogueExchangeSettings();
+        e.isi.logger = &quietLog_;
+        e.isi.attributes.retryDelay = 20;
+        e.xfer.retryDelaysMs = {0, 20, 20, 20};
+        iacpSetMinTimeout(2000);
+    }
+    void TearDown() override {
+        window_.reset();
+        if (server_)
+            server_->stop();
+        setUserPrompts(nullptr);
+        iacpSetMinTimeout(IACP_MINTIMEOUT);
+        QDir::setCurrent(previous_);
+    }
+
+    void startIsi(nrtssim::SimIsiOptions options = {}) {
+        options.timeoutMs = 2000;
+        options.lingerMs = 2000;
+        isi_ = std::make_unique<nrtssim::SimIsi>(std::move(options));
+        server_ = std::make_unique<nrtssim::SimServer>(isi_->handler(), 0, 30000);
+        ASSERT_TRUE(server_->start());
+        protocol_ = PROTOCOL_ISI;
+    }
+    void startXfer(nrtssim::SimXferOptions options = {}) {
+        options.stallMs = 3000;
+        xfer_ = std::make_unique<nrtssim::SimXfer>(std::move(options));
+        server_ = std::make_unique<nrtssim::SimServer>(xfer_->handler(), 0, 30000);
+        ASSERT_TRUE(server_->start());
+        protocol_ = PROTOCOL_XFER;
+    }
+
+    // The window on the running server, queried, with the streams marked and the window set.
+    void openWindow(const QStringList& streams, double beg, double end) {
+        QFile ini(QStringLiteral("Parvane.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[-CONFIG-]\nSERVER=127.0.0.1\n\n[IDA SERVERS]\n"
+                                 "server1=127.0.0.1\nserver1_port=%1\nserver1_protocol=%2\n")
+                      .arg(server_->port())
+                      .arg(protocol_)
+                      .toLatin1());
+        ini.close();
+        window_ = std::make_unique<ParvaneDlg>();
+        window_->queryButton->click();
+        ASSERT_GT(window_->IDC_STA->rowCount(), 0) << "the query failed";
+        for (const QString& stream : streams)
+            mark(stream);
+        setEntryTime(*window_->startTime, beg);
+        setEntryTime(*window_->endTime, end);
+    }
+
+    // Checks the station of "STA.CHN[.LOC]" and then the channel.
+    void mark(const QString& stream) {
+        const QStringList parts = stream.split(u'.');
+        const QString loc = parts.value(2, QStringLiteral("  "));
+        QTableWidget* stations = window_->IDC_STA;
+        for (int row = 0; row < stations->rowCount(); ++row)
+            if (stations->item(row, 1)->text() == parts[0])
+                stations->item(row, 1)->setCheckState(Qt::Checked);
+        QTableWidget* channels = window_->IDC_CHAN;
+        for (int row = 0; row < channels->rowCount(); ++row) {
+            if (channels->item(row, 0)->text() == parts[0] &&
+                channels->item(row, 1)->text() == parts[1] && channels->item(row, 2)->text() == loc)
+                channels->item(row, 0)->setCheckState(Qt::Checked);
+        }
+    }
+
+    // Presses "Get data"; while the results dialog is open, `duringRun` sees it (when one opened)
+    // and must close it. Returns when the command has ended.
+    void getData(const std::function<void(ParvaneResults&)>& duringRun) {
+        bool opened = false;
+        QTimer::singleShot(0, window_.get(), [&] {
+            auto* results = window_->findChild<ParvaneResults*>();
+            if (!results)
+                return;
+            opened = true;
+            duringRun(*results);
+        });
+        QTest::mouseClick(window_->getDataButton, Qt::LeftButton);
+        QApplication::processEvents();
+        (void)opened;
+    }
+
+    // Waits for the job, reads what the dialog shows, and leaves with Exit.
+    static bool waitForEnd(ParvaneResults& results) {
+        return QTest::qWaitFor([&] { return results.finished(); }, 30000);
+    }
+
+    static QStringList rowTexts(const QTableWidget* table, int row) {
+        QStringList texts;
+        for (int column = 0; column < table->columnCount(); ++column)
+            texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
+        return texts;
+    }
+
+    QString out(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+    QString previous_;
+    RecordingPrompts prompts_;
+    LogioHandle quietLog_{};
+    int protocol_ = PROTOCOL_ISI;
+    std::unique_ptr<nrtssim::SimIsi> isi_;
+    std::unique_ptr<nrtssim::SimXfer> xfer_;
+    std::unique_ptr<nrtssim::SimServer> server_;
+    std::unique_ptr<ParvaneDlg> window_;
+};
+
+// A whole retrieval over each protocol: the table lists the channel's rate, span, samples and no
+// gaps in the configured time format, and "View Data" starts the viewer on exactly the table.
+class FullFlow : public GetData, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FullFlow, FetchesListsAndOpensTheViewer) {
+    if (GetParam() == PROTOCOL_ISI)
+        startIsi();
+    else
+        startXfer();
+    openWindow({"PAR1.BHZ", "PAR2.HNZ.00"}, kDataStart, kDataStart + 60);
+    timeFormat = 1;
+    prompts_.fileName = out("run");
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(waitForEnd(results));
+        EXPECT_EQ(results.outputLog->text(), "Done");
+        EXPECT_EQ(results.progressBar1->value(), 100);
+        ASSERT_EQ(results.IDC_CHAN->rowCount(), 2);
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0),
+                  QStringList({"PAR1", "BHZ  ", "40.000", formatTime(kDataStart, 1),
+                               formatTime(kDataStart + 60, 1), "2401", "0"}));
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 1).mid(0, 3),
+                  QStringList({"PAR2", "HNZ00", "80.000"}));
+        EXPECT_TRUE(results.PushButtonOK->isVisible());
+        EXPECT_TRUE(results.PushButtonOK->isEnabled());
+        EXPECT_FALSE(results.PushButtonSTOP->isVisible());
+        QTest::mouseClick(results.PushButtonOK, Qt::LeftButton);
+    });
+    ASSERT_EQ(prompts_.started.size(), 1u);
+    EXPECT_EQ(prompts_.started[0].mid(1), QStringList({out("run.wfdisc")}));
+    EXPECT_EQ(prompts_.fileDialogs.at(0),
+              QStringList({"Choose a file", "./", "wfdisc files (*.wfdisc)"}));
+    EXPECT_EQ(outputFile, out("run.wfdisc"));
+    EXPECT_EQ(wfdDir, dir_.path());
+    WfdiscTable table;
+    QString error;
+    ASSERT_TRUE(readWfdiscTable(out("run.wfdisc"), &table, &error)) << error.toStdString();
+    EXPECT_EQ(table.rows.size(), 2u);
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, FullFlow, ::testing::Values(PROTOCOL_ISI, PROTOCOL_XFER),
+                         [](const auto& info) {
+                             return std::string(info.param == PROTOCOL_ISI ? "Isi" : "Xfer");
+                         });
+
+// The name typed in the file dialog gets ".wfdisc" unless it already ends so, in any case.
+TEST_F(GetData, FileNamesEndInWfdisc) {
+    startIsi();
+    openWindow({"PAR1.LHZ"}, kDataStart, kDataStart + 10);
+    const std::pair<const char*, const char*> cases[] = {
+        {"out", "out.wfdisc"}, {"OUT.WFDISC", "OUT.WFDISC"}, {"out.wfd", "out.wfd.wfdisc"}};
+    for (const auto& [typed, written] : cases) {
+        prompts_.fileName = out(typed);
+        getData([](ParvaneResults& results) {
+            ASSERT_TRUE(waitForEnd(results));
+            results.PushButtonCANCEL->click();
+        });
+        EXPECT_EQ(outputFile, out(written)) << typed;
+        EXPECT_TRUE(QFile::exists(out(written))) << typed;
+    }
+}
+
+// A cancelled file dialog fetches nothing, but the configuration and the catalogue are saved.
+TEST_F(GetData, CancelledFileDialogSavesAndFetchesNothing) {
+    startIsi();
+    openWindow({"PAR1.BHZ"}, kDataStart + 5, kDataStart + 65);
+    prompts_.fileName.clear();
+    bool opened = false;
+    getData([&](ParvaneResults&) { opened = true; });
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(prompts_.fileDialogs.size(), 1u);
+    QFile ini(QStringLiteral("Parvane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_TRUE(text.contains("TIMEBEG=1609459205")) << text.constData();
+    EXPECT_TRUE(text.contains("[-STATIONS-]")) << text.constData();
+    EXPECT_EQ(QDir(dir_.path()).entryList({"*.w", "*.wfdisc"}, QDir::Files).size(), 0);
+}
+
+// The checks before anything is saved: no channel, a bad window (with the focus where to fix it).
+TEST_F(GetData, RefusesNoChannelAndWrongIntervals) {
+    startIsi();
+    openWindow({}, kDataStart, kDataStart + 60);
+    window_->show();
+    getData([](ParvaneResults&) {});
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(prompts_.messages[0].text, "No channel selected");
+    EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Critical);
+
+    mark("PAR1.BHZ");
+    struct Case {
+        double beg;
+        double end;
+        QWidget* focus;
+    };
+    const Case cases[] = {{kDataStart, kDataStart, window_->endTime},
+                          {kDataStart + 60, kDataStart, window_->endTime},
+                          {-1, kDataStart, window_->startTime}};
+    for (const Case& c : cases) {
+        prompts_.messages.clear();
+        setEntryTime(*window_->startTime, c.beg);
+        setEntryTime(*window_->endTime, c.end);
+        getData([](ParvaneResults&) {});
+        ASSERT_EQ(prompts_.messages.size(), 1u);
+        EXPECT_EQ(prompts_.messages[0].text, "Wrong time interval");
+        EXPECT_TRUE(c.focus->hasFocus());
+    }
+    EXPECT_TRUE(prompts_.fileDialogs.empty());
+}
+
+// Nothing in the window: the message in red, an empty bar, "No data" times, no "View Data".
+TEST_F(GetData, NoDataIsShownInRedWithoutViewData) {
+    startXfer();
+    openWindow({"PAR1.BHZ"}, kDataStart - 7200, kDataStart - 3600);
+    lang = 1;
+    prompts_.fileName = out("none");
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(waitForEnd(results));
+        EXPECT_EQ(results.outputLog->text(), QString::fromUtf8("Нет данных за период"));
+        EXPECT_EQ(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_EQ(results.progressBar1->value(), 0);
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(3, 2), QStringList({"No data", "No data"}));
+        EXPECT_FALSE(results.PushButtonOK->isEnabled());
+        EXPECT_EQ(results.windowTitle(), QString::fromUtf8("Результаты"));
+        results.PushButtonCANCEL->click();
+    });
+}
+
+// While the job runs the dialog refuses every way of closing; Stop converts what has arrived.
+TEST_F(GetData, StaysOpenWhileRunningAndStopConvertsWhatArrived) {
+    nrtssim::SimIsiOptions options; // connection 0 answers the catalogue query
+    options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
+                      {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
+    startIsi(options);
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
+    prompts_.fileName = out("stopped");
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isi_->packetsSent() >= 3; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return results.outputLog->text().startsWith("PAR1:BHZ"); }, 10000));
+        EXPECT_FALSE(results.PushButtonCANCEL->isEnabled());
+        QTest::keyClick(&results, Qt::Key_Escape);
+        results.close();
+        QMetaObject::invokeMethod(&results, "reject");
+        QApplication::processEvents();
+        EXPECT_TRUE(results.isVisible()) << "closed while the job runs";
+        results.PushButtonSTOP->click();
+        ASSERT_TRUE(waitForEnd(results));
+        EXPECT_EQ(results.outputLog->text(), "Done");
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0)[5], "600"); // three packets of 200 samples
+        results.close();
+        EXPECT_FALSE(results.isVisible());
+    });
+}
+
+// The link breaks and reconnecting fails: the operator's answer decides.
+struct QuestionCase {
+    const char* name;
+    std::vector<QMessageBox::StandardButton> answers;
+    size_t questions;
+    bool rowsWritten;
+};
+
+class TransferQuestionBox : public GetData, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(TransferQuestionBox, DecidesWhatIsConverted) {
+    nrtssim::SimIsiOptions options; // holds back the rest until the server is gone
+    options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
+                      {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
+    startIsi(options);
+    ParvaneResults::retrievalSettings().connectAttempts = 1;
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
+    prompts_.fileName = out("broken");
+    prompts_.answers = GetParam().answers;
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return results.outputLog->text().startsWith("PAR1:BHZ"); }, 10000));
+        server_->stop();
+        ASSERT_TRUE(waitForEnd(results));
+        results.PushButtonCANCEL->click();
+    });
+    EXPECT_EQ(prompts_.questions.size(), GetParam().questions);
+    EXPECT_TRUE(prompts_.questions.at(0).startsWith("NRTS server i/o error\n"));
+    EXPECT_EQ(QFile::exists(out("broken.wfdisc")), GetParam().rowsWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TransferQuestionBox,
+                         ::testing::Values(QuestionCase{"Abort", {QMessageBox::Abort}, 1, false},
+                                           QuestionCase{"Ignore", {QMessageBox::Ignore}, 1, true},
+                                           QuestionCase{"RetryThenIgnore",
+                                                        {QMessageBox::Retry, QMessageBox::Ignore},
+                                                        2,
+                                                        true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The viewer that cannot be started: the warning, and the dialog closes all the same.
+TEST_F(GetData, ViewerThatCannotStartIsReported) {
+    startIsi();
+    openWindow({"PAR1.LHZ"}, kDataStart, kDataStart + 10);
+    prompts_.fileName = out("view");
+    prompts_.startSucceeds = false;
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(waitForEnd(results));
+        results.PushButtonOK->click();
+        EXPECT_FALSE(results.isVisible());
+    });
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(prompts_.messages[0].text, "Failed to run Vantler!");
+    EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Warning);
+}
+
+// The viewer is the configured program when "VIEWER" is set.
+TEST_F(GetData, ViewerComesFromTheConfigurationFirst) {
+    QFile ini(QStringLiteral("Parvane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[-CONFIG-]\nVIEWER=/opt/viewer/bin/look\n");
+    ini.close();
+    EXPECT_EQ(ParvaneResults::viewerProgram(), "/opt/viewer/bin/look");
+    ASSERT_TRUE(ini.remove());
+    EXPECT_TRUE(ParvaneResults::viewerProgram().endsWith("vantler"));
+}
+
+// A gap in the data: more than one row for the channel, shown in the Gaps column in red.
+TEST_F(GetData, GapsAreCountedAndShown) {
+    nrtssim::SimIsiOptions options;
+    options.holes = {{{"PAR1", "BHZ", ""}, 1000, 100}}; // samples 1000 to 1099 left out
+    startIsi(options);
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 60);
+    prompts_.fileName = out("gaps");
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(waitForEnd(results));
+        const QStringList row = rowTexts(results.IDC_CHAN, 0);
+        EXPECT_EQ(row[5], "2301");
+        EXPECT_EQ(row[6], "1");
+        EXPECT_EQ(results.IDC_CHAN->item(0, 6)->foreground().color(), QColor(Qt::red));
+        results.PushButtonCANCEL->click();
+    });
+}
+
+} // namespace
