@@ -1,5 +1,6 @@
 #include "ui/ServerWaitDialog.h"
 
+#include "catalogue/CNRTSINFO.h"
 #include "ui/LangText.h"
 
 #include <QEventLoop>
@@ -9,7 +10,23 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <atomic>
+#include <mutex>
+
+// What the worker thread and the dialog share. The thread keeps it alive for as long as it
+// runs, also when the dialog has gone.
+struct ServerWaitDialog::Exchange {
+    CNRTSINFO work;
+    CatalogueExchangeResult result;
+    std::atomic<int> stop{0};
+    std::mutex mutex;
+    ServerWaitDialog* dialog = nullptr; // null once the dialog has left the exchange behind
+};
+
+int& ServerWaitDialog::cancelGraceMs() {
+    static int graceMs = 1000;
+    return graceMs;
+}
 
 ServerWaitDialog::ServerWaitDialog(QWidget* parent, const ServerRecord& server, int language)
     : QDialog(parent), m_server(server), m_language(language) {
@@ -64,9 +81,14 @@ void ServerWaitDialog::cancel() {
     if (!m_running || m_cancelled)
         return;
     m_cancelled = true;
-    m_stop.store(1);
+    m_exchange->stop.store(1);
     cancelButton->setEnabled(false);
     languageChange();
+    // An exchange that does not end in time is left behind (see run).
+    QTimer::singleShot(cancelGraceMs(), this, [this] {
+        if (m_running)
+            done(QDialog::Rejected);
+    });
 }
 
 void ServerWaitDialog::reject() {
@@ -77,39 +99,64 @@ void ServerWaitDialog::reject() {
 CatalogueExchangeResult ServerWaitDialog::run(CNRTSINFO& work, CatalogueOperation operation,
                                               const CatalogueExchangeSettings& settings,
                                               int showDelayMs) {
-    m_stop.store(0);
     m_cancelled = false;
     m_maxAttempts = settings.connectAttempts;
     cancelButton->setEnabled(true);
     showAttempt(0);
     languageChange();
 
-    CatalogueExchangeSettings exchange = settings;
-    exchange.stop = &m_stop;
-    exchange.onAttempt = [this](int attempt) {
-        QMetaObject::invokeMethod(
-            this, [this, attempt] { showAttempt(attempt); }, Qt::QueuedConnection);
+    auto exchange = std::make_shared<Exchange>();
+    exchange->work.stations.swap(work.stations);
+    exchange->dialog = this;
+    m_exchange = exchange;
+    CatalogueExchangeSettings own = settings;
+    own.stop = &exchange->stop;
+    own.onAttempt = [exchange](int attempt) {
+        const std::lock_guard<std::mutex> lock(exchange->mutex);
+        if (ServerWaitDialog* dialog = exchange->dialog)
+            QMetaObject::invokeMethod(
+                dialog, [dialog, attempt] { dialog->showAttempt(attempt); }, Qt::QueuedConnection);
     };
-    CatalogueExchangeResult result;
     const ServerRecord server = m_server;
-    std::unique_ptr<QThread> worker(QThread::create([&work, &result, server, operation, exchange] {
-        result = exchangeCatalogue(work, server, operation, exchange);
-    }));
+    QThread* worker = QThread::create([exchange, server, operation, own] {
+        exchange->result = exchangeCatalogue(exchange->work, server, operation, own);
+    });
     m_running = true;
     {
         // A quick exchange shows no dialog; the window takes no input meanwhile.
         QEventLoop pause;
-        connect(worker.get(), &QThread::finished, &pause, &QEventLoop::quit);
+        connect(worker, &QThread::finished, &pause, &QEventLoop::quit);
         QTimer::singleShot(showDelayMs, &pause, &QEventLoop::quit);
         worker->start();
         pause.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (!worker->isFinished()) {
-        connect(worker.get(), &QThread::finished, this, &QDialog::accept);
+        connect(worker, &QThread::finished, this, &QDialog::accept);
         if (!worker->isFinished())
             exec();
     }
-    worker->wait();
     m_running = false;
+    const bool ended = worker->isFinished();
+    if (!ended) {
+        // Left behind: the thread finishes on its own and deletes itself.
+        {
+            const std::lock_guard<std::mutex> lock(exchange->mutex);
+            exchange->dialog = nullptr;
+        }
+        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        if (worker->isFinished())
+            worker->deleteLater();
+        m_exchange.reset();
+        CatalogueExchangeResult cancelled;
+        cancelled.reason = QStringLiteral("cancelled");
+        return cancelled;
+    }
+    worker->wait();
+    delete worker;
+    work.stations.swap(exchange->work.stations);
+    m_exchange.reset();
+    CatalogueExchangeResult result = exchange->result;
+    if (m_cancelled)
+        result.ok = false; // a cancelled exchange counts as failed, whatever it brought
     return result;
 }

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include <atomic>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -15,7 +15,9 @@ class QPushButton;
 // short moment the window only stops taking input, then this small modal dialog appears. It
 // names the server (host:port and protocol), shows the connection attempt under way, and its
 // Cancel button (or Escape, or the close button) raises the exchange's stop flag; it closes by
-// itself when the exchange has ended, never before.
+// itself when the exchange has ended. A client stuck where it cannot see the stop flag (a
+// connect to a host that never answers) is left to finish on its own a second after Cancel: the
+// window goes on and whatever that exchange brings is dropped.
 class ServerWaitDialog : public QDialog {
     Q_OBJECT
 
@@ -24,11 +26,15 @@ public:
     ServerWaitDialog(QWidget* parent, const ServerRecord& server, int language);
     ~ServerWaitDialog() override;
 
-    // Runs the operation on `work` against the server on a worker thread and returns its
-    // result. Nothing else may touch `work` until it returns. settings.stop and onAttempt are
-    // set here; the dialog is shown when the exchange lasts longer than showDelayMs.
+    // Runs the operation against the server on a worker thread that works on its own copy of
+    // `work`, and returns its result; `work` takes the copy's content back when the exchange
+    // ended by itself (not when it was cancelled). settings.stop and onAttempt are set here;
+    // the dialog is shown when the exchange lasts longer than showDelayMs.
     CatalogueExchangeResult run(CNRTSINFO& work, CatalogueOperation operation,
                                 const CatalogueExchangeSettings& settings, int showDelayMs);
+
+    // How long a cancelled exchange may take to end before it is left behind.
+    static int& cancelGraceMs();
 
     // True when the operator cancelled the last run.
     bool cancelled() const { return m_cancelled; }
@@ -54,7 +60,8 @@ private:
     int m_maxAttempts = 0;
     bool m_running = false;
     bool m_cancelled = false;
-    std::atomic<int> m_stop{0};
+    struct Exchange;
+    std::shared_ptr<Exchange> m_exchange; // shared with the worker thread
 };
 
 #endif
