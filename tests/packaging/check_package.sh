@@ -95,16 +95,23 @@ dpkg-deb -x "$deb" "$root"
 options_of() { grep -oE -- '--[a-z][a-z-]*' | sort -u; }
 # The text of a manual page with roff's escaped hyphens made plain.
 manual_of() { zcat "$root/usr/share/man/man1/$1.1.gz" | sed 's/\\-/-/g'; }
+# Runs an unpacked program; a window program that does not know an option would otherwise
+# open its window and never return.
+run() {
+  local program=$1
+  shift
+  timeout 20 "$root/usr/bin/$program" "$@"
+}
 for p in "${programs[@]}"; do
-  out=$("$root/usr/bin/$p" --version 2>&1) || fail "$p --version exits with $?: $out"
+  out=$(run "$p" --version 2>&1) || fail "$p --version exits with $?: $out"
   grep -qE "(^| )${version//./\\.}\$" <<<"$out" || fail "$p --version prints '$out', not $version"
-  help=$("$root/usr/bin/$p" --help 2>&1) || fail "$p --help exits with $?: $help"
+  help=$(run "$p" --help 2>&1) || fail "$p --help exits with $?: $help"
   if [ "$p" = parvane-cli ]; then
     # Each command has its own --help; the command names are the indented words of the usage.
     commands=$(sed -n 's/^  \([a-z]\+\)  .*/\1/p' <<<"$help")
     [ -n "$commands" ] || fail "$p --help names no command"
     for command in $commands; do
-      help+=$'\n'$("$root/usr/bin/$p" "$command" --help 2>&1) ||
+      help+=$'\n'$(run "$p" "$command" --help 2>&1) ||
         fail "$p $command --help exits with $?"
     done
   fi
