@@ -7,6 +7,8 @@
 // changing them.
 #pragma once
 
+#include "config/Version.h"
+
 #include <QString>
 
 class QNSettings;
@@ -27,7 +29,7 @@ inline constexpr char SETTINGS_FILE[] = "./Parvane.ini";
 
 // Identity given to the application object by both front ends.
 inline constexpr char APPLICATION_NAME[] = "ParvaneQt";
-inline constexpr char APPLICATION_VERSION[] = "1.0";
+inline constexpr char APPLICATION_VERSION[] = PARVANE_VERSION;
 inline constexpr char ORGANIZATION_NAME[] = "Parvane";
 inline constexpr char ORGANIZATION_DOMAIN[] = "parvane.local";
 

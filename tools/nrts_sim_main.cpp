@@ -1,10 +1,12 @@
 // nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations.
 //
 //   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]   (at least one port)
+//   nrts-sim --help | --version
 //
 // Each service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
 // standard output with a line such as "nrts-sim: ISI on 127.0.0.1:39136". The program ends when
 // the lifetime (default 3600 s) is over.
+#include "config/Version.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
 #include "tools/nrtssim/SimXfer.h"
@@ -80,20 +82,27 @@ bool parseOptions(int argc, char** argv, Options* options) {
     return !options->services.empty();
 }
 
-void usage() {
-    std::fputs("usage: nrts-sim", stderr);
+void usage(FILE* out) {
+    std::fputs("usage: nrts-sim", out);
     for (const Service& service : kServices)
-        std::fprintf(stderr, " [%s PORT]", service.option);
-    std::fputs(" [--lifetime SECONDS]\n  PORT 0 picks a free port; at least one service.\n",
-               stderr);
+        std::fprintf(out, " [%s PORT]", service.option);
+    std::fputs(" [--lifetime SECONDS]\n  PORT 0 picks a free port; at least one service.\n", out);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        usage(stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("nrts-sim %s\n", PARVANE_VERSION);
+        return 0;
+    }
     Options options;
     if (!parseOptions(argc, argv, &options)) {
-        usage();
+        usage(stderr);
         return 2;
     }
     netStartup();

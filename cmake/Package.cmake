@@ -1,0 +1,31 @@
+# The Debian package: `cpack -G DEB` in the build folder packs what cmake/Install.cmake installs
+# into parvane_<version>_<arch>.deb, with the dependencies read off the binaries.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME parvane)
+set(CPACK_PACKAGE_VENDOR ${PARVANE_VENDOR})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "client for seismic waveform data from NRTS data servers")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Parvane keeps a list of NRTS data servers, asks one for its catalogue of
+stations and channels, and fetches the samples of the marked channels for a
+time window over the ISI or the older XFER protocol into a CSS 3.0 wfdisc
+table with one data file per channel.
+.
+The package holds the desktop program parvane, the headless front end
+parvane-cli, the wfdisc viewer vantler and the simulated server
+parvane-nrts-sim for trying them out.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PARVANE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The windows need a Qt platform plugin, which no binary links and shlibdeps cannot see.
+if(TARGET parvane OR TARGET vantler)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+endif()
+
+include(CPack)

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a built tree and checks it as a user meets it.
+#
+#   check_package.sh BUILD_DIR VERSION PROGRAM...
+#
+# PROGRAM is each program the tree builds, under its installed name. The package is made in a
+# temporary folder (the build folder is only read), listed, unpacked and checked:
+#   - bin/ holds exactly the programs, each with its manual page; the desktop programs have a
+#     desktop entry, icons at every size and AppStream metainfo; the viewer the wfdisc MIME
+#     type; every path has the mode a package installs (root-owned, 0755 or 0644);
+#   - every program prints VERSION for --version and the options of its --help are in its
+#     manual page;
+#   - desktop-file-validate accepts the desktop entries, which start a packaged program with a
+#     packaged icon; lintian reports no error.
+# Exits 77 (skipped) with the reason when PARVANE_PACKAGING_SKIP is set or a tool is missing.
+set -uo pipefail
+
+build=$1
+version=$2
+shift 2
+programs=("$@")
+
+skip() {
+  echo "packaging test skipped: $*"
+  exit 77
+}
+[ -n "${PARVANE_PACKAGING_SKIP:-}" ] && skip "$PARVANE_PACKAGING_SKIP"
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+has() {
+  local wanted=$1 p
+  for p in "${programs[@]}"; do [ "$p" = "$wanted" ] && return 0; done
+  return 1
+}
+
+# --- Build the package from the tree as it is (installing builds nothing).
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack could not build the package"
+  exit 1
+fi
+deb="$work/out/parvane_${version}_$(dpkg --print-architecture).deb"
+if [ ! -f "$deb" ]; then
+  ls "$work/out"
+  echo "FAIL: no $(basename "$deb")"
+  exit 1
+fi
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 &
+lintian_pid=$!
+
+# --- The listing: mode, owner and path of every entry.
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/listing"
+expect() { # expect MODE PATH
+  grep -qxF -- "$1 root/root ./usr/$2" "$work/listing" || fail "package lacks $2 with mode $1"
+}
+exe=-rwxr-xr-x
+doc=-rw-r--r--
+for p in "${programs[@]}"; do
+  expect $exe "bin/$p"
+  expect $doc "share/man/man1/$p.1.gz"
+done
+for p in parvane vantler; do
+  has "$p" || continue
+  expect $doc "share/applications/$p.desktop"
+  for size in 16 32 48 64 128 256; do
+    expect $doc "share/icons/hicolor/${size}x${size}/apps/$p.png"
+  done
+  expect $doc "share/icons/hicolor/scalable/apps/$p.svg"
+  expect $doc "share/metainfo/local.parvane.$p.metainfo.xml"
+done
+has vantler && expect $doc share/mime/packages/parvane-wfdisc.xml
+expect $doc share/doc/parvane/copyright
+expect $doc share/doc/parvane/changelog.gz
+
+in_bin=$(awk '$3 ~ "^./usr/bin/." { sub("^./usr/bin/", "", $3); print $3 }' "$work/listing" | sort)
+wanted=$(printf '%s\n' "${programs[@]}" | sort)
+[ "$in_bin" = "$wanted" ] || fail "bin/ holds [$(echo $in_bin)], expected [$(echo $wanted)]"
+awk '$2 != "root/root" || ($1 != "drwxr-xr-x" && $1 != "'$exe'" && $1 != "'$doc'")' \
+  "$work/listing" >"$work/odd"
+[ -s "$work/odd" ] && fail "entries with an unexpected mode or owner: $(cat "$work/odd")"
+
+# --- The programs, run from an unpacked copy.
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+# The options a help text names, such as --host, one per line.
+options_of() { grep -oE -- '--[a-z][a-z-]*' | sort -u; }
+# The text of a manual page with roff's escaped hyphens made plain.
+manual_of() { zcat "$root/usr/share/man/man1/$1.1.gz" | sed 's/\\-/-/g'; }
+# Runs an unpacked program; a window program that does not know an option would otherwise
+# open its window and never return.
+run() {
+  local program=$1
+  shift
+  timeout 20 "$root/usr/bin/$program" "$@"
+}
+for p in "${programs[@]}"; do
+  out=$(run "$p" --version 2>&1) || fail "$p --version exits with $?: $out"
+  grep -qE "(^| )${version//./\\.}\$" <<<"$out" || fail "$p --version prints '$out', not $version"
+  help=$(run "$p" --help 2>&1) || fail "$p --help exits with $?: $help"
+  if [ "$p" = parvane-cli ]; then
+    # Each command has its own --help; the command names are the indented words of the usage.
+    commands=$(sed -n 's/^  \([a-z]\+\)  .*/\1/p' <<<"$help")
+    [ -n "$commands" ] || fail "$p --help names no command"
+    for command in $commands; do
+      help+=$'\n'$(run "$p" "$command" --help 2>&1) ||
+        fail "$p $command --help exits with $?"
+    done
+  fi
+  for option in $(options_of <<<"$help"); do
+    manual_of "$p" | grep -qF -- "$option" || fail "$p: $option of --help is not in $p(1)"
+  done
+done
+
+# --- Desktop entries, MIME type and metainfo.
+for entry in "$root"/usr/share/applications/*.desktop; do
+  [ -e "$entry" ] || continue
+  name=$(basename "$entry")
+  report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejects $name"
+  grep -E 'error:|warning:' <<<"$report" && fail "desktop-file-validate complains about $name"
+  exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+  has "$exec_program" || fail "$name starts '$exec_program', which is not in the package"
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "$name: no icon '$icon'"
+done
+if has vantler; then
+  grep -qx 'MimeType=text/x-wfdisc;' "$root/usr/share/applications/vantler.desktop" ||
+    fail "vantler.desktop does not open text/x-wfdisc"
+  if command -v update-mime-database >/dev/null; then
+    update-mime-database "$root/usr/share/mime" >/dev/null 2>&1
+    grep -qx 'text/x-wfdisc:\*.wfdisc' "$root/usr/share/mime/globs" ||
+      fail "the MIME database does not map *.wfdisc to text/x-wfdisc"
+  fi
+fi
+if command -v appstreamcli >/dev/null; then
+  for metainfo in "$root"/usr/share/metainfo/*.xml; do
+    [ -e "$metainfo" ] || continue
+    appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+      { cat "$work/appstream.log"; fail "appstreamcli rejects $(basename "$metainfo")"; }
+  done
+fi
+
+# --- lintian: errors fail, the rest is shown.
+wait "$lintian_pid" || fail "lintian reports errors"
+grep -v 'running with root privileges' "$work/lintian.log"
+
+echo "package $(basename "$deb"): ${programs[*]}; $failures failure(s)"
+[ "$failures" -eq 0 ]
