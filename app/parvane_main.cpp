@@ -1,13 +1,74 @@
 // parvane: the desktop program. Sets up the application object and the locale, then runs the
 // main window, whose constructor reads the settings and whose destructor saves them.
 #include "config/AppConfig.h"
+#include "config/Version.h"
 #include "ui/ParvaneDlg.h"
 #include "ui/SignalCloser.h"
+#include "ui/UserPrompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: parvane [--desktop-home]\n"
+    "       parvane --help | --version\n"
+    "The desktop client for seismic waveforms from NRTS data servers. It works in the folder\n"
+    "it is started in and keeps its settings in ./Parvane.ini there.\n"
+    "\n"
+    "  --desktop-home  work in ~/Parvane instead (created when missing); the desktop menu\n"
+    "                  entry starts the program so\n"
+    "  --help          print this text and exit\n"
+    "  --version       print the version and exit\n";
+
+enum class Start { Window, DesktopHome, Exit, BadArguments };
+
+Start readArguments(int argc, char** argv) {
+    Start start = Start::Window;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return Start::Exit;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("parvane %s\n", PARVANE_VERSION);
+            return Start::Exit;
+        }
+        if (std::strcmp(argv[i], "--desktop-home") != 0) {
+            std::fprintf(stderr, "parvane: unknown option '%s' (see --help)\n", argv[i]);
+            return Start::BadArguments;
+        }
+        start = Start::DesktopHome;
+    }
+    return start;
+}
+
+// Makes ~/Parvane the working folder, creating it when missing. False, with a message to the
+// operator, when that cannot be done: the program then does not run in an unexpected folder.
+bool enterDesktopHome() {
+    const QString home = QDir::homePath();
+    const QString folder = QDir(home).filePath(QStringLiteral("Parvane"));
+    if (!home.isEmpty() && QDir().mkpath(folder) && QDir::setCurrent(folder))
+        return true;
+    const QString text = QStringLiteral("Cannot work in the folder %1").arg(folder);
+    std::fprintf(stderr, "parvane: %s\n", qPrintable(text));
+    userPrompts().message(nullptr, QMessageBox::Critical, QStringLiteral("Parvane"), text);
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    const Start start = readArguments(argc, argv);
+    if (start == Start::Exit)
+        return 0;
+    if (start == Start::BadArguments)
+        return 2;
     QApplication app(argc, argv);
     keepNumericLocaleC();
     QCoreApplication::setApplicationName(QString::fromLatin1(APPLICATION_NAME));
@@ -18,6 +79,8 @@ int main(int argc, char** argv) {
     locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     QLocale::setDefault(locale);
     Q_INIT_RESOURCE(images);
+    if (start == Start::DesktopHome && !enterDesktopHome())
+        return 1;
 
     ParvaneDlg window;
     SignalCloser closer(&window);

@@ -1,5 +1,7 @@
 #include "vantler/CommandLine.h"
 
+#include "config/Version.h"
+
 namespace {
 
 constexpr int kMinSize = 64;
