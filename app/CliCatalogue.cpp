@@ -6,6 +6,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/CatalogueExchange.h"
+#include "catalogue/PrintableCode.h"
 #include "config/AppConfig.h"
 #include "util/util.h"
 
@@ -69,7 +70,7 @@ bool load(const char* command, const CliServer& server, bool times, CNRTSINFO* c
 }
 
 QByteArray locationText(const QString& loc) {
-    return loc.trimmed().isEmpty() ? QByteArray("--") : loc.toLatin1();
+    return loc.trimmed().isEmpty() ? QByteArray("--") : printableCode(loc);
 }
 
 QByteArray timeText(double t) {
@@ -82,8 +83,8 @@ QByteArray timeText(double t) {
 void printChannels(const CNRTSINFO& catalogue, bool times) {
     for (const CNRTSSTAINFO* station : catalogue.stations) {
         for (const CNRTSCHANINFO* channel : station->channels) {
-            std::printf("%-7s %-3s %-2s", station->name.toLatin1().constData(),
-                        channel->name.toLatin1().constData(),
+            std::printf("%-7s %-3s %-2s", printableCode(station->name).constData(),
+                        printableCode(channel->name).constData(),
                         locationText(channel->lcode).constData());
             if (times)
                 std::printf(" %s %s\n", timeText(channel->tbeg).constData(),

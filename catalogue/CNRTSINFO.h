@@ -32,8 +32,9 @@ public:
 
     // Writes to "./Parvane.ini" the whole catalogue (unless selectionOnly) and then the
     // selection of currentServer, and moves "-CONFIG-", "IDA SERVERS" and "WINDOW" to the front
-    // of the file. Data times are not saved. Failures are silent. (CatalogueSettings.cpp)
-    void SaveToSettings(bool selectionOnly) const;
+    // of the file. Data times are not saved. False when the file could not be written (it is
+    // then kept as it was). (CatalogueSettings.cpp)
+    bool SaveToSettings(bool selectionOnly) const;
 
     // Reads "./Parvane.ini": whole rebuilds the catalogue from the saved one; otherwise the
     // stations and channels of currentServer's saved selection that this catalogue holds are

@@ -169,13 +169,14 @@ void readSelection(QNSettings& store, CNRTSINFO& catalogue, const QString& serve
 
 } // namespace
 
-void CNRTSINFO::SaveToSettings(bool selectionOnly) const {
+bool CNRTSINFO::SaveToSettings(bool selectionOnly) const {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE));
     if (!selectionOnly)
         writeCatalogue(store, *this);
     writeSelection(store, *this, settingsServerKey(currentServer));
     for (const char* section : kFrontSections)
         store.moveGroupToFront(QString::fromLatin1(section));
+    return store.save();
 }
 
 void CNRTSINFO::RestoreFromSettings(bool whole) {

@@ -32,7 +32,7 @@ const char* iacpAlertString(uint32_t code) {
     };
     if (code < sizeof(texts) / sizeof(texts[0]))
         return texts[code];
-    static char unknown[32];
+    static thread_local char unknown[32];
     std::snprintf(unknown, sizeof(unknown), "alert code %lu", static_cast<unsigned long>(code));
     return unknown;
 }

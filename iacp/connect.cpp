@@ -19,8 +19,14 @@ void configureSocket(IacpHandle* iacp) {
 
 // Names the freshly connected peer and starts the connection's frame count afresh: the
 // handshake of every TCP connection is frame 0, also after a failed attempt on this handle.
-void startConnection(IacpHandle* iacp) {
-    netSetNonBlocking(iacp->sock);
+// Returns 0, or the error when the socket cannot be made non-blocking (every later wait relies
+// on it).
+int startConnection(IacpHandle* iacp) {
+    if (netSetNonBlocking(iacp->sock) != 0) {
+        const int err = errno != 0 ? errno : EIO;
+        logioMsg(iacp->logger, LOG_INFO, "%s: non-blocking: %s", fid, utilErrorText(err));
+        return err;
+    }
     iacp->connectTime = utilCurrentTime();
     netPeerAddress(iacp->sock, iacp->peerAddr, sizeof(iacp->peerAddr));
     netPeerHostName(iacp->sock, iacp->host, sizeof(iacp->host));
@@ -28,6 +34,7 @@ void startConnection(IacpHandle* iacp) {
     std::lock_guard<std::mutex> guard(iacp->lock);
     iacp->nextSeqno = 0;
     iacp->broken = false;
+    return 0;
 }
 
 // One attempt on a fresh socket: connect, then hand-shake. Returns 0 on success, else the error.
@@ -38,7 +45,8 @@ int attempt(IacpHandle* iacp, const struct sockaddr_in& addr) {
         logioMsg(iacp->logger, level, "%s: connect: %s", fid, utilErrorText(err));
         return err;
     }
-    startConnection(iacp);
+    if (const int err = startConnection(iacp))
+        return err;
     if (iacpClientHandshake(iacp))
         return 0;
     return errno != 0 ? errno : EPROTO;

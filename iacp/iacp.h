@@ -187,8 +187,8 @@ bool iacpSendU32(IacpHandle* iacp, uint32_t type, uint32_t value);
 // Alert code of an IACP_TYPE_ALERT frame with a payload; 0xFFFFFFFF with EINVAL otherwise.
 uint32_t iacpAlertCode(const IacpFrame* frame);
 
-// Text of an alert code; an unknown code is formatted as "alert code %lu" into one static buffer
-// that the next unknown code overwrites.
+// Text of an alert code; an unknown code is formatted as "alert code %lu" into a buffer of the
+// calling thread that its next unknown code overwrites.
 const char* iacpAlertString(uint32_t code);
 
 // --- Error levels -----------------------------------------------------------------------------

@@ -42,11 +42,14 @@ enum class PacketFit {
     Untracked,   // covered only by a wildcard entry (or no time-window request): hand it out
     Outside,     // its stream's entries want none of its samples (delivered or out of window)
     Unrequested, // no entry names its stream
-    Malformed    // its stream is requested but its rate gives no positive sample interval
+    Malformed,   // its stream is requested but its rate gives no positive sample interval
+    Damaged      // its header times disagree with each other or lie outside any plausible time
 };
 
 // Classifies hdr against the time-window entries of req; for Wanted, *entry is the entry it
-// continues.
+// continues. A packet of a requested stream is Damaged when a header time is not finite or
+// lies outside 1970 to 2200, or when its last-sample time is not its first-sample time plus
+// (nsamp - 1) intervals (within half an interval).
 PacketFit classifyPacket(const ISI_DATA_REQUEST* req, const IsiGenericTsHeader* hdr,
                          IsiTwindEntry** entry);
 // Moves entry on past the packet: beg := -3.0 under policy "minimal delay", else the packet's

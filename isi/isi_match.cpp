@@ -80,6 +80,23 @@ bool entryWants(const IsiTwindEntry* entry, const IsiGenericTsHeader* hdr, doubl
     return !(realTime(entry->end) && hdr->tofs.value > entry->end + slack);
 }
 
+// The times a packet header may hold: from 1970 up to 2200.
+constexpr double kEarliestTime = 0.0;
+constexpr double kLatestTime = 7258118400.0;
+
+bool plausibleTime(double t) {
+    return std::isfinite(t) && t >= kEarliestTime && t < kLatestTime;
+}
+
+// True when the header's times agree with each other and with its sample count.
+bool consistentTimes(const IsiGenericTsHeader* hdr, double interval) {
+    if (!plausibleTime(hdr->tofs.value) || !plausibleTime(hdr->tols.value))
+        return false;
+    const double steps = hdr->nsamp > 0 ? double(hdr->nsamp - 1) : 0.0;
+    const double expected = hdr->tofs.value + steps * interval;
+    return std::fabs(hdr->tols.value - expected) <= interval / 2.0;
+}
+
 } // namespace
 
 bool isi::sameStream(const IsiStreamName* a, const IsiStreamName* b) {
@@ -108,6 +125,8 @@ isi::PacketFit isi::classifyPacket(const ISI_DATA_REQUEST* req, const IsiGeneric
         }
         if (interval == 0.0)
             return PacketFit::Malformed;
+        if (!consistentTimes(hdr, interval))
+            return PacketFit::Damaged;
         named = true;
         if (entryWants(candidate, hdr, interval)) {
             *entry = candidate;

@@ -98,6 +98,18 @@ Verdict skipPacket(IsiConnection* conn, const char* why) {
     return Verdict::Again;
 }
 
+// A packet whose header contradicts itself is passed over without touching the request: its
+// samples stay wanted, so a resent copy can still fill them, or they remain a gap.
+Verdict damagedPacket(IsiConnection* conn) {
+    const IsiGenericTsHeader& hdr = conn->ts.hdr;
+    logioMsg(conn->logger, LOG_INFO,
+             "%s: %s: packet %s.%s.%s skipped (header times disagree: tofs %.6f tols %.6f "
+             "nsamp %lu)",
+             fid, iacpPeerIdent(conn->iacp), hdr.name.sta, hdr.name.chn, hdr.name.loc,
+             hdr.tofs.value, hdr.tols.value, static_cast<unsigned long>(hdr.nsamp));
+    return Verdict::Again;
+}
+
 Verdict badPacket(IsiConnection* conn, const char* what, int err) {
     logioMsg(conn->logger, LOG_INFO, "%s: %s: %s: %s", fid, iacpPeerIdent(conn->iacp), what,
              utilErrorText(err));
@@ -123,6 +135,8 @@ Verdict onPacket(IsiConnection* conn) {
         return skipPacket(conn, "stream not requested");
     case isi::PacketFit::Malformed:
         return badPacket(conn, "sample rate", EBADMSG);
+    case isi::PacketFit::Damaged:
+        return damagedPacket(conn);
     }
     return Verdict::Again;
 }

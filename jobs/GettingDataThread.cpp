@@ -101,7 +101,9 @@ void GettingDataThread::run() {
     isiCloseConnection(conn);
     if (result == Transfer::Aborted)
         return setEnding(Ending::Aborted);
-    temp.rewindForReading();
-    IsiRunReader reader(temp.file());
+    const QString readError = m_texts.tempRead.arg(temp.path());
+    if (!temp.rewindForReading())
+        return sendError(readError);
+    IsiRunReader reader(temp.file(), readError);
     convert(reader, false);
 }

@@ -5,8 +5,10 @@
 #include "output/TempRecord.h"
 
 #include <cmath>
+#include <utility>
 
-IsiRunReader::IsiRunReader(FILE* fp) : m_file(fp) {
+IsiRunReader::IsiRunReader(FILE* fp, QString readError)
+    : m_file(fp), m_readError(std::move(readError)) {
     isiInitGenericTs(&m_record);
 }
 
@@ -14,16 +16,23 @@ IsiRunReader::~IsiRunReader() {
     isiClearGenericTs(&m_record);
 }
 
-const SampleRun* IsiRunReader::next(QString* /*error*/) {
+const SampleRun* IsiRunReader::next(QString* error) {
     if (!m_attached) {
         m_attached = true;
         m_cache.attach(m_file);
     }
-    while (readTempRecord(&m_cache, &m_record) >= 1) {
+    int result;
+    while ((result = readRecord(&m_cache, &m_record)) >= 1) {
         if (m_run.assign(m_record))
             return &m_run;
     }
+    if (result != TEMP_RECORD_END)
+        *error = m_readError;
     return nullptr;
+}
+
+int IsiRunReader::readRecord(CReadFileCache* cache, IsiGenericTs* record) {
+    return readTempRecord(cache, record);
 }
 
 bool IsiRunReader::Run::assign(const IsiGenericTs& packet) {

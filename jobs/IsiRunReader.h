@@ -5,6 +5,8 @@
 #include "jobs/SampleRun.h"
 #include "output/CReadFileCache.h"
 
+#include <QString>
+
 #include <cstdio>
 
 // Reads the ISI job's temporary packet file back as sample runs. Packets whose samples are not
@@ -13,15 +15,21 @@
 // whose rate gives no sample interval.
 class IsiRunReader : public SampleRunReader {
 public:
-    // fp is positioned at the first record; it stays the caller's.
-    explicit IsiRunReader(FILE* fp);
+    // fp is positioned at the first record; it stays the caller's. readError is the message
+    // given when the file cannot be read or a buffer for it cannot be allocated.
+    IsiRunReader(FILE* fp, QString readError);
     ~IsiRunReader() override;
     IsiRunReader(const IsiRunReader&) = delete;
     IsiRunReader& operator=(const IsiRunReader&) = delete;
 
-    // The next usable packet; null at the end of the records (a damaged or cut-short record
-    // ends them too). Never sets *error.
+    // The next usable packet; null at the end of the records (a record cut short by the end
+    // of the file ends them too), or with *error = readError when the file could not be read,
+    // holds a damaged record, or a buffer could not be allocated.
     const SampleRun* next(QString* error) override;
+
+protected:
+    // Reads the next record (readTempRecord); tests replace it to make reading fail.
+    virtual int readRecord(CReadFileCache* cache, IsiGenericTs* record);
 
 private:
     class Run : public SampleRun {
@@ -37,6 +45,7 @@ private:
     };
 
     FILE* m_file;
+    QString m_readError;
     bool m_attached = false;
     CReadFileCache m_cache;
     IsiGenericTs m_record;

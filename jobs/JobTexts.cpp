@@ -17,6 +17,8 @@ JobTexts english() {
                                             "received data")}
                      .join(QLatin1Char('\n'));
     t.tempWrite = QStringLiteral("Temporary file write error");
+    t.tempRead = QStringLiteral("Temporary file read error: %1");
+    t.wfdiscRemove = QStringLiteral("Cannot remove the old wfdisc file %1");
     t.wfdiscWrite = QStringLiteral("Wfdisc write error");
     t.dataWrite = QStringLiteral("Data file write error");
     t.noData = QStringLiteral("No data available");
@@ -40,6 +42,8 @@ JobTexts russian() {
                               "полученных данных")}
             .join(QLatin1Char('\n'));
     t.tempWrite = QString::fromUtf8("Ошибка при записи во временный файл");
+    t.tempRead = QString::fromUtf8("Ошибка при чтении временного файла: %1");
+    t.wfdiscRemove = QString::fromUtf8("Не удалось удалить прежний файл wfdisc %1");
     t.wfdiscWrite = QString::fromUtf8("Ошибка при записи wfdisc");
     t.dataWrite = QString::fromUtf8("Ошибка при записи файла данных");
     t.noData = QString::fromUtf8("Нет данных за период");

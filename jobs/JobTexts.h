@@ -12,6 +12,8 @@ struct JobTexts {
     QString initiateRequest;
     QString question; // five lines joined by line breaks
     QString tempWrite;
+    QString tempRead;     // %1: the temporary file
+    QString wfdiscRemove; // %1: the wfdisc table
     QString wfdiscWrite;
     QString dataWrite;
     QString noData;

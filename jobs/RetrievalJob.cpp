@@ -86,7 +86,9 @@ QString RetrievalJob::dataFolder() const {
 }
 
 void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
-    QFile::remove(m_request.outputFile);
+    // Rows appended to an old table would mix two retrievals.
+    if (QFile::exists(m_request.outputFile) && !QFile::remove(m_request.outputFile))
+        return sendError(m_texts.wfdiscRemove.arg(m_request.outputFile));
     SegmentWriter segments(m_writers, m_request.outputFile, outputOrder(), ignoreCase);
     QString error;
     while (const SampleRun* run = reader.next(&error)) {
@@ -96,10 +98,12 @@ void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
         if (r == SegmentWriter::DataError)
             return sendError(m_texts.dataWrite);
     }
+    int rows = 0;
+    const SegmentWriter::Result finished = segments.finish(&rows);
+    // What was read before a failure is converted; the failure is still the last word.
     if (!error.isEmpty())
         return sendError(error);
-    int rows = 0;
-    if (segments.finish(&rows) != SegmentWriter::Ok)
+    if (finished != SegmentWriter::Ok)
         return sendError(m_texts.wfdiscWrite);
     if (rows > 0)
         sendDone();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -41,12 +42,17 @@ int xferWordSize(const XferConfig& cnf, const char* station, const char* channel
     return size;
 }
 
-XferRunReader::XferRunReader(FILE* fp, const XferConfig& cnf)
-    : m_file(fp), m_cnf(cnf), m_record(new XferRecord) {}
+XferRunReader::XferRunReader(FILE* fp, const XferConfig& cnf, QString readError)
+    : m_file(fp), m_cnf(cnf), m_readError(std::move(readError)), m_record(new XferRecord) {}
 
 const SampleRun* XferRunReader::next(QString* error) {
-    if (xferReadRecord(m_file, m_record.get()) != 0)
+    if (xferReadRecord(m_file, m_record.get()) != 0) {
+        // Only the end of the file ends the records quietly; a read error, or a record whose
+        // header was read whole but is damaged, is reported.
+        if (std::ferror(m_file) != 0 || std::feof(m_file) == 0)
+            *error = m_readError;
         return nullptr;
+    }
     const int wordSize = xferWordSize(m_cnf, m_record->sta.name, m_record->chn.name);
     if (wordSize == 0) {
         *error = QString::fromLatin1(XFER_WRDSIZ_NOT_FOUND);

@@ -4,6 +4,8 @@
 #include "jobs/SampleRun.h"
 #include "xfer/xfer.h"
 
+#include <QString>
+
 #include <cstdio>
 #include <memory>
 
@@ -13,9 +15,11 @@
 class XferRunReader : public SampleRunReader {
 public:
     // fp is positioned at the first record; fp and cnf stay the caller's and outlive the reader.
-    XferRunReader(FILE* fp, const XferConfig& cnf);
+    // readError is the message given when the file cannot be read.
+    XferRunReader(FILE* fp, const XferConfig& cnf, QString readError);
 
-    // The next record; null at the end of the file (or a record cut short), or with *error
+    // The next record; null at the end of the file (or a record cut short by it), with *error
+    // = readError when the file could not be read or holds a damaged record, or with *error
     // "wrdsiz not found" for a stream the configuration does not hold.
     const SampleRun* next(QString* error) override;
 
@@ -33,6 +37,7 @@ private:
 
     FILE* m_file;
     const XferConfig& m_cnf;
+    QString m_readError;
     std::unique_ptr<XferRecord> m_record;
     Run m_run;
 };

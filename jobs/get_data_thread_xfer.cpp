@@ -161,9 +161,13 @@ void get_data_thread_xfer::run() {
     }
     QString ioError;
     receive(sd, temp, &ioError);
-    temp.rewindForReading();
-    XferRunReader reader(temp.file(), *m_config);
-    convert(reader, true);
+    const QString readError = m_texts.tempRead.arg(temp.path());
+    if (temp.rewindForReading()) {
+        XferRunReader reader(temp.file(), *m_config, readError);
+        convert(reader, true);
+    } else {
+        sendError(readError);
+    }
     // What arrived before the failure is kept; the failure is still the last word.
     if (!ioError.isEmpty())
         sendError(QString::fromLatin1(XFER_IO_ERROR) + ioError);

@@ -46,8 +46,18 @@ QNSettings::QNSettings(const QString& fileName, bool readOnly, QObject* parent)
 }
 
 QNSettings::~QNSettings() {
-    if (isWritable() && m_dirty)
-        save();
+    if (isWritable() && m_dirty && !m_saveCalled)
+        writeFile();
+}
+
+bool QNSettings::save() {
+    m_saveCalled = true;
+    if (!m_dirty)
+        return true;
+    if (!isWritable() || !writeFile())
+        return false;
+    m_dirty = 0;
+    return true;
 }
 
 void QNSettings::beginGroup(const QString& name) {
@@ -171,7 +181,7 @@ bool QNSettings::readText(QString& text) {
 // step, so at every moment the settings file is either the old one or the complete new
 // one. A temporary file that could not be written completely is removed and the settings
 // file is left as it was.
-bool QNSettings::save() {
+bool QNSettings::writeFile() {
     const QString tempName = m_fileName + QStringLiteral(".ini");
     if (!writeTemporary(tempName))
         return false;

@@ -2,8 +2,9 @@
 //
 // The whole file is read into memory by the constructor as an ordered list of sections,
 // each an ordered list of lines; comments and other lines that are not settings stay where
-// they stood. The destructor of a writable store writes the file back when something
-// changed. A store is meant to live for one read or one save; none stays open.
+// they stood. save() writes the file back and tells whether that worked; the destructor of
+// a writable store writes what no save() wrote, silently. A store is meant to live for one
+// read or one save; none stays open.
 //
 // File text: windows-1251, CR LF line ends on writing, LF or CR LF accepted on reading;
 // a leading UTF-8/16/32 byte-order mark selects that encoding for reading (none is ever
@@ -32,7 +33,9 @@ public:
     // isWritable), so the operator's settings in it are not replaced by defaults.
     explicit QNSettings(const QString& fileName, bool readOnly = false, QObject* parent = nullptr);
 
-    // Writes the file if the store is writable and something changed. Failures are silent.
+    // Writes the file if the store is writable, something changed and save() was never called
+    // (after a save() the caller has the result, and a failed one is not tried again behind its
+    // back). Failures are silent here.
     ~QNSettings() override;
 
     QNSettings(const QNSettings&) = delete;
@@ -65,6 +68,11 @@ public:
     // when there is no such section.
     bool moveGroupToFront(const QString& name);
 
+    // Writes the file now when something changed. True when the file holds the store's
+    // contents (also when nothing changed); false when it could not be written (the file is
+    // then kept as it was; see lastFileError) or the store is not writable and holds changes.
+    bool save();
+
     // True when the file was read or did not exist.
     bool loadResult() const { return m_loaded; }
     // True when the destructor may write the file: not read-only and the file was read
@@ -85,7 +93,7 @@ private:
     IniSection& sectionFor(const QString& group);
     void load();
     bool readText(QString& text);
-    bool save();
+    bool writeFile();
     bool writeTemporary(const QString& tempName);
     void recordError(int code, const QString& text);
 
@@ -96,6 +104,7 @@ private:
     QString m_group;
     bool m_loaded = false;
     bool m_readOnly = false;
+    bool m_saveCalled = false;
     int m_lastError = 0;
     QString m_lastErrorString;
 };

@@ -72,7 +72,7 @@ ParvaneDlg::~ParvaneDlg() {
     saveConfiguration();
     saveWindowState();
     currentServer = recordOfRow(-1);
-    m_catalogue.SaveToSettings(false);
+    reportSettingsSave(m_catalogue.SaveToSettings(false));
 }
 
 void ParvaneDlg::readConfiguration() {
@@ -112,6 +112,7 @@ void ParvaneDlg::saveConfiguration() {
     store.setValue(QStringLiteral("chan_sort"), formatChannelSort(sort));
     store.endGroup();
     writeColumnWidths(store);
+    reportSettingsSave(store.save());
 }
 
 void ParvaneDlg::configButton_clicked() {
@@ -136,6 +137,9 @@ void ParvaneDlg::languageChange() {
                              "Ошибка при загрузке конфигурации с NRTS-сервера");
     duplicatesText = langText(lang, "Identical servers found. Only one copy is left",
                               "Найдены одинаковые серверы. Оставлен только один экземпляр");
+    settingsSaveText =
+        langText(lang, "The settings could not be saved: Parvane.ini was kept as it was",
+                 "Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений");
 
     addSButton->setToolTip(langText(lang, "Add a new server", "Добавить новый сервер"));
     delSButton->setToolTip(langText(lang, "Remove a selected server", "Удалить выбранный сервер"));

@@ -78,6 +78,10 @@ public:
     // Configuration
     void saveConfiguration();
 
+    // Tells the operator, the first time in the window's life, that the settings file could
+    // not be written (saved false); the file was kept as it was.
+    void reportSettingsSave(bool saved);
+
     const CNRTSINFO& catalogue() const { return m_catalogue; }
 
     // Widgets, by object name
@@ -228,6 +232,10 @@ public:
     QString fileFilterText;
     QString loadErrorText;
     QString duplicatesText;
+    QString settingsSaveText;
+
+private:
+    bool m_settingsSaveReported = false;
 };
 
 #endif

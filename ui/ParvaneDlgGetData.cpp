@@ -35,7 +35,7 @@ void ParvaneDlg::getDataButton_clicked() {
 
     saveConfiguration();
     currentServer = recordOfRow(-1);
-    m_catalogue.SaveToSettings(false);
+    reportSettingsSave(m_catalogue.SaveToSettings(false));
 
     const QString chosen =
         userPrompts().saveFileName(this, fileCaptionText, wfdDir, fileFilterText);

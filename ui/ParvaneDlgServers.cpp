@@ -127,6 +127,7 @@ void ParvaneDlg::saveServers(int last) {
         store.setValue(key + QStringLiteral("_protocol"), record.protocol);
     }
     store.endGroup();
+    reportSettingsSave(store.save());
 }
 
 void ParvaneDlg::loadServers() {
@@ -201,7 +202,7 @@ void ParvaneDlg::queryButton_clicked() {
 void ParvaneDlg::changeServer(const ServerRecord* previous) {
     if (previous) {
         currentServer = *previous;
-        m_catalogue.SaveToSettings(true);
+        reportSettingsSave(m_catalogue.SaveToSettings(true));
     }
     if (!queryServer())
         return;

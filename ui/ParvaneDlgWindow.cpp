@@ -3,6 +3,7 @@
 #include "ui/ParvaneDlg.h"
 
 #include "settings/QNSettings.h"
+#include "ui/UserPrompts.h"
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
@@ -144,6 +145,14 @@ void ParvaneDlg::saveWindowState() {
     for (const auto& [key, value] : values)
         store.setValue(QLatin1String(key), value);
     store.endGroup();
+    reportSettingsSave(store.save());
+}
+
+void ParvaneDlg::reportSettingsSave(bool saved) {
+    if (saved || m_settingsSaveReported)
+        return;
+    m_settingsSaveReported = true;
+    userPrompts().message(this, QMessageBox::Warning, QStringLiteral("Parvane"), settingsSaveText);
 }
 
 void ParvaneDlg::changeEvent(QEvent* event) {

@@ -3,7 +3,6 @@
 #include "xfer/xfer_private.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <mutex>
 
 using namespace xferimpl;
@@ -25,7 +24,7 @@ Attempt connectOnce(const char* host, int port, const XferRequest* req, int* sd)
     }
     const int s = netCreateSocket();
     if (s < 0) {
-        std::fprintf(stderr, "socket: %s\n", utilErrorText(errno));
+        utilLog(1, "socket: %s", utilErrorText(errno));
         xferErrno = XFER_EIO;
         return kFatal;
     }
@@ -41,7 +40,7 @@ Attempt connectOnce(const char* host, int port, const XferRequest* req, int* sd)
         return kConnected;
     }
     const int err = errno;
-    std::fprintf(stderr, "connect: %s\n", utilErrorText(err));
+    utilLog(1, "connect: %s", utilErrorText(err));
     netCloseSocket(s);
     xferErrno = XFER_ENOPEER;
     return netIsTransientError(err) ? kTransient : kFatal;

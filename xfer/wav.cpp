@@ -83,7 +83,13 @@ int Xfer_RecvWav(int sd, const XferConfig* cnf, XferPacket* pkt, const XferParam
             return -1;
         }
         if (len > 0) {
-            return xfer_DecodeWav(cnf, pkt, buf, len);
+            if (xfer_DecodeWav(cnf, pkt, buf, len) == 0) {
+                return 0;
+            }
+            // The message came whole, so the next one can still be read: a record the client
+            // cannot take is passed over, and what it held shows up as a gap.
+            utilLog(1, "Xfer_RecvWav: waveform record skipped: %s", Xfer_ErrStr());
+            continue;
         }
         int32_t code = 0;
         if (recvBreakCode(sd, p, &code) != 0) {

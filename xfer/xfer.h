@@ -274,7 +274,8 @@ struct XferPacket {
 };
 
 // Receives the next waveform packet into pkt: 0 with a decoded packet, 1 at the end of data
-// (xferErrno 0), -1 with xferErrno (a break: the server's code). Heartbeats are skipped.
+// (xferErrno 0), -1 with xferErrno (a break: the server's code). Heartbeats are skipped, and
+// so is a whole message that does not decode (see xfer_DecodeWav), with a log line.
 int Xfer_RecvWav(int sd, const XferConfig* cnf, XferPacket* pkt,
                  const XferParams* params = nullptr);
 

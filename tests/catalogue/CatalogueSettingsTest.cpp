@@ -151,7 +151,16 @@ const QByteArray kAnmoWhole = lines({
 TEST_F(CatalogueSettingsTest, WholeSaveWritesTheCatalogueLineForLine) {
     CNRTSINFO cat;
     addAnmo(cat);
-    cat.SaveToSettings(false);
+    EXPECT_TRUE(cat.SaveToSettings(false));
+    EXPECT_EQ(readFile(), kAnmoWhole);
+}
+
+TEST_F(CatalogueSettingsTest, SaveThatCannotWriteSaysSoAndKeepsTheFile) {
+    writeFile(kAnmoWhole);
+    ASSERT_TRUE(QDir().mkpath("Parvane.ini.ini")); // the temporary file cannot be created
+    CNRTSINFO cat;
+    cat.AddChannel("TUC", "LHZ", "  ", 0.05, false, 0);
+    EXPECT_FALSE(cat.SaveToSettings(false));
     EXPECT_EQ(readFile(), kAnmoWhole);
 }
 

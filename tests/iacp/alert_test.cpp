@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <thread>
 
 TEST(IacpAlert, TextsOfTheCodes) {
     const struct {
@@ -18,6 +20,18 @@ TEST(IacpAlert, TextsOfTheCodes) {
                  {4294967295u, "alert code 4294967295"}};
     for (const auto& c : cases)
         EXPECT_STREQ(iacpAlertString(c.code), c.text);
+}
+
+TEST(IacpAlert, TextOfAnUnknownCodeBelongsToItsThread) {
+    const char* mine = iacpAlertString(100);
+    std::string other;
+    std::thread([&other] {
+        const char* text = iacpAlertString(200);
+        other = text;
+        EXPECT_STREQ(iacpAlertString(201), "alert code 201");
+    }).join();
+    EXPECT_STREQ(mine, "alert code 100") << "another thread's text did not overwrite it";
+    EXPECT_EQ(other, "alert code 200");
 }
 
 TEST(IacpAlert, CodeOnlyFromAnAlertWithAPayload) {

@@ -3,7 +3,9 @@
 // out no sample twice.
 #include "isi_client_fixture.h"
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 
 using nrtssim::Bytes;
@@ -23,6 +25,22 @@ uint32_t getU32(const Bytes& bytes, size_t at) {
     return nrtssim::readU32(bytes, at);
 }
 
+void putReal(Bytes& bytes, size_t at, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    putU32(bytes, at, uint32_t(bits >> 32));
+    putU32(bytes, at + 4, uint32_t(bits));
+}
+
+double getReal(const Bytes& bytes, size_t at) {
+    const uint64_t bits = uint64_t(getU32(bytes, at)) << 32 | getU32(bytes, at + 4);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+constexpr size_t kTofsAt = 16;
+constexpr size_t kTolsAt = 26;
 constexpr size_t kNsampAt = 52;
 constexpr size_t kNbytesAt = 56;
 
@@ -31,6 +49,7 @@ enum class Outcome {
     BadPacket, // status 2 once; the packet's samples are missing
     Reconnect, // the rest is asked for again: every sample once
     Either,    // the lie may be read either way
+    Skipped,   // passed over with a log line, no status 2; the packet's samples are missing
 };
 
 struct LieCase {
@@ -54,9 +73,9 @@ const LieCase kLies[] = {
      Outcome::BadPacket},
     {"NsampPastTheData",
      [](OutFrame& f) { putU32(f.payload, kNsampAt, getU32(f.payload, kNsampAt) * 3); },
-     Outcome::BadPacket},
-    {"NsampHuge", [](OutFrame& f) { putU32(f.payload, kNsampAt, 0x7FFFFFFFu); },
-     Outcome::BadPacket},
+     Outcome::Skipped},
+    // A count that disagrees with the header's times marks the header damaged.
+    {"NsampHuge", [](OutFrame& f) { putU32(f.payload, kNsampAt, 0x7FFFFFFFu); }, Outcome::Skipped},
     {"HeaderCutShort", [](OutFrame& f) { f.payload.resize(30); }, Outcome::BadPacket},
     {"NoSampleRate",
      [](OutFrame& f) {
@@ -68,6 +87,25 @@ const LieCase kLies[] = {
     {"FrameCutShort", [](OutFrame& f) { f.cutAfter = 16 + 40; }, Outcome::Reconnect},
     {"FrameLengthShort", [](OutFrame& f) { f.length = 20; }, Outcome::Either},
     {"SignatureTooLong", [](OutFrame& f) { f.sigLength = 41; }, Outcome::Reconnect},
+    // Header times that contradict each other: never trusted to move the request on.
+    {"LastTimeInfinite",
+     [](OutFrame& f) { putReal(f.payload, kTolsAt, std::numeric_limits<double>::infinity()); },
+     Outcome::Skipped},
+    {"LastTimeNotANumber",
+     [](OutFrame& f) { putReal(f.payload, kTolsAt, std::numeric_limits<double>::quiet_NaN()); },
+     Outcome::Skipped},
+    {"LastTimeHuge", [](OutFrame& f) { putReal(f.payload, kTolsAt, 1e300); }, Outcome::Skipped},
+    {"FirstTimeNegative", [](OutFrame& f) { putReal(f.payload, kTofsAt, -100.0); },
+     Outcome::Skipped},
+    {"LastTimeTenSecondsLate",
+     [](OutFrame& f) { putReal(f.payload, kTolsAt, getReal(f.payload, kTolsAt) + 10.0); },
+     Outcome::Skipped},
+    {"TimesTwoHoursApart",
+     [](OutFrame& f) {
+         putReal(f.payload, kTofsAt, getReal(f.payload, kTofsAt) - 3600.0);
+         putReal(f.payload, kTolsAt, getReal(f.payload, kTolsAt) + 3600.0);
+     },
+     Outcome::Skipped},
 };
 
 } // namespace
@@ -125,6 +163,11 @@ TEST_P(IsiLies, NoCrashNoSampleTwice) {
         EXPECT_EQ(bad, 0);
         EXPECT_EQ(connections, 2);
         tally.expectExactlyOnce(kTwo);
+        break;
+    case Outcome::Skipped:
+        EXPECT_EQ(bad, 0);
+        EXPECT_EQ(connections, 1);
+        tally.expectExactlyOnce(kTwo, {lost});
         break;
     case Outcome::Either:
         EXPECT_LE(bad, 1);

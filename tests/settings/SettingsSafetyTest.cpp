@@ -6,6 +6,7 @@
 #include "settings/QNSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -68,5 +69,60 @@ TEST_F(SettingsTestFile, SaveReplacesStaleTemporaryFile) {
     EXPECT_EQ(readFile(), QByteArray("[-CONFIG-]\r\nSERVER=nrts.example\r\nLANG=0\r\n"));
     EXPECT_FALSE(QFile::exists(path() + ".ini"));
 }
+
+// save() tells whether the file now holds the store: a temporary file that cannot be made, a
+// disk that fills while writing, or a store that must not write all give false and keep the
+// operator's file as it was; a later destructor changes nothing either.
+struct SaveFault {
+    const char* name;
+    void (*arrange)(const QString& path);
+};
+
+void noFault(const QString&) {}
+void temporaryIsFolder(const QString& path) {
+    ASSERT_TRUE(QDir().mkpath(path + ".ini"));
+}
+void diskFull(const QString& path) {
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(QFile::link("/dev/full", path + ".ini"));
+}
+void fileIsFolder(const QString& path) {
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + "/kept"));
+}
+
+class SaveResult : public SettingsTestFile, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(SaveResult, ReportsFailureAndKeepsTheFile) {
+    writeFile(kOperatorFile);
+    GetParam().arrange(path());
+    if (IsSkipped())
+        return;
+    const bool fault = GetParam().arrange != noFault;
+    {
+        QNSettings store(path());
+        EXPECT_TRUE(store.save()) << "nothing changed, nothing to write";
+        store.setValue("-CONFIG-/LANG", 0);
+        EXPECT_EQ(store.save(), !fault);
+        if (fault && store.isWritable()) {
+            EXPECT_NE(store.lastFileError(), 0);
+        }
+    }
+    if (GetParam().arrange == fileIsFolder) {
+        EXPECT_TRUE(QDir(path() + "/kept").exists());
+        return;
+    }
+    EXPECT_EQ(readFile(), fault ? kOperatorFile
+                                : QByteArray("[-CONFIG-]\r\nSERVER=nrts.example\r\nLANG=0\r\n"));
+    EXPECT_FALSE(QFileInfo(path() + ".ini").isFile()) << "no temporary file left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveResult,
+                         ::testing::Values(SaveFault{"Written", noFault},
+                                           SaveFault{"TemporaryIsFolder", temporaryIsFolder},
+                                           SaveFault{"DiskFull", diskFull},
+                                           SaveFault{"FileIsFolder", fileIsFolder}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -106,9 +106,12 @@ TEST_F(XferConnect, RefusedConnectionsAreRetriedOnTheSchedule) {
 TEST_F(XferConnect, RefusedConnectionWithoutRetryFailsAtOnce) {
     int attempts = 0;
     params.sleeper = [&](int) { ++attempts; };
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(connect(closedPort(), 0), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the client writes only to its log";
     EXPECT_EQ(xferErrno, XFER_ENOPEER);
     EXPECT_EQ(attempts, 1);
+    EXPECT_TRUE(log.has("connect: Connection refused"));
 }
 
 TEST_F(XferConnect, RequestSettingsAreFixedBeforeSending) {
@@ -197,7 +200,9 @@ struct EndCase {
     int heartbeatEvery;
     int endCode;
     SimXferFault fault;
-    int badPacket; // index of a packet sent with compression code 2, or -1
+    int badPacket; // index of a packet sent with body[badByte] = badValue, or -1
+    int badByte;
+    uint8_t badValue;
     int result;
     int packets;
     int code;
@@ -215,7 +220,7 @@ TEST_P(XferEnd, TransferEndsAsTheServerSays) {
     o.faults = {c.fault};
     o.mutate = [&c](int index, nrtssim::XferBytes& body) {
         if (index == c.badPacket) {
-            body[17] = 2; // low byte of comp
+            body[size_t(c.badByte)] = c.badValue;
         }
     };
     SimXferServer server(o);
@@ -235,15 +240,21 @@ TEST_P(XferEnd, TransferEndsAsTheServerSays) {
     EXPECT_EQ(xferErrno, c.code);
     const std::vector<std::string> lines = log.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "HEARTBEAT received"), c.heartbeats);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Xfer_RecvWav: waveform record skipped: illegal data received"),
+              c.badPacket >= 0 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XferEnd,
     ::testing::Values(
-        EndCase{"endOfDataAfterHeartbeats", 3, 1, {}, -1, 1, 10, 0, 3},
-        EndCase{"serverBusy", 0, XFER_EBUSY, {}, -1, -1, 10, XFER_EBUSY, 0},
-        EndCase{"dropped", 0, 1, {SimXferFault::kDropAfter, 4}, -1, -1, 4, XFER_ECONNECT, 0},
-        EndCase{"badPacket", 0, 1, {}, 2, -1, 2, XFER_EINVAL, 0}),
+        EndCase{"endOfDataAfterHeartbeats", 3, 1, {}, -1, 0, 0, 1, 10, 0, 3},
+        EndCase{"serverBusy", 0, XFER_EBUSY, {}, -1, 0, 0, -1, 10, XFER_EBUSY, 0},
+        EndCase{"dropped", 0, 1, {SimXferFault::kDropAfter, 4}, -1, 0, 0, -1, 4, XFER_ECONNECT, 0},
+        // A record refused while the message framing holds is skipped; the rest still comes.
+        EndCase{"unknownCompressionSkipped", 0, 1, {}, 2, 17, 2, 1, 9, 0, 0},
+        EndCase{"stationOutsideConfigSkipped", 0, 1, {}, 5, 3, 99, 1, 9, 0, 0},
+        EndCase{"channelOutsideConfigSkipped", 0, 1, {}, 0, 5, 99, 1, 9, 0, 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -1,0 +1,101 @@
+// The desktop window tells the operator once when its settings file could not be written, in
+// the interface language, and leaves the file as it was.
+#include "config/AppConfig.h"
+#include "ui/ParvaneDlg.h"
+#include "ui/UserPrompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Message {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+class MessageLog : public UserPrompts {
+public:
+    void message(QWidget*, QMessageBox::Icon icon, const QString& title,
+                 const QString& text) override {
+        messages.push_back({icon, title, text});
+    }
+    std::vector<Message> messages;
+};
+
+struct SaveCase {
+    int language;
+    bool writable;
+    const char* expected; // the message shown, or null for none
+};
+
+class SettingsSave : public ::testing::TestWithParam<SaveCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        setUserPrompts(&prompts_);
+    }
+    void TearDown() override {
+        setUserPrompts(nullptr);
+        QDir::setCurrent(previous_);
+        lang = 0;
+    }
+
+    static QByteArray readSettings() {
+        QFile file(QStringLiteral("Parvane.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+    QString previous_;
+    MessageLog prompts_;
+};
+
+TEST_P(SettingsSave, OperatorIsToldOnceAndTheFileIsKept) {
+    const QByteArray original = QStringLiteral("[-CONFIG-]\r\nLANG=%1\r\nTIMEBEG=5\r\n")
+                                    .arg(GetParam().language)
+                                    .toLatin1();
+    {
+        QFile file(QStringLiteral("Parvane.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    if (!GetParam().writable) // the temporary file of every save cannot be created
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("Parvane.ini.ini")));
+
+    auto window = std::make_unique<ParvaneDlg>();
+    window->saveConfiguration();
+    window->saveWindowState();
+    window->saveServers(-1);
+    window.reset(); // saves everything once more
+
+    if (GetParam().expected == nullptr) {
+        EXPECT_TRUE(prompts_.messages.empty());
+        EXPECT_NE(readSettings(), original) << "the saves reached the file";
+        return;
+    }
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(prompts_.messages[0].title, QStringLiteral("Parvane"));
+    EXPECT_EQ(prompts_.messages[0].text, QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(readSettings(), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, SettingsSave,
+    ::testing::Values(
+        SaveCase{0, true, nullptr},
+        SaveCase{0, false, "The settings could not be saved: Parvane.ini was kept as it was"},
+        SaveCase{1, false,
+                 "Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений"}));
+
+} // namespace
