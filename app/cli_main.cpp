@@ -24,7 +24,8 @@ void printUsage(FILE* out) {
                "  times      print a server's channels with their first and last data time\n"
                "  fetch      fetch channels for a time window into a wfdisc table\n"
                "\n"
-               "Run 'parvane-cli <command> --help' for the options of a command.\n",
+               "Run 'parvane-cli <command> --help' for the options of a command;\n"
+               "'parvane-cli --version' prints the version.\n",
                out);
 }
 
@@ -67,6 +68,10 @@ int main(int argc, char* argv[]) {
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
         printUsage(args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? CLI_EXIT_ERROR : CLI_EXIT_OK;
+    }
+    if (args.first() == "--version") {
+        std::puts("parvane-cli " PARVANE_VERSION);
+        return CLI_EXIT_OK;
     }
     const QString command = args.takeFirst();
     if (command == "config")

@@ -54,12 +54,7 @@ IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
 
 void GettingDataThread::noteConnectFailure(int error) {
     setErrorDetail(QString::fromLocal8Bit(utilErrorText(error)));
-    if (error == NET_ENOHOST)
-        setConnectProblem(ConnectProblem::UnknownHost);
-    else if (error == EPROTOTYPE || error == ECONNRESET) // no IACP answer to the handshake
-        setConnectProblem(ConnectProblem::OtherProtocol);
-    else
-        setConnectProblem(ConnectProblem::NoAnswer);
+    setConnectProblem(isiConnectProblem(error));
 }
 
 TransferQuestion::Answer GettingDataThread::ask(int failures) {

@@ -2,6 +2,7 @@
 #define PARVANE_JOBS_RETRIEVALJOB_H
 
 #include "catalogue/CNRTSINFO.h"
+#include "catalogue/ConnectProblem.h"
 #include "jobs/JobTexts.h"
 #include "jobs/RetrievalRequest.h"
 #include "jobs/RetrievalSettings.h"
@@ -42,15 +43,7 @@ public:
     };
 
     // Why the connection failed, when the ending is ConnectFailed.
-    enum class ConnectProblem {
-        None,           // no connection failure
-        NoAnswer,       // refused, unreachable or silent until the attempts ran out
-        UnknownHost,    // the host name cannot be resolved
-        UnknownStreams, // the server has none of the channels asked for
-        OtherProtocol,  // the answer was not in the job's protocol (or the server closed
-                        // without one): the server may speak the other protocol
-        Refused,        // the server turned the request down (busy, unauthorized ...)
-    };
+    using ConnectProblem = ::ConnectProblem;
 
     // catalogue is copied with its selection; stopRequested (0 = go on) is owned by the caller
     // and outlives the job; the texts follow the request's language.

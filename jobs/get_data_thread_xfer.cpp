@@ -44,21 +44,7 @@ get_data_thread_xfer::~get_data_thread_xfer() = default;
 
 void get_data_thread_xfer::noteConnectFailure() {
     setErrorDetail(QString::fromLatin1(Xfer_ErrStr()));
-    switch (xferErrno) {
-    case XFER_EHOST:
-        return setConnectProblem(ConnectProblem::UnknownHost);
-    case XFER_ENODATA:
-        return setConnectProblem(ConnectProblem::UnknownStreams);
-    case XFER_ENOPEER:
-    case XFER_ETIMEDOUT:
-        return setConnectProblem(ConnectProblem::NoAnswer);
-    case XFER_ECONNECT: // closed without an answer to the request
-    case XFER_EINVAL:   // an answer that is no XFER message
-    case XFER_ETOOBIG:
-        return setConnectProblem(ConnectProblem::OtherProtocol);
-    default:
-        return setConnectProblem(ConnectProblem::Refused);
-    }
+    setConnectProblem(xferConnectProblem(xferErrno));
 }
 
 int get_data_thread_xfer::connectServer() {

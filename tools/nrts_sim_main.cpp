@@ -1,6 +1,7 @@
 // nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations.
 //
 //   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]   (at least one port)
+//   nrts-sim --version
 //
 // Each service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
 // standard output with a line such as "nrts-sim: ISI on 127.0.0.1:39136". The program ends when
@@ -84,13 +85,18 @@ void usage() {
     std::fputs("usage: nrts-sim", stderr);
     for (const Service& service : kServices)
         std::fprintf(stderr, " [%s PORT]", service.option);
-    std::fputs(" [--lifetime SECONDS]\n  PORT 0 picks a free port; at least one service.\n",
+    std::fputs(" [--lifetime SECONDS]\n  PORT 0 picks a free port; at least one service.\n"
+               "       nrts-sim --version\n",
                stderr);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("nrts-sim " PARVANE_VERSION);
+        return 0;
+    }
     Options options;
     if (!parseOptions(argc, argv, &options)) {
         usage();
