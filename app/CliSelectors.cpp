@@ -116,10 +116,9 @@ QStringList cliSelectorLines(const QString& text) {
 }
 
 bool readCliChannelFile(const QString& path, QStringList* selectors, QString* error) {
-    QFile file;
-    const bool stdinput = path == QLatin1String("-");
-    const bool opened = stdinput ? file.open(stdin, QIODevice::ReadOnly)
-                                 : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    QFile file(path);
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : file.open(QIODevice::ReadOnly);
     if (!opened) {
         *error =
             QStringLiteral("cannot read the channel file %1: %2").arg(path, file.errorString());
