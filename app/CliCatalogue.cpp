@@ -1,12 +1,15 @@
 // parvane-cli catalogue and times: the server's catalogue through the catalogue loader, with
 // the connection attempts bounded as --connect-attempts says.
+#include "app/CliCatalogueLoad.h"
 #include "app/CliCommands.h"
+#include "app/CliConnectTimer.h"
 #include "app/CliSession.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/CatalogueExchange.h"
 #include "catalogue/PrintableCode.h"
+#include "catalogue/StreamName.h"
 #include "config/AppConfig.h"
 #include "util/util.h"
 
@@ -14,9 +17,15 @@
 
 namespace {
 
+// A code from the server as the listing shows it, control characters escaped.
+QString printable(const QString& code) {
+    return QString::fromLatin1(printableCode(code));
+}
+
 const char* const CATALOGUE_USAGE =
     "Usage: parvane-cli catalogue --host H [--port P] [--protocol isi|xfer]\n"
-    "                             [--connect-attempts N]\n"
+    "                             [--connect-attempts N] [--connect-timeout SECONDS]\n"
+    "                             [--quiet | --verbose]\n"
     "Prints the server's catalogue, one channel per line: station, channel, location\n"
     "(\"--\" for none) and samples per second.\n"
     "\n"
@@ -25,6 +34,13 @@ const char* const CATALOGUE_USAGE =
     "  --protocol isi|xfer   protocol the server speaks (default isi)\n"
     "  --connect-attempts N  give up after N refused connection attempts, with the protocol's\n"
     "                        delays between them (default 3; 0: without end)\n"
+    "  --connect-timeout SECONDS\n"
+    "                        give up when the exchange has not succeeded after SECONDS\n"
+    "  --quiet               errors only on standard error\n"
+    "  --verbose             also the protocol clients' log lines on standard error\n"
+    "\n"
+    "Exit status: 0 listed, 2 error, 128+N after signal N (130 Ctrl-C, 143 SIGTERM,\n"
+    "129 SIGHUP, 141 a closed standard output).\n"
     "\n"
     "Examples:\n"
     "  parvane-cli catalogue --host 127.0.0.1 --port 39136\n"
@@ -32,7 +48,8 @@ const char* const CATALOGUE_USAGE =
 
 const char* const TIMES_USAGE =
     "Usage: parvane-cli times --host H [--port P] [--protocol isi|xfer]\n"
-    "                         [--connect-attempts N]\n"
+    "                         [--connect-attempts N] [--connect-timeout SECONDS]\n"
+    "                         [--quiet | --verbose]\n"
     "Prints each channel of the server's catalogue with the first and last time of the data\n"
     "the server holds (yyyy:ddd-hh:mm:ss.msc, UTC; \"unknown\" when the server names none).\n"
     "Options as for 'parvane-cli catalogue'.\n"
@@ -41,37 +58,81 @@ const char* const TIMES_USAGE =
     "  parvane-cli times --host 127.0.0.1\n"
     "  parvane-cli times --host 127.0.0.1 --protocol xfer --port 14002 --connect-attempts 0\n";
 
-// The loader's exchange with the attempts bounded as --connect-attempts says, stopped by Ctrl-C.
+// The loader's exchange with the attempts bounded as --connect-attempts says, stopped by a
+// signal or --connect-timeout.
 CatalogueExchangeResult exchange(const CliServer& server, CNRTSINFO* catalogue,
-                                 CatalogueOperation operation) {
+                                 CatalogueOperation operation, bool* timedOut) {
     CatalogueExchangeSettings settings;
     settings.connectAttempts = server.connectAttempts;
     settings.stop = &cliStopFlag();
     settings.isi.logger = cliLogger();
-    return exchangeCatalogue(*catalogue, cliServerRecord(server), operation, settings);
+    CliConnectTimer timer(server.connectTimeout, &cliStopFlag());
+    CatalogueExchangeResult result =
+        exchangeCatalogue(*catalogue, cliServerRecord(server), operation, settings);
+    timer.connected();
+    *timedOut = timer.expired();
+    // The XFER exchange raises the flag itself when its attempts run out; what follows (a
+    // fetch) must not take that for a stop.
+    if (!cliStoppedBySignal())
+        cliStopFlag().store(0);
+    return result;
 }
 
-// Loads the catalogue (and with times, the data times) from the server; prints why it could
-// not and returns false.
-bool load(const char* command, const CliServer& server, bool times, CNRTSINFO* catalogue) {
-    CatalogueExchangeResult e = exchange(server, catalogue, CatalogueOperation::Load);
-    if (e.ok && times)
-        e = exchange(server, catalogue, CatalogueOperation::UpdateTimes);
+QString otherProtocolHint(const CliServer& server) {
+    return server.protocol == PROTOCOL_ISI
+               ? QStringLiteral("it may be an XFER server: try --protocol xfer")
+               : QStringLiteral("it may be an ISI server: try --protocol isi");
+}
+
+} // namespace
+
+QString cliConnectProblemText(const CliServer& server, ConnectProblem problem,
+                              const QString& reason) {
+    const QString name = cliServerName(server);
+    switch (problem) {
+    case ConnectProblem::UnknownHost:
+        return QStringLiteral("the host name '%1' cannot be resolved").arg(server.host);
+    case ConnectProblem::OtherProtocol:
+        return QStringLiteral("%1 did not answer as an %2 server (%3); %4")
+            .arg(name, server.protocol == PROTOCOL_ISI ? "ISI" : "XFER", reason,
+                 otherProtocolHint(server));
+    case ConnectProblem::UnknownStreams:
+        return QStringLiteral("%1 has none of the channels asked for").arg(name);
+    case ConnectProblem::Refused:
+        return QStringLiteral("%1 refused the request: %2").arg(name, reason);
+    default:
+        return cliNoConnection(server);
+    }
+}
+
+bool cliTryLoadCatalogue(const CliServer& server, CNRTSINFO* catalogue) {
+    bool timedOut = false;
+    return exchange(server, catalogue, CatalogueOperation::Load, &timedOut).ok;
+}
+
+int cliLoadCatalogue(const char* command, const CliServer& server, bool times,
+                     CNRTSINFO* catalogue) {
+    bool timedOut = false;
+    CatalogueExchangeResult e = exchange(server, catalogue, CatalogueOperation::Load, &timedOut);
+    if (e.ok && times && !timedOut)
+        e = exchange(server, catalogue, CatalogueOperation::UpdateTimes, &timedOut);
     if (e.ok)
-        return true;
-    if (cliStoppedBySignal())
-        cliError(command, QStringLiteral("stopped"));
-    else if (e.gaveUp)
-        cliError(command, cliNoConnection(server));
+        return CLI_EXIT_OK;
+    if (cliStoppedBySignal()) {
+        cliError(command, QStringLiteral("stopped by %1").arg(cliStopSignalName()));
+        return cliSignalExitStatus();
+    }
+    if (timedOut)
+        cliError(command, cliConnectTimeoutText(server));
+    else if (e.gaveUp || e.problem != ConnectProblem::NoAnswer)
+        cliError(command, cliConnectProblemText(server, e.problem, e.reason));
     else
         cliError(command, QStringLiteral("cannot load the catalogue from %1: %2")
                               .arg(cliServerName(server), e.reason));
-    return false;
+    return CLI_EXIT_ERROR;
 }
 
-QByteArray locationText(const QString& loc) {
-    return loc.trimmed().isEmpty() ? QByteArray("--") : printableCode(loc);
-}
+namespace {
 
 QByteArray timeText(double t) {
     if (t < 0)
@@ -80,19 +141,25 @@ QByteArray timeText(double t) {
     return utilAttodt(t, 0, buf);
 }
 
-void printChannels(const CNRTSINFO& catalogue, bool times) {
+// Prints one line per channel; false when standard output was closed (a reader such as
+// "head -1" that has read enough).
+bool printChannels(const CNRTSINFO& catalogue, bool times) {
     for (const CNRTSSTAINFO* station : catalogue.stations) {
         for (const CNRTSCHANINFO* channel : station->channels) {
-            std::printf("%-7s %-3s %-2s", printableCode(station->name).constData(),
-                        printableCode(channel->name).constData(),
-                        locationText(channel->lcode).constData());
+            QByteArray line = QStringLiteral("%1 %2 %3")
+                                  .arg(printable(station->name), -7)
+                                  .arg(printable(channel->name), -3)
+                                  .arg(printable(locationToken(channel->lcode)), -2)
+                                  .toLatin1();
             if (times)
-                std::printf(" %s %s\n", timeText(channel->tbeg).constData(),
-                            timeText(channel->tend).constData());
+                line += ' ' + timeText(channel->tbeg) + ' ' + timeText(channel->tend);
             else
-                std::printf(" %s\n", QByteArray::number(channel->sps, 'g', 12).constData());
+                line += ' ' + QByteArray::number(channel->sps, 'g', 12);
+            if (!cliPrintLine(line))
+                return false;
         }
     }
+    return true;
 }
 
 int runListing(const char* command, const char* usage, bool times, const QStringList& args) {
@@ -100,20 +167,24 @@ int runListing(const char* command, const char* usage, bool times, const QString
         std::fputs(usage, stdout);
         return CLI_EXIT_OK;
     }
+    installCliStopHandlers();
     QMap<QString, QStringList> values;
     QString error;
     CliServer server;
+    CliVerbosity verbosity = CliVerbosity::Normal;
     if (!parseCliOptions(args, cliServerOptions(), &values, &error) ||
-        !readCliServer(values, &server, &error)) {
+        !readCliServer(values, &server, &error) || !readCliVerbosity(values, &verbosity, &error)) {
         cliError(command, error + QStringLiteral(" (see --help)"));
         return CLI_EXIT_ERROR;
     }
-    installCliStopHandlers();
+    setCliVerbosity(verbosity);
     CNRTSINFO catalogue;
-    if (!load(command, server, times, &catalogue))
-        return CLI_EXIT_ERROR;
-    printChannels(catalogue, times);
-    return CLI_EXIT_OK;
+    const int status = cliLoadCatalogue(command, server, times, &catalogue);
+    if (status != CLI_EXIT_OK)
+        return status;
+    if (printChannels(catalogue, times))
+        return CLI_EXIT_OK;
+    return cliStoppedBySignal() ? cliSignalExitStatus() : CLI_EXIT_ERROR;
 }
 
 } // namespace

@@ -1,10 +1,18 @@
 // parvane-cli fetch: runs the retrieval job of the server's protocol on the channels and window
-// of the command line and writes the wfdisc table and data files.
+// of the command line and writes the wfdisc table and data files; says per channel what was
+// written, and tells a complete transfer from one that ended early by its exit status.
+#include "app/CliCatalogueLoad.h"
 #include "app/CliCommands.h"
+#include "app/CliConnectTimer.h"
+#include "app/CliProgress.h"
 #include "app/CliQuestion.h"
+#include "app/CliSelectors.h"
 #include "app/CliSession.h"
+#include "app/CliSummary.h"
+#include "app/CliTime.h"
 #include "catalogue/CNRTSINFO.h"
 #include "jobs/RetrievalJobFactory.h"
+#include "util/util.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,13 +26,17 @@ const char* const COMMAND = "fetch";
 
 const char* const FETCH_USAGE =
     "Usage: parvane-cli fetch --host H [--port P] [--protocol isi|xfer]\n"
-    "                         --channel STA.CHN[.LOC] [--channel ...]\n"
+    "                         --channel STA.CHN[.LOC] [--channel ...] [--channel-file FILE]\n"
     "                         --begin T --end T --out FILE.wfdisc\n"
     "                         [--byte-order little|big] [--on-error retry|ignore|abort]\n"
-    "                         [--connect-attempts N] [--overwrite]\n"
+    "                         [--connect-attempts N] [--connect-timeout SECONDS]\n"
+    "                         [--reconnect-pause SECONDS] [--overwrite] [--dry-run]\n"
+    "                         [--quiet | --verbose]\n"
     "Fetches the channels for the time window and writes a CSS 3.0 wfdisc table with one\n"
-    "data file per channel (STA.CHN.LOC.w) beside it. Progress goes to standard output, errors\n"
-    "to standard error. Ctrl-C stops the transfer and converts what has arrived.\n"
+    "data file per channel (STA.CHN.LOC.w) beside it. The window includes both ends: a sample\n"
+    "at exactly --end is fetched, so back-to-back windows share one sample. At the end each\n"
+    "channel's rows, samples, first and last sample and gaps are listed on standard error.\n"
+    "Ctrl-C, SIGTERM and SIGHUP stop the transfer and convert what has arrived.\n"
     "\n"
     "  --host H              server name or address (required)\n"
     "  --port P              TCP port (default 39136)\n"
@@ -32,9 +44,16 @@ const char* const FETCH_USAGE =
     "  --channel STA.CHN[.LOC]\n"
     "                        a stream to fetch; repeat the option or separate streams with\n"
     "                        commas. Without LOC (or with LOC --): the stream without a\n"
-    "                        location code\n"
-    "  --begin T, --end T    the window: epoch seconds or an ISO-8601 UTC time such as\n"
-    "                        2011-05-03T12:34:23\n"
+    "                        location code. Each part may hold the wildcards ?, * and [...]\n"
+    "                        (PAR1.BH?, *.HHZ, PAR2.BHZ.*), matched against the server's\n"
+    "                        catalogue; a selector with wildcards and no LOC takes every\n"
+    "                        location. '--channel -' reads selectors from standard input\n"
+    "  --channel-file FILE   selectors from FILE, one or more per line, '#' starts a comment\n"
+    "  --begin T, --end T    the window (UTC): epoch seconds; 2011-05-03T12:34:23 (a blank\n"
+    "                        for the T, a fraction and a final Z allowed); 2011-05-03;\n"
+    "                        day of year 2011-123T12:34:23 or 2011:123-12:34:23.000 (the\n"
+    "                        form 'times' prints); relative to now: now, now-1h, -30m, -2d\n"
+    "                        (units s, m, h, d)\n"
     "  --out FILE.wfdisc     the wfdisc table to write; its folder must exist\n"
     "  --byte-order little|big\n"
     "                        byte order of the samples in the data files (default little)\n"
@@ -44,49 +63,80 @@ const char* const FETCH_USAGE =
     "                        drop it\n"
     "  --connect-attempts N  give up after N failed connection attempts, with the protocol's\n"
     "                        delays between them (default 3; 0: without end)\n"
+    "  --connect-timeout SECONDS\n"
+    "                        give up when no connection is made within SECONDS (all attempts\n"
+    "                        and the delays between them)\n"
+    "  --reconnect-pause SECONDS\n"
+    "                        pause before reconnecting after an ISI link broke (default 5)\n"
     "  --overwrite           replace an existing wfdisc table\n"
+    "  --dry-run             print the streams and the window that would be requested, one\n"
+    "                        stream per line on standard output, and exit\n"
+    "  --quiet               errors only on standard error\n"
+    "  --verbose             also the protocol clients' log lines on standard error, what each\n"
+    "                        wildcard selected, and each packet as a line on standard output\n"
     "\n"
-    "Exit status: 0 after \"Done\", 1 after \"No data available\", 2 on any error.\n"
+    "Progress shows on standard error as one line updated in place (stream, time reached,\n"
+    "percent of the window, samples so far), only when standard error is a terminal.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the whole request was transferred (gaps in the server's own data are no failure)\n"
+    "  1  no data: nothing in the window, or the server has none of the channels asked for\n"
+    "  2  an error (bad arguments, no connection, a file that cannot be written ...)\n"
+    "  3  an incomplete transfer whose data was converted: the link broke and --on-error\n"
+    "     ignore ended it, or the reconnection attempts ran out after data had arrived\n"
+    "  128+N  stopped by signal N after converting what had arrived: 130 Ctrl-C (SIGINT),\n"
+    "     143 SIGTERM, 129 SIGHUP, 141 a closed standard output (SIGPIPE)\n"
     "\n"
     "Examples:\n"
     "  parvane-cli fetch --host 127.0.0.1 --channel PAR1.BHZ --channel PAR1.HHZ.00 \\\n"
     "      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out demo/par1.wfdisc\n"
     "  parvane-cli fetch --host 127.0.0.1 --protocol xfer --port 14002 \\\n"
     "      --channel PAR2.BHZ.00,PAR2.HNZ.00 --begin 1609459200 --end 1609459500 \\\n"
-    "      --out par2.wfdisc --byte-order big --overwrite\n";
+    "      --out par2.wfdisc --byte-order big --overwrite\n"
+    "  parvane-cli fetch --host 127.0.0.1 --channel 'PAR1.BH?' --begin now-1h --end now \\\n"
+    "      --out last-hour.wfdisc --dry-run\n";
 
 struct FetchRequest {
     CliServer server;
-    std::vector<CliChannel> channels;
+    CliVerbosity verbosity = CliVerbosity::Normal;
+    std::vector<CliChannel> selectors; // as given
+    std::vector<CliChannel> channels;  // the streams to request (wildcards expanded)
     double begin = 0;
     double end = 0;
     QString out; // absolute path
     int byteOrder = 0;
     TransferQuestion::Answer onError = TransferQuestion::Retry;
+    double reconnectPause = ISI_DEFAULT_PAUSE_MS / 1000.0;
+    bool dryRun = false;
 };
 
 std::vector<CliOption> fetchOptions() {
     std::vector<CliOption> table = cliServerOptions();
     table.insert(table.end(), {{"--channel", true, true},
+                               {"--channel-file", true, true},
                                {"--begin", true, false},
                                {"--end", true, false},
                                {"--out", true, false},
                                {"--byte-order", true, false},
                                {"--on-error", true, false},
-                               {"--overwrite", false, false}});
+                               {"--reconnect-pause", true, false},
+                               {"--overwrite", false, false},
+                               {"--dry-run", false, false}});
     return table;
 }
 
-bool readTime(const QMap<QString, QStringList>& values, const char* name, double* t,
+bool readTime(const QMap<QString, QStringList>& values, const char* name, double now, double* t,
               QString* error) {
     const QString text = values.value(QLatin1String(name)).value(0);
     if (text.isEmpty()) {
         *error = QStringLiteral("%1 is required").arg(QLatin1String(name));
         return false;
     }
-    if (!parseCliTime(text, t)) {
-        *error = QStringLiteral("bad time '%1' for %2: expected epoch seconds or an ISO-8601 "
-                                "UTC time such as 2011-05-03T12:34:23")
+    if (!parseCliTime(text, now, t)) {
+        *error = QStringLiteral("bad time '%1' for %2: expected epoch seconds, an ISO-8601 "
+                                "UTC time such as 2011-05-03T12:34:23, a day of the year such "
+                                "as 2011:123-12:34:23.000, or a time relative to now such as "
+                                "now-1h")
                      .arg(text, QLatin1String(name));
         return false;
     }
@@ -100,6 +150,31 @@ bool readChoice(const QMap<QString, QStringList>& values, const char* name,
     if (*index < 0)
         *error = QStringLiteral("%1 must be %2").arg(QLatin1String(name), choices.join('|'));
     return *index >= 0;
+}
+
+// The selectors of --channel (standard input for "-") and --channel-file.
+bool readSelectors(const QMap<QString, QStringList>& values, FetchRequest* request,
+                   QString* error) {
+    QStringList selectors;
+    for (const QString& value : values.value(QStringLiteral("--channel"))) {
+        if (value == QLatin1String("-")) {
+            if (!readCliChannelFile(value, &selectors, error))
+                return false;
+        } else {
+            selectors.append(value);
+        }
+    }
+    for (const QString& path : values.value(QStringLiteral("--channel-file"))) {
+        if (!readCliChannelFile(path, &selectors, error))
+            return false;
+    }
+    if (!parseCliChannels(selectors, &request->selectors, error))
+        return false;
+    if (request->selectors.empty()) {
+        *error = QStringLiteral("--channel is required");
+        return false;
+    }
+    return true;
 }
 
 bool readOutput(const QMap<QString, QStringList>& values, FetchRequest* request, QString* error) {
@@ -125,29 +200,99 @@ bool readOutput(const QMap<QString, QStringList>& values, FetchRequest* request,
     return true;
 }
 
+bool readReconnectPause(const QMap<QString, QStringList>& values, FetchRequest* request,
+                        QString* error) {
+    if (!values.contains(QStringLiteral("--reconnect-pause")))
+        return true;
+    bool ok = false;
+    request->reconnectPause = values[QStringLiteral("--reconnect-pause")].first().toDouble(&ok);
+    if (!ok || request->reconnectPause < 0 || request->reconnectPause > 3600) {
+        *error = QStringLiteral("--reconnect-pause must be a number of seconds from 0 to 3600");
+        return false;
+    }
+    return true;
+}
+
 bool readRequest(const QStringList& args, FetchRequest* request, QString* error) {
     QMap<QString, QStringList> values;
     int onError = 0;
+    const double now = utilCurrentTime();
     if (!parseCliOptions(args, fetchOptions(), &values, error) ||
         !readCliServer(values, &request->server, error) ||
-        !parseCliChannels(values.value(QStringLiteral("--channel")), &request->channels, error) ||
-        !readTime(values, "--begin", &request->begin, error) ||
-        !readTime(values, "--end", &request->end, error) ||
+        !readCliVerbosity(values, &request->verbosity, error) ||
+        !readSelectors(values, request, error) ||
+        !readTime(values, "--begin", now, &request->begin, error) ||
+        !readTime(values, "--end", now, &request->end, error) ||
         !readChoice(values, "--byte-order", {"little", "big"}, &request->byteOrder, error) ||
-        !readChoice(values, "--on-error", {"retry", "ignore", "abort"}, &onError, error))
+        !readChoice(values, "--on-error", {"retry", "ignore", "abort"}, &onError, error) ||
+        !readReconnectPause(values, request, error))
         return false;
     const TransferQuestion::Answer answers[] = {TransferQuestion::Retry, TransferQuestion::Ignore,
                                                 TransferQuestion::Abort};
     request->onError = answers[onError];
-    if (request->channels.empty()) {
-        *error = QStringLiteral("--channel is required");
-        return false;
-    }
+    request->dryRun = values.contains(QStringLiteral("--dry-run"));
     if (!(request->end > request->begin)) {
         *error = QStringLiteral("--end must be after --begin");
         return false;
     }
     return readOutput(values, request, error);
+}
+
+bool hasWildcards(const std::vector<CliChannel>& selectors) {
+    for (const CliChannel& c : selectors) {
+        if (c.wildcard)
+            return true;
+    }
+    return false;
+}
+
+QString streamList(const std::vector<CliChannel>& channels) {
+    QStringList names;
+    for (const CliChannel& c : channels)
+        names.append(c.text());
+    return names.join(QStringLiteral(", "));
+}
+
+// Expands the wildcard selectors against the server's catalogue (one list request), saying
+// what each selected with --verbose. CLI_EXIT_OK, or the exit status.
+int expandSelectors(FetchRequest* request, CNRTSINFO* catalogue) {
+    if (!hasWildcards(request->selectors)) {
+        request->channels = request->selectors;
+        return CLI_EXIT_OK;
+    }
+    const int status = cliLoadCatalogue(COMMAND, request->server, false, catalogue);
+    if (status != CLI_EXIT_OK)
+        return status;
+    QStringList unmatched;
+    request->channels = expandCliChannels(request->selectors, *catalogue, &unmatched);
+    for (const CliChannel& selector : request->selectors) {
+        QStringList none;
+        if (selector.wildcard && !unmatched.contains(selector.text()))
+            cliDetail(COMMAND,
+                      QStringLiteral("%1 selects %2")
+                          .arg(selector.text(),
+                               streamList(expandCliChannels({selector}, *catalogue, &none))));
+    }
+    for (const QString& selector : unmatched)
+        cliNote(COMMAND, QStringLiteral("warning: no channel of %1 matches %2")
+                             .arg(cliServerName(request->server), selector));
+    if (request->channels.empty()) {
+        cliError(COMMAND, QStringLiteral("no channel to fetch"));
+        return CLI_EXIT_NO_DATA;
+    }
+    return CLI_EXIT_OK;
+}
+
+int printDryRun(const FetchRequest& request) {
+    char beg[UTIL_ATTODT_BUFLEN];
+    char end[UTIL_ATTODT_BUFLEN];
+    utilAttodt(request.begin, 0, beg);
+    utilAttodt(request.end, 0, end);
+    for (const CliChannel& c : request.channels) {
+        if (!cliPrintLine(c.text().toLatin1() + ' ' + beg + ' ' + end))
+            return cliStoppedBySignal() ? cliSignalExitStatus() : CLI_EXIT_ERROR;
+    }
+    return CLI_EXIT_OK;
 }
 
 // The job for the command line's channels, window and output, as the desktop program's
@@ -167,40 +312,192 @@ std::unique_ptr<RetrievalJob> makeJob(const FetchRequest& request) {
     return createRetrievalJob(catalogue, job, &cliStopFlag());
 }
 
-void printMessage(const QString& text, int percent, int type) {
-    if (type == 2) {
-        cliError(COMMAND, text);
-        return;
+// What the fetch wrote, per stream asked for.
+struct Outcome {
+    std::vector<CliStreamSummary> written;
+    QStringList empty; // streams asked for without a row
+    int rows = 0;
+    int64_t samples = 0;
+
+    QString amount() const {
+        return QStringLiteral("%1 samples in %2 %3 of %4 %5")
+            .arg(samples)
+            .arg(rows)
+            .arg(rows == 1 ? "row" : "rows")
+            .arg(written.size())
+            .arg(written.size() == 1 ? "channel" : "channels");
     }
-    std::printf("%s (%d%%)\n", text.toUtf8().constData(), percent);
-    std::fflush(stdout);
+};
+
+// Reads back the table the job wrote (none when it wrote none) and lists each stream asked
+// for.
+Outcome readOutcome(const FetchRequest& request, const RetrievalJob& job) {
+    const RetrievalJob::Ending ending = job.ending();
+    const bool converted = ending == RetrievalJob::Ending::Done ||
+                           (ending == RetrievalJob::Ending::Failed && job.incomplete());
+    Outcome outcome;
+    const std::vector<CliStreamSummary> table =
+        converted ? summariseWfdisc(request.out) : std::vector<CliStreamSummary>{};
+    for (const CliChannel& c : request.channels) {
+        const CliStreamSummary* found = nullptr;
+        for (const CliStreamSummary& s : table) {
+            if (s.stream.compare(c.text(), Qt::CaseInsensitive) == 0)
+                found = &s;
+        }
+        if (found == nullptr) {
+            outcome.empty.append(c.text());
+            continue;
+        }
+        outcome.written.push_back(*found);
+        outcome.rows += found->rows;
+        outcome.samples += found->samples;
+    }
+    return outcome;
 }
 
-// The exit status for how the job ended, with a last word on standard error where needed.
-int finish(const FetchRequest& request, RetrievalJob::Ending ending, const CliQuestion& question) {
-    const QString server = cliServerName(request.server);
-    if (cliStoppedBySignal() && ending != RetrievalJob::Ending::Aborted)
-        cliError(COMMAND, QStringLiteral("stopped; what had arrived was converted"));
-    switch (ending) {
-    case RetrievalJob::Ending::Done:
-        if (!question.gaveUp())
-            return CLI_EXIT_OK;
-        cliError(COMMAND, cliNoConnection(request.server) +
-                              QStringLiteral("; the data received before the link broke were "
-                                             "converted"));
-        return CLI_EXIT_ERROR;
-    case RetrievalJob::Ending::NoData:
-        return CLI_EXIT_NO_DATA;
-    case RetrievalJob::Ending::ConnectFailed:
-        cliError(COMMAND, cliNoConnection(request.server));
-        return CLI_EXIT_ERROR;
-    case RetrievalJob::Ending::Aborted:
+// The streams without data that the server does not have (one list request, or the catalogue
+// already loaded); none when the catalogue cannot be had.
+QStringList unknownStreams(const FetchRequest& request, const QStringList& empty,
+                           CNRTSINFO* catalogue) {
+    QStringList unknown;
+    if (empty.isEmpty() ||
+        (catalogue->stations.isEmpty() && !cliTryLoadCatalogue(request.server, catalogue)))
+        return unknown;
+    for (const CliChannel& c : request.channels) {
+        if (empty.contains(c.text()) && !catalogueHasChannel(*catalogue, c))
+            unknown.append(c.text());
+    }
+    return unknown;
+}
+
+// One line per stream asked for; the streams the server does not have are named as a warning,
+// and as an error when they were all that was asked for.
+void printSummary(const FetchRequest& request, const Outcome& outcome, const QStringList& unknown) {
+    for (const CliStreamSummary& s : outcome.written)
+        cliNote(COMMAND, describeSummary(s));
+    const bool onlyUnknown = unknown.size() == int(request.channels.size());
+    for (const QString& stream : outcome.empty) {
+        if (!unknown.contains(stream)) {
+            cliNote(COMMAND, QStringLiteral("%1: no data in the window").arg(stream));
+            continue;
+        }
+        const QString text =
+            QStringLiteral("%1 has no channel %2").arg(cliServerName(request.server), stream);
+        if (onlyUnknown)
+            cliError(COMMAND, text);
+        else
+            cliNote(COMMAND, QStringLiteral("warning: ") + text);
+    }
+}
+
+// Why an incomplete transfer ended early, in words.
+QString whyIncomplete(const RetrievalJob& job, const CliQuestion& question) {
+    if (question.gaveUp())
+        return QStringLiteral("the link broke and the reconnection attempts ran out");
+    if (job.ending() == RetrievalJob::Ending::Failed)
+        return QStringLiteral("the link broke and could not be repaired");
+    return QStringLiteral("the link broke and --on-error ignore ended the transfer");
+}
+
+// The exit status for how the job ended, with the last word on standard error.
+int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuestion& question,
+           bool timedOut, int percent, CNRTSINFO* catalogue) {
+    const Outcome outcome = readOutcome(request, job);
+    const RetrievalJob::Ending ending = job.ending();
+    const bool stopped = cliStoppedBySignal();
+    const bool connected = !timedOut && ending != RetrievalJob::Ending::Aborted &&
+                           (ending != RetrievalJob::Ending::ConnectFailed ||
+                            job.connectProblem() == ConnectProblem::UnknownStreams);
+    if (connected) {
+        const QStringList unknown =
+            stopped ? QStringList() : unknownStreams(request, outcome.empty, catalogue);
+        printSummary(request, outcome, unknown);
+        if (unknown.size() == int(request.channels.size()))
+            return CLI_EXIT_NO_DATA; // nothing else was asked
+    }
+    if (stopped) {
         cliError(COMMAND,
-                 QStringLiteral("transfer from %1 aborted; nothing was written").arg(server));
-        return CLI_EXIT_ERROR;
-    default:
+                 QStringLiteral("stopped by %1 at %2% of the window; incomplete: %3")
+                     .arg(cliStopSignalName())
+                     .arg(percent)
+                     .arg(outcome.rows > 0 ? "what had arrived was converted: " + outcome.amount()
+                                           : QStringLiteral("no data had arrived")));
+        return cliSignalExitStatus();
+    }
+    if (timedOut) {
+        cliError(COMMAND, cliConnectTimeoutText(request.server));
         return CLI_EXIT_ERROR;
     }
+    switch (ending) {
+    case RetrievalJob::Ending::Done:
+        if (!job.incomplete()) {
+            cliNote(COMMAND,
+                    QStringLiteral("done: %1 written to %2").arg(outcome.amount(), request.out));
+            return CLI_EXIT_OK;
+        }
+        break;
+    case RetrievalJob::Ending::NoData:
+        if (!job.incomplete())
+            return CLI_EXIT_NO_DATA;
+        cliError(COMMAND, whyIncomplete(job, question) + QStringLiteral(" before any data came"));
+        return CLI_EXIT_ERROR;
+    case RetrievalJob::Ending::ConnectFailed:
+        cliError(COMMAND,
+                 cliConnectProblemText(request.server, job.connectProblem(), job.errorDetail()));
+        return job.connectProblem() == ConnectProblem::UnknownStreams ? CLI_EXIT_NO_DATA
+                                                                      : CLI_EXIT_ERROR;
+    case RetrievalJob::Ending::Aborted:
+        cliError(COMMAND, QStringLiteral("transfer from %1 aborted; nothing was written")
+                              .arg(cliServerName(request.server)));
+        return CLI_EXIT_ERROR;
+    default:
+        if (!job.errorDetail().isEmpty())
+            cliError(COMMAND, job.errorDetail());
+        if (!(job.incomplete() && outcome.rows > 0))
+            return CLI_EXIT_ERROR;
+        break;
+    }
+    cliError(COMMAND, QStringLiteral("incomplete: %1 at %2% of the window; what had arrived was "
+                                     "converted: %3")
+                          .arg(whyIncomplete(job, question))
+                          .arg(percent)
+                          .arg(outcome.amount()));
+    return CLI_EXIT_INCOMPLETE;
+}
+
+int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
+    RetrievalSettings settings;
+    settings.connectAttempts = request.server.connectAttempts;
+    settings.isi.logger = cliLogger();
+    settings.isi.pauseMsec = static_cast<uint32_t>(request.reconnectPause * 1000.0 + 0.5);
+    CliQuestion question(request.onError, request.server.connectAttempts,
+                         settings.isi.attributes.retryDelay);
+    CliFetchProgress progress(request.channels);
+    CliConnectTimer timer(request.server.connectTimeout, &cliStopFlag());
+    std::unique_ptr<RetrievalJob> job = makeJob(request);
+    job->setSettings(settings);
+    job->setQuestion(&question);
+    QObject::connect(
+        job.get(), &RetrievalJob::Thread_signal, job.get(),
+        [](const QString& text, int, int type) {
+            if (type == 2)
+                cliError(COMMAND, text);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        job.get(), &RetrievalJob::packetArrived, job.get(),
+        [&progress](const QString& stream, double t, int samples, int percent) {
+            progress.packet(stream, t, samples, percent);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        job.get(), &RetrievalJob::requestAccepted, job.get(), [&timer] { timer.connected(); },
+        Qt::DirectConnection);
+    job->start();
+    job->wait();
+    timer.connected();
+    progress.finish();
+    return finish(request, *job, question, timer.expired(), progress.percent(), catalogue);
 }
 
 } // namespace
@@ -210,24 +507,19 @@ int runFetchCommand(const QStringList& args) {
         std::fputs(FETCH_USAGE, stdout);
         return CLI_EXIT_OK;
     }
+    installCliStopHandlers();
     FetchRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
         cliError(COMMAND, error + QStringLiteral(" (see --help)"));
         return CLI_EXIT_ERROR;
     }
-    RetrievalSettings settings;
-    settings.connectAttempts = request.server.connectAttempts;
-    settings.isi.logger = cliLogger();
-    CliQuestion question(request.onError, request.server.connectAttempts,
-                         settings.isi.attributes.retryDelay);
-    std::unique_ptr<RetrievalJob> job = makeJob(request);
-    job->setSettings(settings);
-    job->setQuestion(&question);
-    QObject::connect(job.get(), &RetrievalJob::Thread_signal, job.get(), printMessage,
-                     Qt::DirectConnection);
-    installCliStopHandlers();
-    job->start();
-    job->wait();
-    return finish(request, job->ending(), question);
+    setCliVerbosity(request.verbosity);
+    CNRTSINFO catalogue;
+    const int status = expandSelectors(&request, &catalogue);
+    if (status != CLI_EXIT_OK)
+        return status;
+    if (request.dryRun)
+        return printDryRun(request);
+    return runFetch(request, &catalogue);
 }

@@ -2,12 +2,6 @@
 
 #include "config/AppConfig.h"
 
-#include <QDateTime>
-#include <QRegularExpression>
-#include <QTimeZone>
-
-#include <cmath>
-
 namespace {
 
 const CliOption* findOption(const std::vector<CliOption>& table, const QString& name) {
@@ -16,31 +10,6 @@ const CliOption* findOption(const std::vector<CliOption>& table, const QString& 
             return &option;
     }
     return nullptr;
-}
-
-bool parseEpoch(const QString& text, double* seconds) {
-    static const QRegularExpression epoch(QStringLiteral("^\\d{1,12}(\\.\\d+)?$"));
-    if (!epoch.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    *seconds = text.toDouble(&ok); // QString numbers do not follow the C locale
-    return ok;
-}
-
-bool parseIso(const QString& text, double* seconds) {
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?Z?$"));
-    const QRegularExpressionMatch m = iso.match(text);
-    if (!m.hasMatch())
-        return false;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return false;
-    const QDateTime utc(date, time, QTimeZone::utc());
-    const double fraction = m.captured(7).isEmpty() ? 0.0 : ("0" + m.captured(7)).toDouble();
-    *seconds = double(utc.toSecsSinceEpoch()) + fraction;
-    return true;
 }
 
 bool parseWholeNumber(const QString& text, int low, int high, int* out) {
@@ -88,36 +57,14 @@ bool parseCliOptions(const QStringList& args, const std::vector<CliOption>& tabl
     return true;
 }
 
-bool parseCliTime(const QString& text, double* seconds) {
-    return parseEpoch(text, seconds) || parseIso(text, seconds);
-}
-
-bool parseCliChannels(const QStringList& values, std::vector<CliChannel>* channels,
-                      QString* error) {
-    static const QRegularExpression stream(
-        QStringLiteral("^([A-Za-z0-9_-]{1,7})\\.([A-Za-z0-9_-]{3})(?:\\.([A-Za-z0-9_-]{1,2}))?$"));
-    for (const QString& value : values) {
-        for (const QString& text : value.split(QLatin1Char(','))) {
-            const QRegularExpressionMatch m = stream.match(text.trimmed());
-            if (!m.hasMatch()) {
-                *error =
-                    QStringLiteral("bad channel '%1': expected STA.CHN or STA.CHN.LOC").arg(text);
-                return false;
-            }
-            const QString loc = m.captured(3);
-            channels->push_back(
-                {m.captured(1), m.captured(2),
-                 loc.isEmpty() || loc == QLatin1String("--") ? QStringLiteral("  ") : loc});
-        }
-    }
-    return true;
-}
-
 std::vector<CliOption> cliServerOptions() {
     return {{"--host", true, false},
             {"--port", true, false},
             {"--protocol", true, false},
-            {"--connect-attempts", true, false}};
+            {"--connect-attempts", true, false},
+            {"--connect-timeout", true, false},
+            {"--quiet", false, false},
+            {"--verbose", false, false}};
 }
 
 bool readCliServer(const QMap<QString, QStringList>& values, CliServer* server, QString* error) {
@@ -144,6 +91,27 @@ bool readCliServer(const QMap<QString, QStringList>& values, CliServer* server, 
         *error = QStringLiteral("--connect-attempts must be a whole number (0: without end)");
         return false;
     }
+    if (values.contains(QStringLiteral("--connect-timeout"))) {
+        bool ok = false;
+        server->connectTimeout = values[QStringLiteral("--connect-timeout")].first().toDouble(&ok);
+        if (!ok || !(server->connectTimeout > 0) || server->connectTimeout > 1.0e6) {
+            *error = QStringLiteral("--connect-timeout must be a number of seconds above 0");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readCliVerbosity(const QMap<QString, QStringList>& values, CliVerbosity* verbosity,
+                      QString* error) {
+    const bool quiet = values.contains(QStringLiteral("--quiet"));
+    const bool verbose = values.contains(QStringLiteral("--verbose"));
+    if (quiet && verbose) {
+        *error = QStringLiteral("--quiet and --verbose exclude each other");
+        return false;
+    }
+    *verbosity =
+        quiet ? CliVerbosity::Quiet : (verbose ? CliVerbosity::Verbose : CliVerbosity::Normal);
     return true;
 }
 
@@ -158,4 +126,10 @@ QString cliNoConnection(const CliServer& server) {
                     .arg(server.connectAttempts)
                     .arg(server.connectAttempts == 1 ? "attempt" : "attempts");
     return text;
+}
+
+QString cliConnectTimeoutText(const CliServer& server) {
+    return QStringLiteral("no connection to %1 within %2 s (--connect-timeout)")
+        .arg(cliServerName(server))
+        .arg(server.connectTimeout);
 }

@@ -1,27 +1,55 @@
 // What every parvane-cli command that talks to a server shares: the stop flag raised by
-// Ctrl-C, the log of the protocol clients on standard error, and the server record.
+// signals, the messages on standard error at the chosen verbosity, the progress line, the log
+// of the protocol clients, and the server record.
 #pragma once
 
 #include "app/CliOptions.h"
 #include "config/AppConfig.h"
 
+#include <QByteArray>
+
 #include <atomic>
 
 struct LogioHandle;
 
-// The stop flag of the process: raised by Ctrl-C (SIGINT) and SIGTERM once
-// installCliStopHandlers has run, like the Stop button of the desktop program.
+// The stop flag of the process, like the Stop button of the desktop program. Once
+// installCliStopHandlers has run, SIGINT, SIGTERM and SIGHUP raise it, and SIGPIPE is ignored
+// (a write to a closed standard output then fails, and cliPrintLine raises the flag as for
+// SIGPIPE).
 std::atomic<int>& cliStopFlag();
 void installCliStopHandlers();
-// True when a signal raised the stop flag.
+// Raises the stop flag as signal sig would.
+void cliStopAsSignal(int sig);
+// True when a signal (or a closed standard output) raised the stop flag.
 bool cliStoppedBySignal();
+// The name of the signal that raised the stop flag ("SIGINT" ...), empty when none did.
+QString cliStopSignalName();
+// CLI_EXIT_SIGNAL + the number of the signal that raised the stop flag.
+int cliSignalExitStatus();
 
-// A logger writing the protocol clients' messages to standard error, so that standard output
-// holds only the command's own results.
+// How much the messages below say; Normal until set.
+void setCliVerbosity(CliVerbosity verbosity);
+CliVerbosity cliVerbosity();
+
+// A logger for the protocol clients: their timestamped lines on standard error with
+// --verbose, otherwise none of them. The XFER client's library log goes there too.
 LogioHandle* cliLogger();
 
 // The server record of the command line's server, for the catalogue loader and the jobs.
 ServerRecord cliServerRecord(const CliServer& server);
 
-// Prints "parvane-cli <command>: <text>" on standard error.
+// "parvane-cli <command>: <text>" on standard error: always (an error), unless --quiet (a
+// note), or only with --verbose (detail). Each first clears the progress line.
 void cliError(const char* command, const QString& text);
+void cliNote(const char* command, const QString& text);
+void cliDetail(const char* command, const QString& text);
+
+// Shows text as the progress line on standard error, updated in place, when standard error is
+// a terminal and the verbosity is Normal; otherwise does nothing.
+void cliProgressLine(const QString& text);
+// Clears the progress line, if one is shown.
+void cliClearProgressLine();
+
+// Writes line and a line break to standard output and flushes it. False when that failed; a
+// closed pipe (EPIPE) then raises the stop flag as SIGPIPE would.
+bool cliPrintLine(const QByteArray& line);

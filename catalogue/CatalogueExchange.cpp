@@ -46,6 +46,8 @@ CatalogueExchangeResult exchangeIsi(CNRTSINFO& catalogue, const ServerRecord& se
         [&](int) { return static_cast<unsigned long>(isi.attributes.retryDelay); }, settings.stop);
     result.gaveUp = !result.ok && attempts > 0 && result.attempts == attempts && err != ECANCELED;
     result.reason = QString::fromLocal8Bit(utilErrorText(err));
+    if (!result.ok)
+        result.problem = isiConnectProblem(err);
     return result;
 }
 
@@ -74,8 +76,10 @@ CatalogueExchangeResult exchangeXfer(CNRTSINFO& catalogue, const ServerRecord& s
     };
     const CatalogueLoadParams params{nullptr, &xfer};
     result.ok = runOperation(catalogue, server, operation, params);
-    if (!result.ok)
+    if (!result.ok) {
         result.reason = QString::fromLatin1(Xfer_ErrStr());
+        result.problem = result.gaveUp ? ConnectProblem::NoAnswer : xferConnectProblem(xferErrno);
+    }
     return result;
 }
 

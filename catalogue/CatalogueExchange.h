@@ -2,6 +2,7 @@
 #define PARVANE_CATALOGUE_CATALOGUEEXCHANGE_H
 
 #include "catalogue/CatalogueLoad.h"
+#include "catalogue/ConnectProblem.h"
 #include "config/AppConfig.h"
 
 #include <QString>
@@ -39,9 +40,10 @@ struct CatalogueExchangeSettings {
 
 struct CatalogueExchangeResult {
     bool ok = false;
-    bool gaveUp = false; // the connection attempts ran out
-    int attempts = 0;    // connection attempts started
-    QString reason;      // the client's text for the failure
+    bool gaveUp = false;                           // the connection attempts ran out
+    int attempts = 0;                              // connection attempts started
+    QString reason;                                // the client's text for the failure
+    ConnectProblem problem = ConnectProblem::None; // set when the exchange failed
 };
 
 // Runs the operation on `catalogue` against `server`. The catalogue changes only when the

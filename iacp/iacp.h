@@ -145,8 +145,9 @@ bool iacpInitHandle(IacpHandle* iacp, const char* host, int port, const IacpAttr
 
 // Connects and runs the client handshake, retrying failures up to attributes.retryLevel after
 // attributes.retryDelay ms, without limit on the attempts. True when connected; false with errno
-// set (an unresolvable host and a failed socket() are never retried; ECANCELED when the
-// attributes' cancel flag was raised while waiting to retry).
+// set (an unresolvable host, NET_ENOHOST, and a failed socket() are never retried; nor is a peer
+// whose answer to the handshake does not begin with the IACP tag, EPROTOTYPE: it speaks another
+// protocol; ECANCELED when the attributes' cancel flag was raised while waiting to retry).
 bool iacpConnect(IacpHandle* iacp);
 
 // Client handshake on a freshly connected handle: sends the 52-byte parameter list, reads the
@@ -174,8 +175,9 @@ bool iacpSendFrame(IacpHandle* iacp, IacpFrame* frame);
 
 // Receives one whole frame; the payload goes into `buf` (`buflen` bytes) and frame->payload
 // points to it. False with errno: ETIMEDOUT or ECONNRESET at the start of a frame (not logged),
-// EPROTOTYPE for a missing "IACP" tag, EINVAL for a payload longer than `buflen` (not read) or a
-// signature longer than IACP_MAXSIGLEN. Frames of every type are returned to the caller.
+// EPROTOTYPE for a missing "IACP" tag (checked as soon as its 4 bytes are in), EINVAL for a payload
+// longer than `buflen` (not read) or a signature longer than IACP_MAXSIGLEN. Frames of every type
+// are returned to the caller.
 bool iacpRecvFrame(IacpHandle* iacp, IacpFrame* frame, uint8_t* buf, uint32_t buflen);
 
 // Sends a frame of `type` with no payload. As iacpSendFrame.

@@ -27,23 +27,27 @@ bool iacpRecvFrame(IacpHandle* iacp, IacpFrame* frame, uint8_t* buf, uint32_t bu
     if (buf == nullptr)
         buflen = 0;
 
+    // The tag is checked as soon as it is in: a peer that speaks another protocol may answer
+    // with fewer bytes than a preamble and close, and must not pass for a broken link.
     uint8_t preamble[IACP_PREAMBLE_LEN];
-    if (!read_to(iacp, preamble, IACP_PREAMBLE_LEN)) {
+    const uint32_t tagLength = sizeof(IACP_TAG) - 1;
+    if (!read_to(iacp, preamble, tagLength) ||
+        (std::memcmp(preamble, IACP_TAG, tagLength) == 0 &&
+         !read_to(iacp, preamble + tagLength, IACP_PREAMBLE_LEN - tagLength))) {
         // A stall or a close between frames is the caller's cue to reconnect; no message here.
         if (errno == ETIMEDOUT || errno == ECONNRESET)
             return false;
         return readFailed(iacp, "data preamble");
+    }
+    if (std::memcmp(preamble, IACP_TAG, tagLength) != 0) {
+        logioMsg(iacp->logger, LOG_INFO, "%s: ERROR: IACP tag missing", fid);
+        return iacpFailLocked(iacp, EPROTOTYPE);
     }
     const uint8_t* ptr = preamble + 4;
     ptr += unpackU32(ptr, &frame->seqno);
     ptr += unpackU32(ptr, &frame->type);
     unpackU32(ptr, &frame->length);
     iacpTrafficPreamble(iacp, "RECV", frame, preamble);
-
-    if (std::memcmp(preamble, IACP_TAG, 4) != 0) {
-        logioMsg(iacp->logger, LOG_INFO, "%s: ERROR: IACP tag missing", fid);
-        return iacpFailLocked(iacp, EPROTOTYPE);
-    }
     if (frame->length > buflen) {
         // The payload stays unread: the connection is out of step and the caller closes it.
         logioMsg(iacp->logger, LOG_INFO, "%s: %s: payload too big (len=%lu, buflen=%lu)!",

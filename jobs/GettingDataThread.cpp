@@ -3,6 +3,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/ConnectAttempts.h"
+#include "catalogue/StreamName.h"
 #include "isi/isi.h"
 #include "jobs/IsiRunReader.h"
 #include "jobs/TempPacketFile.h"
@@ -33,10 +34,12 @@ IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
         params.attributes.retry = 0; // one attempt per connection; the attempts are counted here
     const QByteArray host = m_request.server.host.toLatin1();
     IsiConnection* conn = nullptr;
+    int failure = 0;
     connectWithAttempts(
         std::max(attempts, 1),
         [&] {
             conn = isiInitiateDataRequest(host.constData(), &params, request);
+            failure = errno;
             return conn != nullptr;
         },
         [&] {
@@ -44,7 +47,14 @@ IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
                    uint32_t(iacpErrorLevel(errno)) <= params.attributes.retryLevel;
         },
         [&](int) { return static_cast<unsigned long>(params.attributes.retryDelay); }, m_stop);
+    if (conn == nullptr)
+        noteConnectFailure(failure);
     return conn;
+}
+
+void GettingDataThread::noteConnectFailure(int error) {
+    setErrorDetail(QString::fromLocal8Bit(utilErrorText(error)));
+    setConnectProblem(isiConnectProblem(error));
 }
 
 TransferQuestion::Answer GettingDataThread::ask(int failures) {
@@ -63,24 +73,30 @@ GettingDataThread::Transfer GettingDataThread::transfer(IsiConnection* conn, Tem
             if (answer == TransferQuestion::Abort)
                 return Transfer::Aborted;
             if (answer == TransferQuestion::Ignore)
-                return Transfer::Convert;
+                return Transfer::Incomplete;
         } else {
             failures = 0;
             if (writeTempRecord(temp.file(), ts) < 0) {
                 sendError(m_texts.tempWrite);
-                return Transfer::Convert;
+                return Transfer::Incomplete;
             }
-            sendProgress(ts->hdr.name.sta, ts->hdr.name.chn, ts->hdr.tols.value);
+            const IsiStreamName& name = ts->hdr.name;
+            sendProgress(name.sta, name.chn, ts->hdr.tols.value,
+                         streamName(QString::fromLatin1(name.sta), QString::fromLatin1(name.chn),
+                                    QString::fromLatin1(name.loc)),
+                         int(ts->hdr.nsamp));
         }
         ts = isiReadGenericTS(conn, &status);
     }
-    return Transfer::Convert;
+    return status == ISI_READ_COMPLETE ? Transfer::Complete : Transfer::Incomplete;
 }
 
 void GettingDataThread::run() {
     TempPacketFile temp;
-    if (!temp.create(dataFolder()))
+    if (!temp.create(dataFolder())) {
+        setErrorDetail(temp.error());
         return sendError(m_texts.tempCreate);
+    }
     netStartup();
     const QByteArray specifier = createStreamWriters();
     ISI_DATA_REQUEST* request =
@@ -93,14 +109,19 @@ void GettingDataThread::run() {
     isiFreeDataRequest(request);
     if (conn == nullptr) {
         // A stop while connecting is not a failure: it ends like a stop before any packet.
-        if (stopped())
+        if (stopped()) {
+            setIncomplete();
             return sendError(m_texts.noData, Ending::NoData);
+        }
         return sendError(m_texts.initiateRequest, Ending::ConnectFailed);
     }
+    emit requestAccepted();
     const Transfer result = transfer(conn, temp);
     isiCloseConnection(conn);
     if (result == Transfer::Aborted)
         return setEnding(Ending::Aborted);
+    if (result == Transfer::Incomplete)
+        setIncomplete();
     const QString readError = m_texts.tempRead.arg(temp.path());
     if (!temp.rewindForReading())
         return sendError(readError);

@@ -27,14 +27,16 @@ protected:
     void run() override;
 
 private:
-    enum class Transfer { Convert, Aborted };
+    enum class Transfer { Complete, Incomplete, Aborted };
 
     // Creates the writers of the selected channels; returns the stream specifier.
     QByteArray createStreamWriters();
     // Opens the connection and sends the request; null when that failed or was stopped.
     IsiConnection* initiate(const ISI_DATA_REQUEST* request);
+    // Records why the connection failed from the client's errno.
+    void noteConnectFailure(int error);
     // Receives packets into the temporary file until the request is complete, the operator
-    // stops, or the question ends the transfer.
+    // stops, or the question ends the transfer (then Incomplete, or Aborted).
     Transfer transfer(IsiConnection* conn, TempPacketFile& temp);
     TransferQuestion::Answer ask(int failures);
 };

@@ -56,14 +56,16 @@ void RetrievalJob::createWriters(
     }
 }
 
-void RetrievalJob::sendProgress(const char* sta, const char* chan, double lastSampleTime) {
+void RetrievalJob::sendProgress(const char* sta, const char* chan, double lastSampleTime,
+                                const QString& stream, int samples) {
     char when[UTIL_ATTODT_BUFLEN];
     utilAttodt(lastSampleTime, 0, when);
     const QString text =
         QStringLiteral("%1:%2 %3")
             .arg(QString::fromLatin1(sta), QString::fromLatin1(chan), QString::fromLatin1(when));
-    emit Thread_signal(text, windowPercent(lastSampleTime, m_request.timeBeg, m_request.timeEnd),
-                       1);
+    const int percent = windowPercent(lastSampleTime, m_request.timeBeg, m_request.timeEnd);
+    emit Thread_signal(text, percent, 1);
+    emit packetArrived(stream, lastSampleTime, samples, percent);
 }
 
 void RetrievalJob::sendDone() {

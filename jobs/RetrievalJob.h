@@ -2,6 +2,7 @@
 #define PARVANE_JOBS_RETRIEVALJOB_H
 
 #include "catalogue/CNRTSINFO.h"
+#include "catalogue/ConnectProblem.h"
 #include "jobs/JobTexts.h"
 #include "jobs/RetrievalRequest.h"
 #include "jobs/RetrievalSettings.h"
@@ -41,6 +42,9 @@ public:
         Aborted,       // the operator chose Abort; nothing was written
     };
 
+    // Why the connection failed, when the ending is ConnectFailed.
+    using ConnectProblem = ::ConnectProblem;
+
     // catalogue is copied with its selection; stopRequested (0 = go on) is owned by the caller
     // and outlives the job; the texts follow the request's language.
     RetrievalJob(const CNRTSINFO& catalogue, const RetrievalRequest& request,
@@ -55,6 +59,15 @@ public:
     void setQuestion(TransferQuestion* question) { m_question = question; }
 
     Ending ending() const { return m_ending; }
+    ConnectProblem connectProblem() const { return m_connectProblem; }
+    // True when the transfer ended before the whole request had arrived (a stop, a broken link
+    // answered with Ignore, a link that could not be repaired after data came); what had
+    // arrived was converted all the same. Gaps the server's own data has do not count.
+    bool incomplete() const { return m_incomplete; }
+    // The reason behind the last error message, for front ends that show it: the temporary
+    // file's path and the system's reason it could not be made, or the client's text for a
+    // failed connection. Empty otherwise.
+    const QString& errorDetail() const { return m_errorDetail; }
     const RetrievalRequest& request() const { return m_request; }
     // Hands the writers of the last run (one per selected channel, in catalogue order) to the
     // caller, who then owns them. Only after the thread has finished.
@@ -63,16 +76,25 @@ public:
 signals:
     // type_ 1: progress or success with percent; type_ 2: an error (percent 0).
     void Thread_signal(QString sInfo, int percent, int type_);
+    // Beside the progress message of each packet: its stream ("STA.CHN.LOC", streamName), the
+    // time of its last sample, its samples and the percent of the window covered.
+    void packetArrived(QString stream, double lastSampleTime, int samples, int percent);
+    // The server has accepted the request: the connection phase is over.
+    void requestAccepted();
 
 protected:
     bool stopped() const { return m_stop->load() != 0; }
     // Progress for a packet: "<sta>:<chan> <time of its last sample>" and the part of the window
-    // covered, in percent.
-    void sendProgress(const char* sta, const char* chan, double lastSampleTime);
+    // covered, in percent; then packetArrived for stream (streamName) with samples.
+    void sendProgress(const char* sta, const char* chan, double lastSampleTime,
+                      const QString& stream, int samples);
     void sendDone();
     // Sends an error message; ending is Failed unless given otherwise.
     void sendError(const QString& text, Ending ending = Ending::Failed);
     void setEnding(Ending ending) { m_ending = ending; }
+    void setConnectProblem(ConnectProblem problem) { m_connectProblem = problem; }
+    void setIncomplete() { m_incomplete = true; }
+    void setErrorDetail(const QString& detail) { m_errorDetail = detail; }
 
     // Creates the writer of each selected channel of the catalogue copy (after dropping those of
     // an earlier run) and calls visit with each channel and its writer.
@@ -100,6 +122,9 @@ private:
     void deleteWriters();
 
     Ending m_ending = Ending::None;
+    ConnectProblem m_connectProblem = ConnectProblem::None;
+    bool m_incomplete = false;
+    QString m_errorDetail;
     QList<CWfdisc*> m_writers; // owned
 };
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cmath>
 
 TempPacketFile::~TempPacketFile() {
@@ -20,9 +21,11 @@ bool TempPacketFile::create(const QString& dir) {
     // fopen creates the file with permissions 0666 (less the umask).
     m_file = std::fopen(QFile::encodeName(m_path).constData(), "w+b");
     if (m_file == nullptr) {
+        m_error = m_path + QStringLiteral(": ") + QString::fromLocal8Bit(utilErrorText(errno));
         remove();
         return false;
     }
+    m_error.clear();
     return true;
 }
 

@@ -23,11 +23,14 @@ public:
     // Flushes what was written and moves to the start for reading back. False on failure.
     bool rewindForReading();
     const QString& path() const { return m_path; }
+    // After a failed create: "<path>: <the system's reason>".
+    const QString& error() const { return m_error; }
 
 private:
     void remove();
 
     QString m_path;
+    QString m_error;
     FILE* m_file = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/ConnectAttempts.h"
+#include "catalogue/StreamName.h"
 #include "jobs/TempPacketFile.h"
 #include "jobs/XferRunReader.h"
 #include "jobs/XferWaveformRequest.h"
@@ -40,6 +41,11 @@ get_data_thread_xfer::get_data_thread_xfer(const CNRTSINFO& catalogue,
     : RetrievalJob(catalogue, request, stopRequested, parent) {}
 
 get_data_thread_xfer::~get_data_thread_xfer() = default;
+
+void get_data_thread_xfer::noteConnectFailure() {
+    setErrorDetail(QString::fromLatin1(Xfer_ErrStr()));
+    setConnectProblem(xferConnectProblem(xferErrno));
+}
 
 int get_data_thread_xfer::connectServer() {
     XferParams params = m_settings.xfer;
@@ -79,7 +85,10 @@ bool get_data_thread_xfer::keep(TempPacketFile& temp) {
     const double interval = r.sintUs > 0 ? r.sintUs / 1.0e6 : double(r.chn.sint);
     m_resumeAt[streamKey(sta, chn.left(3) + (loc.isEmpty() ? QByteArray("  ") : loc))] =
         r.tols + interval / 2;
-    sendProgress(sta.constData(), chn.constData(), r.tols);
+    sendProgress(sta.constData(), chn.constData(), r.tols,
+                 streamName(QString::fromLatin1(sta), QString::fromLatin1(chn.left(3)),
+                            QString::fromLatin1(loc)),
+                 r.nsamp);
     return true;
 }
 
@@ -99,6 +108,7 @@ void get_data_thread_xfer::receive(int sd, TempPacketFile& temp, QString* ioErro
     XferParams params = m_settings.xfer;
     params.stop = m_stop;
     int delivered = 0; // packets on the present connection
+    bool complete = false;
     while (!stopped()) {
         const int r = Xfer_RecvWav(sd, m_config.get(), m_packet.get(), &params);
         if (r == 0) {
@@ -109,7 +119,11 @@ void get_data_thread_xfer::receive(int sd, TempPacketFile& temp, QString* ioErro
             }
             continue;
         }
-        if (r == 1 || stopped())
+        if (r == 1) {
+            complete = true;
+            break;
+        }
+        if (stopped())
             break;
         const QString error = QString::fromLatin1(Xfer_ErrStr());
         // A link that broke after data came is asked again for the rest; one that gives nothing
@@ -122,12 +136,17 @@ void get_data_thread_xfer::receive(int sd, TempPacketFile& temp, QString* ioErro
         bool finished = false;
         sd = resume(&finished);
         if (sd < 0) {
-            if (!finished && !stopped())
-                *ioError = error;
+            if (!finished) {
+                setIncomplete();
+                if (!stopped())
+                    *ioError = error;
+            }
             return;
         }
         delivered = 0;
     }
+    if (!complete)
+        setIncomplete();
     netCloseSocket(sd);
 }
 
@@ -148,15 +167,20 @@ void get_data_thread_xfer::run() {
     const int sd = connectServer();
     if (sd < 0) {
         // A stop while connecting is not a failure: it ends like a stop before any packet.
-        if (stopped())
+        if (stopped()) {
+            setIncomplete();
             return sendError(m_texts.noData, Ending::NoData);
+        }
+        noteConnectFailure();
         return sendError(QString::fromLatin1(XFER_CONNECTION_ERROR) +
                              QString::fromLatin1(Xfer_ErrStr()),
                          Ending::ConnectFailed);
     }
+    emit requestAccepted();
     TempPacketFile temp;
     if (!temp.create(dataFolder())) {
         netCloseSocket(sd);
+        setErrorDetail(temp.error());
         return sendError(m_texts.tempCreate);
     }
     QString ioError;

@@ -36,6 +36,8 @@ protected:
 private:
     // Connects with the request in m_xferRequest; the socket, or -1 with xferErrno.
     int connectServer();
+    // Records why the first connection failed from xferErrno.
+    void noteConnectFailure();
     // Receives until the end of data, a stop, or a failure that cannot be repaired (its text in
     // *ioError). Closes the socket.
     void receive(int sd, TempPacketFile& temp, QString* ioError);

@@ -24,10 +24,10 @@ echo "== parvane-cli times: the span of data held for each channel (over XFER)"
 mkdir -p "$out"
 rm -f "$out"/demo.wfdisc "$out"/*.w
 echo
-echo "== parvane-cli fetch: five minutes of PAR1.BHZ and PAR2.HNZ.00 into $out/ (last lines)"
+echo "== parvane-cli fetch: five minutes of PAR1.BHZ and PAR2.HNZ.00 into $out/ (its summary)"
 "$cli" fetch --host 127.0.0.1 --port "$isi_port" --channel PAR1.BHZ,PAR2.HNZ.00 \
   --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 \
-  --out "$out/demo.wfdisc" | tail -n 3
+  --out "$out/demo.wfdisc" 2>&1
 
 echo
 echo "== $out/demo.wfdisc: one row per continuous segment (sta chan time ... nsamp samprate ... dfile foff)"

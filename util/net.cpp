@@ -62,7 +62,7 @@ bool netResolveAddress(struct sockaddr_in* addr, int port, const char* host) {
     hints.ai_socktype = SOCK_STREAM;
     struct addrinfo* found = nullptr;
     if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
-        errno = EHOSTUNREACH;
+        errno = NET_ENOHOST;
         return false;
     }
     addr->sin_addr = reinterpret_cast<struct sockaddr_in*>(found->ai_addr)->sin_addr;

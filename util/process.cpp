@@ -44,6 +44,8 @@ unsigned long utilThreadId() {
 }
 
 const char* utilErrorText(int err) {
+    if (err == NET_ENOHOST)
+        return "host name cannot be resolved";
     thread_local char text[256];
     return strerror_r(err, text, sizeof text); // GNU form: returns the text to use
 }

@@ -128,9 +128,13 @@ int netCloseSocket(int sock);
 int netResetSocket(int sock);
 // Fills addr with family IPv4, port (host order in, network order stored) and the address of
 // host. A null host gives the wildcard address; a dotted IPv4 address is used as it is (no
-// lookup), any other text is looked up as a host name. False with errno EHOSTUNREACH (no such
+// lookup), any other text is looked up as a host name. False with errno NET_ENOHOST (no such
 // host) or EINVAL (null addr, port outside 0-65535).
 bool netResolveAddress(struct sockaddr_in* addr, int port, const char* host);
+// The errno of a host name that cannot be resolved: outside the system's codes, so that callers
+// tell it from a host that cannot be reached; utilErrorText names it, and it is no transient
+// error (netIsTransientError), so nothing retries it.
+constexpr int NET_ENOHOST = 0x4e48;
 // Writes the dotted IPv4 address of the peer of sock into buf; returns buf. Null with EINVAL
 // when size < 16 or buf is null, or with the system's errno when the peer is unknown.
 char* netPeerAddress(int sock, char* buf, size_t size);
@@ -191,8 +195,8 @@ bool netIsTransientError(int error);
 long utilProcessId();
 // The kernel id of the calling thread.
 unsigned long utilThreadId();
-// The text of a system error code, thread-safe (a per-thread buffer, valid until the next call
-// in the same thread).
+// The text of a system error code (or NET_ENOHOST), thread-safe (a per-thread buffer, valid
+// until the next call in the same thread).
 const char* utilErrorText(int err);
 // The current time as epoch seconds with fraction.
 double utilCurrentTime();

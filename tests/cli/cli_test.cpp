@@ -1,5 +1,7 @@
 // parvane-cli as a script sees it: exit statuses and messages for success, no data, a refused
-// connection, bad arguments, an existing table, and a stop by signal.
+// connection, bad arguments, an existing table, each way a transfer can end early (signals, a
+// closed standard output, a broken link), and the messages that tell failures apart.
+#include "tools/nrtssim/SimCatalogue.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
 #include "tools/nrtssim/SimXfer.h"
@@ -13,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <future>
 #include <memory>
 
 namespace {
@@ -40,8 +44,8 @@ protected:
         server_ = std::make_unique<nrtssim::SimServer>(isi_->handler(), 0, 30000);
         ASSERT_TRUE(server_->start());
     }
-    void startXfer() {
-        xfer_ = std::make_unique<nrtssim::SimXfer>();
+    void startXfer(nrtssim::SimXferOptions options = {}) {
+        xfer_ = std::make_unique<nrtssim::SimXfer>(std::move(options));
         server_ = std::make_unique<nrtssim::SimServer>(xfer_->handler(), 0, 30000);
         ASSERT_TRUE(server_->start());
     }
@@ -90,6 +94,67 @@ protected:
         return table.open(QIODevice::ReadOnly) ? int(table.readAll().count('\n')) : 0;
     }
 
+    // The files of the scratch folder that are left-over temporary files.
+    QStringList tempFiles() const {
+        return QDir(dir_.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
+    }
+
+    // Checks every row of the table against its data file (little-endian i4 or i2) and the
+    // simulator's values: each sample has the value the simulator gives its time, and the rows
+    // of a stream (one without gaps) start at the window's begin and follow on without a hole.
+    // Returns the samples.
+    int64_t checkedSamples(double begin) const {
+        int64_t total = 0;
+        QFile table(dir_.filePath("out.wfdisc"));
+        if (!table.open(QIODevice::ReadOnly))
+            return 0;
+        std::map<std::string, int64_t> next; // stream -> index expected next
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const std::string sta = line.left(6).trimmed().toStdString();
+            const QByteArray chan = line.mid(7, 8);
+            const std::string chn = chan.left(3).toStdString();
+            const std::string loc = chan.mid(3).trimmed().toStdString();
+            const nrtssim::SimChannel* c = nrtssim::simFindChannel(sta, chn, loc);
+            EXPECT_NE(c, nullptr) << line.toStdString();
+            if (c == nullptr)
+                continue;
+            const double time = line.mid(16, 17).trimmed().toDouble();
+            const int nsamp = line.mid(79, 8).trimmed().toInt();
+            const int width = line.mid(143, 2) == "i2" ? 2 : 4;
+            QFile data(dir_.filePath(QString::fromLatin1(line.mid(213, 32).trimmed())));
+            EXPECT_TRUE(data.open(QIODevice::ReadOnly));
+            data.seek(line.mid(246, 10).trimmed().toLongLong());
+            const QByteArray bytes = data.read(qint64(nsamp) * width);
+            EXPECT_EQ(bytes.size(), nsamp * width);
+            const int64_t first = c->firstIndexAtOrAfter(int64_t(std::llround(time * 1e6)));
+            const std::string key = sta + chn + loc;
+            if (next.count(key) == 0)
+                next[key] = c->firstIndexAtOrAfter(int64_t(std::llround(begin * 1e6)));
+            EXPECT_EQ(first, next[key]) << "a hole or an overlap in " << key;
+            for (int i = 0; i < nsamp && (i + 1) * width <= bytes.size(); ++i) {
+                int32_t v = 0;
+                if (width == 2)
+                    v = int16_t(uint16_t(uint8_t(bytes[2 * i])) |
+                                uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
+                else
+                    v = int32_t(uint32_t(uint8_t(bytes[4 * i])) |
+                                uint32_t(uint8_t(bytes[4 * i + 1])) << 8 |
+                                uint32_t(uint8_t(bytes[4 * i + 2])) << 16 |
+                                uint32_t(uint8_t(bytes[4 * i + 3])) << 24);
+                const int32_t expected = nrtssim::simSampleValue(sta, chn, loc, first + i);
+                if (v != expected) {
+                    ADD_FAILURE() << key << " sample " << first + i << ": " << v;
+                    break;
+                }
+            }
+            next[key] = first + nsamp;
+            total += nsamp;
+        }
+        return total;
+    }
+
     QTemporaryDir dir_;
     std::unique_ptr<nrtssim::SimIsi> isi_;
     std::unique_ptr<nrtssim::SimXfer> xfer_;
@@ -117,16 +182,103 @@ TEST_P(CliProtocol, TimesGiveTheSpanOfEachChannel) {
         << r.out.toStdString();
 }
 
-TEST_P(CliProtocol, FetchEndsWithDoneAndStatusZero) {
+TEST_P(CliProtocol, FetchEndsWithASummaryAndStatusZero) {
     start(GetParam());
     const CliResult r = run(fetchArgs(GetParam()));
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.endsWith("Done (100%)\n")) << r.out.toStdString();
-    EXPECT_TRUE(
-        r.out.contains(QRegularExpression("^PAR1:BHZ 2021:001-00:00:\\d\\d\\.\\d{3} \\(\\d+%\\)$",
-                                          QRegularExpression::MultilineOption)));
+    EXPECT_TRUE(r.out.isEmpty()) << "no progress on standard output: " << r.out.toStdString();
+    EXPECT_FALSE(r.err.contains("%")) << "no progress when standard error is no terminal";
+    const QString summary =
+        "parvane-cli fetch: PAR1.BHZ.--: 1 row, 1201 samples, 2021:001-00:00:30.000 to "
+        "2021:001-00:01:00.000, 0 gaps (0.000 s)\n"
+        "parvane-cli fetch: PAR2.BHZ.10: 1 row, 601 samples, 2021:001-00:00:30.000 to "
+        "2021:001-00:01:00.000, 0 gaps (0.000 s)\n"
+        "parvane-cli fetch: done: 1802 samples in 2 rows of 2 channels written to " +
+        QDir(dir_.path()).canonicalPath() + "/out.wfdisc\n";
+    EXPECT_EQ(r.err, summary);
     EXPECT_EQ(tableRows(), 2);
+    EXPECT_EQ(checkedSamples(1609459230), 1802);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 3);
+
+    const CliResult quiet = run(fetchArgs(GetParam()) + QStringList{"--overwrite", "--quiet"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.toStdString();
+}
+
+TEST_P(CliProtocol, VerboseListsEachPacketWithItsLocationOnStandardOutput) {
+    start(GetParam());
+    const CliResult r = run(fetchArgs(GetParam()) + QStringList{"--verbose"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QRegularExpression packet(
+        "^PAR(1\\.BHZ\\.--|2\\.BHZ\\.10) 2021:001-00:0[01]:\\d\\d\\.\\d{3} \\d+% \\d+ samples$");
+    for (const QString& line : lines)
+        EXPECT_TRUE(packet.match(line).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(lines.last().endsWith(" 100% 1802 samples")) << lines.last().toStdString();
+}
+
+TEST_P(CliProtocol, AChannelTheServerDoesNotHaveIsNamed) {
+    start(GetParam());
+    QStringList args = fetchArgs(GetParam());
+    args[args.indexOf("--channel") + 1] = "PAR9.BHZ";
+    CliResult r = run(args);
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("parvane-cli fetch: 127.0.0.1:%1 has no channel "
+                                              "PAR9.BHZ.--\n")
+                                   .arg(server_->port())))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("no connection")) << r.err.toStdString();
+
+    args[args.indexOf("--channel") + 1] = "PAR9.BHZ,PAR1.BHZ";
+    r = run(args);
+    EXPECT_EQ(r.status, 0) << "the rest was fetched: " << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("warning: 127.0.0.1:" + QString::number(server_->port()) +
+                               " has no channel PAR9.BHZ.--\n"));
+    EXPECT_EQ(checkedSamples(1609459230), 1201);
+}
+
+TEST_P(CliProtocol, TheOtherProtocolsServerGetsAHint) {
+    start(!GetParam()); // the server of the other protocol
+    const CliResult r = run(fetchArgs(GetParam()) + QStringList{"--connect-attempts", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(GetParam() ? "it may be an ISI server: try --protocol isi\n"
+                                          : "it may be an XFER server: try --protocol xfer\n"))
+        << r.err.toStdString();
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_P(CliProtocol, AHostNameThatDoesNotResolveIsSaidAtOnce) {
+    QStringList args = fetchArgs(GetParam(), kBegin, kEnd, 39136);
+    args[args.indexOf("--host") + 1] = "parvane-no-such-host.invalid";
+    const CliResult r = run(args); // three attempts allowed, a minute between them
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(
+        "parvane-cli fetch: the host name 'parvane-no-such-host.invalid' cannot be resolved\n"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("attempts"));
+}
+
+TEST_P(CliProtocol, ConnectTimeoutBoundsTheAttempts) {
+    // A refused port is tried again after 10 s (ISI) or 30 s (XFER) without the bound.
+    const CliResult r = run(fetchArgs(GetParam(), kBegin, kEnd, closedPort()) +
+                            QStringList{"--connect-attempts", "0", "--connect-timeout", "0.3"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("no connection to 127.0.0.1:") &&
+                r.err.contains(" within 0.3 s (--connect-timeout)\n"))
+        << r.err.toStdString();
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_P(CliProtocol, ATemporaryFileThatCannotBeMadeIsNamed) {
+    start(GetParam());
+    QStringList args = fetchArgs(GetParam());
+    args[args.indexOf("--out") + 1] = "/proc/out.wfdisc"; // no file can be made there
+    const CliResult r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("Temporary file creation error\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QRegularExpression("parvane-cli fetch: /proc/\\d+_\\d+\\.tmp: \\S")))
+        << r.err.toStdString();
 }
 
 TEST_P(CliProtocol, NothingInTheWindowIsStatusOne) {
@@ -171,19 +323,174 @@ INSTANTIATE_TEST_SUITE_P(, CliProtocol, ::testing::Values(false, true),
                              return std::string(info.param ? "Xfer" : "Isi");
                          });
 
-TEST_F(Cli, ASignalStopsTheTransferAndConvertsWhatArrived) {
-    nrtssim::SimIsiOptions options; // keeps quiet after a few packets, as if the link hung
+// Reads standard output until n lines have come; returns them.
+QStringList waitForLines(QProcess& p, int n) {
+    QStringList lines;
+    while (lines.size() < n) {
+        if (!p.canReadLine() && !p.waitForReadyRead(10000))
+            break;
+        while (p.canReadLine())
+            lines.append(QString::fromLatin1(p.readLine()).trimmed());
+    }
+    return lines;
+}
+
+// A transfer ended early: by a signal once data has come, or by a broken link that no
+// reconnection mends. Each converts exactly what had arrived, leaves no temporary file, and
+// ends with its own status and a word on what was converted.
+struct EndCase {
+    const char* name;
+    int signal;        // sent once three packets have come; 0: none
+    bool dropServer;   // the server goes away once three packets have come
+    QStringList extra; // further arguments
+    int status;
+    const char* message;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliEarlyEnd : public Cli, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(CliEarlyEnd, ConvertsWhatArrivedAndSaysItIsIncomplete) {
+    const EndCase c = GetParam();
+    nrtssim::SimIsiOptions options; // keeps quiet after three packets, as if the link hung
     options.faults = {{nrtssim::SimIsiFault::kStallAfter, 3, 0}};
     startIsi(options);
-    const CliResult r = run(fetchArgs(false, kBegin, "2021-01-01T01:00:00"), [](QProcess& p) {
-        while (!p.canReadLine() && p.waitForReadyRead(10000)) {
-        }
-        p.terminate();
+    const QStringList args = fetchArgs(false, kBegin, "2021-01-01T01:00:00") +
+                             QStringList{"--verbose", "--reconnect-pause", "0.01"} + c.extra;
+    QStringList seen;
+    const CliResult r = run(args, [&](QProcess& p) {
+        seen = waitForLines(p, 3);
+        if (c.dropServer)
+            server_->stop();
+        if (c.signal != 0)
+            ::kill(pid_t(p.processId()), c.signal);
+    });
+    EXPECT_EQ(seen.size(), 3);
+    EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QRegularExpression(c.message))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("done:"));
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+    EXPECT_EQ(isi_->packetsSent(), 3);
+    EXPECT_EQ(checkedSamples(1609459230), 3 * 200) << "exactly the three packets";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CliEarlyEnd,
+    ::testing::Values(
+        EndCase{"Sigint",
+                SIGINT,
+                false,
+                {},
+                130,
+                "parvane-cli fetch: stopped by SIGINT at \\d+% of the window; incomplete: what "
+                "had arrived was converted: 600 samples in 2 rows of 2 channels\n$"},
+        EndCase{"Sigterm", SIGTERM, false, {}, 143, "stopped by SIGTERM at \\d+% "},
+        EndCase{"Sighup", SIGHUP, false, {}, 129, "stopped by SIGHUP at \\d+% "},
+        EndCase{"IgnoreAfterADrop",
+                0,
+                true,
+                {"--on-error", "ignore"},
+                3,
+                "parvane-cli fetch: incomplete: the link broke and --on-error ignore ended the "
+                "transfer at \\d+% of the window; what had arrived was converted: 600 samples "
+                "in 2 rows of 2 channels\n$"},
+        EndCase{"RetriesUsedUpAfterData",
+                0,
+                true,
+                {"--connect-attempts", "2"},
+                3,
+                "incomplete: the link broke and the reconnection attempts ran out at \\d+% "}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Cli, AClosedStandardOutputActsLikeAStop) {
+    // "parvane-cli fetch --verbose ... | head -n 3": the server holds its fourth packet back
+    // until head has gone; the line of that packet then meets a closed pipe.
+    std::promise<void> closed;
+    std::shared_future<void> gone = closed.get_future().share();
+    nrtssim::SimIsiOptions options;
+    options.mutate = [gone](int index, nrtssim::OutFrame&) {
+        if (index == 3)
+            gone.wait_for(std::chrono::seconds(10));
+    };
+    startIsi(options);
+    QProcess cli;
+    QProcess head;
+    cli.setWorkingDirectory(dir_.path());
+    cli.setStandardOutputProcess(&head);
+    head.start(QStringLiteral("head"), {"-n", "3"});
+    cli.start(QStringLiteral(PARVANE_CLI),
+              fetchArgs(false, kBegin, "2021-01-01T01:00:00") + QStringList{"--verbose"});
+    EXPECT_TRUE(head.waitForFinished(10000));
+    EXPECT_EQ(head.readAllStandardOutput().count('\n'), 3);
+    closed.set_value();
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitCode(), 141) << err.toStdString();
+    EXPECT_TRUE(err.contains("stopped by a closed standard output (SIGPIPE)")) << err.toStdString();
+    EXPECT_TRUE(tempFiles().isEmpty());
+    EXPECT_EQ(checkedSamples(1609459230), 4 * 200) << "the packets up to the failed write";
+}
+
+TEST_F(Cli, RetriesUsedUpAfterDataOverXferAreStatusThree) {
+    nrtssim::SimXferOptions options; // the link breaks; asked again, the server closes at once
+    options.samplesPerPacket = 100;
+    options.faults = {{nrtssim::SimXferFault::kDropAfter, 4}, {nrtssim::SimXferFault::kClose, 0}};
+    startXfer(options);
+    QStringList args = fetchArgs(true);
+    args[args.indexOf("--channel") + 1] = "PAR1.BHZ";
+    const CliResult r = run(args);
+    EXPECT_EQ(r.status, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("incomplete: the link broke and could not be repaired at "))
+        << r.err.toStdString();
+    EXPECT_TRUE(tempFiles().isEmpty());
+    EXPECT_EQ(checkedSamples(1609459230), 4 * 100);
+}
+
+TEST_F(Cli, DryRunListsWhatWildcardsAndChannelFilesSelect) {
+    startIsi();
+    QFile file(dir_.filePath("streams.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# the vertical ones\nPAR2.BHZ.*  # both locations\n");
+    file.close();
+    QStringList args =
+        QStringList{"fetch"} + serverArgs(false) +
+        QStringList{"--channel",      "PAR1.BH?",      "--channel", "-",
+                    "--channel-file", file.fileName(), "--begin",   "2021-01-01",
+                    "--end",          "now",           "--out",     dir_.filePath("out.wfdisc"),
+                    "--dry-run",      "--verbose"};
+    const CliResult r = run(args, [](QProcess& p) {
+        p.write("*.HHZ\n");
+        p.closeWriteChannel();
     });
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.endsWith("Done (100%)\n")) << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains("parvane-cli fetch: stopped; what had arrived was converted"));
-    EXPECT_GE(tableRows(), 1);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QStringList streams;
+    for (const QString& line : lines) {
+        streams.append(line.section(' ', 0, 0));
+        EXPECT_TRUE(line.contains(" 2021:001-00:00:00.000 ")) << line.toStdString();
+    }
+    EXPECT_EQ(streams, QStringList({"PAR1.BHE.--", "PAR1.BHN.--", "PAR1.BHZ.--", "PAR1.HHZ.00",
+                                    "PAR2.BHZ.00", "PAR2.BHZ.10"}));
+    EXPECT_TRUE(r.err.contains("parvane-cli fetch: PAR1.BH?.* selects PAR1.BHE.--, PAR1.BHN.--, "
+                               "PAR1.BHZ.--\n"))
+        << r.err.toStdString();
+    EXPECT_TRUE(QDir(dir_.path()).entryList({"*.wfdisc", "*.w", "*.tmp"}, QDir::Files).isEmpty());
+    EXPECT_EQ(isi_->packetsSent(), 0);
+}
+
+TEST_F(Cli, EveryProgramTellsItsVersion) {
+    const CliResult r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.contains(QRegularExpression("^parvane-cli \\d+\\.\\d+(\\.\\d+)*\n$")))
+        << r.out.toStdString();
+    QProcess sim;
+    sim.start(QStringLiteral(NRTS_SIM), {"--version"});
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(sim.exitCode(), 0);
+    EXPECT_EQ(sim.readAllStandardOutput(), "nrts-sim " + r.out.mid(12).toLatin1());
 }
 
 struct BadArgs {

@@ -38,7 +38,9 @@ TEST_F(IacpConnect, UnresolvableHostFailsAtOnce) {
     IacpAttributes attr = fastAttributes();
     attr.retryDelay = 60000; // a retry would hang the test
     IacpHandle* iacp = iacpOpen("parvane-no-such-host.invalid", 39136, &attr, log_.handle(), 0);
+    const int err = errno;
     EXPECT_EQ(iacp, nullptr);
+    EXPECT_EQ(err, NET_ENOHOST);
     EXPECT_EQ(log_.count("iacpConnect: server parvane-no-such-host.invalid: "), 1);
     EXPECT_EQ(log_.count("iacpOpen: unable to connect to parvane-no-such-host.invalid:39136"), 1);
     EXPECT_EQ(log_.count("delay"), 0);
@@ -90,6 +92,19 @@ TEST_F(IacpConnect, HandshakeCutShortIsRetriedFromFrameZero) {
     EXPECT_EQ(second.frames[0].seqno, 0u);
     EXPECT_EQ(second.frames[0].type, static_cast<uint32_t>(IACP_TYPE_HANDSHAKE));
     EXPECT_EQ(second.frames[1].seqno, 1u);
+}
+
+TEST_F(IacpConnect, APeerSpeakingAnotherProtocolIsNotRetried) {
+    // An XFER server answers the handshake with a 12-byte refusal and closes: fewer bytes than
+    // a preamble, and no tag. Both would be retried if taken for a broken link.
+    serve({Script().readFrames(1).sendRaw(words({0, 4, 1})).close(),
+           Script().handshake(fastReply())});
+    IacpHandle* iacp = open();
+    const int err = errno;
+    EXPECT_EQ(iacp, nullptr);
+    EXPECT_EQ(err, EPROTOTYPE);
+    EXPECT_EQ(log_.count("iacpRecvFrame: ERROR: IACP tag missing"), 1);
+    EXPECT_EQ(log_.count("delay"), 0);
 }
 
 TEST_F(IacpConnect, DebugRaisesTheLoggerThresholdAndCloseIsLogged) {

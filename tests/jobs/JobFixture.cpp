@@ -123,11 +123,11 @@ RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& 
     RetrievalRequest request;
     request.timeBeg = beg;
     request.timeEnd = end;
-    request.wfdDir = dir_.path();
+    request.wfdDir = dataFolder_.isEmpty() ? dir_.path() : dataFolder_;
     request.outputFile = dir_.filePath(QStringLiteral("out.wfdisc"));
     request.outputByteOrder = order;
     request.lang = language_;
-    request.server.host = QStringLiteral("127.0.0.1");
+    request.server.host = host_;
     request.server.port = port != 0 ? port : server_->port();
     request.server.protocol = protocol == Isi ? PROTOCOL_ISI : PROTOCOL_XFER;
 
@@ -146,6 +146,13 @@ RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& 
                 onMessage_(m);
         },
         Qt::DirectConnection);
+    QObject::connect(
+        job.get(), &RetrievalJob::packetArrived, job.get(),
+        [this](QString stream, double, int samples, int) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            packetSamples_[stream] += samples;
+        },
+        Qt::DirectConnection);
     QElapsedTimer timer;
     timer.start();
     job->start();
@@ -155,6 +162,9 @@ RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& 
         job->wait();
     }
     elapsedMs_ = timer.elapsed();
+    incomplete_ = job->incomplete();
+    connectProblem_ = job->connectProblem();
+    errorDetail_ = job->errorDetail();
     return job->ending();
 }
 

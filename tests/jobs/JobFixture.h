@@ -118,6 +118,13 @@ protected:
     int timeoutMs_ = 20000;
     int language_ = 0; // the request's interface language
     int64_t elapsedMs_ = 0;
+    QString host_ = QStringLiteral("127.0.0.1");
+    QString dataFolder_; // of the temporary and data files; empty: the scratch folder
+    // What the last run reported beside its ending.
+    bool incomplete_ = false;
+    RetrievalJob::ConnectProblem connectProblem_ = RetrievalJob::ConnectProblem::None;
+    QString errorDetail_;
+    std::map<QString, int> packetSamples_; // samples announced by packetArrived, per stream
 
     std::unique_ptr<nrtssim::SimIsi> isi_;
     std::unique_ptr<nrtssim::SimXfer> xfer_;

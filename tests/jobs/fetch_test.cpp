@@ -54,6 +54,15 @@ TEST_P(Fetch, StoresEverySampleOnceWithRowsThatDescribeTheFiles) {
     for (const Stream& s : {kBhz, kShz, kBhz10})
         expectExactlyOnce(counts[s.key()], s, beg, end);
     EXPECT_EQ(counts.count(kMissing.key()), 0u);
+    EXPECT_FALSE(incomplete_) << "the gap is the server's own; the request was complete";
+    EXPECT_EQ(connectProblem_, RetrievalJob::ConnectProblem::None);
+    // Each packet is announced with its location token and samples: all that was stored.
+    std::map<QString, int> announced = {{"PAR1.BHZ.--", int(counts[kBhz.key()].size())},
+                                        {"PAR2.BHZ.10", int(counts[kBhz10.key()].size())},
+                                        {"PAR3.SHZ.--", int(counts[kShz.key()].size())}};
+    if (protocol() == Xfer) // asked for by channel code, BHZ comes with every location
+        announced["PAR2.BHZ.00"] = int(counts[kBhz10.key()].size());
+    EXPECT_EQ(packetSamples_, announced);
 
     int shzRows = 0;
     for (const WfdiscRow& row : rows()) {
@@ -94,6 +103,7 @@ TEST_P(Fetch, ABrokenLinkStillGivesEverySampleExactlyOnce) {
         expectExactlyOnce(counts[s.key()], s, beg, end);
     const size_t requests = protocol() == Isi ? isi_->requests().size() : xfer_->requests().size();
     EXPECT_EQ(requests, 2u) << "the rest was asked for on a second connection";
+    EXPECT_FALSE(incomplete_) << "the link was repaired and the rest arrived";
 }
 
 TEST_P(Fetch, AStopConvertsWhatHasArrived) {
@@ -111,6 +121,7 @@ TEST_P(Fetch, AStopConvertsWhatHasArrived) {
     EXPECT_EQ(counts.begin()->first, 0);
     EXPECT_EQ(counts.rbegin()->first, int64_t(counts.size()) - 1) << "one continuous run";
     EXPECT_FALSE(files().join(' ').contains(".tmp"));
+    EXPECT_TRUE(incomplete_) << "a stop is no complete transfer";
 }
 
 TEST_P(Fetch, NothingInTheWindowEndsWithNoDataAndNoFiles) {
@@ -240,6 +251,7 @@ TEST_P(Question, DecidesWhatBecomesOfTheReceivedPackets) {
         return;
     }
     EXPECT_EQ(lastMessage(), "Done");
+    EXPECT_TRUE(incomplete_) << "Ignore converts an incomplete transfer";
     auto counts = checkedSamples(0)[kBhz.key()];
     EXPECT_GE(counts.size(), 3u * 200u);
     EXPECT_EQ(counts.rbegin()->first, int64_t(counts.size()) - 1) << "one continuous run";
@@ -256,5 +268,82 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<QuestionCase>& info) {
         return std::string(info.param.name);
     });
+
+// Why a connection failed: each case is told from the others, and those that no retry can mend
+// end at once (one attempt, although three are allowed and a retry would wait a minute). A
+// server that closes during the handshake is retried, as any broken handshake is.
+struct ProblemCase {
+    const char* name;
+    int protocol;
+    enum Server { ClosedPort, NoSuchHost, IsiServer, XferServer } server;
+    Stream stream;
+    RetrievalJob::ConnectProblem problem;
+    const char* detail;
+    bool retried = false;
+};
+
+void PrintTo(const ProblemCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConnectProblem : public JobTest, public ::testing::WithParamInterface<ProblemCase> {};
+
+TEST_P(ConnectProblem, IsNamedWithoutRetryingWhatNoRetryMends) {
+    const ProblemCase c = GetParam();
+    settings_.connectAttempts = 3;
+    const int delay = c.retried ? 1 : 60000;
+    settings_.isi.attributes.retryDelay = uint32_t(delay);
+    settings_.xfer.retryDelaysMs = {0, delay, delay, delay};
+    int port = 0;
+    if (c.server == ProblemCase::ClosedPort) {
+        port = closedPort();
+    } else if (c.server == ProblemCase::NoSuchHost) {
+        host_ = QStringLiteral("parvane-no-such-host.invalid");
+        port = 39136;
+    } else if (c.server == ProblemCase::IsiServer) {
+        startIsi();
+    } else {
+        startXfer();
+    }
+    EXPECT_EQ(run(c.protocol == 0 ? Isi : Xfer, {c.stream}, simTime(0), simTime(10), 0, port),
+              Ending::ConnectFailed);
+    EXPECT_EQ(connectProblem_, c.problem);
+    EXPECT_EQ(errorDetail_, QString::fromLatin1(c.detail));
+    EXPECT_LT(elapsedMs_, 30000) << "retried after a minute";
+    if (!c.retried && xfer_) {
+        EXPECT_EQ(xfer_->requests().size(), 1u) << "another attempt was made";
+    }
+    EXPECT_TRUE(files().isEmpty());
+}
+
+using P = RetrievalJob::ConnectProblem;
+INSTANTIATE_TEST_SUITE_P(
+    , ConnectProblem,
+    ::testing::Values(
+        ProblemCase{"IsiRefused", 0, ProblemCase::ClosedPort, kBhz, P::NoAnswer,
+                    "Connection refused", true},
+        ProblemCase{"XferRefused", 1, ProblemCase::ClosedPort, kBhz, P::NoAnswer, "no peer", true},
+        ProblemCase{"IsiUnknownHost", 0, ProblemCase::NoSuchHost, kBhz, P::UnknownHost,
+                    "host name cannot be resolved"},
+        ProblemCase{"XferUnknownHost", 1, ProblemCase::NoSuchHost, kBhz, P::UnknownHost,
+                    "can't resolve hostname/address"},
+        ProblemCase{"IsiAtAnXferServer", 0, ProblemCase::XferServer, kBhz, P::OtherProtocol,
+                    "Connection reset by peer", true},
+        ProblemCase{"XferAtAnIsiServer", 1, ProblemCase::IsiServer, kBhz, P::OtherProtocol,
+                    "no connection with peer"},
+        ProblemCase{"XferUnknownChannel", 1, ProblemCase::XferServer, kMissing, P::UnknownStreams,
+                    "none of the requested stations/channels are available"}),
+    [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
+
+TEST_F(JobTest, ATemporaryFileThatCannotBeMadeIsNamedWithTheReason) {
+    startIsi();
+    QFile blocker(dir_.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    dataFolder_ = blocker.fileName();
+    EXPECT_EQ(run(Isi, {kBhz}, simTime(0), simTime(10)), Ending::Failed);
+    EXPECT_EQ(lastMessage(), "Temporary file creation error");
+    EXPECT_TRUE(errorDetail_.startsWith(dataFolder_ + "/")) << errorDetail_.toStdString();
+    EXPECT_TRUE(errorDetail_.endsWith(".tmp: Not a directory")) << errorDetail_.toStdString();
+}
 
 } // namespace

@@ -69,8 +69,9 @@ TEST_P(SettingsSave, OperatorIsToldOnceAndTheFileIsKept) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(original);
     }
-    if (!GetParam().writable) // the temporary file of every save cannot be created
+    if (!GetParam().writable) { // the temporary file of every save cannot be created
         ASSERT_TRUE(QDir().mkpath(QStringLiteral("Parvane.ini.ini")));
+    }
 
     auto window = std::make_unique<ParvaneDlg>();
     window->saveConfiguration();

@@ -40,7 +40,9 @@ TEST(NetTest, ResolvesNamesAndDottedAddresses) {
     struct sockaddr_in addr {};
     errno = 0;
     EXPECT_FALSE(netResolveAddress(&addr, 1, "no-such-host.invalid"));
-    EXPECT_EQ(errno, EHOSTUNREACH);
+    EXPECT_EQ(errno, NET_ENOHOST);
+    EXPECT_STREQ(utilErrorText(errno), "host name cannot be resolved");
+    EXPECT_FALSE(netIsTransientError(errno)) << "a name that does not resolve is not retried";
     EXPECT_FALSE(netResolveAddress(&addr, 70000, nullptr));
 }
 

@@ -1,0 +1,91 @@
+#include "app/CliSummary.h"
+
+#include "catalogue/StreamName.h"
+#include "util/util.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+struct Row {
+    double time = 0;
+    double endtime = 0;
+    int64_t nsamp = 0;
+    double samprate = 0;
+};
+
+// The columns of a CSS 3.0 wfdisc row that the summary needs; false for a line that is no row.
+bool parseRow(const QByteArray& line, QString* stream, Row* row) {
+    if (line.size() < 99)
+        return false;
+    bool ok[4] = {};
+    row->time = line.mid(16, 17).trimmed().toDouble(&ok[0]);
+    row->endtime = line.mid(61, 17).trimmed().toDouble(&ok[1]);
+    row->nsamp = line.mid(79, 8).trimmed().toLongLong(&ok[2]);
+    row->samprate = line.mid(88, 11).trimmed().toDouble(&ok[3]);
+    const QString chan = QString::fromLatin1(line.mid(7, 8));
+    *stream = streamName(QString::fromLatin1(line.left(6)), chan.left(3), chan.mid(3));
+    return ok[0] && ok[1] && ok[2] && ok[3];
+}
+
+CliStreamSummary summarise(const QString& stream, std::vector<Row> rows) {
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.time < b.time; });
+    CliStreamSummary s;
+    s.stream = stream;
+    s.rows = int(rows.size());
+    s.first = rows.front().time;
+    s.last = rows.front().endtime;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        s.samples += rows[i].nsamp;
+        if (i > 0) {
+            const double interval = rows[i].samprate > 0 ? 1.0 / rows[i].samprate : 0.0;
+            ++s.gaps;
+            s.gapSeconds += std::max(0.0, rows[i].time - s.last - interval);
+        }
+        s.last = std::max(s.last, rows[i].endtime);
+    }
+    return s;
+}
+
+QString timeText(double t) {
+    char buf[UTIL_ATTODT_BUFLEN];
+    return QString::fromLatin1(utilAttodt(t, 0, buf));
+}
+
+} // namespace
+
+std::vector<CliStreamSummary> summariseWfdisc(const QString& path) {
+    QFile table(path);
+    std::vector<QString> order;
+    std::map<QString, std::vector<Row>> rows;
+    if (table.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            QString stream;
+            Row row;
+            if (!parseRow(line, &stream, &row))
+                continue;
+            if (rows.find(stream) == rows.end())
+                order.push_back(stream);
+            rows[stream].push_back(row);
+        }
+    }
+    std::vector<CliStreamSummary> result;
+    for (const QString& stream : order)
+        result.push_back(summarise(stream, rows[stream]));
+    return result;
+}
+
+QString describeSummary(const CliStreamSummary& s) {
+    return QStringLiteral("%1: %2 %3, %4 samples, %5 to %6, %7 %8 (%9 s)")
+        .arg(s.stream)
+        .arg(s.rows)
+        .arg(s.rows == 1 ? "row" : "rows")
+        .arg(s.samples)
+        .arg(timeText(s.first), timeText(s.last))
+        .arg(s.gaps)
+        .arg(s.gaps == 1 ? "gap" : "gaps")
+        .arg(QString::number(s.gapSeconds, 'f', 3));
+}

@@ -1,0 +1,25 @@
+// The per-channel account of a fetch, read back from the wfdisc table it wrote.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// What the table holds for one stream.
+struct CliStreamSummary {
+    QString stream;        // "STA.CHN.LOC", "--" for no location code
+    int rows = 0;          // segments
+    int64_t samples = 0;   // in all rows
+    double first = 0;      // time of the first sample
+    double last = 0;       // time of the last sample
+    int gaps = 0;          // breaks between consecutive rows
+    double gapSeconds = 0; // the time the gaps leave without samples
+};
+
+// Reads the rows of the wfdisc table at path (none when it does not exist) and sums them up per
+// stream, in the order the streams first appear. Lines that are not rows are passed over.
+std::vector<CliStreamSummary> summariseWfdisc(const QString& path);
+
+// One line for a stream: "STREAM: R rows, N samples, FIRST to LAST, G gaps (S s)".
+QString describeSummary(const CliStreamSummary& summary);

@@ -1,0 +1,33 @@
+#include "catalogue/ConnectProblem.h"
+
+#include "util/util.h"
+#include "xfer/xfer.h"
+
+#include <cerrno>
+
+ConnectProblem isiConnectProblem(int error) {
+    if (error == NET_ENOHOST)
+        return ConnectProblem::UnknownHost;
+    // An answer to the handshake without the IACP tag, or none before the server closed.
+    if (error == EPROTOTYPE || error == ECONNRESET)
+        return ConnectProblem::OtherProtocol;
+    return ConnectProblem::NoAnswer;
+}
+
+ConnectProblem xferConnectProblem(int code) {
+    switch (code) {
+    case XFER_EHOST:
+        return ConnectProblem::UnknownHost;
+    case XFER_ENODATA:
+        return ConnectProblem::UnknownStreams;
+    case XFER_ENOPEER:
+    case XFER_ETIMEDOUT:
+        return ConnectProblem::NoAnswer;
+    case XFER_ECONNECT: // closed without an answer to the request
+    case XFER_EINVAL:   // an answer that is no XFER message
+    case XFER_ETOOBIG:
+        return ConnectProblem::OtherProtocol;
+    default:
+        return ConnectProblem::Refused;
+    }
+}

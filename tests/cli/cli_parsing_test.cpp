@@ -1,0 +1,227 @@
+// parvane-cli's command line in process: times in every accepted form (with "now" fixed),
+// stream selectors with and without wildcards, channel files, the expansion of wildcards
+// against a catalogue, and the per-channel summary read back from a wfdisc table.
+#include "app/CliSelectors.h"
+#include "app/CliSummary.h"
+#include "app/CliTime.h"
+#include "catalogue/CNRTSINFO.h"
+#include "output/CWfdisc.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+// 2021-01-01 00:00:00 UTC.
+constexpr double kJan1 = 1609459200.0;
+// The "now" of these cases: 2021-01-02 12:00:00 UTC.
+constexpr double kNow = kJan1 + 86400.0 + 43200.0;
+
+struct TimeCase {
+    const char* text;
+    double expected; // NAN: refused
+};
+
+class CliTime : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(CliTime, ReadsEachFormOrRefusesIt) {
+    const TimeCase c = GetParam();
+    double t = -1;
+    const bool ok = parseCliTime(QString::fromLatin1(c.text), kNow, &t);
+    if (std::isnan(c.expected)) {
+        EXPECT_FALSE(ok) << "read as " << t;
+        return;
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(t, c.expected, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CliTime,
+    ::testing::Values(TimeCase{"1609459200", kJan1}, TimeCase{"1609459200.25", kJan1 + 0.25},
+                      TimeCase{"2021-01-01T00:00:00", kJan1},
+                      TimeCase{"2021-01-01T00:00:00Z", kJan1},
+                      TimeCase{"2021-01-01 00:00:30.5", kJan1 + 30.5},
+                      TimeCase{"2021-01-01T01:02", kJan1 + 3720}, TimeCase{"2021-01-01", kJan1},
+                      TimeCase{"2021-01-02Z", kJan1 + 86400},
+                      TimeCase{"2021-032T00:00:00", kJan1 + 31 * 86400.0},
+                      TimeCase{"2021-001", kJan1}, TimeCase{"2021:001-00:00:00.000", kJan1},
+                      TimeCase{"2021:002-00:00:01.250", kJan1 + 86401.25},
+                      TimeCase{"2020-366T00:00:00", kJan1 - 86400}, TimeCase{"now", kNow},
+                      TimeCase{"now-1h", kNow - 3600}, TimeCase{"now+30m", kNow + 1800},
+                      TimeCase{"-30m", kNow - 1800}, TimeCase{"-2d", kNow - 2 * 86400.0},
+                      TimeCase{"now-1.5h", kNow - 5400}, TimeCase{"-45s", kNow - 45},
+                      // refused
+                      TimeCase{"yesterday", NAN}, TimeCase{"now-", NAN}, TimeCase{"now-1", NAN},
+                      TimeCase{"-30", NAN}, TimeCase{"now-1w", NAN}, TimeCase{"+1h", NAN},
+                      TimeCase{"2021-02-30T00:00:00", NAN}, TimeCase{"2021-366T00:00:00", NAN},
+                      TimeCase{"2021-000", NAN}, TimeCase{"2021:001-24:00:00", NAN},
+                      TimeCase{"2021-01-01T00:60:00", NAN}, TimeCase{"2021-01-01X00:00:00", NAN},
+                      TimeCase{"2021-1-1", NAN}, TimeCase{"", NAN}));
+
+struct SelectorCase {
+    const char* text;
+    const char* sta; // null: refused
+    const char* chn;
+    const char* loc;
+    bool wildcard;
+    const char* shown; // text()
+};
+
+class CliSelector : public ::testing::TestWithParam<SelectorCase> {};
+
+TEST_P(CliSelector, ParsesOrNamesTheBadText) {
+    const SelectorCase c = GetParam();
+    std::vector<CliChannel> channels;
+    QString error;
+    const bool ok = parseCliChannels({QString::fromLatin1(c.text)}, &channels, &error);
+    if (c.sta == nullptr) {
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(error.contains(QStringLiteral("bad channel '%1'").arg(c.text)))
+            << error.toStdString();
+        return;
+    }
+    ASSERT_TRUE(ok) << error.toStdString();
+    ASSERT_EQ(channels.size(), 1u);
+    EXPECT_EQ(channels[0].sta, QString::fromLatin1(c.sta));
+    EXPECT_EQ(channels[0].chn, QString::fromLatin1(c.chn));
+    EXPECT_EQ(channels[0].loc, QString::fromLatin1(c.loc));
+    EXPECT_EQ(channels[0].wildcard, c.wildcard);
+    EXPECT_EQ(channels[0].text(), QString::fromLatin1(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CliSelector,
+    ::testing::Values(SelectorCase{"PAR1.BHZ", "PAR1", "BHZ", "  ", false, "PAR1.BHZ.--"},
+                      SelectorCase{"PAR1.BHZ.--", "PAR1", "BHZ", "  ", false, "PAR1.BHZ.--"},
+                      SelectorCase{"PAR2.BHZ.10", "PAR2", "BHZ", "10", false, "PAR2.BHZ.10"},
+                      SelectorCase{"PAR1.BH?", "PAR1", "BH?", "*", true, "PAR1.BH?.*"},
+                      SelectorCase{"*.HHZ", "*", "HHZ", "*", true, "*.HHZ.*"},
+                      SelectorCase{"PAR2.BHZ.*", "PAR2", "BHZ", "*", true, "PAR2.BHZ.*"},
+                      SelectorCase{"PAR?.BH[NE].--", "PAR?", "BH[NE]", "  ", true,
+                                   "PAR?.BH[NE].--"},
+                      SelectorCase{"PAR1.[!B]HZ", "PAR1", "[!B]HZ", "*", true, "PAR1.[!B]HZ.*"},
+                      SelectorCase{"PAR1", nullptr, "", "", false, ""},
+                      SelectorCase{"PAR1.BH", nullptr, "", "", false, ""},
+                      SelectorCase{"PAR1.BHZZ", nullptr, "", "", false, ""},
+                      SelectorCase{"STATION8.BHZ", nullptr, "", "", false, ""},
+                      SelectorCase{"PAR1.BHZ.100", nullptr, "", "", false, ""},
+                      SelectorCase{"PAR1.BH[Z", nullptr, "", "", false, ""},
+                      SelectorCase{"PAR1.BHZ.00.X", nullptr, "", "", false, ""},
+                      SelectorCase{"../x.BHZ", nullptr, "", "", false, ""},
+                      SelectorCase{"PAR1.B Z", nullptr, "", "", false, ""}));
+
+TEST(CliChannelFile, TakesSelectorsLineByLineWithCommentsAndCommas) {
+    const QString text = QStringLiteral("# streams of the array\n"
+                                        "PAR1.BHZ\n"
+                                        "\n"
+                                        "  PAR2.BHZ.10 , PAR2.HNZ.00   # two on a line\n"
+                                        "*.HHZ\r\n");
+    EXPECT_EQ(cliSelectorLines(text),
+              QStringList({"PAR1.BHZ", "PAR2.BHZ.10", "PAR2.HNZ.00", "*.HHZ"}));
+}
+
+TEST(CliChannelFile, ThatCannotBeReadIsNamed) {
+    QStringList selectors;
+    QString error;
+    EXPECT_FALSE(readCliChannelFile(QStringLiteral("/no/such/streams.txt"), &selectors, &error));
+    EXPECT_TRUE(error.startsWith("cannot read the channel file /no/such/streams.txt: "))
+        << error.toStdString();
+}
+
+struct ExpandCase {
+    QStringList selectors;
+    QStringList streams;
+    QStringList unmatched;
+};
+
+class CliExpand : public ::testing::TestWithParam<ExpandCase> {
+protected:
+    static CNRTSINFO catalogue() {
+        CNRTSINFO c;
+        c.AddChannel("PAR1", "BHZ", "  ", 40, false, 0);
+        c.AddChannel("PAR1", "BHN", "  ", 40, false, 0);
+        c.AddChannel("PAR1", "BHE", "  ", 40, false, 0);
+        c.AddChannel("PAR1", "HHZ", "00", 100, false, 0);
+        c.AddChannel("PAR2", "BHZ", "00", 20, false, 0);
+        c.AddChannel("PAR2", "BHZ", "10", 20, false, 0);
+        c.AddChannel("PAR3", "SHZ", "  ", 80, false, 0);
+        return c;
+    }
+};
+
+TEST_P(CliExpand, SelectsTheCataloguesStreams) {
+    std::vector<CliChannel> selectors;
+    QString error;
+    ASSERT_TRUE(parseCliChannels(GetParam().selectors, &selectors, &error));
+    QStringList unmatched;
+    QStringList streams;
+    for (const CliChannel& c : expandCliChannels(selectors, catalogue(), &unmatched)) {
+        EXPECT_FALSE(c.wildcard);
+        streams.append(c.text());
+    }
+    EXPECT_EQ(streams, GetParam().streams);
+    EXPECT_EQ(unmatched, GetParam().unmatched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CliExpand,
+    ::testing::Values(ExpandCase{{"PAR1.BH?"}, {"PAR1.BHE.--", "PAR1.BHN.--", "PAR1.BHZ.--"}, {}},
+                      ExpandCase{{"*.HHZ"}, {"PAR1.HHZ.00"}, {}},
+                      ExpandCase{{"PAR2.BHZ.*"}, {"PAR2.BHZ.00", "PAR2.BHZ.10"}, {}},
+                      ExpandCase{{"*.BHZ.--"}, {"PAR1.BHZ.--"}, {}},
+                      ExpandCase{{"par1.bh[ne]"}, {"PAR1.BHE.--", "PAR1.BHN.--"}, {}},
+                      ExpandCase{{"PAR?.[!B]?Z"}, {"PAR1.HHZ.00", "PAR3.SHZ.--"}, {}},
+                      // exact selectors stay as given (a missing stream is named after the fetch);
+                      // each stream once
+                      ExpandCase{{"PAR9.BHZ", "PAR1.BHZ", "PAR1.BH?"},
+                                 {"PAR9.BHZ.--", "PAR1.BHZ.--", "PAR1.BHE.--", "PAR1.BHN.--"},
+                                 {}},
+                      ExpandCase{{"PAR1.LH?", "PAR3.SHZ"}, {"PAR3.SHZ.--"}, {"PAR1.LH?.*"}}));
+
+TEST(CliSummary, CountsRowsSamplesAndGapsPerStream) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("t.wfdisc"));
+    struct Row {
+        const char* sta;
+        const char* chan;
+        double time;
+        int nsamp;
+        float rate;
+    } rows[] = {
+        {"PAR1", "BHZ  ", kJan1, 400, 40},       // 0 .. 9.975 s
+        {"PAR2", "BHZ10", kJan1 + 5, 100, 20},   // a stream of its own
+        {"PAR1", "BHZ  ", kJan1 + 12, 80, 40},   // 2 s missing before it
+        {"PAR1", "BHZ  ", kJan1 + 20.5, 40, 40}, // 6.5 s missing
+    };
+    for (const Row& r : rows) {
+        CWfdisc w;
+        w.sta = r.sta;
+        w.chan = r.chan;
+        w.time = r.time;
+        w.nsamp = r.nsamp;
+        w.samprate = r.rate;
+        w.endtime = r.time + (r.nsamp - 1) / double(r.rate);
+        w.dfile = "x.w";
+        ASSERT_EQ(w.writeRow(table), 0);
+    }
+    const std::vector<CliStreamSummary> s = summariseWfdisc(table);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].stream, "PAR1.BHZ.--");
+    EXPECT_EQ(s[0].rows, 3);
+    EXPECT_EQ(s[0].samples, 520);
+    EXPECT_DOUBLE_EQ(s[0].first, kJan1);
+    EXPECT_NEAR(s[0].last, kJan1 + 21.475, 1e-6);
+    EXPECT_EQ(s[0].gaps, 2);
+    EXPECT_NEAR(s[0].gapSeconds, 2.0 + 6.5, 1e-6);
+    EXPECT_EQ(s[1].stream, "PAR2.BHZ.10");
+    EXPECT_EQ(s[1].gaps, 0);
+    EXPECT_EQ(describeSummary(s[0]), "PAR1.BHZ.--: 3 rows, 520 samples, 2021:001-00:00:00.000 to "
+                                     "2021:001-00:00:21.475, 2 gaps (8.500 s)");
+    EXPECT_TRUE(summariseWfdisc(dir.filePath(QStringLiteral("none.wfdisc"))).empty());
+}
+
+} // namespace
