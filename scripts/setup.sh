@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-5compat-dev libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libmseed-dev locales)
+          libgtest-dev libgmock-dev libbenchmark-dev libmseed-dev locales
+          xvfb xauth x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
