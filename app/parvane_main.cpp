@@ -7,7 +7,18 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <csignal>
+
 int main(int argc, char** argv) {
+    // SIGTERM and SIGINT wait until the window can close the normal way: the window shows itself
+    // while it is constructed, before its signal handling is in place. Blocked before any thread
+    // starts, so that every thread Qt starts keeps them blocked and only this one takes them.
+    sigset_t closing;
+    sigemptyset(&closing);
+    sigaddset(&closing, SIGTERM);
+    sigaddset(&closing, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &closing, nullptr);
+
     QApplication app(argc, argv);
     keepNumericLocaleC();
     QCoreApplication::setApplicationName(QString::fromLatin1(APPLICATION_NAME));
@@ -21,6 +32,7 @@ int main(int argc, char** argv) {
 
     ParvaneDlg window;
     SignalCloser closer(&window);
+    pthread_sigmask(SIG_UNBLOCK, &closing, nullptr);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     window.show();
     return app.exec();
