@@ -95,8 +95,17 @@ TEST(ProgramSmoke, OpensItsWindowAndSavesItsSettingsOnSigterm) {
         ini.write("[-CONFIG-]\r\nSERVER=localhost\r\nLANG=0\r\n"
                   "[IDA SERVERS]\r\nserver1=localhost\r\nserver1_port=39136\r\n");
     }
+    // A sanitizer build reports what the desktop's system libraries keep until exit (the D-Bus
+    // connection of the platform theme); only leaks through those libraries are let pass.
+    const QString suppressions = dir.filePath("lsan.supp");
+    {
+        QFile file(suppressions);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("leak:libdbus-1.so\n");
+    }
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
     env.insert("DISPLAY", x.display());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.remove("XAUTHORITY");
