@@ -169,10 +169,10 @@ void MainWindowTest::writeCatalogue(const QList<QStringList>& stations) {
         const bool checked = code.endsWith(u'*');
         code.remove(u'*');
         for (int i = 1; i < station.size(); ++i) {
-            QString spec = station[i];
-            const bool marked = spec.endsWith(u'*');
-            spec.remove(u'*');
-            const QStringList rate = spec.split(u':');
+            QString channel = station[i];
+            const bool marked = channel.endsWith(u'*');
+            channel.remove(u'*');
+            const QStringList rate = channel.split(u':');
             const QStringList name = rate.first().split(u'/');
             catalogue.AddChannel(code, name.first(), name.value(1), rate.value(1, "20").toDouble(),
                                  checked, marked ? 1 : 0);
