@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +70,15 @@ int main(int argc, char** argv) {
         return 0;
     if (start == Start::BadArguments)
         return 2;
+    // SIGTERM and SIGINT wait until the window can close the normal way: the window shows itself
+    // while it is constructed, before its signal handling is in place. Blocked before any thread
+    // starts, so that every thread Qt starts keeps them blocked and only this one takes them.
+    sigset_t closing;
+    sigemptyset(&closing);
+    sigaddset(&closing, SIGTERM);
+    sigaddset(&closing, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &closing, nullptr);
+
     QApplication app(argc, argv);
     keepNumericLocaleC();
     QCoreApplication::setApplicationName(QString::fromLatin1(APPLICATION_NAME));
@@ -84,6 +94,7 @@ int main(int argc, char** argv) {
 
     ParvaneDlg window;
     SignalCloser closer(&window);
+    pthread_sigmask(SIG_UNBLOCK, &closing, nullptr);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     window.show();
     return app.exec();

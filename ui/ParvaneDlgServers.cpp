@@ -282,15 +282,21 @@ void ParvaneDlg::leaveEditMode() {
     delSButton->hide();
     setServersEditable(false);
     bool duplicate = false;
-    for (int row = servers->rowCount() - 1; row >= 0; --row) {
-        bool portOk = false;
-        const int port = serverItem(row, 2)->text().toInt(&portOk, 10);
-        const bool valid = !serverItem(row, 1)->text().isEmpty() && portOk && port != 0;
-        if (!valid) {
-            servers->removeRow(row);
-        } else if (row > 0 && findServer(0, row - 1, recordOfRow(row)) >= 0) {
-            servers->removeRow(row);
-            duplicate = true;
+    // Removing the current row moves the current cell; that is no choice of the operator's, so
+    // it must not save the selection under the removed row's key nor query anyone. The one
+    // change of server, if any, follows below.
+    {
+        const QSignalBlocker quiet(servers);
+        for (int row = servers->rowCount() - 1; row >= 0; --row) {
+            bool portOk = false;
+            const int port = serverItem(row, 2)->text().toInt(&portOk, 10);
+            const bool valid = !serverItem(row, 1)->text().isEmpty() && portOk && port != 0;
+            if (!valid) {
+                servers->removeRow(row);
+            } else if (row > 0 && findServer(0, row - 1, recordOfRow(row)) >= 0) {
+                servers->removeRow(row);
+                duplicate = true;
+            }
         }
     }
     saveServers(-1);

@@ -1,0 +1,158 @@
+// Shared pieces of the main-window tests: a scratch working folder holding the settings file, a
+// recorder in place of the message boxes and file dialogs, the simulated server (ISI or XFER) on
+// a free loopback port with shortened delays, and helpers that act as the operator on modal
+// dialogs from a timer.
+#ifndef PARVANE_TESTS_MAINWINDOW_MAINWINDOWFIXTURE_H
+#define PARVANE_TESTS_MAINWINDOW_MAINWINDOWFIXTURE_H
+
+#include "catalogue/CatalogueExchange.h"
+#include "config/AppConfig.h"
+#include "tools/nrtssim/SimIsi.h"
+#include "tools/nrtssim/SimServer.h"
+#include "tools/nrtssim/SimXfer.h"
+#include "ui/ParvaneDlg.h"
+#include "ui/UserPrompts.h"
+#include "util/util.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include <ostream>
+
+class QTableWidget;
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+class QWidget;
+
+// Records what the window would ask of the operator instead of showing it.
+class PromptRecorder : public UserPrompts {
+public:
+    struct Message {
+        QMessageBox::Icon icon;
+        QString title;
+        QString text;
+    };
+
+    void message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                 const QString& text) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QMessageBox::StandardButton retryAbortIgnore(QWidget* parent, const QString& title,
+                                                 const QString& text) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+
+    std::vector<Message> messages;
+    QStringList fileCaptions; // one per file dialog asked for; each is answered "cancelled"
+    QStringList programs;
+};
+
+// The settings file as written: sections in file order, each with its keys and values in order.
+struct IniSection {
+    QString name;
+    QList<QPair<QString, QString>> entries;
+    QStringList keys() const;
+    // The value of the key (exact name), a null text when it is missing.
+    QString value(const QString& key) const;
+};
+using IniFile = QList<IniSection>;
+
+QStringList sectionNames(const IniFile& file);
+// The section (exact name); an empty one when it is missing.
+IniSection section(const IniFile& file, const QString& name);
+
+// The texts of a table's column, top to bottom ("" for a missing item).
+QStringList columnTexts(const QTableWidget* table, int column);
+// The row whose texts in columns 0, 1 and 2 are these, or -1.
+int channelRow(const QTableWidget* table, const QString& station, const QString& channel,
+               const QString& location);
+// The horizontal header texts of a table.
+QStringList headerTexts(const QTableWidget* table);
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    enum Protocol { Isi = PROTOCOL_ISI, Xfer = PROTOCOL_XFER };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes "./Parvane.ini" of the scratch folder (lines joined with CR LF).
+    void writeIni(const QStringList& lines);
+    // Adds a catalogue to the settings file as the program saves it. Each station is
+    // "CODE[*]" (* checked) followed by channels "CHN[/LOC][:rate][*]" (* marked).
+    void writeCatalogue(const QList<QStringList>& stations);
+    IniFile readIni() const;
+    QString iniText() const;
+
+    // Constructs the window in the scratch folder (which shows it) and waits until it is exposed.
+    ParvaneDlg& openWindow();
+    // Destroys the window, which saves everything.
+    void closeWindow();
+
+    // Starts the simulated server of the protocol; returns its port.
+    int startServer(Protocol protocol);
+    // A loopback port on which nothing listens.
+    static int closedPort();
+    // The lines of server number n of "IDA SERVERS".
+    static QStringList serverLines(int n, const QString& name, const QString& host, int port,
+                                   int protocol);
+    // The start of a settings file naming the configured server, up to the "IDA SERVERS" header.
+    static QStringList listHeader(const QString& configured);
+
+    // Runs `act` once on the first active modal widget of type W (within about two seconds, else
+    // the test fails and the widget, if any, is rejected), from a timer, so that the modal
+    // dialog the next command opens is operated as the operator would.
+    template <class W> void whenModal(std::function<void(W&)> act) {
+        whenModalWidget([act](QWidget* w) {
+            W* dialog = qobject_cast<W*>(w);
+            if (!dialog)
+                return false;
+            act(*dialog);
+            return true;
+        });
+    }
+    void whenModalWidget(std::function<bool(QWidget*)> act);
+    // True when every modal action set up has run.
+    bool modalActionsDone() const { return pendingModal_ == 0; }
+
+    // Checks or unchecks the check box of a table item, as a click on it does.
+    static void setChecked(QTableWidget* table, int row, int column, bool checked);
+    // Row of a station in the station table, -1 when absent.
+    int stationRow(const QString& code) const;
+    // Double-clicks a cell of a table.
+    static void doubleClickCell(QTableWidget* table, int row, int column);
+    // Types into a time editor, replacing its text.
+    static void typeTime(QWidget* editor, const QString& digits);
+
+    QTemporaryDir dir_;
+    PromptRecorder prompts_;
+    std::unique_ptr<ParvaneDlg> window_;
+    std::unique_ptr<nrtssim::SimIsi> isi_;
+    std::unique_ptr<nrtssim::SimXfer> xfer_;
+    std::unique_ptr<nrtssim::SimServer> server_;
+
+private:
+    QString savedDir_;
+    CatalogueExchangeSettings savedExchange_;
+    int savedWaitDelay_ = 0;
+    uint32_t savedMinTimeout_ = 0;
+    LogioHandle quietLog_{};
+    std::tuple<int, int, int, QString, QString, double, double, ServerRecord> savedValues_;
+    int pendingModal_ = 0;
+    std::vector<std::unique_ptr<QTimer>> timers_;
+};
+
+#endif

@@ -1,0 +1,195 @@
+// Captions, tool tips, headers and message texts of the main window in both languages, and the
+// options command that switches language and time format.
+#include "MainWindowFixture.h"
+
+#include "ui/DateTimeEdit.h"
+#include "ui/configDlg.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+struct Caption {
+    const char* object;
+    const char* english;
+    const char* englishTip; // null: not checked
+    const char* russian;
+    const char* russianTip;
+};
+
+// clang-format off
+const Caption kCaptions[] = {
+    {"addSButton", "+", "Add a new server", "+", "Добавить новый сервер"},
+    {"delSButton", "-", "Remove a selected server", "-", "Удалить выбранный сервер"},
+    {"groupBox1", "Stations", nullptr, "Станции", nullptr},
+    {"UnSelectAllStaButton", "Unselect all", "Unselect all station", "Убрать все",
+     "Снять выделение со всех станций"},
+    {"SelectAllStaButton", "Select all", "Select all station", "Выбрать все",
+     "Выбрать все станции"},
+    {"groupBox2", "Stations && Channels", nullptr, "Станции и каналы", nullptr},
+    {"selectWildButton", "Select channels with wildcards", "Select channels with wildcards",
+     "Выбрать каналы по шаблону", "Выбрать каналы по шаблону"},
+    {"resetButton3", "Clear", "Clear", "Убрать выделение", "Убрать выделение"},
+    {"groupBox4", "Configuration", nullptr, "Конфигурация", nullptr},
+    {"groupBox3", "Time interval", nullptr, "Временной интервал", nullptr},
+    {"endTimeLabel", "End time", nullptr, "Время конца", nullptr},
+    {"startTimeLabel", "Start time", nullptr, "Время начала", nullptr},
+    {"getDataButton", "Get data", "Get data", "Получить данные", "Получить данные"},
+    {"queryButton", "Query\nserver", "Query server", "Запросить\nсервер", "Запросить сервер"},
+    {"queryTimeButton", "Update times", "Update times", "Обновить времена", "Обновить времена"},
+    {"configButton", "Options", "Configure", "Настройки", "Настройки"},
+    {"editServLabel", "Edit", nullptr, "Редактировать", nullptr},
+};
+
+struct Headers {
+    const char* table;
+    QStringList english;
+    QStringList russian;
+};
+
+const Headers kHeaders[] = {
+    {"servers", {"Server's name", "NRTS Server", "Port", "Protocol"},
+     {"Имя сервера", "Сервер NRTS", "Порт", "Протокол"}},
+    {"IDC_STA", {"  ", "Station"}, {"  ", "Станция"}},
+    {"IDC_CHAN", {"Station", "Channel", "Lcode", "SpS", "Tbeg", "Tend"},
+     {"Станция", "Канал", "Lcode", "SpS", "Начало данных", "Конец данных"}},
+};
+// clang-format on
+
+QString captionOf(QWidget* widget) {
+    if (auto* box = qobject_cast<QGroupBox*>(widget))
+        return box->title();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    ADD_FAILURE() << "no caption for " << widget->objectName().toStdString();
+    return QString();
+}
+
+QStringList messageTexts(const ParvaneDlg& w) {
+    return {w.noChannelText,  w.wrongIntervalText, w.fileCaptionText,
+            w.fileFilterText, w.loadErrorText,     w.duplicatesText};
+}
+
+const QStringList kEnglishMessages = {"No channel selected",
+                                      "Wrong time interval",
+                                      "Choose a file",
+                                      "wfdisc files (*.wfdisc)",
+                                      "Load Config from NRTS server error",
+                                      "Identical servers found. Only one copy is left"};
+const QStringList kRussianMessages = {"Ни один канал не выбран",
+                                      "Неверно задан временной интервал",
+                                      "Выберите файл",
+                                      "Файлы wfdisc (*.wfdisc)",
+                                      "Ошибка при загрузке конфигурации с NRTS-сервера",
+                                      "Найдены одинаковые серверы. Оставлен только один экземпляр"};
+
+// Every caption, tool tip, header and message of the window is the one of `language`.
+void expectLanguage(ParvaneDlg& w, int language) {
+    EXPECT_EQ(w.windowTitle(), "Parvane qt v1.1.0.2");
+    EXPECT_EQ(w.windowIconText(), "Parvane qt");
+    for (const Caption& c : kCaptions) {
+        SCOPED_TRACE(c.object);
+        QWidget* widget = w.findChild<QWidget*>(c.object);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(captionOf(widget), QString::fromUtf8(language ? c.russian : c.english));
+        const char* tip = language ? c.russianTip : c.englishTip;
+        if (tip) {
+            EXPECT_EQ(widget->toolTip(), QString::fromUtf8(tip));
+        }
+    }
+    for (const Headers& h : kHeaders) {
+        SCOPED_TRACE(h.table);
+        auto* table = w.findChild<QTableWidget*>(h.table);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(headerTexts(table), language ? h.russian : h.english);
+    }
+    EXPECT_EQ(messageTexts(w), language ? kRussianMessages : kEnglishMessages);
+}
+
+class Captions : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Captions, EveryWidgetSpeaksTheConfiguredLanguage) {
+    writeIni({"[-CONFIG-]", QStringLiteral("LANG=%1").arg(GetParam())});
+    ParvaneDlg& w = openWindow();
+    expectLanguage(w, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Captions, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Russian" : "English"; });
+
+TEST_F(MainWindowTest, TheFormatLabelNamesEachTimeFormatInEachLanguage) {
+    struct Label {
+        int format;
+        int language;
+        const char* text;
+    };
+    const Label labels[] = {
+        {0, 0, "MM.DD.YYYY hour:min:sec"}, {1, 0, "YYYY.DDD-hour:min:sec"},
+        {2, 0, "hour:min:sec DD/MM/YYYY"}, {0, 1, "ММ.ДД.ГГГГ час:мин:сек"},
+        {1, 1, "ГГГГ.ДДД-час:мин:сек"},    {2, 1, "час:мин:сек ДД/ММ/ГГГГ"},
+        {7, 1, "час:мин:сек ДД/ММ/ГГГГ"}, // another format keeps the text
+    };
+    ParvaneDlg& w = openWindow();
+    for (const Label& l : labels) {
+        timeFormat = l.format;
+        lang = l.language;
+        w.languageChange();
+        EXPECT_EQ(w.timeFormattextLabel->text(), QString::fromUtf8(l.text))
+            << "format " << l.format << " language " << l.language;
+    }
+}
+
+TEST_F(MainWindowTest, AcceptedOptionsChangeLanguageAndTimeFormatAtOnce) {
+    ParvaneDlg& w = openWindow();
+    typeTime(w.startTime, "06152021123456");
+    typeTime(w.endTime, "06152021133456");
+    ASSERT_EQ(w.startTime->text(), "06.15.2021 12:34:56");
+    whenModal<configDlg>([](configDlg& d) {
+        d.chlang->setCurrentIndex(1);
+        d.TIMEFORMAT3->click();
+        d.SPARCBYTEORDER->click();
+        d.ButtonOK->click();
+    });
+    QTest::mouseClick(w.configButton, Qt::LeftButton);
+    ASSERT_TRUE(modalActionsDone());
+
+    EXPECT_EQ(lang, 1);
+    EXPECT_EQ(timeFormat, 2);
+    EXPECT_EQ(outputByteOrder, 1);
+    expectLanguage(w, 1);
+    EXPECT_EQ(w.timeFormattextLabel->text(), "час:мин:сек ДД/ММ/ГГГГ");
+    EXPECT_EQ(w.startTime->format(), 2);
+    EXPECT_EQ(w.endTime->format(), 2);
+    EXPECT_EQ(w.startTime->text(), "12:34:56 15/06/2021");
+    EXPECT_EQ(w.endTime->text(), "13:34:56 15/06/2021");
+}
+
+TEST_F(MainWindowTest, CancelledOptionsLeaveTheTypedTimesAlone) {
+    ParvaneDlg& w = openWindow();
+    typeTime(w.startTime, "0615"); // half typed: not a time yet
+    typeTime(w.endTime, "06152021133456");
+    const QString start = w.startTime->text();
+    whenModal<configDlg>([](configDlg& d) {
+        d.chlang->setCurrentIndex(1);
+        d.TIMEFORMAT2->click();
+        d.ButtonCANCEL->click();
+    });
+    QTest::mouseClick(w.configButton, Qt::LeftButton);
+    ASSERT_TRUE(modalActionsDone());
+
+    EXPECT_EQ(lang, 0);
+    EXPECT_EQ(timeFormat, 0);
+    expectLanguage(w, 0);
+    EXPECT_EQ(w.startTime->text(), start);
+    EXPECT_EQ(w.endTime->text(), "06.15.2021 13:34:56");
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// The window's exchanges with a server, by ISI and by XFER: the query of the catalogue, the
+// update of the data times, a change of server, and a server that refuses, ended by the
+// operator's Cancel or by the bound on connection attempts.
+#include "MainWindowFixture.h"
+
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
+#include "tools/nrtssim/SimCatalogue.h"
+#include "ui/DateTimeEdit.h"
+#include "ui/ServerWaitDialog.h"
+#include "ui/TimeFormat.h"
+#include "ui/configDlg.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+const char* protocolName(int protocol) {
+    return protocol == PROTOCOL_XFER ? "Xfer" : "Isi";
+}
+
+class Exchange : public MainWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Opens the window with one server, the simulator of the test's protocol, as the current one.
+    // With `withStations`, the settings file also holds a catalogue with KBS checked.
+    ParvaneDlg& openOn(int port, bool withStations = false) {
+        writeIni(listHeader("127.0.0.1") + serverLines(1, "sim", "127.0.0.1", port, GetParam()));
+        if (withStations)
+            writeCatalogue({{"KBS*", "BHZ*", "LHZ"}});
+        return openWindow();
+    }
+    // The times of each row of the channel table as the simulator holds them, in `format`.
+    QStringList simTimes(int column, int format) const {
+        QStringList out;
+        const QTableWidget* t = window_->IDC_CHAN;
+        for (int row = 0; row < t->rowCount(); ++row) {
+            const QString loc = t->item(row, 2)->text().trimmed();
+            const nrtssim::SimChannel* c =
+                nrtssim::simFindChannel(t->item(row, 0)->text().toStdString(),
+                                        t->item(row, 1)->text().toStdString(), loc.toStdString());
+            if (!c) {
+                out.append("?");
+                continue;
+            }
+            out.append(formatTime(column == 4 ? c->time(0) : c->time(c->count - 1), format));
+        }
+        return out;
+    }
+    void clickStation(const QString& code) {
+        setChecked(window_->IDC_STA, stationRow(code), 1, true);
+    }
+    // What the simulator of the protocol was asked, one word per request.
+    QStringList requests() const {
+        QStringList out;
+        if (isi_) {
+            for (const nrtssim::SimIsiRequest& r : isi_->requests())
+                out.append(r.kind == nrtssim::SimIsiRequest::kCnf   ? "cnf"
+                           : r.kind == nrtssim::SimIsiRequest::kSoh ? "soh"
+                                                                    : "data");
+        }
+        if (xfer_) {
+            for (const nrtssim::SimXferRequest& r : xfer_->requests())
+                out.append(r.type == XFER_CNFREQ ? "cnf" : "other");
+        }
+        return out;
+    }
+};
+
+TEST_P(Exchange, AQueryShowsTheStationsAndAnUpdateFillsTheTimes) {
+    ParvaneDlg& w = openOn(startServer(Protocol(GetParam())));
+    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
+    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
+    EXPECT_EQ(currentServer.port, server_->port());
+    EXPECT_EQ(currentServer.protocol, GetParam());
+
+    clickStation("PAR2");
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 1), QStringList({"BHZ", "BHZ", "HNZ"}));
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 2), QStringList({"00", "10", "00"}));
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 3), QStringList({"20.00", "20.00", "80.00"}));
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), QStringList({"", "", ""}));
+    clickStation("PAR3");
+    ASSERT_EQ(w.IDC_CHAN->rowCount(), 5);
+
+    QTest::mouseClick(w.queryTimeButton, Qt::LeftButton);
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), simTimes(4, 0));
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 5), simTimes(5, 0));
+    EXPECT_EQ(w.IDC_CHAN->item(0, 4)->text(), "01.01.2021 00:00:00");
+    EXPECT_EQ(requests(), QStringList({"cnf", GetParam() == PROTOCOL_ISI ? "soh" : "cnf"}));
+
+    // A double click on a time copies it into its editor.
+    const int hnz = channelRow(w.IDC_CHAN, "PAR2", "HNZ", "00");
+    doubleClickCell(w.IDC_CHAN, hnz, 4);
+    EXPECT_EQ(w.startTime->text(), w.IDC_CHAN->item(hnz, 4)->text());
+    doubleClickCell(w.IDC_CHAN, hnz, 5);
+    EXPECT_EQ(w.endTime->text(), w.IDC_CHAN->item(hnz, 5)->text());
+
+    // Another time format writes the same times again.
+    whenModal<configDlg>([](configDlg& d) {
+        d.TIMEFORMAT2->click();
+        d.ButtonOK->click();
+    });
+    QTest::mouseClick(w.configButton, Qt::LeftButton);
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), simTimes(4, 1));
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 5), simTimes(5, 1));
+    EXPECT_EQ(w.IDC_CHAN->item(0, 4)->text(), "2021.001-00:00:00");
+    EXPECT_EQ(w.startTime->text(), "2021.001 00:00:00");
+}
+
+TEST_P(Exchange, AFailedOrCancelledUpdateChangesNothingAndSaysNothing) {
+    ParvaneDlg& w = openOn(startServer(Protocol(GetParam())));
+    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    clickStation("PAR1");
+    QTest::mouseClick(w.queryTimeButton, Qt::LeftButton);
+    const QStringList begins = columnTexts(w.IDC_CHAN, 4);
+    ASSERT_EQ(begins, simTimes(4, 0));
+    const double tbeg = w.catalogue().FindStation("PAR1")->channels.first()->tbeg;
+    server_->stop(); // the port now refuses
+
+    ParvaneDlg::exchangeSettings().connectAttempts = 0;
+    ParvaneDlg::waitDialogDelayMs() = 0;
+    whenModal<ServerWaitDialog>([](ServerWaitDialog& d) { d.cancelButton->click(); });
+    QTest::mouseClick(w.queryTimeButton, Qt::LeftButton);
+    EXPECT_TRUE(modalActionsDone());
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), begins);
+
+    ParvaneDlg::exchangeSettings().connectAttempts = 2;
+    ParvaneDlg::waitDialogDelayMs() = 60000;
+    QTest::mouseClick(w.queryTimeButton, Qt::LeftButton);
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), begins);
+    EXPECT_EQ(w.catalogue().FindStation("PAR1")->channels.first()->tbeg, tbeg);
+    EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_P(Exchange, ARefusingServerCancelledEmptiesTheTablesWithoutAMessage) {
+    const int port = closedPort();
+    ParvaneDlg& w = openOn(port, true);
+    ASSERT_EQ(w.IDC_CHAN->rowCount(), 2);
+    ParvaneDlg::exchangeSettings().connectAttempts = 0; // only Cancel ends it
+    ParvaneDlg::waitDialogDelayMs() = 0;
+    auto shown = std::make_shared<QString>();
+    whenModal<ServerWaitDialog>([shown](ServerWaitDialog& d) {
+        *shown = d.serverLabel->text();
+        QTest::mouseClick(d.cancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    ASSERT_TRUE(modalActionsDone());
+
+    EXPECT_TRUE(shown->contains(QStringLiteral("127.0.0.1:%1 (%2)")
+                                    .arg(port)
+                                    .arg(GetParam() == PROTOCOL_XFER ? "XFER" : "ISI")))
+        << shown->toStdString();
+    EXPECT_EQ(w.IDC_STA->rowCount(), 0);
+    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
+    EXPECT_TRUE(w.catalogue().stations.isEmpty());
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_EQ(w.findChildren<ServerWaitDialog*>().size(), 0);
+}
+
+TEST_P(Exchange, ARefusingServerEndsAfterTheAttemptBoundWithTheLoadError) {
+    ParvaneDlg& w = openOn(closedPort(), true);
+    ASSERT_EQ(w.IDC_CHAN->rowCount(), 2);
+    ParvaneDlg::exchangeSettings().connectAttempts = 3;
+    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(prompts_.messages[0].title, "Parvane");
+    EXPECT_EQ(prompts_.messages[0].text, "Load Config from NRTS server error");
+    EXPECT_EQ(w.IDC_STA->rowCount(), 0);
+    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
+    EXPECT_TRUE(w.catalogue().stations.isEmpty());
+    EXPECT_EQ(w.countSelectedChannels(), 0);
+}
+
+TEST_P(Exchange, AnAbandonedNewRowLeavesTheMarksAloneAndAsksNobody) {
+    ParvaneDlg& w = openOn(startServer(Protocol(GetParam())));
+    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    clickStation("PAR1");
+    setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
+    const QStringList asked = requests();
+
+    QTest::mouseClick(w.editServ, Qt::LeftButton);
+    QTest::mouseClick(w.addSButton, Qt::LeftButton);
+    ASSERT_EQ(w.servers->currentRow(), 0); // an empty host sorts first
+    QTest::mouseClick(w.editServ, Qt::LeftButton);
+
+    EXPECT_EQ(w.servers->rowCount(), 1);
+    EXPECT_EQ(requests(), asked);
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_EQ(w.countSelectedChannels(), 1);
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 0), QStringList(5, "PAR1"));
+    // No selection was kept under the abandoned row.
+    for (const QString& name : sectionNames(readIni()))
+        EXPECT_FALSE(name.endsWith("_0_0")) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, Exchange, ::testing::Values(PROTOCOL_ISI, PROTOCOL_XFER),
+                         [](const auto& info) { return protocolName(info.param); });
+
+// Two servers, one of each protocol: each keeps its own selection when the operator moves
+// between them.
+TEST_F(MainWindowTest, ChangingTheCurrentServerKeepsEachServersSelection) {
+    const int xferPort = startServer(Xfer);
+    nrtssim::SimIsiOptions options;
+    options.lingerMs = 2000;
+    nrtssim::SimIsi isi(options);
+    nrtssim::SimServer isiServer(isi.handler());
+    ASSERT_TRUE(isiServer.start());
+    writeIni(listHeader("127.0.0.1") +
+             serverLines(1, "isi", "127.0.0.1", isiServer.port(), PROTOCOL_ISI) +
+             serverLines(2, "xfer", "127.0.0.1", xferPort, PROTOCOL_XFER));
+    ParvaneDlg& w = openWindow();
+    ASSERT_EQ(w.servers->currentRow(), 1); // the lower of the two rows of the host
+    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    setChecked(w.IDC_STA, stationRow("PAR3"), 1, true);
+    setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR3", "SHZ", "  "), 0, true);
+
+    w.servers->setCurrentCell(0, 0);
+    EXPECT_EQ(currentServer.port, isiServer.port());
+    EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
+    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
+    setChecked(w.IDC_STA, stationRow("PAR1"), 1, true);
+    setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
+
+    w.servers->setCurrentCell(1, 0);
+    EXPECT_EQ(currentServer.port, xferPort);
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 0), QStringList({"PAR3", "PAR3"}));
+    EXPECT_EQ(w.countSelectedChannels(), 1);
+    EXPECT_EQ(w.catalogue().FindStation("PAR3")->FindChannel("SHZ", "  ")->selected, 1);
+
+    w.servers->setCurrentCell(0, 0);
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 0), QStringList(5, "PAR1"));
+    EXPECT_EQ(w.countSelectedChannels(), 1);
+    EXPECT_EQ(w.catalogue().FindStation("PAR1")->FindChannel("LHZ", "  ")->selected, 1);
+    EXPECT_TRUE(prompts_.messages.empty());
+    closeWindow();
+    isiServer.stop();
+}
+
+} // namespace

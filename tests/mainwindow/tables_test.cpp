@@ -1,0 +1,321 @@
+// The station and channel tables over a catalogue read from the settings file: checking
+// stations, marking channels by hand, by the buttons and by a wildcard mask, the filter line,
+// the count line and what each row shows.
+#include "MainWindowFixture.h"
+
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
+#include "ui/DateTimeEdit.h"
+#include "ui/parvaneWcard.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTest>
+
+#include <ostream>
+
+namespace {
+
+// KBS is checked, with BHZ marked.
+const QList<QStringList> kCatalogue = {
+    {"ARU", "BHE:40", "BHN:40", "BHZ:40"},
+    {"KBS*", "BHZ:20*", "HHZ/00:100", "LHZ:1", "SHZ:0", "bhn:20"},
+    {"KIEV", "BHZ:20", "EHZ:100"},
+    {"OBN", "BHE:20", "BHN:20", "BHZ:20"},
+};
+
+class Tables : public MainWindowTest {
+protected:
+    ParvaneDlg& open(const QString& sort = "0,asc") {
+        writeIni({"[-CONFIG-]", "chan_sort=" + sort});
+        writeCatalogue(kCatalogue);
+        return openWindow();
+    }
+    void checkStation(const QString& code, bool checked) {
+        const int row = stationRow(code);
+        ASSERT_GE(row, 0) << code.toStdString();
+        setChecked(window_->IDC_STA, row, 1, checked);
+    }
+    void markChannel(const QString& station, const QString& channel, bool marked) {
+        const int row = channelRow(window_->IDC_CHAN, station, channel, "  ");
+        ASSERT_GE(row, 0) << station.toStdString() << " " << channel.toStdString();
+        setChecked(window_->IDC_CHAN, row, 0, marked);
+    }
+    // "STA CHN" of each channel of the catalogue whose flag is set.
+    QStringList marked() const {
+        QStringList out;
+        for (const CNRTSSTAINFO* s : window_->catalogue().stations)
+            for (const CNRTSCHANINFO* c : s->channels)
+                if (c->selected)
+                    out.append(s->name + ' ' + c->name);
+        return out;
+    }
+    // Codes of the checked stations, in table order.
+    QStringList checkedStations() const {
+        QStringList out;
+        for (int row = 0; row < window_->IDC_STA->rowCount(); ++row)
+            if (window_->IDC_STA->item(row, 1)->checkState() == Qt::Checked)
+                out.append(window_->IDC_STA->item(row, 1)->text());
+        return out;
+    }
+    // "STA CHN+" (marked) or "STA CHN-" of each row of the channel table.
+    QStringList channelRows() const {
+        QStringList out;
+        const QTableWidget* t = window_->IDC_CHAN;
+        for (int row = 0; row < t->rowCount(); ++row)
+            out.append(t->item(row, 0)->text() + ' ' + t->item(row, 1)->text() +
+                       (t->item(row, 0)->checkState() == Qt::Checked ? '+' : '-'));
+        return out;
+    }
+    // True when the station's row shows the red flag (any opaque pixel: the other picture is
+    // fully transparent).
+    bool flagged(const QString& code) const {
+        const QImage image =
+            window_->IDC_STA->item(stationRow(code), 0)->icon().pixmap(10, 10).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    }
+    // Runs the wildcard command, typing `mask` (or cancelling when null); returns the mask
+    // the dialog offered.
+    QString runWildcard(const char* mask) {
+        auto offered = std::make_shared<QString>();
+        whenModal<parvaneWcard>([mask, offered](parvaneWcard& d) {
+            *offered = d.wc->text();
+            if (!mask) {
+                d.ButtonCANCEL->click();
+                return;
+            }
+            d.wc->selectAll();
+            QTest::keyClicks(d.wc, QString::fromLatin1(mask));
+            d.ButtonOK->click();
+        });
+        QTest::mouseClick(window_->selectWildButton, Qt::LeftButton);
+        EXPECT_TRUE(modalActionsDone());
+        return *offered;
+    }
+};
+
+TEST_F(Tables, CheckingAStationAddsItsChannelsInTheStartUpSortAndUncheckingRemovesThem) {
+    ParvaneDlg& w = open("1,desc");
+    const QStringList kbs = {"KBS bhn-", "KBS SHZ-", "KBS LHZ-", "KBS HHZ-", "KBS BHZ+"};
+    ASSERT_EQ(channelRows(), kbs);
+    EXPECT_EQ(w.IDC_STA->currentRow(), stationRow("KBS"));
+
+    checkStation("OBN", true);
+    // The new rows come in front and the stable sort keeps them before equal codes.
+    EXPECT_EQ(channelRows(), QStringList({"KBS bhn-", "KBS SHZ-", "KBS LHZ-", "KBS HHZ-",
+                                          "OBN BHZ-", "KBS BHZ+", "OBN BHN-", "OBN BHE-"}));
+    EXPECT_EQ(checkedStations(), QStringList({"KBS", "OBN"}));
+
+    checkStation("OBN", false);
+    EXPECT_EQ(channelRows(), kbs);
+    EXPECT_EQ(checkedStations(), QStringList({"KBS"}));
+    EXPECT_FALSE(w.catalogue().FindStation("OBN")->selected);
+}
+
+TEST_F(Tables, AStationCheckedAgainShowsItsChannelsWithTheirMarks) {
+    ParvaneDlg& w = open();
+    EXPECT_TRUE(flagged("KBS"));
+    EXPECT_FALSE(flagged("OBN"));
+    checkStation("OBN", true);
+    markChannel("OBN", "BHN", true);
+    EXPECT_TRUE(flagged("OBN"));
+
+    checkStation("OBN", false);
+    EXPECT_EQ(channelRow(w.IDC_CHAN, "OBN", "BHN", "  "), -1);
+    EXPECT_TRUE(flagged("OBN")); // its channel stays marked
+    checkStation("OBN", true);
+    EXPECT_EQ(channelRows(), QStringList({"KBS BHZ+", "KBS HHZ-", "KBS LHZ-", "KBS SHZ-",
+                                          "KBS bhn-", "OBN BHE-", "OBN BHN+", "OBN BHZ-"}));
+    markChannel("OBN", "BHN", false);
+    EXPECT_FALSE(flagged("OBN"));
+    EXPECT_EQ(marked(), QStringList({"KBS BHZ"}));
+}
+
+TEST_F(Tables, SelectAllShowsEachStationOnceAndUnselectAllHidesEveryone) {
+    ParvaneDlg& w = open();
+    QTest::mouseClick(w.SelectAllStaButton, Qt::LeftButton);
+    EXPECT_EQ(checkedStations(), QStringList({"ARU", "KBS", "KIEV", "OBN"}));
+    const QStringList rows = channelRows();
+    EXPECT_EQ(rows.size(), 13);
+    EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), 13);
+
+    QTest::mouseClick(w.UnSelectAllStaButton, Qt::LeftButton);
+    EXPECT_TRUE(checkedStations().isEmpty());
+    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
+    for (const CNRTSSTAINFO* s : w.catalogue().stations)
+        EXPECT_FALSE(s->selected) << s->name.toStdString();
+    EXPECT_EQ(marked(), QStringList({"KBS BHZ"})); // marks survive
+}
+
+struct WildCase {
+    const char* mask;
+    QStringList marked;
+};
+
+void PrintTo(const WildCase& c, std::ostream* os) {
+    *os << c.mask;
+}
+
+class Wildcards : public Tables, public ::testing::WithParamInterface<WildCase> {};
+
+// ARU, KBS and KIEV are checked; OBN's channels are not shown and so never marked.
+TEST_P(Wildcards, TheMaskMarksMatchingShownChannelsWithoutRegardToCase) {
+    ParvaneDlg& w = open();
+    checkStation("ARU", true);
+    checkStation("KIEV", true);
+    EXPECT_EQ(runWildcard(""), QString()); // the first dialog offers the saved (empty) mask
+    ASSERT_EQ(marked(), QStringList({"KBS BHZ"}));
+    EXPECT_EQ(w.channelMask, "");
+
+    EXPECT_EQ(runWildcard(GetParam().mask), "");
+    EXPECT_EQ(marked(), GetParam().marked);
+    EXPECT_EQ(w.channelMask, GetParam().mask);
+    for (const QString& row : channelRows()) {
+        const QString name = row.chopped(1);
+        EXPECT_EQ(row.endsWith('+'), GetParam().marked.contains(name)) << row.toStdString();
+    }
+
+    // A cancelled dialog offers the last mask and changes nothing.
+    EXPECT_EQ(runWildcard(nullptr), GetParam().mask);
+    EXPECT_EQ(w.channelMask, GetParam().mask);
+    EXPECT_EQ(marked(), GetParam().marked);
+}
+
+const WildCase kWildCases[] = {
+    {"bh?", {"ARU BHE", "ARU BHN", "ARU BHZ", "KBS BHZ", "KBS bhn", "KIEV BHZ"}},
+    {"*Z", {"ARU BHZ", "KBS BHZ", "KBS HHZ", "KBS LHZ", "KBS SHZ", "KIEV BHZ", "KIEV EHZ"}},
+    {"[es]h[z]", {"KBS BHZ", "KBS SHZ", "KIEV EHZ"}},
+    {"HH", {"KBS BHZ"}}, // the whole code must match
+};
+
+INSTANTIATE_TEST_SUITE_P(Masks, Wildcards, ::testing::ValuesIn(kWildCases));
+
+TEST_F(Tables, ClearUnmarksTheShownChannelsOnlyAndTheCountKeepsTheHiddenOnes) {
+    ParvaneDlg& w = open();
+    checkStation("OBN", true);
+    markChannel("OBN", "BHZ", true);
+    checkStation("OBN", false);
+    markChannel("KBS", "LHZ", true);
+    EXPECT_EQ(w.countSelectedChannels(), 3);
+    EXPECT_EQ(w.selectedCountLabel->text(),
+              "3 channels in 2 stations will be fetched (1 of them in unchecked stations)");
+
+    QTest::mouseClick(w.resetButton3, Qt::LeftButton);
+    EXPECT_EQ(checkedStations(), QStringList({"KBS"}));
+    for (const QString& row : channelRows())
+        EXPECT_TRUE(row.endsWith('-')) << row.toStdString();
+    EXPECT_EQ(marked(), QStringList({"OBN BHZ"}));
+    EXPECT_EQ(w.countSelectedChannels(), 1);
+    EXPECT_FALSE(flagged("KBS"));
+    EXPECT_TRUE(flagged("OBN"));
+    EXPECT_EQ(w.selectedCountLabel->text(),
+              "1 channels in 1 stations will be fetched (1 of them in unchecked stations)");
+}
+
+TEST_F(Tables, TheCountLineFollowsTheMarksInTheInterfaceLanguage) {
+    lang = 1;
+    writeIni({"[-CONFIG-]", "LANG=1"});
+    writeCatalogue(kCatalogue);
+    ParvaneDlg& w = openWindow();
+    EXPECT_EQ(w.selectedCountLabel->text(), "Будет получено каналов: 1, станций: 1");
+    markChannel("KBS", "BHZ", false);
+    EXPECT_EQ(w.selectedCountLabel->text(), "Будет получено каналов: 0, станций: 0");
+}
+
+TEST_F(Tables, ARowShowsRateLocationAndNoUnknownTimes) {
+    ParvaneDlg& w = open();
+    struct Row {
+        const char* channel;
+        const char* location;
+        const char* rate;
+    };
+    const Row expected[] = {{"BHZ", "  ", "20.00"},
+                            {"HHZ", "00", "100.00"},
+                            {"LHZ", "  ", "1.00"},
+                            {"SHZ", "  ", "-"},
+                            {"bhn", "  ", "20.00"}};
+    ASSERT_EQ(w.IDC_CHAN->rowCount(), 5);
+    for (const Row& r : expected) {
+        SCOPED_TRACE(r.channel);
+        const int row = channelRow(w.IDC_CHAN, "KBS", r.channel, r.location);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(w.IDC_CHAN->item(row, 3)->text(), r.rate);
+        EXPECT_EQ(w.IDC_CHAN->item(row, 4)->text(), "");
+        EXPECT_EQ(w.IDC_CHAN->item(row, 5)->text(), "");
+        EXPECT_EQ(w.IDC_CHAN->item(row, 0)->flags(),
+                  Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        EXPECT_EQ(w.IDC_CHAN->item(row, 1)->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    }
+}
+
+TEST_F(Tables, ADoubleClickOutsideTheTimeColumnsChangesNoEditor) {
+    ParvaneDlg& w = open();
+    typeTime(w.startTime, "06152021123456");
+    const QString start = w.startTime->text();
+    const QString end = w.endTime->text();
+    for (int column = 0; column < 4; ++column) {
+        doubleClickCell(w.IDC_CHAN, 0, column);
+        EXPECT_EQ(w.startTime->text(), start) << column;
+        EXPECT_EQ(w.endTime->text(), end) << column;
+    }
+    EXPECT_EQ(marked(), QStringList({"KBS BHZ"}));
+}
+
+struct FilterCase {
+    const char* text;
+    QStringList shown;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
+class Filter : public Tables, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(Filter, ShowsTheStationsThatContainOrMatchTheText) {
+    ParvaneDlg& w = open();
+    QTest::keyClicks(w.staFilter, QString::fromLatin1(GetParam().text));
+    QStringList shown;
+    for (int row = 0; row < w.IDC_STA->rowCount(); ++row)
+        if (!w.IDC_STA->isRowHidden(row))
+            shown.append(w.IDC_STA->item(row, 1)->text());
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+const FilterCase kFilterCases[] = {
+    {"", {"ARU", "KBS", "KIEV", "OBN"}},
+    {"k", {"KBS", "KIEV"}},
+    {"Ie", {"KIEV"}},
+    {"*s", {"KBS"}},
+    {"o?n", {"OBN"}},
+    {"[ao]*", {"ARU", "OBN"}},
+    {"x", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, Filter, ::testing::ValuesIn(kFilterCases));
+
+TEST_F(Tables, TheButtonsActOnShownStationsOnlyAndHiddenOnesKeepTheirMarks) {
+    ParvaneDlg& w = open();
+    checkStation("ARU", true);
+    markChannel("ARU", "BHE", true);
+    QTest::keyClicks(w.staFilter, "k");
+    QTest::mouseClick(w.SelectAllStaButton, Qt::LeftButton);
+    EXPECT_EQ(checkedStations(), QStringList({"ARU", "KBS", "KIEV"}));
+
+    QTest::mouseClick(w.UnSelectAllStaButton, Qt::LeftButton);
+    EXPECT_EQ(checkedStations(), QStringList({"ARU"}));
+    EXPECT_EQ(channelRows(), QStringList({"ARU BHE+", "ARU BHN-", "ARU BHZ-"}));
+
+    w.staFilter->clear();
+    EXPECT_FALSE(w.IDC_STA->isRowHidden(stationRow("OBN")));
+    EXPECT_EQ(marked(), QStringList({"ARU BHE", "KBS BHZ"}));
+}
+
+} // namespace
