@@ -37,27 +37,6 @@ QString settingsPath() {
 
 } // namespace
 
-void PromptRecorder::message(QWidget*, QMessageBox::Icon icon, const QString& title,
-                             const QString& text) {
-    messages.push_back({icon, title, text});
-}
-
-QString PromptRecorder::saveFileName(QWidget*, const QString& caption, const QString&,
-                                     const QString&) {
-    fileCaptions.append(caption);
-    return QString();
-}
-
-QMessageBox::StandardButton PromptRecorder::retryAbortIgnore(QWidget*, const QString&,
-                                                             const QString&) {
-    return QMessageBox::Abort;
-}
-
-bool PromptRecorder::startProgram(const QString& program, const QStringList&) {
-    programs.append(program);
-    return true;
-}
-
 QStringList IniSection::keys() const {
     QStringList out;
     for (const auto& entry : entries)
@@ -117,9 +96,7 @@ QStringList headerTexts(const QTableWidget* table) {
 }
 
 void MainWindowTest::SetUp() {
-    ASSERT_TRUE(dir_.isValid());
-    savedDir_ = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    ASSERT_TRUE(folder_.isValid());
     savedValues_ = processValues();
     setUserPrompts(&prompts_);
 
@@ -153,7 +130,6 @@ void MainWindowTest::TearDown() {
     iacpSetMinTimeout(savedMinTimeout_);
     setUserPrompts(nullptr);
     processValues() = savedValues_;
-    QDir::setCurrent(savedDir_);
 }
 
 void MainWindowTest::writeIni(const QStringList& lines) {

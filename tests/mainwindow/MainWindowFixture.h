@@ -7,11 +7,11 @@
 
 #include "catalogue/CatalogueExchange.h"
 #include "config/AppConfig.h"
+#include "tests/guisupport/PromptRecorder.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
 #include "tools/nrtssim/SimXfer.h"
 #include "ui/ParvaneDlg.h"
-#include "ui/UserPrompts.h"
 #include "util/util.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -32,33 +31,7 @@
 
 class QTableWidget;
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 class QWidget;
-
-// Records what the window would ask of the operator instead of showing it.
-class PromptRecorder : public UserPrompts {
-public:
-    struct Message {
-        QMessageBox::Icon icon;
-        QString title;
-        QString text;
-    };
-
-    void message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                 const QString& text) override;
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                         const QString& filter) override;
-    QMessageBox::StandardButton retryAbortIgnore(QWidget* parent, const QString& title,
-                                                 const QString& text) override;
-    bool startProgram(const QString& program, const QStringList& arguments) override;
-
-    std::vector<Message> messages;
-    QStringList fileCaptions; // one per file dialog asked for; each is answered "cancelled"
-    QStringList programs;
-};
 
 // The settings file as written: sections in file order, each with its keys and values in order.
 struct IniSection {
@@ -137,7 +110,7 @@ protected:
     // Types into a time editor, replacing its text.
     static void typeTime(QWidget* editor, const QString& digits);
 
-    QTemporaryDir dir_;
+    WorkingFolder folder_; // the scratch working folder, entered for the test's life
     PromptRecorder prompts_;
     std::unique_ptr<ParvaneDlg> window_;
     std::unique_ptr<nrtssim::SimIsi> isi_;
@@ -145,7 +118,6 @@ protected:
     std::unique_ptr<nrtssim::SimServer> server_;
 
 private:
-    QString savedDir_;
     CatalogueExchangeSettings savedExchange_;
     int savedWaitDelay_ = 0;
     uint32_t savedMinTimeout_ = 0;

@@ -3,6 +3,7 @@
 // transfer question and the start of the viewer recorded instead of shown.
 #include "config/AppConfig.h"
 #include "output/WfdiscReader.h"
+#include "tests/guisupport/PromptRecorder.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
 #include "tools/nrtssim/SimXfer.h"
@@ -10,7 +11,6 @@
 #include "ui/ParvaneDlg.h"
 #include "ui/ParvaneResults.h"
 #include "ui/TimeFormat.h"
-#include "ui/UserPrompts.h"
 #include "util/util.h"
 
 #include <QApplication>
@@ -20,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -28,58 +27,16 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <vector>
-
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
 constexpr double kDataStart = 1609459200.0; // 2021-01-01 00:00:00, the simulator's first sample
 
-struct Shown {
-    QMessageBox::Icon icon;
-    QString text;
-};
-
-class RecordingPrompts : public UserPrompts {
-public:
-    void message(QWidget*, QMessageBox::Icon icon, const QString&, const QString& text) override {
-        messages.push_back({icon, text});
-    }
-    QString saveFileName(QWidget*, const QString& caption, const QString& folder,
-                         const QString& filter) override {
-        fileDialogs.push_back({caption, folder, filter});
-        return fileName;
-    }
-    QMessageBox::StandardButton retryAbortIgnore(QWidget*, const QString&,
-                                                 const QString& text) override {
-        questions.push_back(text);
-        const size_t k = std::min(questions.size(), answers.size()) - 1;
-        return answers.at(k);
-    }
-    bool startProgram(const QString& program, const QStringList& arguments) override {
-        started.push_back(QStringList{program} + arguments);
-        return startSucceeds;
-    }
-
-    std::vector<Shown> messages;
-    std::vector<QStringList> fileDialogs;
-    QString fileName; // what the file dialog returns (empty: cancelled)
-    std::vector<QString> questions;
-    std::vector<QMessageBox::StandardButton> answers{QMessageBox::Ignore};
-    std::vector<QStringList> started;
-    bool startSucceeds = true;
-};
-
 class GetData : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
+        ASSERT_TRUE(folder_.isValid());
         setUserPrompts(&prompts_);
         lang = 0;
         timeFormat = 0;
@@ -107,7 +64,6 @@ protected:
             server_->stop();
         setUserPrompts(nullptr);
         iacpSetMinTimeout(IACP_MINTIMEOUT);
-        QDir::setCurrent(previous_);
     }
 
     void startIsi(nrtssim::SimIsiOptions options = {}) {
@@ -189,11 +145,10 @@ protected:
         return texts;
     }
 
-    QString out(const QString& name) const { return dir_.filePath(name); }
+    QString out(const QString& name) const { return folder_.filePath(name); }
 
-    QTemporaryDir dir_;
-    QString previous_;
-    RecordingPrompts prompts_;
+    WorkingFolder folder_;
+    PromptRecorder prompts_;
     LogioHandle quietLog_{};
     int protocol_ = PROTOCOL_ISI;
     std::unique_ptr<nrtssim::SimIsi> isi_;
@@ -231,10 +186,12 @@ TEST_P(FullFlow, FetchesListsAndOpensTheViewer) {
     });
     ASSERT_EQ(prompts_.started.size(), 1u);
     EXPECT_EQ(prompts_.started[0].mid(1), QStringList({out("run.wfdisc")}));
-    EXPECT_EQ(prompts_.fileDialogs.at(0),
-              QStringList({"Choose a file", "./", "wfdisc files (*.wfdisc)"}));
+    ASSERT_EQ(prompts_.fileDialogs.size(), 1u);
+    EXPECT_EQ(prompts_.fileDialogs[0].caption, "Choose a file");
+    EXPECT_EQ(prompts_.fileDialogs[0].folder, "./");
+    EXPECT_EQ(prompts_.fileDialogs[0].filter, "wfdisc files (*.wfdisc)");
     EXPECT_EQ(outputFile, out("run.wfdisc"));
-    EXPECT_EQ(wfdDir, dir_.path());
+    EXPECT_EQ(wfdDir, folder_.path());
     WfdiscTable table;
     QString error;
     ASSERT_TRUE(readWfdiscTable(out("run.wfdisc"), &table, &error)) << error.toStdString();
@@ -278,7 +235,7 @@ TEST_F(GetData, CancelledFileDialogSavesAndFetchesNothing) {
     const QByteArray text = ini.readAll();
     EXPECT_TRUE(text.contains("TIMEBEG=1609459205")) << text.constData();
     EXPECT_TRUE(text.contains("[-STATIONS-]")) << text.constData();
-    EXPECT_EQ(QDir(dir_.path()).entryList({"*.w", "*.wfdisc"}, QDir::Files).size(), 0);
+    EXPECT_EQ(QDir(folder_.path()).entryList({"*.w", "*.wfdisc"}, QDir::Files).size(), 0);
 }
 
 // The checks before anything is saved: no channel, a bad window (with the focus where to fix it).

@@ -1,12 +1,11 @@
 // The desktop window tells the operator once when its settings file could not be written, in
 // the interface language, and leaves the file as it was.
 #include "config/AppConfig.h"
+#include "tests/guisupport/PromptRecorder.h"
 #include "ui/ParvaneDlg.h"
-#include "ui/UserPrompts.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,21 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct Message {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
-
-class MessageLog : public UserPrompts {
-public:
-    void message(QWidget*, QMessageBox::Icon icon, const QString& title,
-                 const QString& text) override {
-        messages.push_back({icon, title, text});
-    }
-    std::vector<Message> messages;
-};
 
 struct SaveCase {
     int language;
@@ -39,14 +23,11 @@ struct SaveCase {
 class SettingsSave : public ::testing::TestWithParam<SaveCase> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
+        ASSERT_TRUE(folder_.isValid());
         setUserPrompts(&prompts_);
     }
     void TearDown() override {
         setUserPrompts(nullptr);
-        QDir::setCurrent(previous_);
         lang = 0;
     }
 
@@ -55,9 +36,8 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir dir_;
-    QString previous_;
-    MessageLog prompts_;
+    WorkingFolder folder_;
+    PromptRecorder prompts_;
 };
 
 TEST_P(SettingsSave, OperatorIsToldOnceAndTheFileIsKept) {
