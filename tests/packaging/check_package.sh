@@ -115,8 +115,10 @@ for p in "${programs[@]}"; do
         fail "$p $command --help exits with $?"
     done
   fi
+  # Read whole before searching: grep -q leaving early would break the pipe under pipefail.
+  manual=$(manual_of "$p")
   for option in $(options_of <<<"$help"); do
-    manual_of "$p" | grep -qF -- "$option" || fail "$p: $option of --help is not in $p(1)"
+    grep -qF -- "$option" <<<"$manual" || fail "$p: $option of --help is not in $p(1)"
   done
 done
 
