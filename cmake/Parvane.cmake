@@ -1,3 +1,13 @@
+# parvane_unity(<target>)
+# With PARVANE_UNITY, the target's sources are compiled in combined batches: a full build (the
+# test command builds two trees from scratch) takes much less time. A source whose file-local
+# names clash with another's is marked SKIP_UNITY_BUILD_INCLUSION in its folder.
+function(parvane_unity target)
+  if(PARVANE_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
 # parvane_library(<name> [DEPS <targets>...])
 # One static library per folder, built from every source file in it.
 # Folders that hold no sources yet are skipped, so the tree builds while it grows.
@@ -10,6 +20,7 @@ function(parvane_library name)
     return()
   endif()
   add_library(${name} STATIC ${srcs} ${hdrs} ${qrcs})
+  parvane_unity(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
