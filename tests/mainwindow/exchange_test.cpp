@@ -246,4 +246,38 @@ TEST_F(MainWindowTest, ChangingTheCurrentServerKeepsEachServersSelection) {
     isiServer.stop();
 }
 
+// Removing the current server in edit mode: the catalogue on screen is that server's, so its
+// selection is kept under its own key, and the server that becomes current gets only its own.
+TEST_F(MainWindowTest, LeavingEditModeKeepsTheSelectionUnderTheServerItBelongsTo) {
+    const int xferPort = startServer(Xfer);
+    nrtssim::SimIsiOptions options;
+    options.lingerMs = 2000;
+    nrtssim::SimIsi isi(options);
+    nrtssim::SimServer isiServer(isi.handler());
+    ASSERT_TRUE(isiServer.start());
+    writeIni(listHeader("127.0.0.1") +
+             serverLines(1, "isi", "127.0.0.1", isiServer.port(), PROTOCOL_ISI) +
+             serverLines(2, "xfer", "127.0.0.1", xferPort, PROTOCOL_XFER));
+    ParvaneDlg& w = openWindow();
+    ASSERT_EQ(w.servers->currentRow(), 1);
+    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    setChecked(w.IDC_STA, stationRow("PAR3"), 1, true);
+    setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR3", "SHZ", "  "), 0, true);
+
+    QTest::mouseClick(w.editServ, Qt::LeftButton);
+    QTest::mouseClick(w.delSButton, Qt::LeftButton);
+    QTest::mouseClick(w.editServ, Qt::LeftButton);
+
+    ASSERT_EQ(w.servers->rowCount(), 1);
+    EXPECT_EQ(currentServer.port, isiServer.port());
+    EXPECT_EQ(w.countSelectedChannels(), 0) << "the ISI server got the XFER server's marks";
+    const QString xferKey = QStringLiteral("_127.0.0.1_%1_1").arg(xferPort);
+    const QString isiKey = QStringLiteral("_127.0.0.1_%1_0").arg(isiServer.port());
+    const QStringList sections = sectionNames(readIni());
+    EXPECT_TRUE(sections.contains("PAR3" + xferKey)) << sections.join(' ').toStdString();
+    EXPECT_FALSE(sections.contains("PAR3" + isiKey)) << sections.join(' ').toStdString();
+    closeWindow();
+    isiServer.stop();
+}
+
 } // namespace
