@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class CNRTSCHANINFO;
 class CNRTSSTAINFO;
 class DateTimeEdit;
@@ -187,6 +189,9 @@ private:
     void hideStations(const QSet<QString>& codes);
     void sortChannels();
     void setStationChecks(const QList<int>& rows, bool checked);
+    // Sets the flag and check box of each shown channel whose row `wanted` names (rows that
+    // already have it are left alone), then the flags of their stations and the count line.
+    void markShownChannels(const std::function<bool(int row)>& wanted, bool selected);
     void updateSelectedCount();
     bool stationShown(int row) const;
 

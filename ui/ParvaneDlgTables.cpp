@@ -297,25 +297,31 @@ void ParvaneDlg::UnSelectAllStaButton_clicked() {
         hideStations(codes);
 }
 
-void ParvaneDlg::resetButton_clicked() {
+void ParvaneDlg::markShownChannels(const std::function<bool(int row)>& wanted, bool selected) {
     const QHash<QString, CNRTSSTAINFO*> index = stationIndex(m_catalogue);
     QSet<QString> touched;
     {
         const QSignalBlocker quiet(IDC_CHAN);
         for (int row = 0; row < IDC_CHAN->rowCount(); ++row) {
+            if (!wanted(row))
+                continue;
             const QString station = cellText(IDC_CHAN, row, 0);
             CNRTSCHANINFO* channel =
                 findChannel(index, station, cellText(IDC_CHAN, row, 1), cellText(IDC_CHAN, row, 2));
-            if (!channel || !channel->selected)
+            if (!channel || (channel->selected != 0) == selected)
                 continue;
-            channel->selected = 0;
-            IDC_CHAN->item(row, 0)->setCheckState(Qt::Unchecked);
+            channel->selected = selected ? 1 : 0;
+            IDC_CHAN->item(row, 0)->setCheckState(selected ? Qt::Checked : Qt::Unchecked);
             touched.insert(station);
         }
     }
     for (const QString& station : touched)
         setStationIcon(station);
     updateSelectedCount();
+}
+
+void ParvaneDlg::resetButton_clicked() {
+    markShownChannels([](int) { return true; }, false);
 }
 
 void ParvaneDlg::selectWildButton_clicked() {
@@ -325,26 +331,8 @@ void ParvaneDlg::selectWildButton_clicked() {
         return;
     channelMask = dialog.mask();
     const QRegExp pattern(channelMask, Qt::CaseInsensitive, QRegExp::Wildcard);
-    const QHash<QString, CNRTSSTAINFO*> index = stationIndex(m_catalogue);
-    QSet<QString> touched;
-    {
-        const QSignalBlocker quiet(IDC_CHAN);
-        for (int row = 0; row < IDC_CHAN->rowCount(); ++row) {
-            if (!pattern.exactMatch(cellText(IDC_CHAN, row, 1)))
-                continue;
-            const QString station = cellText(IDC_CHAN, row, 0);
-            CNRTSCHANINFO* channel =
-                findChannel(index, station, cellText(IDC_CHAN, row, 1), cellText(IDC_CHAN, row, 2));
-            if (!channel || channel->selected)
-                continue;
-            channel->selected = 1;
-            IDC_CHAN->item(row, 0)->setCheckState(Qt::Checked);
-            touched.insert(station);
-        }
-    }
-    for (const QString& station : touched)
-        setStationIcon(station);
-    updateSelectedCount();
+    markShownChannels([&](int row) { return pattern.exactMatch(cellText(IDC_CHAN, row, 1)); },
+                      true);
 }
 
 void ParvaneDlg::OnDblClickChanListTableItem(int row, int col) {

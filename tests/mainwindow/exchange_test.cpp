@@ -206,18 +206,36 @@ TEST_P(Exchange, AnAbandonedNewRowLeavesTheMarksAloneAndAsksNobody) {
 INSTANTIATE_TEST_SUITE_P(Protocols, Exchange, ::testing::Values(PROTOCOL_ISI, PROTOCOL_XFER),
                          [](const auto& info) { return protocolName(info.param); });
 
+// An ISI and an XFER server on the same host, listed in that order; the XFER row is current
+// at start-up (the lower of the two rows of the configured host).
+class TwoServers : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        xferPort = startServer(Xfer);
+        ASSERT_TRUE(isiServer.start());
+        writeIni(listHeader("127.0.0.1") +
+                 serverLines(1, "isi", "127.0.0.1", isiServer.port(), PROTOCOL_ISI) +
+                 serverLines(2, "xfer", "127.0.0.1", xferPort, PROTOCOL_XFER));
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        isiServer.stop();
+    }
+    static nrtssim::SimIsiOptions lingering() {
+        nrtssim::SimIsiOptions options;
+        options.lingerMs = 2000;
+        return options;
+    }
+
+    nrtssim::SimIsi isi{lingering()};
+    nrtssim::SimServer isiServer{isi.handler()};
+    int xferPort = 0;
+};
+
 // Two servers, one of each protocol: each keeps its own selection when the operator moves
 // between them.
-TEST_F(MainWindowTest, ChangingTheCurrentServerKeepsEachServersSelection) {
-    const int xferPort = startServer(Xfer);
-    nrtssim::SimIsiOptions options;
-    options.lingerMs = 2000;
-    nrtssim::SimIsi isi(options);
-    nrtssim::SimServer isiServer(isi.handler());
-    ASSERT_TRUE(isiServer.start());
-    writeIni(listHeader("127.0.0.1") +
-             serverLines(1, "isi", "127.0.0.1", isiServer.port(), PROTOCOL_ISI) +
-             serverLines(2, "xfer", "127.0.0.1", xferPort, PROTOCOL_XFER));
+TEST_F(TwoServers, ChangingTheCurrentServerKeepsEachServersSelection) {
     ParvaneDlg& w = openWindow();
     ASSERT_EQ(w.servers->currentRow(), 1); // the lower of the two rows of the host
     QTest::mouseClick(w.queryButton, Qt::LeftButton);
@@ -243,21 +261,11 @@ TEST_F(MainWindowTest, ChangingTheCurrentServerKeepsEachServersSelection) {
     EXPECT_EQ(w.catalogue().FindStation("PAR1")->FindChannel("LHZ", "  ")->selected, 1);
     EXPECT_TRUE(prompts_.messages.empty());
     closeWindow();
-    isiServer.stop();
 }
 
 // Removing the current server in edit mode: the catalogue on screen is that server's, so its
 // selection is kept under its own key, and the server that becomes current gets only its own.
-TEST_F(MainWindowTest, LeavingEditModeKeepsTheSelectionUnderTheServerItBelongsTo) {
-    const int xferPort = startServer(Xfer);
-    nrtssim::SimIsiOptions options;
-    options.lingerMs = 2000;
-    nrtssim::SimIsi isi(options);
-    nrtssim::SimServer isiServer(isi.handler());
-    ASSERT_TRUE(isiServer.start());
-    writeIni(listHeader("127.0.0.1") +
-             serverLines(1, "isi", "127.0.0.1", isiServer.port(), PROTOCOL_ISI) +
-             serverLines(2, "xfer", "127.0.0.1", xferPort, PROTOCOL_XFER));
+TEST_F(TwoServers, LeavingEditModeKeepsTheSelectionUnderTheServerItBelongsTo) {
     ParvaneDlg& w = openWindow();
     ASSERT_EQ(w.servers->currentRow(), 1);
     QTest::mouseClick(w.queryButton, Qt::LeftButton);
@@ -277,7 +285,6 @@ TEST_F(MainWindowTest, LeavingEditModeKeepsTheSelectionUnderTheServerItBelongsTo
     EXPECT_TRUE(sections.contains("PAR3" + xferKey)) << sections.join(' ').toStdString();
     EXPECT_FALSE(sections.contains("PAR3" + isiKey)) << sections.join(' ').toStdString();
     closeWindow();
-    isiServer.stop();
 }
 
 } // namespace
