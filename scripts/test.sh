@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: a plain build, then an
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Checks the formatting, then builds (warnings as errors) and runs the whole test suite twice:
+# a plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/check-format.sh
 
 jobs=$(nproc)
 run_suite() {
   local dir=$1; shift
   echo "== $dir: configure and build"
-  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake -S . -B "$dir" -DPARVANE_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $dir: tests"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
