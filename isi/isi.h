@@ -547,7 +547,8 @@ int isiUnpackCnfEntry(const uint8_t* buf, size_t len, IsiCnfEntry* entry);
 // skipped, but once the handle's time-out (at least the minimum of iacpGetMinTimeout, whatever
 // the server announced) has passed since the start or the last entry the call fails with
 // ETIMEDOUT. False with errno: ECONNABORTED for an alert, EOPNOTSUPP for
-// IACP_TYPE_NOTSUPPORTED, EBADMSG for a short entry, ENOMEM, or the receive error. Entries
+// IACP_TYPE_NOTSUPPORTED, EBADMSG for a short entry, EMSGSIZE for an entry larger than the
+// buffer (a bad answer, not a broken link), ENOMEM, or the receive error. Entries
 // collected before a failure stay in the list.
 bool isiIacpRecvStreamSohList(IacpHandle* iacp, LinkedList* list);
 bool isiIacpRecvStreamCnfList(IacpHandle* iacp, LinkedList* list);
