@@ -17,11 +17,6 @@
 
 namespace {
 
-// A code from the server as the listing shows it, control characters escaped.
-QString printable(const QString& code) {
-    return QString::fromLatin1(printableCode(code));
-}
-
 const char* const CATALOGUE_USAGE =
     "Usage: parvane-cli catalogue --host H [--port P] [--protocol isi|xfer]\n"
     "                             [--connect-attempts N] [--connect-timeout SECONDS]\n"
@@ -87,7 +82,7 @@ QString otherProtocolHint(const CliServer& server) {
 } // namespace
 
 QString cliConnectProblemText(const CliServer& server, ConnectProblem problem,
-                              const QString& reason) {
+                              const QString& reason, int attempts) {
     const QString name = cliServerName(server);
     switch (problem) {
     case ConnectProblem::UnknownHost:
@@ -100,8 +95,11 @@ QString cliConnectProblemText(const CliServer& server, ConnectProblem problem,
         return QStringLiteral("%1 has none of the channels asked for").arg(name);
     case ConnectProblem::Refused:
         return QStringLiteral("%1 refused the request: %2").arg(name, reason);
+    case ConnectProblem::OversizedEntry:
+        return QStringLiteral("%1 sent a list entry larger than any entry can be (%2)")
+            .arg(name, reason);
     default:
-        return cliNoConnection(server);
+        return cliNoConnection(server, attempts);
     }
 }
 
@@ -125,7 +123,7 @@ int cliLoadCatalogue(const char* command, const CliServer& server, bool times,
     if (timedOut)
         cliError(command, cliConnectTimeoutText(server));
     else if (e.gaveUp || e.problem != ConnectProblem::NoAnswer)
-        cliError(command, cliConnectProblemText(server, e.problem, e.reason));
+        cliError(command, cliConnectProblemText(server, e.problem, e.reason, e.attempts));
     else
         cliError(command, QStringLiteral("cannot load the catalogue from %1: %2")
                               .arg(cliServerName(server), e.reason));
@@ -147,9 +145,9 @@ bool printChannels(const CNRTSINFO& catalogue, bool times) {
     for (const CNRTSSTAINFO* station : catalogue.stations) {
         for (const CNRTSCHANINFO* channel : station->channels) {
             QByteArray line = QStringLiteral("%1 %2 %3")
-                                  .arg(printable(station->name), -7)
-                                  .arg(printable(channel->name), -3)
-                                  .arg(printable(locationToken(channel->lcode)), -2)
+                                  .arg(printableText(station->name), -7)
+                                  .arg(printableText(channel->name), -3)
+                                  .arg(printableText(locationToken(channel->lcode)), -2)
                                   .toLatin1();
             if (times)
                 line += ' ' + timeText(channel->tbeg) + ' ' + timeText(channel->tend);

@@ -17,7 +17,7 @@ int cliLoadCatalogue(const char* command, const CliServer& server, bool times,
 bool cliTryLoadCatalogue(const CliServer& server, CNRTSINFO* catalogue);
 
 // Why a connection failed, in words: "the host name 'H' cannot be resolved", "no connection to
-// H:P after N attempts", a hint that the server may speak the other protocol (with the
-// client's reason) ...
+// H:P after N attempts" (attempts: those really made), a hint that the server may speak the
+// other protocol (with the client's reason) ...
 QString cliConnectProblemText(const CliServer& server, ConnectProblem problem,
-                              const QString& reason);
+                              const QString& reason, int attempts);

@@ -11,6 +11,7 @@
 #include "app/CliSummary.h"
 #include "app/CliTime.h"
 #include "catalogue/CNRTSINFO.h"
+#include "catalogue/PrintableCode.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "util/util.h"
 
@@ -249,7 +250,7 @@ bool hasWildcards(const std::vector<CliChannel>& selectors) {
 QString streamList(const std::vector<CliChannel>& channels) {
     QStringList names;
     for (const CliChannel& c : channels)
-        names.append(c.text());
+        names.append(printableText(c.text()));
     return names.join(QStringLiteral(", "));
 }
 
@@ -289,7 +290,7 @@ int printDryRun(const FetchRequest& request) {
     utilAttodt(request.begin, 0, beg);
     utilAttodt(request.end, 0, end);
     for (const CliChannel& c : request.channels) {
-        if (!cliPrintLine(c.text().toLatin1() + ' ' + beg + ' ' + end))
+        if (!cliPrintLine(printableCode(c.text()) + ' ' + beg + ' ' + end))
             return cliStoppedBySignal() ? cliSignalExitStatus() : CLI_EXIT_ERROR;
     }
     return CLI_EXIT_OK;
@@ -378,11 +379,12 @@ void printSummary(const FetchRequest& request, const Outcome& outcome, const QSt
     const bool onlyUnknown = unknown.size() == int(request.channels.size());
     for (const QString& stream : outcome.empty) {
         if (!unknown.contains(stream)) {
-            cliNote(COMMAND, QStringLiteral("%1: no data in the window").arg(stream));
+            cliNote(COMMAND,
+                    QStringLiteral("%1: no data in the window").arg(printableText(stream)));
             continue;
         }
-        const QString text =
-            QStringLiteral("%1 has no channel %2").arg(cliServerName(request.server), stream);
+        const QString text = QStringLiteral("%1 has no channel %2")
+                                 .arg(cliServerName(request.server), printableText(stream));
         if (onlyUnknown)
             cliError(COMMAND, text);
         else
@@ -442,8 +444,8 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
         cliError(COMMAND, whyIncomplete(job, question) + QStringLiteral(" before any data came"));
         return CLI_EXIT_ERROR;
     case RetrievalJob::Ending::ConnectFailed:
-        cliError(COMMAND,
-                 cliConnectProblemText(request.server, job.connectProblem(), job.errorDetail()));
+        cliError(COMMAND, cliConnectProblemText(request.server, job.connectProblem(),
+                                                job.errorDetail(), job.connectAttempts()));
         return job.connectProblem() == ConnectProblem::UnknownStreams ? CLI_EXIT_NO_DATA
                                                                       : CLI_EXIT_ERROR;
     case RetrievalJob::Ending::Aborted:

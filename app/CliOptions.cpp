@@ -119,12 +119,12 @@ QString cliServerName(const CliServer& server) {
     return QStringLiteral("%1:%2").arg(server.host).arg(server.port);
 }
 
-QString cliNoConnection(const CliServer& server) {
+QString cliNoConnection(const CliServer& server, int attempts) {
     QString text = QStringLiteral("no connection to %1").arg(cliServerName(server));
-    if (server.connectAttempts > 0)
+    if (server.connectAttempts > 0 && attempts > 0)
         text += QStringLiteral(" after %1 %2")
-                    .arg(server.connectAttempts)
-                    .arg(server.connectAttempts == 1 ? "attempt" : "attempts");
+                    .arg(attempts)
+                    .arg(attempts == 1 ? "attempt" : "attempts");
     return text;
 }
 

@@ -64,7 +64,8 @@ bool readCliVerbosity(const QMap<QString, QStringList>& values, CliVerbosity* ve
 // "host:port", for messages.
 QString cliServerName(const CliServer& server);
 
-// "no connection to host:port", followed by " after N attempt(s)" when attempts > 0.
-QString cliNoConnection(const CliServer& server);
+// "no connection to host:port", followed by " after N attempt(s)" when the attempts were
+// bounded; attempts is the number really made (0: not known).
+QString cliNoConnection(const CliServer& server, int attempts);
 // "no connection to host:port within S s (--connect-timeout)".
 QString cliConnectTimeoutText(const CliServer& server);

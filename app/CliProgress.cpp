@@ -1,6 +1,7 @@
 #include "app/CliProgress.h"
 
 #include "app/CliSession.h"
+#include "catalogue/PrintableCode.h"
 #include "util/util.h"
 
 #include <algorithm>
@@ -25,10 +26,11 @@ void CliFetchProgress::packet(const QString& stream, double lastSampleTime, int 
     const int shown = std::clamp(percent, 0, 100);
     m_percent.store(std::max(m_percent.load(), shown));
     char when[UTIL_ATTODT_BUFLEN];
-    const QString text = QStringLiteral("%1 %2 %3% %4 samples")
-                             .arg(stream, QString::fromLatin1(utilAttodt(lastSampleTime, 0, when)))
-                             .arg(shown)
-                             .arg(m_samples);
+    const QString text =
+        QStringLiteral("%1 %2 %3% %4 samples")
+            .arg(printableText(stream), QString::fromLatin1(utilAttodt(lastSampleTime, 0, when)))
+            .arg(shown)
+            .arg(m_samples);
     if (cliVerbosity() == CliVerbosity::Verbose) {
         cliPrintLine(text.toLatin1());
         return;

@@ -1,5 +1,6 @@
 #include "app/CliSummary.h"
 
+#include "catalogue/PrintableCode.h"
 #include "catalogue/StreamName.h"
 #include "util/util.h"
 
@@ -80,7 +81,7 @@ std::vector<CliStreamSummary> summariseWfdisc(const QString& path) {
 
 QString describeSummary(const CliStreamSummary& s) {
     return QStringLiteral("%1: %2 %3, %4 samples, %5 to %6, %7 %8 (%9 s)")
-        .arg(s.stream)
+        .arg(printableText(s.stream))
         .arg(s.rows)
         .arg(s.rows == 1 ? "row" : "rows")
         .arg(s.samples)

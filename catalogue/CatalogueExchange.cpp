@@ -4,6 +4,7 @@
 #include "util/util.h"
 
 #include <cerrno>
+#include <climits>
 
 namespace {
 
@@ -33,16 +34,14 @@ CatalogueExchangeResult exchangeIsi(CNRTSINFO& catalogue, const ServerRecord& se
     CatalogueExchangeResult result;
     int err = 0;
     result.ok = connectWithAttempts(
-        std::max(attempts, 1),
+        attempts > 0 ? attempts : INT_MAX,
         [&] {
             announce(settings, ++result.attempts);
             const bool ok = runOperation(catalogue, server, operation, params);
             err = errno;
             return ok;
         },
-        [&] {
-            return err != ECANCELED && uint32_t(iacpErrorLevel(err)) <= isi.attributes.retryLevel;
-        },
+        [&] { return isiWorthRetrying(err, isi.attributes); },
         [&](int) { return static_cast<unsigned long>(isi.attributes.retryDelay); }, settings.stop);
     result.gaveUp = !result.ok && attempts > 0 && result.attempts == attempts && err != ECANCELED;
     result.reason = QString::fromLocal8Bit(utilErrorText(err));

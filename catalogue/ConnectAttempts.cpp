@@ -2,6 +2,8 @@
 
 #include "util/util.h"
 
+#include <cerrno>
+
 bool connectWithAttempts(int maxAttempts, const std::function<bool()>& attempt,
                          const std::function<bool()>& worthRetrying,
                          const std::function<unsigned long(int)>& delayBefore,
@@ -14,4 +16,10 @@ bool connectWithAttempts(int maxAttempts, const std::function<bool()>& attempt,
         if (!sleepMsecUnless(delayBefore(k + 1), stop))
             return false;
     }
+}
+
+bool isiWorthRetrying(int error, const IacpAttributes& attributes) {
+    if (error == ECANCELED)
+        return false;
+    return error == EPIPE || uint32_t(iacpErrorLevel(error)) <= attributes.retryLevel;
 }

@@ -1,6 +1,8 @@
 #ifndef PARVANE_CATALOGUE_CONNECTATTEMPTS_H
 #define PARVANE_CATALOGUE_CONNECTATTEMPTS_H
 
+#include "iacp/iacp.h"
+
 #include <atomic>
 #include <functional>
 
@@ -13,5 +15,11 @@ bool connectWithAttempts(int maxAttempts, const std::function<bool()>& attempt,
                          const std::function<bool()>& worthRetrying,
                          const std::function<unsigned long(int)>& delayBefore,
                          const std::atomic<int>* stop);
+
+// True when an ISI connection or request that failed with error is worth another attempt: not
+// cancelled, and either a socket error of a level the attributes retry, or a link the server
+// broke after the handshake (EPIPE while the request was being sent), which is no different
+// from one it reset.
+bool isiWorthRetrying(int error, const IacpAttributes& attributes);
 
 #endif

@@ -11,6 +11,8 @@ ConnectProblem isiConnectProblem(int error) {
     // An answer to the handshake without the IACP tag, or none before the server closed.
     if (error == EPROTOTYPE || error == ECONNRESET)
         return ConnectProblem::OtherProtocol;
+    if (error == EMSGSIZE)
+        return ConnectProblem::OversizedEntry;
     return ConnectProblem::NoAnswer;
 }
 

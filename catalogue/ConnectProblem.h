@@ -10,6 +10,7 @@ enum class ConnectProblem {
     OtherProtocol,  // the answer was not in the client's protocol (or the server closed
                     // without one): the server may speak the other protocol
     Refused,        // the server turned the request down (busy, unauthorized ...)
+    OversizedEntry, // the server sent a list entry larger than any entry can be
 };
 
 // The problem behind the errno of a failed ISI connection or request.

@@ -1,5 +1,7 @@
 #include "catalogue/PrintableCode.h"
 
+#include "catalogue/StreamName.h"
+
 namespace {
 
 bool isControl(unsigned char c) {
@@ -27,4 +29,13 @@ QByteArray printableCode(const QString& code) {
             out += byte;
     }
     return out;
+}
+
+QString printableText(const QString& code) {
+    return QString::fromLatin1(printableCode(code));
+}
+
+QString printableStreamName(const QString& station, const QString& channel,
+                            const QString& location) {
+    return streamName(printableText(station), printableText(channel), printableText(location));
 }

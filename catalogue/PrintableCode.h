@@ -9,5 +9,10 @@
 // "\xHH" and a backslash doubled, so that a code can neither break a line nor pass for another
 // code.
 QByteArray printableCode(const QString& code);
+// printableCode as text.
+QString printableText(const QString& code);
+// streamName of the printable codes: "STA.CHN.LOC" ("--" for no location) on one line.
+QString printableStreamName(const QString& station, const QString& channel,
+                            const QString& location);
 
 #endif

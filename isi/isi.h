@@ -23,7 +23,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 // =============================================================================================
 // Frame types and codes
@@ -403,8 +405,10 @@ void isiLogDataRequest(LogioHandle* logger, int level, const ISI_DATA_REQUEST* r
 // =============================================================================================
 // A connection is the client's handle on one server. It is connected while it holds an IACP
 // handle. isiReadGenericTS repairs a broken link by itself: it pauses, reconnects and sends
-// again the time-window entries not yet delivered, each from right after its last sample
-// received (policy "minimal gap") or from the newest data (policy "minimal delay").
+// again the time-window entries not yet delivered, each from right after its latest sample
+// received (policy "minimal gap") or from the newest data (policy "minimal delay"). Samples
+// missed behind that point (packets of a stream that came out of order before the link
+// broke) are not asked for again.
 //
 // Stream names are matched with an empty location and a location of blanks taken as the same
 // stream (a server may send either for a stream without a location code).
@@ -431,6 +435,15 @@ struct IsiConnectionParams {
     const std::atomic<int>* cancel;
 };
 
+// The samples of one stream handed out by a connection: the spans of sample times (first,
+// last) delivered, merged where they touch, and the start of the stream's window (negative when
+// it had none). Kept across reconnects and acknowledgments.
+struct IsiDeliveredStream {
+    IsiStreamName name;
+    double windowStart;
+    std::map<double, double> spans;
+};
+
 // One connection; owns everything it holds. Used by one thread at a time.
 struct IsiConnection {
     char host[256]; // server host (8-bit text, cut to 255 characters)
@@ -446,6 +459,7 @@ struct IsiConnection {
     IsiAckList ack;               // the entries of the acknowledgment being received
     IsiGenericTs ts;              // packet decoded from the last frame (data borrowed from buf)
     IsiGenericTs scratch;         // normalised data; its buffer grows to the largest packet
+    std::vector<IsiDeliveredStream> delivered; // per stream of the time-window entries
     int decompress;
     uint32_t pauseMsec;
     const std::atomic<int>* cancel;
@@ -470,8 +484,11 @@ IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParam
                                       const ISI_DATA_REQUEST* req);
 
 // Reads the next generic time-series packet of the current request, skipping heartbeats,
-// frames of other types, and packets that no incomplete entry asked for (a stream not
-// requested, or samples outside what is still wanted of its window). Receive failures and
+// frames of other types, and packets that no entry asked for (a stream not requested, samples
+// outside its window, or samples all handed out before). A packet that arrives out of time
+// order is handed out when some of its samples were not; one that partly overlaps what was
+// handed out is handed out whole, and the caller drops the samples it already has. A packet
+// whose header times contradict each other is skipped with a log line. Receive failures and
 // alerts other than "request complete" lead to a pause and a reconnect with the rest of the
 // request. Returns the packet with *status ISI_READ_PACKET; it belongs to the connection and
 // stays valid until the next call. Null with ISI_READ_COMPLETE when the server reported the
@@ -530,7 +547,8 @@ int isiUnpackCnfEntry(const uint8_t* buf, size_t len, IsiCnfEntry* entry);
 // skipped, but once the handle's time-out (at least the minimum of iacpGetMinTimeout, whatever
 // the server announced) has passed since the start or the last entry the call fails with
 // ETIMEDOUT. False with errno: ECONNABORTED for an alert, EOPNOTSUPP for
-// IACP_TYPE_NOTSUPPORTED, EBADMSG for a short entry, ENOMEM, or the receive error. Entries
+// IACP_TYPE_NOTSUPPORTED, EBADMSG for a short entry, EMSGSIZE for an entry larger than the
+// buffer (a bad answer, not a broken link), ENOMEM, or the receive error. Entries
 // collected before a failure stay in the list.
 bool isiIacpRecvStreamSohList(IacpHandle* iacp, LinkedList* list);
 bool isiIacpRecvStreamCnfList(IacpHandle* iacp, LinkedList* list);

@@ -36,9 +36,19 @@ bool sameStream(const IsiStreamName* a, const IsiStreamName* b);
 // (as in sameStream).
 bool nameCovers(const IsiStreamName* requested, const IsiStreamName* stream);
 
+// The record of the samples of stream name handed out on conn, or null when none were.
+const IsiDeliveredStream* findDelivered(const IsiConnection* conn, const IsiStreamName* name);
+// True when every sample of the packet (hdr, sample interval) lies within half an interval of
+// a span of stream already handed out.
+bool samplesDelivered(const IsiDeliveredStream* stream, const IsiGenericTsHeader* hdr,
+                      double interval);
+// Records the packet's samples as handed out; windowStart is the start of its entry's window,
+// kept when the stream's record is made. False with ENOMEM.
+bool noteDelivered(IsiConnection* conn, const IsiGenericTsHeader* hdr, double windowStart);
+
 // How a received packet stands to the current request.
 enum class PacketFit {
-    Wanted,      // it continues an incomplete entry of its stream: hand it out
+    Wanted,      // an entry of its stream wants samples of it not handed out yet: hand it out
     Untracked,   // covered only by a wildcard entry (or no time-window request): hand it out
     Outside,     // its stream's entries want none of its samples (delivered or out of window)
     Unrequested, // no entry names its stream
@@ -46,15 +56,20 @@ enum class PacketFit {
     Damaged      // its header times disagree with each other or lie outside any plausible time
 };
 
-// Classifies hdr against the time-window entries of req; for Wanted, *entry is the entry it
-// continues. A packet of a requested stream is Damaged when a header time is not finite or
-// lies outside 1970 to 2200, or when its last-sample time is not its first-sample time plus
-// (nsamp - 1) intervals (within half an interval).
-PacketFit classifyPacket(const ISI_DATA_REQUEST* req, const IsiGenericTsHeader* hdr,
+// Classifies hdr against the time-window entries of the connection's current request; for
+// Wanted, *entry is the entry that wants it. An entry wants a packet that does not begin after
+// its end, holds a sample not handed out yet (see samplesDelivered), and does not end before the
+// entry's resume time, or else before the start of the stream's window (a packet that came
+// out of order), even when the entry is complete. A packet of a requested or wildcard-covered
+// stream is Damaged when a header time is not finite or lies outside 1970 to 2200, or when its
+// last-sample time is not its first-sample time plus (nsamp - 1) intervals (within half an
+// interval).
+PacketFit classifyPacket(const IsiConnection* conn, const IsiGenericTsHeader* hdr,
                          IsiTwindEntry** entry);
-// Moves entry on past the packet: beg := -3.0 under policy "minimal delay", else the packet's
-// last sample time plus one interval; the entry is complete once that next sample lies more
-// than half an interval past a real end time (never for the special ends such as -4.0).
+// Moves entry's resume time on past the packet: beg := -3.0 under policy "minimal delay", else
+// the packet's last sample time plus one interval when that is later than beg (a packet that
+// came out of order never moves it back); the entry is complete once that next sample lies
+// more than half an interval past a real end time (never for the special ends such as -4.0).
 void advanceEntry(IsiTwindEntry* entry, uint32_t policy, const IsiGenericTsHeader* hdr);
 // True when req is a time-window request whose every entry is complete.
 bool allDelivered(const ISI_DATA_REQUEST* req);

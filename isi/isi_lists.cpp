@@ -57,8 +57,12 @@ bool receiveList(const ListKind& kind, IacpHandle* iacp, LinkedList* list) {
     IacpFrame frame;
     int64_t since = utilMonotonicMsec();
     for (;;) {
-        if (!iacpRecvFrame(iacp, &frame, buf, static_cast<uint32_t>(kind.bufLen)))
+        if (!iacpRecvFrame(iacp, &frame, buf, static_cast<uint32_t>(kind.bufLen))) {
+            // An entry larger than any entry can be is a bad answer, not a broken link.
+            if (errno == EINVAL && frame.length > kind.bufLen)
+                return isi::failWith(EMSGSIZE, false);
             return false;
+        }
         if (frame.type == IACP_TYPE_END)
             return listArray(list);
         if (frame.type == IACP_TYPE_ALERT)

@@ -68,29 +68,27 @@ double intervalOf(const IsiGenericTsHeader* hdr) {
     return std::isfinite(interval) && interval > 0.0 ? interval : 0.0;
 }
 
-// True when an incomplete entry still wants some sample of the packet: the packet does not end
-// before the entry's resume time nor begin after its end (half an interval of slack absorbs the
+// True when the entry wants some sample of the packet that was not handed out yet: the packet
+// does not begin after the entry's end, and it reaches the entry's resume time or, having come
+// out of order, the start of the stream's window (half an interval of slack absorbs the
 // rounding of times computed as sums).
-bool entryWants(const IsiTwindEntry* entry, const IsiGenericTsHeader* hdr, double interval) {
-    if (entry->status == ISI_ENTRY_COMPLETE)
-        return false;
+bool entryWants(const IsiTwindEntry* entry, const IsiGenericTsHeader* hdr, double interval,
+                const IsiDeliveredStream* delivered) {
     const double slack = interval / 2.0;
-    if (realTime(entry->beg) && hdr->tols.value < entry->beg - slack)
+    if (realTime(entry->end) && hdr->tofs.value > entry->end + slack)
         return false;
-    return !(realTime(entry->end) && hdr->tofs.value > entry->end + slack);
-}
-
-// The times a packet header may hold: from 1970 up to 2200.
-constexpr double kEarliestTime = 0.0;
-constexpr double kLatestTime = 7258118400.0;
-
-bool plausibleTime(double t) {
-    return std::isfinite(t) && t >= kEarliestTime && t < kLatestTime;
+    if (isi::samplesDelivered(delivered, hdr, interval))
+        return false;
+    if (entry->status != ISI_ENTRY_COMPLETE &&
+        !(realTime(entry->beg) && hdr->tols.value < entry->beg - slack))
+        return true;
+    return delivered != nullptr &&
+           !(realTime(delivered->windowStart) && hdr->tols.value < delivered->windowStart - slack);
 }
 
 // True when the header's times agree with each other and with its sample count.
 bool consistentTimes(const IsiGenericTsHeader* hdr, double interval) {
-    if (!plausibleTime(hdr->tofs.value) || !plausibleTime(hdr->tols.value))
+    if (!utilPlausibleDataTime(hdr->tofs.value) || !utilPlausibleDataTime(hdr->tols.value))
         return false;
     const double steps = hdr->nsamp > 0 ? double(hdr->nsamp - 1) : 0.0;
     const double expected = hdr->tofs.value + steps * interval;
@@ -109,14 +107,16 @@ bool isi::nameCovers(const IsiStreamName* requested, const IsiStreamName* stream
            locationCovers(requested->loc, stream->loc);
 }
 
-isi::PacketFit isi::classifyPacket(const ISI_DATA_REQUEST* req, const IsiGenericTsHeader* hdr,
+isi::PacketFit isi::classifyPacket(const IsiConnection* conn, const IsiGenericTsHeader* hdr,
                                    IsiTwindEntry** entry) {
     *entry = nullptr;
+    const ISI_DATA_REQUEST* req = &conn->request;
+    const double interval = intervalOf(hdr);
     if (req->type != ISI_REQUEST_TYPE_TWIND || req->twind == nullptr)
         return PacketFit::Untracked;
+    const IsiDeliveredStream* delivered = findDelivered(conn, &hdr->name);
     bool named = false;
     bool covered = false;
-    const double interval = intervalOf(hdr);
     for (uint32_t i = 0; i < req->nreq; ++i) {
         IsiTwindEntry* candidate = &req->twind[i];
         if (!sameStream(&candidate->name, &hdr->name)) {
@@ -128,20 +128,26 @@ isi::PacketFit isi::classifyPacket(const ISI_DATA_REQUEST* req, const IsiGeneric
         if (!consistentTimes(hdr, interval))
             return PacketFit::Damaged;
         named = true;
-        if (entryWants(candidate, hdr, interval)) {
+        if (entryWants(candidate, hdr, interval, delivered)) {
             *entry = candidate;
             return PacketFit::Wanted;
         }
     }
-    if (covered)
-        return PacketFit::Untracked;
-    return named ? PacketFit::Outside : PacketFit::Unrequested;
+    if (!covered)
+        return named ? PacketFit::Outside : PacketFit::Unrequested;
+    // A stream taken by a wildcard is handed out as it comes, but never with times that
+    // contradict each other.
+    return interval != 0.0 && !consistentTimes(hdr, interval) ? PacketFit::Damaged
+                                                              : PacketFit::Untracked;
 }
 
 void isi::advanceEntry(IsiTwindEntry* entry, uint32_t policy, const IsiGenericTsHeader* hdr) {
     const double interval = intervalOf(hdr);
     const double next = hdr->tols.value + interval;
-    entry->beg = policy == ISI_POLICY_MIN_DELAY ? ISI_TIME_NEWEST : next;
+    if (policy == ISI_POLICY_MIN_DELAY)
+        entry->beg = ISI_TIME_NEWEST;
+    else if (!realTime(entry->beg) || next > entry->beg)
+        entry->beg = next;
     if (realTime(entry->end) && next > entry->end + interval / 2.0)
         entry->status = ISI_ENTRY_COMPLETE;
 }

@@ -117,14 +117,17 @@ Verdict badPacket(IsiConnection* conn, const char* what, int err) {
     return Verdict::Error;
 }
 
-// Decodes the packet and moves the current request on. Packets the request does not want are
-// skipped, so that no sample is handed out twice and none outside what was asked for.
+// Decodes the packet, notes its samples as handed out and moves the current request on.
+// Packets the request does not want are skipped, so that no packet is handed out whose samples
+// all were before, and none outside what was asked for.
 Verdict onPacket(IsiConnection* conn) {
     if (isiUnpackGenericTs(conn->frame.payload, conn->frame.length, &conn->ts) < 0)
         return badPacket(conn, "isiUnpackGenericTs", errno);
     IsiTwindEntry* entry = nullptr;
-    switch (isi::classifyPacket(&conn->request, &conn->ts.hdr, &entry)) {
+    switch (isi::classifyPacket(conn, &conn->ts.hdr, &entry)) {
     case isi::PacketFit::Wanted:
+        if (!isi::noteDelivered(conn, &conn->ts.hdr, entry->beg))
+            return badPacket(conn, "delivered samples", errno);
         isi::advanceEntry(entry, conn->request.policy, &conn->ts.hdr);
         return Verdict::Packet;
     case isi::PacketFit::Untracked:

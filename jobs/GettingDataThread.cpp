@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 GettingDataThread::GettingDataThread(const CNRTSINFO& catalogue, const RetrievalRequest& request,
                                      std::atomic<int>* stopRequested, QObject* parent)
@@ -35,18 +36,21 @@ IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
     const QByteArray host = m_request.server.host.toLatin1();
     IsiConnection* conn = nullptr;
     int failure = 0;
+    int made = 0;
+    // Without a bound iacpOpen retries a refusing server by itself; a link broken after the
+    // handshake is retried here, without end as well.
     connectWithAttempts(
-        std::max(attempts, 1),
+        attempts > 0 ? attempts : INT_MAX,
         [&] {
+            ++made;
             conn = isiInitiateDataRequest(host.constData(), &params, request);
             failure = errno;
             return conn != nullptr;
         },
-        [&] {
-            return errno != ECANCELED &&
-                   uint32_t(iacpErrorLevel(errno)) <= params.attributes.retryLevel;
-        },
+        [&] { return isiWorthRetrying(failure, params.attributes); },
         [&](int) { return static_cast<unsigned long>(params.attributes.retryDelay); }, m_stop);
+    // Without a bound iacpOpen's own attempts are not seen here.
+    setConnectAttempts(attempts > 0 ? made : 0);
     if (conn == nullptr)
         noteConnectFailure(failure);
     return conn;

@@ -21,6 +21,7 @@ JobTexts english() {
     t.wfdiscRemove = QStringLiteral("Cannot remove the old wfdisc file %1");
     t.wfdiscWrite = QStringLiteral("Wfdisc write error");
     t.dataWrite = QStringLiteral("Data file write error");
+    t.badTime = QStringLiteral("A packet of %1 was skipped: its time %2 is no valid data time");
     t.noData = QStringLiteral("No data available");
     return t;
 }
@@ -46,6 +47,8 @@ JobTexts russian() {
     t.wfdiscRemove = QString::fromUtf8("Не удалось удалить прежний файл wfdisc %1");
     t.wfdiscWrite = QString::fromUtf8("Ошибка при записи wfdisc");
     t.dataWrite = QString::fromUtf8("Ошибка при записи файла данных");
+    t.badTime =
+        QString::fromUtf8("Пакет %1 пропущен: его время %2 не является допустимым временем данных");
     t.noData = QString::fromUtf8("Нет данных за период");
     return t;
 }

@@ -16,6 +16,7 @@ struct JobTexts {
     QString wfdiscRemove; // %1: the wfdisc table
     QString wfdiscWrite;
     QString dataWrite;
+    QString badTime; // %1: the stream, %2: the time of its first sample
     QString noData;
 
     // English for lang 0, Russian for any other value.

@@ -2,6 +2,7 @@
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "catalogue/PrintableCode.h"
 #include "jobs/SampleRun.h"
 #include "jobs/SegmentWriter.h"
 #include "jobs/WfdiscWriters.h"
@@ -62,7 +63,8 @@ void RetrievalJob::sendProgress(const char* sta, const char* chan, double lastSa
     utilAttodt(lastSampleTime, 0, when);
     const QString text =
         QStringLiteral("%1:%2 %3")
-            .arg(QString::fromLatin1(sta), QString::fromLatin1(chan), QString::fromLatin1(when));
+            .arg(printableText(QString::fromLatin1(sta)), printableText(QString::fromLatin1(chan)),
+                 QString::fromLatin1(when));
     const int percent = windowPercent(lastSampleTime, m_request.timeBeg, m_request.timeEnd);
     emit Thread_signal(text, percent, 1);
     emit packetArrived(stream, lastSampleTime, samples, percent);
@@ -77,6 +79,13 @@ void RetrievalJob::sendDone() {
 void RetrievalJob::sendError(const QString& text, Ending ending) {
     m_ending = ending;
     emit Thread_signal(text, 0, 2);
+}
+
+QString RetrievalJob::badTimeText(const SampleRun& run) const {
+    const QString chan = QString::fromLatin1(run.chan);
+    return m_texts.badTime.arg(
+        printableStreamName(QString::fromLatin1(run.sta), chan.left(3), chan.mid(3)),
+        QString::number(run.tofs, 'f', 6));
 }
 
 uint32_t RetrievalJob::outputOrder() const {
@@ -95,14 +104,17 @@ void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
     QString error;
     while (const SampleRun* run = reader.next(&error)) {
         const SegmentWriter::Result r = segments.add(*run);
-        if (r == SegmentWriter::RowError)
-            return sendError(m_texts.wfdiscWrite);
-        if (r == SegmentWriter::DataError)
-            return sendError(m_texts.dataWrite);
+        if (r == SegmentWriter::BadTime) {
+            // One packet whose times cannot be stored is a gap, never the end of the others.
+            emit Thread_signal(badTimeText(*run), 0, 2);
+        } else if (r == SegmentWriter::RowError || r == SegmentWriter::DataError) {
+            error = r == SegmentWriter::RowError ? m_texts.wfdiscWrite : m_texts.dataWrite;
+            break;
+        }
     }
     int rows = 0;
     const SegmentWriter::Result finished = segments.finish(&rows);
-    // What was read before a failure is converted; the failure is still the last word.
+    // What was stored before a failure keeps its rows; the failure is still the last word.
     if (!error.isEmpty())
         return sendError(error);
     if (finished != SegmentWriter::Ok)

@@ -17,6 +17,7 @@
 class CNRTSCHANINFO;
 class CNRTSSTAINFO;
 class CWfdisc;
+class SampleRun;
 class SampleRunReader;
 class TransferQuestion;
 
@@ -68,6 +69,9 @@ public:
     // file's path and the system's reason it could not be made, or the client's text for a
     // failed connection. Empty otherwise.
     const QString& errorDetail() const { return m_errorDetail; }
+    // The connection attempts made before the transfer began (0 when the protocol client
+    // counted them itself, without a bound).
+    int connectAttempts() const { return m_connectAttempts; }
     const RetrievalRequest& request() const { return m_request; }
     // Hands the writers of the last run (one per selected channel, in catalogue order) to the
     // caller, who then owns them. Only after the thread has finished.
@@ -95,6 +99,7 @@ protected:
     void setConnectProblem(ConnectProblem problem) { m_connectProblem = problem; }
     void setIncomplete() { m_incomplete = true; }
     void setErrorDetail(const QString& detail) { m_errorDetail = detail; }
+    void setConnectAttempts(int attempts) { m_connectAttempts = attempts; }
 
     // Creates the writer of each selected channel of the catalogue copy (after dropping those of
     // an earlier run) and calls visit with each channel and its writer.
@@ -120,11 +125,14 @@ protected:
 
 private:
     void deleteWriters();
+    // The message for a run whose times cannot be stored: its stream and first sample time.
+    QString badTimeText(const SampleRun& run) const;
 
     Ending m_ending = Ending::None;
     ConnectProblem m_connectProblem = ConnectProblem::None;
     bool m_incomplete = false;
     QString m_errorDetail;
+    int m_connectAttempts = 0;
     QList<CWfdisc*> m_writers; // owned
 };
 

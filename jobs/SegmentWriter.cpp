@@ -3,12 +3,16 @@
 #include "jobs/SampleRun.h"
 #include "output/CWfdisc.h"
 #include "output/CssDatatype.h"
+#include "util/util.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
 namespace {
+
+// The largest count the nsamp column of a row holds (8 digits).
+constexpr int64_t kMaxRowSamples = 99999999;
 
 // Intervals of one stream computed from the same rate agree to the last bits; anything
 // further apart is a change of rate and starts a new segment.
@@ -80,10 +84,14 @@ SegmentWriter::Result SegmentWriter::store(CWfdisc& writer, Channel& channel, co
     const double t0 = run.tofs + double(piece.first) * iv;
     const double step = t0 - channel.last;
     const bool continues = channel.interval > 0 && sameInterval(channel.interval, iv) &&
-                           step >= 0.9 * iv && step <= 1.1 * iv;
+                           step >= 0.9 * iv && step <= 1.1 * iv &&
+                           int64_t(writer.nsamp) + piece.second <= kMaxRowSamples;
     if (!continues) {
-        if (writer.nsamp > 0 && writer.writeRow(m_outputFile) != 0)
+        if (writer.nsamp > 0 && writer.writeRow(m_outputFile) != 0) {
+            channel.stored.erase(channel.current); // its samples were taken out again
+            channel.interval = 0;
             return RowError;
+        }
         writer.nsamp = 0;
         writer.time = t0;
         writer.endtime = 0;
@@ -106,6 +114,9 @@ SegmentWriter::Result SegmentWriter::add(const SampleRun& run) {
     const int index = find(run);
     if (index < 0 || run.nsamp <= 0 || !(run.interval > 0) || !std::isfinite(run.interval))
         return Skipped;
+    if (!utilPlausibleDataTime(run.tofs) ||
+        !utilPlausibleDataTime(run.tofs + double(run.nsamp - 1) * run.interval))
+        return BadTime;
     CWfdisc& writer = *m_writers[index];
     Channel& channel = m_channels[size_t(index)];
     writer.datatype = cssDatatype(run.sampleSize, m_order, true);
@@ -122,13 +133,15 @@ SegmentWriter::Result SegmentWriter::add(const SampleRun& run) {
 
 SegmentWriter::Result SegmentWriter::finish(int* rows) {
     *rows = 0;
+    Result result = Ok;
     for (CWfdisc* writer : m_writers) {
+        if (writer->samprate >= 0 && writer->nsamp > 0) {
+            if (writer->writeRow(m_outputFile) == 0)
+                ++*rows;
+            else
+                result = RowError;
+        }
         writer->closeData();
-        if (writer->samprate < 0 || writer->nsamp <= 0)
-            continue;
-        if (writer->writeRow(m_outputFile) != 0)
-            return RowError;
-        ++*rows;
     }
-    return Ok;
+    return result;
 }

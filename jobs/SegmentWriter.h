@@ -20,10 +20,15 @@ class SampleRun;
 // samples have (1 / the run's interval), which may differ from the catalogue's. Samples at
 // times the channel already has in its data file (a packet sent again after a reconnect,
 // overlapping what arrived before) are left out, so no sample is stored twice; the rest of such
-// a run goes on as usual.
+// a run goes on as usual. A segment is cut in two before its count outgrows the row's nsamp
+// column. A run whose first or last sample time is no plausible data time (not finite, or
+// outside 1970 to 2200) is not stored.
+//
+// Every byte stored in a data file is named by a row: a segment whose row cannot be written is
+// taken out of its data file again (CWfdisc::discardSegment).
 class SegmentWriter {
 public:
-    enum Result { Ok, Skipped, RowError, DataError };
+    enum Result { Ok, Skipped, BadTime, RowError, DataError };
 
     // writers: the job's writers, in the order the runs are matched against (first match
     // wins). Station and channel are compared exactly, or ignoring letter case. Rows go to
@@ -31,12 +36,14 @@ public:
     SegmentWriter(const QList<CWfdisc*>& writers, const QString& outputFile, uint32_t order,
                   bool ignoreCase);
 
-    // Adds a run. Skipped when no writer takes it (or it holds nothing new); RowError or
-    // DataError when a row or the samples could not be written.
+    // Adds a run. Skipped when no writer takes it (or it holds nothing new); BadTime when its
+    // times cannot be stored (nothing of it is); RowError or DataError when a row or the
+    // samples could not be written. The runs after any of these may still be added.
     Result add(const SampleRun& run);
 
-    // Closes every data file and writes the row of each writer that holds samples (in list
-    // order). RowError when a row could not be written; *rows counts the rows written.
+    // Writes the row of each writer that holds samples (in list order) and closes every data
+    // file. RowError when a row could not be written (the others are written all the same);
+    // *rows counts the rows written.
     Result finish(int* rows);
 
 private:

@@ -53,9 +53,11 @@ int get_data_thread_xfer::connectServer() {
     const int attempts = m_settings.connectAttempts;
     const QByteArray host = m_request.server.host.toLatin1();
     int sd = -1;
+    int made = 0;
     connectWithAttempts(
         std::max(attempts, 1),
         [&] {
+            ++made;
             // With a bound on the attempts the client makes one per call and they are counted
             // here; otherwise it retries by itself until the stop flag ends it.
             sd = Xfer_Connect2(host.constData(), m_request.server.port, m_xferRequest.get(),
@@ -68,6 +70,8 @@ int get_data_thread_xfer::connectServer() {
                 std::max(0, params.retryDelaysMs[size_t(k) % params.retryDelaysMs.size()]));
         },
         m_stop);
+    // Without a bound the client counts its own attempts, which are not seen here.
+    setConnectAttempts(attempts > 0 ? made : 0);
     return sd;
 }
 

@@ -113,26 +113,51 @@ bool CWfdisc::formatRow(QByteArray* line) const {
     return ok;
 }
 
-int CWfdisc::writeRow(const QString& path) {
-    if (nsamp == 0)
-        return 0;
+bool CWfdisc::appendRow(const QString& path) const {
     QByteArray line;
     if (!formatRow(&line))
-        return -1;
+        return false;
     QFile table(path);
     if (!table.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return -1;
+        return false;
     const qint64 before = table.size();
     if (table.write(line) != line.size() || !table.flush()) {
         table.resize(before); // no half line for the next row to run into
+        return false;
+    }
+    return true;
+}
+
+void CWfdisc::discardSegment() {
+    if (nsamp > 0 && foff >= 0 && isSafeDataFileName(dfile)) {
+        // The segment's samples are the last bytes of the data file, from foff on.
+        if (m_data.isOpen()) {
+            m_data.resize(foff);
+            m_data.seek(foff);
+        } else {
+            QFile::resize(dataPath(), foff);
+        }
+    }
+    nsamp = 0;
+}
+
+int CWfdisc::writeRow(const QString& path) {
+    if (nsamp == 0)
+        return 0;
+    if (!appendRow(path)) {
+        discardSegment();
         return -1;
     }
-    table.close();
     ++m_rowsWritten;
     m_samplesWritten += nsamp;
     if (m_data.isOpen())
         foff = int32_t(m_data.pos());
     return 0;
+}
+
+QString CWfdisc::dataPath() const {
+    const QString name = QString::fromLatin1(dfile);
+    return m_directory.isEmpty() ? name : m_directory + QLatin1Char('/') + name;
 }
 
 bool CWfdisc::openData() {
@@ -141,8 +166,7 @@ bool CWfdisc::openData() {
     // dfile is built from codes a server sent: never let it name a file outside the folder.
     if (!isSafeDataFileName(dfile))
         return false;
-    const QString name = QString::fromLatin1(dfile);
-    m_data.setFileName(m_directory.isEmpty() ? name : m_directory + QLatin1Char('/') + name);
+    m_data.setFileName(dataPath());
     // ReadWrite creates a missing file and, unlike WriteOnly, never truncates one.
     if (!m_data.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
@@ -166,7 +190,9 @@ int CWfdisc::writeSamples(const int32_t* samples, int64_t count, const QByteArra
     if (at + size > kMaxDataFileSize)
         return -1;
     if (m_data.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        m_data.seek(at); // the next samples go where this segment's samples should have gone
+        // No part of these samples stays: the next ones go where they should have gone.
+        m_data.resize(at);
+        m_data.seek(at);
         return -1;
     }
     if (nsamp <= 0)

@@ -45,8 +45,12 @@ public:
     // file cannot be opened or written (a partly written line is removed again) or when a
     // value does not fit its column (nothing is written): nsamp, jdate, wfid, chanid or commid
     // beyond 8 digits, times beyond 17 characters even without decimals, a value that is not
-    // finite, or dir or dfile longer than their 64 and 32 columns.
+    // finite, or dir or dfile longer than their 64 and 32 columns. A row that is not written
+    // takes its segment along (discardSegment): no data file keeps bytes that no row names.
     int writeRow(const QString& path);
+    // Removes the samples of the segment being written (from foff on) from the data file and
+    // sets nsamp to 0; the next samples go where the segment began.
+    void discardSegment();
     // Rows written by writeRow and the samples they hold, over the writer's whole life.
     int64_t rowsWritten() const { return m_rowsWritten; }
     int64_t samplesWritten() const { return m_samplesWritten; }
@@ -90,6 +94,8 @@ public:
 
 private:
     bool formatRow(QByteArray* line) const;
+    bool appendRow(const QString& path) const;
+    QString dataPath() const;
     bool openData();
     int writeSamples(const int32_t* samples, int64_t count, const QByteArray& form);
     void addSamples(int64_t count);

@@ -9,6 +9,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "ui/ChannelTableItem.h"
+#include "ui/CodeCell.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/LangText.h"
 #include "ui/TableFitting.h"
@@ -36,9 +37,15 @@ QHash<QString, CNRTSSTAINFO*> stationIndex(const CNRTSINFO& catalogue) {
     return index;
 }
 
+// The code a cell of the tables stands for (see CodeCell.h).
 QString cellText(const QTableWidget* table, int row, int column) {
-    const QTableWidgetItem* cell = table->item(row, column);
-    return cell ? cell->text() : QString();
+    return cellCode(table->item(row, column));
+}
+
+ChannelTableItem* codeItem(const QString& code) {
+    auto* cell = new ChannelTableItem;
+    setCodeCell(cell, code);
+    return cell;
 }
 
 CNRTSCHANINFO* findChannel(const QHash<QString, CNRTSSTAINFO*>& index, const QString& station,
@@ -54,13 +61,13 @@ QString timeText(double t) {
 // The six cells of a channel's row.
 QList<QTableWidgetItem*> channelCells(const CNRTSSTAINFO& station, const CNRTSCHANINFO& channel) {
     const Qt::ItemFlags plain = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    auto* mark = new ChannelTableItem(station.name);
+    ChannelTableItem* mark = codeItem(station.name);
     mark->setFlags(plain | Qt::ItemIsUserCheckable);
     mark->setCheckState(channel.selected ? Qt::Checked : Qt::Unchecked);
     QList<QTableWidgetItem*> cells = {
         mark,
-        new ChannelTableItem(channel.name),
-        new ChannelTableItem(channel.lcode),
+        codeItem(channel.name),
+        codeItem(channel.lcode),
         new ChannelTableItem(channel.sps > 0 ? QString::asprintf("%.2f", channel.sps)
                                              : QStringLiteral("-"),
                              channel.sps),
@@ -133,7 +140,8 @@ void ParvaneDlg::fillStationTable() {
         IDC_STA->setRowCount(int(m_catalogue.stations.size()));
         for (int row = 0; row < m_catalogue.stations.size(); ++row) {
             const CNRTSSTAINFO& station = *m_catalogue.stations[row];
-            auto* code = new QTableWidgetItem(station.name);
+            auto* code = new QTableWidgetItem;
+            setCodeCell(code, station.name);
             code->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
             code->setCheckState(station.selected ? Qt::Checked : Qt::Unchecked);
             auto* flag = new QTableWidgetItem;
@@ -161,9 +169,9 @@ void ParvaneDlg::OnClickStaListTableItem(int row, int) {
     if (!code)
         return;
     if (code->checkState() != Qt::Unchecked)
-        showStationChannels(code->text());
+        showStationChannels(cellCode(code));
     else
-        hideStationChannels(code->text());
+        hideStationChannels(cellCode(code));
 }
 
 void ParvaneDlg::showStationChannels(const QString& code) {
@@ -202,7 +210,7 @@ void ParvaneDlg::hideStations(const QSet<QString>& codes) {
         TableBatch batch(IDC_CHAN);
         QList<QList<QTableWidgetItem*>> kept;
         for (const QList<QTableWidgetItem*>& cells : takeRows(IDC_CHAN)) {
-            if (codes.contains(cells[0] ? cells[0]->text() : QString()))
+            if (codes.contains(cellCode(cells[0])))
                 qDeleteAll(cells);
             else
                 kept.append(cells);
@@ -228,7 +236,7 @@ void ParvaneDlg::OnClickChanListTableItem(int row, int) {
     const QTableWidgetItem* mark = IDC_CHAN->item(row, 0);
     if (!mark || !IDC_CHAN->item(row, 1) || !IDC_CHAN->item(row, 2))
         return;
-    setChannelSelected(mark->text(), cellText(IDC_CHAN, row, 1), cellText(IDC_CHAN, row, 2),
+    setChannelSelected(cellCode(mark), cellText(IDC_CHAN, row, 1), cellText(IDC_CHAN, row, 2),
                        mark->checkState() == Qt::Checked);
 }
 
@@ -275,7 +283,7 @@ void ParvaneDlg::SelectAllStaButton_clicked() {
         const QTableWidgetItem* code = IDC_STA->item(row, 1);
         if (code && stationShown(row) && code->checkState() != Qt::Checked) {
             rows.append(row);
-            codes.append(code->text());
+            codes.append(cellCode(code));
         }
     }
     setStationChecks(rows, true);
@@ -289,7 +297,7 @@ void ParvaneDlg::UnSelectAllStaButton_clicked() {
         const QTableWidgetItem* code = IDC_STA->item(row, 1);
         if (code && stationShown(row) && code->checkState() == Qt::Checked) {
             rows.append(row);
-            codes.insert(code->text());
+            codes.insert(cellCode(code));
         }
     }
     setStationChecks(rows, false);

@@ -1,6 +1,7 @@
 #include "ui/ParvaneResults.h"
 
 #include "catalogue/CNRTSINFO.h"
+#include "catalogue/PrintableCode.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "jobs/WfdiscWriters.h"
 #include "output/CWfdisc.h"
@@ -198,8 +199,8 @@ void ParvaneResults::fillTable() {
     for (int row = 0; row < wfdiscWriters.size(); ++row) {
         const CWfdisc& w = *wfdiscWriters[row];
         const int64_t gaps = std::max<int64_t>(0, w.rowsWritten() - 1);
-        const QString texts[] = {QString::fromLatin1(w.sta),
-                                 QString::fromLatin1(w.chan),
+        const QString texts[] = {printableText(QString::fromLatin1(w.sta)),
+                                 printableText(QString::fromLatin1(w.chan)),
                                  w.samprate > 0 ? QString::asprintf("%.3f", double(w.samprate))
                                                 : QStringLiteral("-"),
                                  timeCell(w.time),

@@ -71,6 +71,12 @@ bool civilFromEpochSeconds(int64_t seconds, CivilTime* out) {
 
 using namespace util_detail;
 
+bool utilPlausibleDataTime(double t) {
+    constexpr double kEarliest = 0.0;        // 1970-01-01
+    constexpr double kLatest = 7258118400.0; // 2200-01-01
+    return std::isfinite(t) && t >= kEarliest && t < kLatest;
+}
+
 bool timeSplit(double t, int* year, int* doy, int* hour, int* minute, int* second, int* msec) {
     *year = *doy = *hour = *minute = *second = *msec = 0;
     if (!(t >= static_cast<double>(kFirstEpochSecond) &&

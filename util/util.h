@@ -233,6 +233,8 @@ struct TimeFields {
 // (fraction rounded half up; 1000 carries into the second). Thread-safe. False with EINVAL
 // (outputs set to 0) for a time outside the supported years or not finite.
 bool timeSplit(double t, int* year, int* doy, int* hour, int* minute, int* second, int* msec);
+// True when t is a time that data from a server may carry: finite, from 1970 up to 2200.
+bool utilPlausibleDataTime(double t);
 // Builds an epoch time; a day of year of 0 is taken as 1. The seconds are carried as a
 // single-precision value (sub-microsecond error).
 double timeCompose(int year, int doy, int hour, int minute, int second, int msec);

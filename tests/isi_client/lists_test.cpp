@@ -204,13 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {sohEntry(145), kEnd},
                  false,
                  -1,
-                 EINVAL},
+                 EMSGSIZE},
         ListCase{"ConfigurationEntryOf161Bytes",
                  ISI_FRAME_CNF_REQUEST,
                  {cnfEntry("ABCDEFGBHZ  ", 161), kEnd},
                  false,
                  -1,
-                 EINVAL},
+                 EMSGSIZE},
         ListCase{"ShortEntry", ISI_FRAME_SOH_REQUEST, {sohEntry(47), kEnd}, false, -1, EBADMSG}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 

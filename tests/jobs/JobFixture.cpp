@@ -165,6 +165,7 @@ RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& 
     incomplete_ = job->incomplete();
     connectProblem_ = job->connectProblem();
     errorDetail_ = job->errorDetail();
+    connectAttempts_ = job->connectAttempts();
     return job->ending();
 }
 

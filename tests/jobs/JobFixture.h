@@ -124,6 +124,7 @@ protected:
     bool incomplete_ = false;
     RetrievalJob::ConnectProblem connectProblem_ = RetrievalJob::ConnectProblem::None;
     QString errorDetail_;
+    int connectAttempts_ = 0;              // connection attempts the job made before the transfer
     std::map<QString, int> packetSamples_; // samples announced by packetArrived, per stream
 
     std::unique_ptr<nrtssim::SimIsi> isi_;

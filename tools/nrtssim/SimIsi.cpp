@@ -3,6 +3,8 @@
 
 #include "util/util.h"
 
+#include <algorithm>
+
 namespace nrtssim {
 
 namespace {
@@ -72,7 +74,7 @@ void SimIsi::serve(int fd) {
     if (conn.index < static_cast<int>(options_.faults.size()))
         conn.fault = options_.faults[conn.index];
     IacpPeer peer(fd, session_.get(), options_.ioTimeoutMs);
-    if (!handshake(peer))
+    if (!handshake(peer) || conn.fault.kind == SimIsiFault::kCloseAfterHandshake)
         return;
     SimIsiRequest request;
     request.connection = conn.index;
@@ -190,18 +192,37 @@ void SimIsi::sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& req
 bool SimIsi::streamPackets(IacpPeer& peer, Connection& conn, const SimIsiRequest& request,
                            uint32_t compress) {
     std::vector<SimIsiStream> streams = simIsiPlan(request.twind);
+    for (const Planned& packet : planPackets(streams)) {
+        if (commitFault(peer, conn))
+            return false;
+        if (!sendPacket(peer, conn, streams[size_t(packet.stream)], packet.first, packet.count,
+                        compress))
+            return false;
+    }
+    return true;
+}
+
+std::vector<SimIsi::Planned> SimIsi::planPackets(std::vector<SimIsiStream>& streams) const {
     std::vector<Pending> pending(streams.size());
     for (size_t k = 0; k < streams.size(); ++k)
         refill(&streams[k], &pending[k]);
+    std::vector<Planned> planned;
     for (int pick = earliest(streams, pending); pick >= 0; pick = earliest(streams, pending)) {
-        if (commitFault(peer, conn))
-            return false;
-        Pending& next = pending[pick];
-        if (!sendPacket(peer, conn, streams[pick], next.first, next.count, compress))
-            return false;
-        refill(&streams[pick], &next);
+        planned.push_back({pick, pending[size_t(pick)].first, pending[size_t(pick)].count});
+        refill(&streams[size_t(pick)], &pending[size_t(pick)]);
     }
-    return true;
+    switch (options_.order) {
+    case SimIsiOrder::kTime:
+        break;
+    case SimIsiOrder::kSwapNeighbours:
+        for (size_t k = 0; k + 1 < planned.size(); k += 2)
+            std::swap(planned[k], planned[k + 1]);
+        break;
+    case SimIsiOrder::kBackwards:
+        std::reverse(planned.begin(), planned.end());
+        break;
+    }
+    return planned;
 }
 
 void SimIsi::refill(SimIsiStream* stream, Pending* pending) const {

@@ -7,7 +7,8 @@
 // - A data request (format, compression, options, policy and entry frames closed by
 //   IACP_TYPE_END): acknowledged as accepted (the format, the compression actually sent, the
 //   options when not 0, the policy, every time-window entry as received, then END), then the
-//   packets of every requested stream (SimIsiPlan.h) in time order across the streams, then the
+//   packets of every requested stream (SimIsiPlan.h) in time order across the streams (or in
+//   the order SimIsiOptions::order asks for), then the
 //   "request complete" alert; the server then waits for the client to close. Compression 1 is
 //   sent uncompressed (big-endian integers of the channel's word size); any other compression
 //   is answered and sent as "idacmp". A request for another format, or with sequence-number
@@ -42,6 +43,7 @@ struct SimIsiFault {
         kEndAlert,     // end the data with the alert `code` instead of "request complete"
         kNotSupported, // answer every request with IACP_TYPE_NOTSUPPORTED
         kRefuse,       // answer a data request with the alert `code` instead of acknowledging
+        kCloseAfterHandshake, // close right after the handshake, before reading any request
     };
     Kind kind = kNone;
     int packets = 0;
@@ -62,8 +64,16 @@ struct SimIsiRequest {
     int seqnoEntries = 0;
 };
 
+// The order in which a connection sends its data packets.
+enum class SimIsiOrder {
+    kTime,           // in time order across the streams
+    kSwapNeighbours, // packets 2k and 2k + 1 of the time order swapped
+    kBackwards,      // the time order reversed: the latest packet first
+};
+
 struct SimIsiOptions {
     int samplesPerPacket = 200;
+    SimIsiOrder order = SimIsiOrder::kTime;
     bool blankLocation = false;    // name streams without a location "  " instead of ""
     uint32_t timeoutMs = 30000;    // the IACP time-out the server announces in its handshake
     int heartbeatEvery = 0;        // a heartbeat before every n-th data packet (0: none)
@@ -105,14 +115,23 @@ private:
         int64_t first = 0;
         int count = 0;
     };
+    // A packet to send: samples [first, first + count) of stream `stream`.
+    struct Planned {
+        int stream = 0;
+        int64_t first = 0;
+        int count = 0;
+    };
     bool handshake(IacpPeer& peer);
     void record(const SimIsiRequest& request);
     bool answerList(IacpPeer& peer, const Connection& conn, SimIsiRequest::Kind kind);
     bool acknowledge(IacpPeer& peer, const SimIsiRequest& request, uint32_t compress);
     void sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& request);
-    // Sends the packets of every stream in time order; false when the connection ended early.
+    // Sends the packets of every stream in the order of the options; false when the connection
+    // ended early.
     bool streamPackets(IacpPeer& peer, Connection& conn, const SimIsiRequest& request,
                        uint32_t compress);
+    // The packets of the streams in the order they go out.
+    std::vector<Planned> planPackets(std::vector<SimIsiStream>& streams) const;
     void refill(SimIsiStream* stream, Pending* pending) const;
     // Index of the stream whose next packet begins first, or -1 when none has one.
     static int earliest(const std::vector<SimIsiStream>& streams,
