@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-5compat-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libmseed-dev locales
           dpkg-dev file lintian desktop-file-utils appstream shared-mime-info # package test
-          xvfb xauth x11-utils)
+          xvfb xauth x11-utils
+          clang-14 libclang-rt-14-dev) # scripts/fuzz.sh
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
