@@ -6,7 +6,8 @@ packages=(build-essential cmake pkg-config qt6-base-dev qt6-5compat-dev libgl-de
           libgtest-dev libgmock-dev libbenchmark-dev libmseed-dev locales
           clang-format git # formatting check
           dpkg-dev file lintian desktop-file-utils appstream shared-mime-info # package test
-          xvfb xauth x11-utils)
+          xvfb xauth x11-utils
+          clang-14 libclang-rt-14-dev) # scripts/fuzz.sh
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
