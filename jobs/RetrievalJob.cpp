@@ -105,6 +105,8 @@ void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
     // What was read before a failure is converted; the failure is still the last word.
     if (!error.isEmpty())
         return sendError(error);
+    if (finished == SegmentWriter::DataError)
+        return sendError(m_texts.dataWrite);
     if (finished != SegmentWriter::Ok)
         return sendError(m_texts.wfdiscWrite);
     if (rows > 0)

@@ -82,6 +82,8 @@ SegmentWriter::Result SegmentWriter::store(CWfdisc& writer, Channel& channel, co
     const bool continues = channel.interval > 0 && sameInterval(channel.interval, iv) &&
                            step >= 0.9 * iv && step <= 1.1 * iv;
     if (!continues) {
+        if (writer.nsamp > 0 && !writer.flushData())
+            return DataError;
         if (writer.nsamp > 0 && writer.writeRow(m_outputFile) != 0)
             return RowError;
         writer.nsamp = 0;
@@ -122,13 +124,16 @@ SegmentWriter::Result SegmentWriter::add(const SampleRun& run) {
 
 SegmentWriter::Result SegmentWriter::finish(int* rows) {
     *rows = 0;
+    Result result = Ok;
     for (CWfdisc* writer : m_writers) {
-        writer->closeData();
+        // Samples of one channel that cannot be written void its segment, not the others'.
+        if (!writer->closeData())
+            result = DataError;
         if (writer->samprate < 0 || writer->nsamp <= 0)
             continue;
         if (writer->writeRow(m_outputFile) != 0)
             return RowError;
         ++*rows;
     }
-    return Ok;
+    return result;
 }

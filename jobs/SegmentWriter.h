@@ -36,7 +36,9 @@ public:
     Result add(const SampleRun& run);
 
     // Closes every data file and writes the row of each writer that holds samples (in list
-    // order). RowError when a row could not be written; *rows counts the rows written.
+    // order). RowError when a row could not be written; DataError when the samples of a
+    // segment could not be written (its row is left out, the others are written); *rows
+    // counts the rows written.
     Result finish(int* rows);
 
 private:
