@@ -7,7 +7,7 @@
 // and the peak memory of the process. Then it measures the time the simulator needs to send the
 // same data to a client that only reads the packets and discards them, and reports the ratio of
 // the two: the cost of the job (decoding, the temporary file, the conversion and the data files)
-// over the bare transfer.
+// over the bare transfer, in wall time and in the processor time of the process.
 #include "catalogue/CNRTSINFO.h"
 #include "config/AppConfig.h"
 #include "jobs/RetrievalJobFactory.h"
@@ -138,6 +138,14 @@ void countRows(const QString& table, long* rows, double* samples) {
     }
 }
 
+// Processor time of the whole process (every thread, the simulated server's too), in seconds.
+double processCpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& tv) { return double(tv.tv_sec) + tv.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 long peakMemoryKiB() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
@@ -175,16 +183,20 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
+    double cpuStart = processCpuSeconds();
     const RetrievalJob::Ending ending = fetch(o, server.port(), scratch.path(), end);
     const double fetchSec = timer.nsecsElapsed() / 1e9;
+    const double fetchCpu = processCpuSeconds() - cpuStart;
     const long peak = peakMemoryKiB();
     long rows = 0;
     double stored = 0;
     countRows(scratch.path() + "/bench.wfdisc", &rows, &stored);
 
     timer.restart();
+    cpuStart = processCpuSeconds();
     const long packets = o.xfer ? discardXfer(server.port(), end) : discardIsi(server.port(), end);
     const double bareSec = timer.nsecsElapsed() / 1e9;
+    const double bareCpu = processCpuSeconds() - cpuStart;
     server.stop();
 
     std::printf("bench_fetch: %s, %d h of 3 channels at 100 sps (%.0f samples), job %s\n",
@@ -196,5 +208,9 @@ int main(int argc, char** argv) {
     std::printf("  bare transfer:         %8.2f s  %12.0f samples/s  (%ld packets discarded)\n",
                 bareSec, samples / bareSec, packets);
     std::printf("  ratio fetch / bare transfer: %.2f\n", fetchSec / bareSec);
+    // On a machine shared with other work the wall times move with its load; the processor
+    // time of the process (server included) does much less.
+    std::printf("  processor time: fetch %.2f s, bare transfer %.2f s, ratio %.2f\n", fetchCpu,
+                bareCpu, fetchCpu / bareCpu);
     return ending == RetrievalJob::Ending::Done && stored == samples ? 0 : 1;
 }

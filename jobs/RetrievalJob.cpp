@@ -117,6 +117,8 @@ void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
     // What was stored before a failure keeps its rows; the failure is still the last word.
     if (!error.isEmpty())
         return sendError(error);
+    if (finished == SegmentWriter::DataError)
+        return sendError(m_texts.dataWrite);
     if (finished != SegmentWriter::Ok)
         return sendError(m_texts.wfdiscWrite);
     if (rows > 0)

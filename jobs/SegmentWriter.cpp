@@ -78,6 +78,26 @@ std::vector<SegmentWriter::Piece> SegmentWriter::newPieces(const Channel& channe
     return pieces;
 }
 
+SegmentWriter::Result SegmentWriter::closeSegment(CWfdisc& writer, Channel& channel) {
+    if (writer.nsamp <= 0)
+        return Ok;
+    Result result = Ok;
+    if (!writer.flushData())
+        result = DataError;
+    else if (writer.writeRow(m_outputFile) != 0)
+        result = RowError;
+    if (result != Ok)
+        forgetSegment(channel); // its samples were taken out again
+    return result;
+}
+
+void SegmentWriter::forgetSegment(Channel& channel) {
+    if (channel.current != channel.stored.end())
+        channel.stored.erase(channel.current);
+    channel.current = channel.stored.end();
+    channel.interval = 0;
+}
+
 SegmentWriter::Result SegmentWriter::store(CWfdisc& writer, Channel& channel, const SampleRun& run,
                                            Piece piece) {
     const double iv = run.interval;
@@ -87,11 +107,9 @@ SegmentWriter::Result SegmentWriter::store(CWfdisc& writer, Channel& channel, co
                            step >= 0.9 * iv && step <= 1.1 * iv &&
                            int64_t(writer.nsamp) + piece.second <= kMaxRowSamples;
     if (!continues) {
-        if (writer.nsamp > 0 && writer.writeRow(m_outputFile) != 0) {
-            channel.stored.erase(channel.current); // its samples were taken out again
-            channel.interval = 0;
-            return RowError;
-        }
+        const Result closed = closeSegment(writer, channel);
+        if (closed != Ok)
+            return closed;
         writer.nsamp = 0;
         writer.time = t0;
         writer.endtime = 0;
@@ -101,8 +119,11 @@ SegmentWriter::Result SegmentWriter::store(CWfdisc& writer, Channel& channel, co
         channel.stored[t0] = t0;
         channel.current = channel.stored.find(t0);
     }
-    if (run.append(writer, piece.first, piece.second, writer.datatype) < 0)
+    if (run.append(writer, piece.first, piece.second, writer.datatype) < 0) {
+        if (writer.nsamp <= 0) // the segment's samples were taken out again
+            forgetSegment(channel);
         return DataError;
+    }
     channel.last = t0 + double(piece.second - 1) * iv;
     channel.current->second = channel.last;
     // The row's end follows from its own time and the data's interval, in double precision.
@@ -135,13 +156,16 @@ SegmentWriter::Result SegmentWriter::finish(int* rows) {
     *rows = 0;
     Result result = Ok;
     for (CWfdisc* writer : m_writers) {
-        if (writer->samprate >= 0 && writer->nsamp > 0) {
-            if (writer->writeRow(m_outputFile) == 0)
-                ++*rows;
-            else
-                result = RowError;
-        }
-        writer->closeData();
+        // Samples or a row of one channel that cannot be written void its segment, not the
+        // others'.
+        if (!writer->closeData())
+            result = DataError;
+        if (writer->samprate < 0 || writer->nsamp <= 0)
+            continue;
+        if (writer->writeRow(m_outputFile) == 0)
+            ++*rows;
+        else
+            result = RowError;
     }
     return result;
 }

@@ -41,9 +41,10 @@ public:
     // samples could not be written. The runs after any of these may still be added.
     Result add(const SampleRun& run);
 
-    // Writes the row of each writer that holds samples (in list order) and closes every data
-    // file. RowError when a row could not be written (the others are written all the same);
-    // *rows counts the rows written.
+    // Closes every data file and writes the row of each writer that holds samples (in list
+    // order). RowError when a row could not be written, DataError when the samples of a
+    // segment could not be written (that segment is left out; the others are written all the
+    // same); *rows counts the rows written.
     Result finish(int* rows);
 
 private:
@@ -59,6 +60,10 @@ private:
     int find(const SampleRun& run) const;
     std::vector<Piece> newPieces(const Channel& channel, const SampleRun& run) const;
     Result store(CWfdisc& writer, Channel& channel, const SampleRun& run, Piece piece);
+    // Writes the samples held and the row of the channel's open segment; when either cannot be
+    // written the segment is void and the channel forgets its span.
+    Result closeSegment(CWfdisc& writer, Channel& channel);
+    static void forgetSegment(Channel& channel);
 
     QList<CWfdisc*> m_writers;
     std::vector<Channel> m_channels;

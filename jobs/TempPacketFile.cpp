@@ -25,6 +25,9 @@ bool TempPacketFile::create(const QString& dir) {
         remove();
         return false;
     }
+    // Whole blocks of packets per write: the default buffer would write every few packets.
+    m_buffer = std::make_unique<char[]>(kBufferSize);
+    std::setvbuf(m_file, m_buffer.get(), _IOFBF, kBufferSize);
     m_error.clear();
     return true;
 }

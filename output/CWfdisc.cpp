@@ -36,28 +36,24 @@ int formSize(const QByteArray& form) {
 // Stores each sample as an unsigned word of type T (a 16-bit word keeps the low 16 bits).
 template <typename T>
 void encodeWords(const int32_t* samples, int64_t count, bool little, unsigned char* out) {
-    for (int64_t i = 0; i < count; ++i) {
-        const auto word = static_cast<T>(static_cast<uint32_t>(samples[i]));
-        if (little)
-            qToLittleEndian<T>(word, out + i * int64_t(sizeof(T)));
-        else
-            qToBigEndian<T>(word, out + i * int64_t(sizeof(T)));
+    const auto word = [samples](int64_t i) { return static_cast<T>(uint32_t(samples[i])); };
+    if (little) {
+        for (int64_t i = 0; i < count; ++i)
+            qToLittleEndian<T>(word(i), out + i * int64_t(sizeof(T)));
+    } else {
+        for (int64_t i = 0; i < count; ++i)
+            qToBigEndian<T>(word(i), out + i * int64_t(sizeof(T)));
     }
 }
 
-// Encodes count samples in the form a datatype names; false for any other datatype.
-bool encodeSamples(const int32_t* samples, int64_t count, const QByteArray& form,
-                   std::vector<unsigned char>* out) {
-    const int size = formSize(form);
-    if (size < 0)
-        return false;
-    out->resize(size_t(count) * size_t(size));
+// Encodes count samples as words of size bytes in the byte order of form ("i": little-endian).
+void encodeSamples(const int32_t* samples, int64_t count, int size, const QByteArray& form,
+                   unsigned char* out) {
     const bool little = form.startsWith('i');
     if (size == 4)
-        encodeWords<uint32_t>(samples, count, little, out->data());
+        encodeWords<uint32_t>(samples, count, little, out);
     else
-        encodeWords<uint16_t>(samples, count, little, out->data());
-    return true;
+        encodeWords<uint16_t>(samples, count, little, out);
 }
 
 } // namespace
@@ -75,15 +71,38 @@ CWfdisc::CWfdisc()
       datatype("-"), clip('-'), dir("-"), dfile("-"), foff(-1), commid(-1), lddate("-") {}
 
 CWfdisc::~CWfdisc() {
-    closeData();
+    m_data.close();
 }
 
 void CWfdisc::setDirectory(const QString& directory) {
     m_directory = directory;
 }
 
-void CWfdisc::closeData() {
+bool CWfdisc::flushData() {
+    if (m_pending.empty())
+        return true;
+    const qint64 at = m_data.pos();
+    const auto size = qint64(m_pending.size());
+    const bool written =
+        m_data.write(reinterpret_cast<const char*>(m_pending.data()), size) == size;
+    m_pending.clear();
+    if (!written)
+        voidSegment(at);
+    return written;
+}
+
+void CWfdisc::voidSegment(qint64 flushedUpTo) {
+    const qint64 start = nsamp > 0 && foff >= 0 && foff <= flushedUpTo ? foff : flushedUpTo;
+    m_data.resize(start);
+    m_data.seek(start);
+    if (nsamp > 0)
+        nsamp = 0;
+}
+
+bool CWfdisc::closeData() {
+    const bool flushed = flushData();
     m_data.close();
+    return flushed;
 }
 
 bool CWfdisc::formatRow(QByteArray* line) const {
@@ -129,19 +148,19 @@ bool CWfdisc::appendRow(const QString& path) const {
 }
 
 void CWfdisc::discardSegment() {
-    if (nsamp > 0 && foff >= 0 && isSafeDataFileName(dfile)) {
+    m_pending.clear();
+    if (m_data.isOpen()) {
+        voidSegment(m_data.pos());
+    } else if (nsamp > 0 && foff >= 0 && isSafeDataFileName(dfile)) {
         // The segment's samples are the last bytes of the data file, from foff on.
-        if (m_data.isOpen()) {
-            m_data.resize(foff);
-            m_data.seek(foff);
-        } else {
-            QFile::resize(dataPath(), foff);
-        }
+        QFile::resize(dataPath(), foff);
     }
     nsamp = 0;
 }
 
 int CWfdisc::writeRow(const QString& path) {
+    if (!flushData())
+        return -1;
     if (nsamp == 0)
         return 0;
     if (!appendRow(path)) {
@@ -178,26 +197,25 @@ bool CWfdisc::openData() {
 }
 
 int CWfdisc::writeSamples(const int32_t* samples, int64_t count, const QByteArray& form) {
-    std::vector<unsigned char> bytes;
-    if (!encodeSamples(samples, count, form, &bytes))
+    const int size = formSize(form);
+    if (size < 0)
         return -1;
     if (count == 0)
         return 0;
     if (!openData())
         return -1;
-    const qint64 at = m_data.pos();
-    const auto size = qint64(bytes.size());
-    if (at + size > kMaxDataFileSize)
+    const qint64 at = m_data.pos() + qint64(m_pending.size());
+    const qint64 bytes = count * size;
+    if (at + bytes > kMaxDataFileSize)
         return -1;
-    if (m_data.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        // No part of these samples stays: the next ones go where they should have gone.
-        m_data.resize(at);
-        m_data.seek(at);
+    const size_t held = m_pending.size();
+    m_pending.resize(held + size_t(bytes));
+    encodeSamples(samples, count, size, form, m_pending.data() + held);
+    if (m_pending.size() >= kDataBlockSize && !flushData())
         return -1;
-    }
     if (nsamp <= 0)
         foff = int32_t(at); // first samples of a segment: this is where it begins
-    return int(size);
+    return int(bytes);
 }
 
 void CWfdisc::addSamples(int64_t count) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 struct IsiGenericTs;
 struct XferRecord;
@@ -22,7 +23,8 @@ class CWfdisc {
 public:
     // A row of CSS null values; the data file is closed.
     CWfdisc();
-    // Closes the data file.
+    // Closes the data file. Samples still held in memory belong to no row written: they are
+    // dropped, never written.
     virtual ~CWfdisc();
     CWfdisc(const CWfdisc&) = delete;
     CWfdisc& operator=(const CWfdisc&) = delete;
@@ -35,14 +37,21 @@ public:
     // current directory.
     void setDirectory(const QString& directory);
 
-    // Closes the data file when it is open. A later appendSamples opens it again and goes on
-    // after its last byte.
-    void closeData();
+    // Writes the samples still held in memory (see appendSamples) to the data file. Returns
+    // false when they cannot all be written: the segment being written is then void, its
+    // bytes are removed from the data file again and nsamp is 0, so that no byte of the file
+    // is left that no row describes.
+    bool flushData();
+    // Writes what is held in memory (flushData) and closes the data file when it is open. A
+    // later appendSamples opens it again and goes on after its last byte. False when the
+    // samples held could not be written.
+    bool closeData();
 
-    // Appends the row as one line of exactly 283 characters and its line end to the wfdisc
-    // file at path (created when missing), then sets foff to the data file's write position
-    // when the data file is open. A row with nsamp 0 writes nothing. Returns 0, or -1 when the
-    // file cannot be opened or written (a partly written line is removed again) or when a
+    // Writes the samples held in memory (flushData), then appends the row as one line of
+    // exactly 283 characters and its line end to the wfdisc file at path (created when
+    // missing), then sets foff to the data file's write position when the data file is open.
+    // A row with nsamp 0 writes nothing. Returns 0, or -1 when the samples cannot be written,
+    // the file cannot be opened or written (a partly written line is removed again) or when a
     // value does not fit its column (nothing is written): nsamp, jdate, wfid, chanid or commid
     // beyond 8 digits, times beyond 17 characters even without decimals, a value that is not
     // finite, or dir or dfile longer than their 64 and 32 columns. A row that is not written
@@ -61,11 +70,13 @@ public:
     // first (created with permissions 0666 when missing, never truncated). Then updates the
     // row: time when it is 0 (from the packet or record; an XFER record also moves time to an
     // earlier first sample, and sets jdate), nsamp, and endtime = time + (nsamp - 1) / samprate
-    // (time itself when samprate is not positive). Returns the bytes written (0 and no change
-    // for a source without samples), or -1 without changing the row when datatype is none of
-    // the four forms, dfile is not a safe file name (isSafeDataFileName), the samples cannot be
-    // read as integers of at most 32 bits, the data file cannot be opened or written in full,
-    // or it would grow beyond 2147483647 bytes (the largest foff).
+    // (time itself when samprate is not positive). The encoded samples are held in memory and
+    // written in blocks of kDataBlockSize bytes, by flushData, writeRow and closeData. Returns
+    // the bytes added (0 and no change for a source without samples), or -1 without changing
+    // the row when datatype is none of the four forms, dfile is not a safe file name
+    // (isSafeDataFileName), the samples cannot be read as integers of at most 32 bits, the data
+    // file cannot be opened, or it would grow beyond 2147483647 bytes (the largest foff); -1
+    // also when a block cannot be written in full, and the segment is then void (flushData).
     int appendSamples(const IsiGenericTs& packet, const QByteArray& datatype);
     int appendSamples(const XferRecord& record, const QByteArray& datatype);
 
@@ -92,6 +103,9 @@ public:
     int32_t commid;
     QByteArray lddate; // 17 columns
 
+    // Bytes of samples held in memory before they are written to the data file.
+    static constexpr size_t kDataBlockSize = 64 * 1024;
+
 private:
     bool formatRow(QByteArray* line) const;
     bool appendRow(const QString& path) const;
@@ -99,9 +113,13 @@ private:
     bool openData();
     int writeSamples(const int32_t* samples, int64_t count, const QByteArray& form);
     void addSamples(int64_t count);
+    // Takes the open segment's bytes (from foff on) out of the open data file, and every byte
+    // from flushedUpTo on (a block not written in full); nsamp becomes 0 when it was positive.
+    void voidSegment(qint64 flushedUpTo);
 
     QString m_directory;
     QFile m_data;
+    std::vector<unsigned char> m_pending; // encoded samples that go after the file's last byte
     int64_t m_rowsWritten = 0;
     int64_t m_samplesWritten = 0;
 };

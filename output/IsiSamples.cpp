@@ -2,6 +2,8 @@
 
 #include "isi/isi.h"
 
+#include <QtEndian>
+
 namespace {
 
 // Bytes per sample of the integer types the writer takes, or 0.
@@ -18,13 +20,15 @@ unsigned widthOf(uint8_t type) {
     }
 }
 
-// The sample of width bytes at p, sign-extended to 32 bits.
-int32_t sampleAt(const uint8_t* p, unsigned width, bool bigEndian) {
-    uint32_t word = 0;
-    for (unsigned i = 0; i < width; ++i)
-        word |= uint32_t(p[bigEndian ? i : width - 1 - i]) << (8 * (width - 1 - i));
-    const unsigned unused = 32 - 8 * width;
-    return static_cast<int32_t>(word << unused) >> unused;
+// Reads count samples of type T at p (big-endian or little-endian) into out, with their sign.
+template <typename T> void widen(const uint8_t* p, uint32_t count, bool bigEndian, int32_t* out) {
+    if (bigEndian) {
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = qFromBigEndian<T>(p + size_t(i) * sizeof(T));
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = qFromLittleEndian<T>(p + size_t(i) * sizeof(T));
+    }
 }
 
 } // namespace
@@ -49,7 +53,11 @@ bool isiSamplesAsInt32(const IsiGenericTs& packet, std::vector<int32_t>* out) {
     const bool bigEndian =
         hdr.desc.order != ISI_ORDER_HOST || nativeByteOrder() == ORDER_BIG_ENDIAN;
     out->resize(hdr.nsamp);
-    for (uint32_t i = 0; i < hdr.nsamp; ++i)
-        (*out)[i] = sampleAt(packet.data + size_t(i) * width, width, bigEndian);
+    if (width == 1)
+        widen<int8_t>(packet.data, hdr.nsamp, bigEndian, out->data());
+    else if (width == 2)
+        widen<int16_t>(packet.data, hdr.nsamp, bigEndian, out->data());
+    else
+        widen<int32_t>(packet.data, hdr.nsamp, bigEndian, out->data());
     return true;
 }

@@ -54,6 +54,18 @@ int netWaitUnless(int sock, bool writable, int timeoutMsec, const std::atomic<in
     const short events = writable ? POLLOUT : POLLIN;
     if (cancel == nullptr)
         return waitFor(sock, events, timeoutMsec);
+    if (timeoutMsec > 0) {
+        // Most waits end within the first slice, which needs no clock of its own.
+        if (cancel->load() != 0) {
+            errno = ECANCELED;
+            return -1;
+        }
+        const int first = std::min(timeoutMsec, pollMsec);
+        const int ready = waitFor(sock, events, first);
+        if (ready != 0 || timeoutMsec <= first)
+            return ready;
+        timeoutMsec -= first;
+    }
     const int64_t deadline = utilMonotonicMsec() + timeoutMsec;
     for (;;) {
         if (cancel->load() != 0) {

@@ -2,6 +2,7 @@
 #include "util/util.h"
 #include "xfer/xfer_private.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,10 +10,12 @@ using namespace xferimpl;
 
 namespace {
 
-// Time on the wire: whole seconds (signed long) and microseconds (unsigned long, truncated) of
-// t. The seconds are taken with floor (the truncation of every time after 1970) so that the
-// microseconds stay non-negative for earlier times too; times beyond the 32-bit range are
-// clamped to it.
+// Time on the wire: whole seconds (signed long) and microseconds (unsigned long) of t, rounded
+// to the nearest microsecond: a double holds a time such as 100.175 as 100.17499999..., and
+// truncating it would move a window's end before the sample at exactly that time, which the
+// server would then not send. The seconds are taken with floor (the truncation of every time
+// after 1970) so that the microseconds stay non-negative for earlier times too; times beyond
+// the 32-bit range are clamped to it.
 void splitTime(double t, int32_t* sec, uint32_t* usec) {
     if (!std::isfinite(t)) {
         t = 0.0;
@@ -25,8 +28,10 @@ void splitTime(double t, int32_t* sec, uint32_t* usec) {
         *sec = INT32_MAX;
         *usec = 999999;
     } else {
-        *sec = static_cast<int32_t>(whole);
-        *usec = static_cast<uint32_t>((t - whole) * 1000000.0);
+        const auto micro = static_cast<uint32_t>(std::llround((t - whole) * 1000000.0));
+        const bool carry = micro >= 1000000 && whole < 2147483647.0;
+        *sec = static_cast<int32_t>(whole) + (carry ? 1 : 0);
+        *usec = carry ? 0 : std::min<uint32_t>(micro, 999999);
     }
 }
 

@@ -9,9 +9,13 @@
 #include "xfer/xfer.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -100,6 +104,47 @@ TEST_F(SegmentWriterTest, AResentRunBridgingAGapFillsOnlyTheGap) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].nsamp + rows[1].nsamp + rows[2].nsamp, 15);
     expectConsistent(rows, 1.0);
+}
+
+// Samples of one channel that cannot be written (its data file is at the file size limit, as
+// on a full disk) fail the conversion, and the other channel's row is still written over its
+// own bytes.
+TEST_F(SegmentWriterTest, AChannelWhoseSamplesCannotBeWrittenLeavesTheOthersRows) {
+    constexpr long kLimit = 4096;
+    {
+        QFile old(dir_.filePath("FULL.BHZ.__.w"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        ASSERT_EQ(old.write(QByteArray(kLimit, 'E')), kLimit);
+    }
+    std::unique_ptr<CWfdisc> full(makeWfdiscWriter(dir_.path(), "FULL", "BHZ", "  ", 1.0));
+    std::unique_ptr<CWfdisc> kept(makeWfdiscWriter(dir_.path(), "STA", "BHZ", "  ", 1.0));
+    SegmentWriter writer({full.get(), kept.get()}, dir_.filePath("out.wfdisc"), ORDER_LITTLE_ENDIAN,
+                         false);
+    FakeRun lost(100, 10, 1.0);
+    lost.sta = "FULL";
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = kLimit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const SegmentWriter::Result added = writer.add(lost);
+    const SegmentWriter::Result addedKept = writer.add(FakeRun(100, 10, 1.0));
+    int rows = 0;
+    const SegmentWriter::Result finished = writer.finish(&rows);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(added, SegmentWriter::Ok) << "held in memory until the row is due";
+    EXPECT_EQ(addedKept, SegmentWriter::Ok);
+    EXPECT_EQ(finished, SegmentWriter::DataError);
+    EXPECT_EQ(rows, 1);
+    const auto table = JobTest::rows();
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].sta, "STA");
+    EXPECT_EQ(table[0].nsamp, 10);
+    expectConsistent(table, 1.0);
+    EXPECT_EQ(QFileInfo(dir_.filePath("FULL.BHZ.__.w")).size(), kLimit) << "kept as it was";
 }
 
 struct ContinuityCase {

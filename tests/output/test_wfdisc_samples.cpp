@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -288,6 +291,75 @@ TEST_P(WfdiscSamplesTest, IsiPacketSetsTimeOnlyWhenUnset) {
     EXPECT_EQ(w->nsamp, 20);
     EXPECT_EQ(w->jdate, -1);
     EXPECT_DOUBLE_EQ(w->endtime, 100.95);
+}
+
+// Samples are written in blocks: over many blocks and two segments, every byte lands in order
+// and each row points at its own.
+TEST_P(WfdiscSamplesTest, SamplesWrittenInBlocksLandInOrder) {
+    auto w = writer(1);
+    QByteArray expected;
+    const int records = int(3 * CWfdisc::kDataBlockSize / (4 * XFER_MAXRECSAMP)) + 1;
+    for (int r = 0; r < records; ++r) {
+        const auto samples = ramp(XFER_MAXRECSAMP, r * XFER_MAXRECSAMP);
+        ASSERT_EQ(w->appendSamples(*xferRecord(1000.0 + r * XFER_MAXRECSAMP, samples), "s4"),
+                  4 * XFER_MAXRECSAMP);
+        expected += bigEndian32(samples);
+    }
+    ASSERT_EQ(w->writeRow(table()), 0);
+    w->nsamp = 0;
+    w->time = 0.0;
+    ASSERT_EQ(w->appendSamples(*xferRecord(1.0, {5, 6, 7}), "s4"), 12);
+    ASSERT_TRUE(w->closeData());
+    ASSERT_EQ(w->writeRow(table()), 0);
+    EXPECT_EQ(readAll(data()), expected + bigEndian32({5, 6, 7}));
+    const auto rows = lines(readAll(table()));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(column(rows[0], 247, 10), "         0");
+    EXPECT_EQ(column(rows[1], 247, 10),
+              QString::number(expected.size()).rightJustified(10).toStdString());
+}
+
+// A disk that fills while a segment is written (the file size limit stands in for it): the
+// failing append says so, and the segment is void - its bytes leave the data file, which keeps
+// what an earlier retrieval left, and no row describes bytes that are not there.
+TEST_P(WfdiscSamplesTest, DiskFullVoidsTheSegmentBeingWritten) {
+    const QByteArray earlier(100, 'E');
+    {
+        QFile f(data());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = rlim_t(earlier.size()) + CWfdisc::kDataBlockSize * 3 / 2;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    auto w = writer(1);
+    const auto record = xferRecord(1000.0, ramp(XFER_MAXRECSAMP, 0));
+    int result = 0;
+    int appended = 0;
+    while (appended * 4 * XFER_MAXRECSAMP <= int(4 * CWfdisc::kDataBlockSize) &&
+           (result = w->appendSamples(*record, "s4")) > 0)
+        ++appended;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_GT(appended, 1) << "a whole block was written before the disk filled";
+    EXPECT_EQ(w->nsamp, 0);
+    EXPECT_EQ(readAll(data()), earlier);
+    EXPECT_EQ(w->writeRow(table()), 0);
+    EXPECT_FALSE(QFile::exists(table()));
+
+    // With room again, the next segment goes where the void one began.
+    w->time = 0.0;
+    ASSERT_EQ(w->appendSamples(*xferRecord(2000.0, {9}), "s4"), 4);
+    ASSERT_TRUE(w->closeData());
+    ASSERT_EQ(w->writeRow(table()), 0);
+    EXPECT_EQ(column(readAll(table()), 247, 10), "       100");
+    EXPECT_EQ(readAll(data()), earlier + bigEndian32({9}));
 }
 
 INSTANTIATE_LOCALES(WfdiscSamplesTest);

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <iomanip>
 #include <thread>
 
 namespace {
@@ -59,11 +60,42 @@ TEST(XferRequest, WaveformRequestCarriesEveryStationChannelAndTime) {
     EXPECT_EQ(got.stations[0].channels[0].begUs, 1609459200250000LL);
     EXPECT_EQ(got.stations[0].channels[0].endUs, 1609459260500000LL);
     EXPECT_EQ(got.stations[0].channels[1].name, "HHZ00");
-    // Microseconds are truncated from the double, never rounded up past the time.
-    EXPECT_NEAR(static_cast<double>(got.stations[0].channels[1].endUs), 1609459300000125.0, 1.0);
-    EXPECT_LE(got.stations[0].channels[1].endUs, 1609459300000125LL);
+    // Microseconds are rounded from the double to the time meant.
+    EXPECT_EQ(got.stations[0].channels[1].endUs, 1609459300000125LL);
     EXPECT_EQ(got.stations[1].name, "PAR4");
     EXPECT_TRUE(got.stations[1].channels.empty());
+}
+
+// Times a double cannot hold exactly reach the server as the microsecond meant, so that a
+// window ending at a sample's time keeps that sample; a fraction that rounds up to a whole
+// second carries into the seconds.
+TEST(XferRequest, TimesAreSentToTheNearestMicrosecond) {
+    const struct {
+        double time;
+        int64_t us;
+    } cases[] = {
+        {1609467382.175, 1609467382175000LL}, // held as ...382.17499995
+        {1609459200.1, 1609459200100000LL},       {1609459200.0000004, 1609459200000000LL},
+        {1609459200.9999996, 1609459201000000LL}, {-0.25, -250000LL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.time);
+        auto req = configRequest(1);
+        req->type = XFER_WAVREQ;
+        req->wav.format = 1;
+        req->wav.nsta = 1;
+        std::strcpy(req->wav.sta[0].name, "PAR1");
+        req->wav.sta[0].nchn = 1;
+        req->wav.sta[0].chn[0] = {"BHZ", c.time, c.time};
+        std::vector<uint8_t> buf(XFER_MAXREQ);
+        const int len = xfer_EncodeReq(buf.data(), buf.size(), req.get());
+        ASSERT_GT(len, 0);
+        buf.resize(static_cast<size_t>(len));
+        const nrtssim::SimXferRequest got = nrtssim::simXferParseRequest(buf);
+        ASSERT_TRUE(got.parsed);
+        EXPECT_EQ(got.stations[0].channels[0].begUs, c.us);
+        EXPECT_EQ(got.stations[0].channels[0].endUs, c.us);
+    }
 }
 
 // The bytes typed out field by field, so that the encoder is checked against the message

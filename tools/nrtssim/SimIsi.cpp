@@ -48,6 +48,16 @@ int SimIsi::packetsSent() const {
     return packetsSent_;
 }
 
+std::vector<int> SimIsi::faultedConnections() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return faulted_;
+}
+
+void SimIsi::noteFault(const Connection& conn) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    faulted_.push_back(conn.index);
+}
+
 void SimIsi::record(const SimIsiRequest& request) {
     std::lock_guard<std::mutex> guard(mutex_);
     requests_.push_back(request);
@@ -127,6 +137,7 @@ void SimIsi::serve(int fd) {
 bool SimIsi::answerList(IacpPeer& peer, const Connection& conn, SimIsiRequest::Kind kind) {
     OutFrame answer;
     if (conn.fault.kind == SimIsiFault::kNotSupported) {
+        noteFault(conn);
         answer.type = kIacpNotSupported;
         return peer.writeFrame(answer);
     }
@@ -166,6 +177,8 @@ bool SimIsi::acknowledge(IacpPeer& peer, const SimIsiRequest& request, uint32_t 
 void SimIsi::sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& request) {
     if (conn.fault.kind == SimIsiFault::kNotSupported || request.format != kIsiFormatGeneric ||
         request.seqnoEntries > 0) {
+        if (conn.fault.kind == SimIsiFault::kNotSupported)
+            noteFault(conn);
         OutFrame refusal;
         refusal.type = kIacpNotSupported;
         if (peer.writeFrame(refusal))
@@ -173,6 +186,7 @@ void SimIsi::sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& req
         return;
     }
     if (conn.fault.kind == SimIsiFault::kRefuse) {
+        noteFault(conn);
         if (peer.writeFrame(alertFrame(conn.fault.code)))
             finish(peer);
         return;
@@ -185,12 +199,16 @@ void SimIsi::sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& req
         return;
     }
     const bool endAlert = conn.fault.kind == SimIsiFault::kEndAlert;
+    if (endAlert)
+        noteFault(conn);
     if (peer.writeFrame(alertFrame(endAlert ? conn.fault.code : kRequestComplete)))
         finish(peer);
 }
 
 bool SimIsi::streamPackets(IacpPeer& peer, Connection& conn, const SimIsiRequest& request,
                            uint32_t compress) {
+    if (conn.index > 0 && recent_.dueOnReconnect() && !resendRecent(peer))
+        return false;
     std::vector<SimIsiStream> streams = simIsiPlan(request.twind);
     for (const Planned& packet : planPackets(streams)) {
         if (commitFault(peer, conn))
@@ -247,11 +265,14 @@ bool SimIsi::commitFault(IacpPeer& peer, const Connection& conn) {
         return false;
     switch (fault.kind) {
     case SimIsiFault::kDropAfter:
+        noteFault(conn);
         return true;
     case SimIsiFault::kStallAfter:
+        noteFault(conn);
         peer.stall(options_.lingerMs);
         return true;
     case SimIsiFault::kAlertAfter:
+        noteFault(conn);
         if (peer.writeFrame(alertFrame(fault.code)))
             finish(peer);
         return true;
@@ -281,7 +302,18 @@ bool SimIsi::sendPacket(IacpPeer& peer, Connection& conn, const SimIsiStream& st
         std::lock_guard<std::mutex> guard(mutex_);
         ++packetsSent_;
     }
-    return !frame.cutAfter.has_value();
+    if (frame.cutAfter.has_value())
+        return false;
+    recent_.remember(frame);
+    return !recent_.dueAfter(conn.packets) || resendRecent(peer);
+}
+
+bool SimIsi::resendRecent(IacpPeer& peer) {
+    for (const OutFrame& frame : recent_.packets()) {
+        if (!peer.writeFrame(frame))
+            return false;
+    }
+    return true;
 }
 
 bool SimIsi::sendJunk(IacpPeer& peer, uint32_t compress) {

@@ -23,6 +23,7 @@
 
 #include "tools/nrtssim/IacpPeer.h"
 #include "tools/nrtssim/SimIsiPlan.h"
+#include "tools/nrtssim/SimResend.h"
 #include "tools/nrtssim/SimServer.h"
 
 #include <functional>
@@ -81,6 +82,7 @@ struct SimIsiOptions {
                                    // 1010, 1013, 999) and a packet of an unrequested stream
     std::vector<SimIsiHole> holes; // samples left out of the data
     std::vector<SimIsiFault> faults; // faults[i] applies to connection i (from 0)
+    SimResend resend;                // data packets sent a second time (copies of sent frames)
     // When set, may change data packet `index` (from 0 in each connection) before it goes; a
     // frame cut short (cutAfter) ends the connection after it.
     std::function<void(int index, OutFrame& frame)> mutate;
@@ -104,6 +106,8 @@ public:
     std::vector<SimIsiRequest> requests() const;
     // Data packets sent so far over all connections.
     int packetsSent() const;
+    // The connections (indices from 0) on which the server committed their fault so far.
+    std::vector<int> faultedConnections() const;
     // Every byte and frame the clients sent, connection by connection.
     SessionRecord& session() { return *session_; }
 
@@ -142,7 +146,9 @@ private:
     bool sendPacket(IacpPeer& peer, Connection& conn, const SimIsiStream& stream, int64_t first,
                     int count, uint32_t compress);
     bool sendJunk(IacpPeer& peer, uint32_t compress);
+    bool resendRecent(IacpPeer& peer);
     void holdOpen(IacpPeer& peer);
+    void noteFault(const Connection& conn);
     void finish(IacpPeer& peer);
 
     SimIsiOptions options_;
@@ -151,6 +157,8 @@ private:
     std::vector<SimIsiRequest> requests_;
     int packetsSent_ = 0;
     int connections_ = 0;
+    std::vector<int> faulted_;
+    RecentPackets<OutFrame> recent_{options_.resend}; // used by the serving thread only
 };
 
 // A handler serving every connection with the default options (one SimIsi for the whole

@@ -131,7 +131,8 @@ void SimXfer::serve(int fd) {
     SimXferFault fault;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const size_t connection = static_cast<size_t>(connections_++);
+        serving_ = connections_++;
+        const auto connection = static_cast<size_t>(serving_);
         if (connection < options_.faults.size()) {
             fault = options_.faults[connection];
         }
@@ -142,6 +143,9 @@ void SimXfer::serve(int fd) {
     const int t = options_.ioTimeoutMs;
     if (!whole) {
         return;
+    }
+    if (fault.kind != SimXferFault::kNone && fault.kind != SimXferFault::kDropAfter) {
+        noteFault(serving_);
     }
     switch (fault.kind) {
     case SimXferFault::kStall:
@@ -186,7 +190,9 @@ void SimXfer::answerWaveforms(int fd, const SimXferRequest& req, const SimXferFa
     for (Stream& s : streams) {
         s.limit = packetLimit(req.format, simCatalogue()[s.sta].channels[s.chn]);
     }
+    // Messages of an earlier connection go first when the server repeats them after a reconnect.
     if (sendMessage(fd, simXferConfigBody(simCatalogue(), options_.cnfFormat), t) &&
+        (!recent_.dueOnReconnect() || resendRecent(fd)) &&
         sendWaveforms(fd, streams, req.format, fault)) {
         sendBreak(fd, options_.endCode, t);
     }
@@ -260,6 +266,7 @@ XferBytes SimXfer::packetBody(const Stream& s, int format, int64_t first, int n)
 
 bool SimXfer::sendPacket(int fd, XferBytes body, int index, const SimXferFault& fault) {
     if (fault.kind == SimXferFault::kDropAfter && index >= fault.value) {
+        noteFault(serving_);
         return false;
     }
     if (options_.mutate) {
@@ -272,8 +279,31 @@ bool SimXfer::sendPacket(int fd, XferBytes body, int index, const SimXferFault& 
         std::lock_guard<std::mutex> lock(mutex_);
         ++messagesSent_;
     }
+    recent_.remember(body);
+    if (recent_.dueAfter(index + 1) && !resendRecent(fd)) {
+        return false;
+    }
     const int every = options_.heartbeatEvery;
     return every <= 0 || (index + 1) % every != 0 || sendBreak(fd, 0, options_.ioTimeoutMs);
+}
+
+void SimXfer::noteFault(int connection) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faulted_.push_back(connection);
+}
+
+std::vector<int> SimXfer::faultedConnections() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return faulted_;
+}
+
+bool SimXfer::resendRecent(int fd) {
+    for (const XferBytes& body : recent_.packets()) {
+        if (!sendMessage(fd, body, options_.ioTimeoutMs)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SimXfer::sendWaveforms(int fd, std::vector<Stream>& streams, int format,

@@ -21,6 +21,7 @@
 #ifndef PARVANE_TOOLS_NRTSSIM_SIMXFER_H
 #define PARVANE_TOOLS_NRTSSIM_SIMXFER_H
 
+#include "tools/nrtssim/SimResend.h"
 #include "tools/nrtssim/SimXferWire.h"
 
 #include <functional>
@@ -51,6 +52,7 @@ struct SimXferOptions {
     int heartbeatEvery = 0;           // a heartbeat break after every n waveform messages (0: none)
     int endCode = 1;                  // break code after the last waveform message
     std::vector<SimXferFault> faults; // faults[i] applies to connection i (from 0)
+    SimResend resend;                 // waveform messages sent a second time
     // When set, may change waveform message `index` (from 0 in each connection) before it goes.
     std::function<void(int index, XferBytes& body)> mutate;
     bool record = true;     // keep every request for requests() (nrts-sim keeps none)
@@ -71,6 +73,8 @@ public:
     std::vector<SimXferRequest> requests() const;
     // Waveform messages sent so far over all connections.
     int messagesSent() const;
+    // The connections (indices from 0) on which the server committed their fault so far.
+    std::vector<int> faultedConnections() const;
 
 private:
     struct Stream;
@@ -80,13 +84,18 @@ private:
     bool nextPacket(Stream& s, int64_t* first, int* n) const;
     XferBytes packetBody(const Stream& s, int format, int64_t first, int n) const;
     bool sendPacket(int fd, XferBytes body, int index, const SimXferFault& fault);
+    void noteFault(int connection);
     bool sendWaveforms(int fd, std::vector<Stream>& streams, int format, const SimXferFault& fault);
+    bool resendRecent(int fd);
 
     SimXferOptions options_;
     mutable std::mutex mutex_; // guards the records below
     std::vector<SimXferRequest> requests_;
     int connections_ = 0;
     int messagesSent_ = 0;
+    std::vector<int> faulted_;
+    int serving_ = 0;                                  // index of the connection being served
+    RecentPackets<XferBytes> recent_{options_.resend}; // used by the serving thread only
 };
 
 // A handler serving every connection with the default options (one SimXfer for the whole
