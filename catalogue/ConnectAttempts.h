@@ -1,6 +1,8 @@
 #ifndef PARVANE_CATALOGUE_CONNECTATTEMPTS_H
 #define PARVANE_CATALOGUE_CONNECTATTEMPTS_H
 
+#include "util/util.h"
+
 #include <atomic>
 #include <functional>
 
@@ -8,10 +10,11 @@
 // call. Calls attempt() until it succeeds, at most maxAttempts times (at least once); before
 // attempt k (k = 1, 2, ...) it waits delayBefore(k) ms, and it gives up early when
 // worthRetrying() says the failure is not worth another attempt or stop is raised (also during
-// a wait). Returns true when an attempt succeeded.
+// a wait). The waits go through sleeper when it is set (the client's own sleep hook). Returns
+// true when an attempt succeeded.
 bool connectWithAttempts(int maxAttempts, const std::function<bool()>& attempt,
                          const std::function<bool()>& worthRetrying,
                          const std::function<unsigned long(int)>& delayBefore,
-                         const std::atomic<int>* stop);
+                         const std::atomic<int>* stop, const SleepHook& sleeper);
 
 #endif

@@ -429,6 +429,7 @@ struct IsiConnectionParams {
     // once and no further connection attempt is made (the IACP retry delay ends too): the read
     // or open under way returns its failure with errno ECANCELED.
     const std::atomic<int>* cancel;
+    SleepHook sleeper; // null; when set, called with pauseMsec instead of sleeping it
 };
 
 // One connection; owns everything it holds. Used by one thread at a time.
@@ -449,6 +450,7 @@ struct IsiConnection {
     int decompress;
     uint32_t pauseMsec;
     const std::atomic<int>* cancel;
+    SleepHook sleeper;
 };
 
 // Sets the defaults above. False with EINVAL for null.

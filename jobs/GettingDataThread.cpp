@@ -46,7 +46,8 @@ IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
             return errno != ECANCELED &&
                    uint32_t(iacpErrorLevel(errno)) <= params.attributes.retryLevel;
         },
-        [&](int) { return static_cast<unsigned long>(params.attributes.retryDelay); }, m_stop);
+        [&](int) { return static_cast<unsigned long>(params.attributes.retryDelay); }, m_stop,
+        params.attributes.sleeper);
     if (conn == nullptr)
         noteConnectFailure(failure);
     return conn;

@@ -67,7 +67,7 @@ int get_data_thread_xfer::connectServer() {
             return static_cast<unsigned long>(
                 std::max(0, params.retryDelaysMs[size_t(k) % params.retryDelaysMs.size()]));
         },
-        m_stop);
+        m_stop, params.sleeper);
     return sd;
 }
 
