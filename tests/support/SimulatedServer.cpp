@@ -1,10 +1,15 @@
 #include "tests/support/SimulatedServer.h"
 
 #include "tests/support/FastDelays.h"
+#include "tools/nrtssim/SimCatalogue.h"
 
 #include <gtest/gtest.h>
 
 namespace testsupport {
+
+double simTime(double secondsAfterStart) {
+    return static_cast<double>(nrtssim::kSimEpochUs) / 1.0e6 + secondsAfterStart;
+}
 
 SimBounds SimBounds::fast() {
     SimBounds bounds;

@@ -12,6 +12,10 @@
 
 namespace testsupport {
 
+// A time of the simulator's data: seconds after its start (2021-01-01 00:00:00 UTC), as seconds
+// since 1970.
+double simTime(double secondsAfterStart);
+
 // How long the simulator waits on a client; applied to the options of every start. The
 // defaults are the simulator's own.
 struct SimBounds {
