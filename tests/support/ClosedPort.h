@@ -4,9 +4,8 @@
 
 namespace testsupport {
 
-// A port of 127.0.0.1 that was free a moment ago and is closed again: connections to it are
-// refused (unless another program takes it meanwhile, which the system makes unlikely by
-// handing ports out in turn).
+// A port of 127.0.0.1 that was listened on a moment ago and is closed again: connections to it
+// are refused (unless another program happens to take it meanwhile).
 int closedPort();
 
 } // namespace testsupport
