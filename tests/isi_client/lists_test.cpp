@@ -189,15 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                  EOPNOTSUPP},
         ListCase{"HeartbeatsAloneUntilTheTimeOut", ISI_FRAME_CNF_REQUEST,
                  heartbeatsFor(4 * kShortTimeoutMs), true, -1, ETIMEDOUT},
-        // 350 ms of heartbeats on each side of the entry: more than the time-out in all, less
-        // since the entry.
+        // 300 ms on each side of the entry (the entry's own pause included): more than the
+        // time-out in all, less before and since the entry.
         ListCase{"HeartbeatsBetweenEntriesForLongerThanTheTimeOut", ISI_FRAME_CNF_REQUEST,
-                 concat(concat(heartbeatsFor(350), {cnfEntry("ABCDEFGBHZ  ")}),
-                        concat(heartbeatsFor(350), {kEnd})),
+                 concat(concat(heartbeatsFor(300), {cnfEntry("ABCDEFGBHZ  ")}),
+                        concat(heartbeatsFor(250), {kEnd})),
                  true, 1, 0, 500},
-        // The server announces a time-out shorter than the minimum: the list still waits that.
+        // The server announces a time-out shorter than the minimum: the list still waits that
+        // (the entry comes after twice the announced time, well within the minimum).
         ListCase{"ServersShortTimeOutIsRaisedToTheMinimum", ISI_FRAME_CNF_REQUEST,
-                 concat(heartbeatsFor(150), {cnfEntry("ABCDEFGBHZ  "), kEnd}), true, 1, 0, 100},
+                 concat(heartbeatsFor(100), {cnfEntry("ABCDEFGBHZ  "), kEnd}), true, 1, 0, 50},
         ListCase{"StateOfHealthEntryOf144Bytes",
                  ISI_FRAME_SOH_REQUEST,
                  {sohEntry(144), kEnd},
