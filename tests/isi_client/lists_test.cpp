@@ -195,10 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                  concat(concat(heartbeatsFor(300), {cnfEntry("ABCDEFGBHZ  ")}),
                         concat(heartbeatsFor(250), {kEnd})),
                  true, 1, 0, 500},
-        // The server announces a time-out shorter than the minimum: the list still waits that
-        // (the entry comes after twice the announced time, well within the minimum).
+        // The server announces a time-out shorter than the minimum: the list still waits that.
         ListCase{"ServersShortTimeOutIsRaisedToTheMinimum", ISI_FRAME_CNF_REQUEST,
-                 concat(heartbeatsFor(100), {cnfEntry("ABCDEFGBHZ  "), kEnd}), true, 1, 0, 50},
+                 concat(heartbeatsFor(150), {cnfEntry("ABCDEFGBHZ  "), kEnd}), true, 1, 0, 100},
         ListCase{"StateOfHealthEntryOf144Bytes",
                  ISI_FRAME_SOH_REQUEST,
                  {sohEntry(144), kEnd},
