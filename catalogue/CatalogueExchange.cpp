@@ -42,7 +42,8 @@ CatalogueExchangeResult exchangeIsi(CNRTSINFO& catalogue, const ServerRecord& se
             return ok;
         },
         [&] { return isiWorthRetrying(err, isi.attributes); },
-        [&](int) { return static_cast<unsigned long>(isi.attributes.retryDelay); }, settings.stop);
+        [&](int) { return static_cast<unsigned long>(isi.attributes.retryDelay); }, settings.stop,
+        isi.attributes.sleeper);
     result.gaveUp = !result.ok && attempts > 0 && result.attempts == attempts && err != ECANCELED;
     result.reason = QString::fromLocal8Bit(utilErrorText(err));
     if (!result.ok)
@@ -60,7 +61,7 @@ CatalogueExchangeResult exchangeXfer(CNRTSINFO& catalogue, const ServerRecord& s
     CatalogueExchangeResult result;
     const int attempts = settings.connectAttempts;
     const auto wait = settings.xfer.sleeper;
-    xfer.sleeper = [&](int ms) {
+    xfer.sleeper = [&](unsigned long ms) {
         if (attempts > 0 && result.attempts >= attempts) {
             result.gaveUp = true;
             settings.stop->store(1);
@@ -69,7 +70,7 @@ CatalogueExchangeResult exchangeXfer(CNRTSINFO& catalogue, const ServerRecord& s
         if (wait)
             wait(ms);
         else
-            sleepMsecUnless(static_cast<unsigned long>(ms), settings.stop);
+            sleepMsecUnless(ms, settings.stop);
         if (settings.stop->load() == 0)
             announce(settings, ++result.attempts);
     };

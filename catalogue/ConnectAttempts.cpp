@@ -7,13 +7,13 @@
 bool connectWithAttempts(int maxAttempts, const std::function<bool()>& attempt,
                          const std::function<bool()>& worthRetrying,
                          const std::function<unsigned long(int)>& delayBefore,
-                         const std::atomic<int>* stop) {
+                         const std::atomic<int>* stop, const SleepHook& sleeper) {
     for (int k = 0;; ++k) {
         if (attempt())
             return true;
         if (k + 1 >= maxAttempts || !worthRetrying())
             return false;
-        if (!sleepMsecUnless(delayBefore(k + 1), stop))
+        if (!sleepMsecUnless(delayBefore(k + 1), stop, sleeper))
             return false;
     }
 }

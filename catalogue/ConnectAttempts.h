@@ -2,6 +2,7 @@
 #define PARVANE_CATALOGUE_CONNECTATTEMPTS_H
 
 #include "iacp/iacp.h"
+#include "util/util.h"
 
 #include <atomic>
 #include <functional>
@@ -10,11 +11,12 @@
 // call. Calls attempt() until it succeeds, at most maxAttempts times (at least once); before
 // attempt k (k = 1, 2, ...) it waits delayBefore(k) ms, and it gives up early when
 // worthRetrying() says the failure is not worth another attempt or stop is raised (also during
-// a wait). Returns true when an attempt succeeded.
+// a wait). The waits go through sleeper when it is set (the client's own sleep hook). Returns
+// true when an attempt succeeded.
 bool connectWithAttempts(int maxAttempts, const std::function<bool()>& attempt,
                          const std::function<bool()>& worthRetrying,
                          const std::function<unsigned long(int)>& delayBefore,
-                         const std::atomic<int>* stop);
+                         const std::atomic<int>* stop, const SleepHook& sleeper);
 
 // True when an ISI connection or request that failed with error is worth another attempt: not
 // cancelled, and either a socket error of a level the attributes retry, or a link the server

@@ -81,6 +81,7 @@ bool iacpConnect(IacpHandle* iacp) {
         iacp->sock = netCloseSocket(iacp->sock);
         uint32_t retry, retryLevel, retryDelay;
         const std::atomic<int>* cancel;
+        SleepHook sleeper;
         {
             std::lock_guard<std::mutex> guard(iacp->lock);
             iacpSetLastError(iacp, err);
@@ -88,6 +89,7 @@ bool iacpConnect(IacpHandle* iacp) {
             retryLevel = iacp->attributes.retryLevel;
             retryDelay = iacp->attributes.retryDelay;
             cancel = iacp->attributes.cancel;
+            sleeper = iacp->attributes.sleeper;
         }
         if (retry == 0 || static_cast<uint32_t>(iacpErrorLevel(err)) > retryLevel) {
             errno = err;
@@ -95,7 +97,7 @@ bool iacpConnect(IacpHandle* iacp) {
         }
         logioMsg(iacp->logger, LOG_DEBUG, "%s: delay %lu msec", fid,
                  static_cast<unsigned long>(retryDelay));
-        if (!sleepMsecUnless(retryDelay, cancel))
+        if (!sleepMsecUnless(retryDelay, cancel, sleeper))
             return false; // errno ECANCELED: the caller stopped the attempts
     }
 }

@@ -87,6 +87,8 @@ struct IacpAttributes {
     // and iacpConnect gives up with ECANCELED instead of trying again; a wait for data to read
     // (looked at every 100 ms) fails with ECANCELED too.
     const std::atomic<int>* cancel = nullptr;
+    // When set, called with retryDelay instead of sleeping it (tests observe the delay).
+    SleepHook sleeper;
 };
 
 // One frame in memory. On receive `payload` points into the caller's buffer.

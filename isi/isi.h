@@ -433,6 +433,7 @@ struct IsiConnectionParams {
     // once and no further connection attempt is made (the IACP retry delay ends too): the read
     // or open under way returns its failure with errno ECANCELED.
     const std::atomic<int>* cancel;
+    SleepHook sleeper; // null; when set, called with pauseMsec instead of sleeping it
 };
 
 // The samples of one stream handed out by a connection: the spans of sample times (first,
@@ -463,6 +464,7 @@ struct IsiConnection {
     int decompress;
     uint32_t pauseMsec;
     const std::atomic<int>* cancel;
+    SleepHook sleeper;
 };
 
 // Sets the defaults above. False with EINVAL for null.

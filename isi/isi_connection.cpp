@@ -32,6 +32,7 @@ IsiConnection* newConnection(const char* host, const IsiConnectionParams* params
     conn->decompress = 1;
     conn->pauseMsec = params->pauseMsec;
     conn->cancel = params->cancel;
+    conn->sleeper = params->sleeper;
     return conn;
 }
 
@@ -47,6 +48,7 @@ bool isiInitConnectionParams(IsiConnectionParams* params) {
     params->decompress = 1;
     params->pauseMsec = ISI_DEFAULT_PAUSE_MS;
     params->cancel = nullptr;
+    params->sleeper = nullptr;
     return true;
 }
 
@@ -119,5 +121,5 @@ bool isi::cancelled(const IsiConnection* conn) {
 }
 
 bool isi::pause(const IsiConnection* conn) {
-    return sleepMsecUnless(conn->pauseMsec, conn->cancel);
+    return sleepMsecUnless(conn->pauseMsec, conn->cancel, conn->sleeper);
 }

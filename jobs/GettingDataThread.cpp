@@ -48,7 +48,8 @@ IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
             return conn != nullptr;
         },
         [&] { return isiWorthRetrying(failure, params.attributes); },
-        [&](int) { return static_cast<unsigned long>(params.attributes.retryDelay); }, m_stop);
+        [&](int) { return static_cast<unsigned long>(params.attributes.retryDelay); }, m_stop,
+        params.attributes.sleeper);
     // Without a bound iacpOpen's own attempts are not seen here.
     setConnectAttempts(attempts > 0 ? made : 0);
     if (conn == nullptr)

@@ -69,7 +69,7 @@ int get_data_thread_xfer::connectServer() {
             return static_cast<unsigned long>(
                 std::max(0, params.retryDelaysMs[size_t(k) % params.retryDelaysMs.size()]));
         },
-        m_stop);
+        m_stop, params.sleeper);
     // Without a bound the client counts its own attempts, which are not seen here.
     setConnectAttempts(attempts > 0 ? made : 0);
     return sd;

@@ -35,6 +35,15 @@ bool sleepMsecUnless(unsigned long msec, const std::atomic<int>* cancel) {
     }
 }
 
+bool sleepMsecUnless(unsigned long msec, const std::atomic<int>* cancel, const SleepHook& hook) {
+    if (!hook)
+        return sleepMsecUnless(msec, cancel);
+    if (!sleepMsecUnless(0, cancel))
+        return false;
+    hook(msec);
+    return sleepMsecUnless(0, cancel);
+}
+
 long utilProcessId() {
     return static_cast<long>(getpid());
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 
@@ -146,6 +147,12 @@ void sleepMsec(unsigned long msec);
 // As sleepMsec, but ends early once *cancel is non-zero (checked at least every 20 ms). A null
 // cancel sleeps the whole time. Returns false (errno ECANCELED) when cancelled, else true.
 bool sleepMsecUnless(unsigned long msec, const std::atomic<int>* cancel);
+// Stands in for the sleep of a fixed delay (a retry delay, a reconnect pause) when set: called
+// with the delay in msec instead of sleeping; tests observe and shorten the delays with it.
+using SleepHook = std::function<void(unsigned long msec)>;
+// As sleepMsecUnless, but through hook when it is set (then *cancel is looked at before and
+// after the call).
+bool sleepMsecUnless(unsigned long msec, const std::atomic<int>* cancel, const SleepHook& hook);
 
 // Creates a TCP/IPv4 socket (close-on-exec); the socket or -1 with errno.
 int netCreateSocket();

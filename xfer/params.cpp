@@ -20,7 +20,7 @@ bool pause(const XferParams& params, int ms) {
         return false;
     }
     if (params.sleeper) {
-        params.sleeper(ms);
+        params.sleeper(static_cast<unsigned long>(std::max(0, ms)));
         return !cancelled(params);
     }
     const int slice = params.stop != nullptr ? std::max(1, params.stopPollMs) : ms;

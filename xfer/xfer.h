@@ -17,6 +17,8 @@
 #ifndef PARVANE_XFER_XFER_H
 #define PARVANE_XFER_XFER_H
 
+#include "util/util.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -97,7 +99,7 @@ struct XferParams {
     int stopPollMs = 100;
     // When set, called instead of sleeping before each connection attempt (also with 0 ms);
     // tests observe the retry schedule with it.
-    std::function<void(int ms)> sleeper;
+    SleepHook sleeper;
 };
 
 // ---------------------------------------------------------------------------------------------

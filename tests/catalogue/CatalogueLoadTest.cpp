@@ -5,6 +5,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "config/AppConfig.h"
+#include "tests/support/ClosedPort.h"
 #include "tools/nrtssim/IacpScript.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimIsiWire.h"
@@ -59,12 +60,7 @@ const std::vector<std::string> kSimCatalogue = {
     "PAR3 SHZ '  ' 80 0 -1 -1",  "PAR4 BHZ '  ' 20 0 -1 -1",
 };
 
-// A loopback port nobody listens on: connections to it are refused.
-int closedPort() {
-    int port = 0;
-    netCloseSocket(netListen(nullptr, 0, &port));
-    return port;
-}
+using testsupport::closedPort;
 
 // Reads exactly n bytes; false when the peer closed or kept quiet.
 bool recvAll(int fd, uint8_t* p, size_t n) {

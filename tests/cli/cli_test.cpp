@@ -1,10 +1,9 @@
 // parvane-cli as a script sees it: exit statuses and messages for success, no data, a refused
 // connection, bad arguments, an existing table, each way a transfer can end early (signals, a
 // closed standard output, a broken link), and the messages that tell failures apart.
+#include "tests/support/ClosedPort.h"
+#include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
-#include "tools/nrtssim/SimIsi.h"
-#include "tools/nrtssim/SimServer.h"
-#include "tools/nrtssim/SimXfer.h"
 #include "util/util.h"
 
 #include <gtest/gtest.h>
@@ -31,24 +30,14 @@ struct CliResult {
 const QString kBegin = QStringLiteral("2021-01-01T00:00:30");
 const QString kEnd = QStringLiteral("2021-01-01T00:01:00");
 
+using testsupport::closedPort;
+
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    void TearDown() override {
-        if (server_)
-            server_->stop();
-    }
 
-    void startIsi(nrtssim::SimIsiOptions options = {}) {
-        isi_ = std::make_unique<nrtssim::SimIsi>(std::move(options));
-        server_ = std::make_unique<nrtssim::SimServer>(isi_->handler(), 0, 30000);
-        ASSERT_TRUE(server_->start());
-    }
-    void startXfer(nrtssim::SimXferOptions options = {}) {
-        xfer_ = std::make_unique<nrtssim::SimXfer>(std::move(options));
-        server_ = std::make_unique<nrtssim::SimServer>(xfer_->handler(), 0, 30000);
-        ASSERT_TRUE(server_->start());
-    }
+    void startIsi(nrtssim::SimIsiOptions options = {}) { sim_.startIsi(std::move(options)); }
+    void startXfer(nrtssim::SimXferOptions options = {}) { sim_.startXfer(std::move(options)); }
     void start(bool xfer) {
         if (xfer)
             startXfer();
@@ -57,13 +46,8 @@ protected:
     }
     QStringList serverArgs(bool xfer, int port = 0) const {
         return {"--host",     "127.0.0.1",
-                "--port",     QString::number(port ? port : server_->port()),
+                "--port",     QString::number(port ? port : sim_.port()),
                 "--protocol", xfer ? "xfer" : "isi"};
-    }
-    static int closedPort() {
-        int port = 0;
-        netCloseSocket(netListen("127.0.0.1", 0, &port));
-        return port;
     }
     QStringList fetchArgs(bool xfer, const QString& begin = kBegin, const QString& end = kEnd,
                           int port = 0) const {
@@ -156,9 +140,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<nrtssim::SimIsi> isi_;
-    std::unique_ptr<nrtssim::SimXfer> xfer_;
-    std::unique_ptr<nrtssim::SimServer> server_;
+    testsupport::SimulatedServer sim_; // the simulator's own time-outs, as the program's
 };
 
 class CliProtocol : public Cli, public ::testing::WithParamInterface<bool> {};
@@ -226,14 +208,14 @@ TEST_P(CliProtocol, AChannelTheServerDoesNotHaveIsNamed) {
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("parvane-cli fetch: 127.0.0.1:%1 has no channel "
                                               "PAR9.BHZ.--\n")
-                                   .arg(server_->port())))
+                                   .arg(sim_.port())))
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("no connection")) << r.err.toStdString();
 
     args[args.indexOf("--channel") + 1] = "PAR9.BHZ,PAR1.BHZ";
     r = run(args);
     EXPECT_EQ(r.status, 0) << "the rest was fetched: " << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("warning: 127.0.0.1:" + QString::number(server_->port()) +
+    EXPECT_TRUE(r.err.contains("warning: 127.0.0.1:" + QString::number(sim_.port()) +
                                " has no channel PAR9.BHZ.--\n"));
     EXPECT_EQ(checkedSamples(1609459230), 1201);
 }
@@ -364,7 +346,7 @@ TEST_P(CliEarlyEnd, ConvertsWhatArrivedAndSaysItIsIncomplete) {
     const CliResult r = run(args, [&](QProcess& p) {
         seen = waitForLines(p, 3);
         if (c.dropServer)
-            server_->stop();
+            sim_.stop();
         if (c.signal != 0)
             ::kill(pid_t(p.processId()), c.signal);
     });
@@ -373,7 +355,7 @@ TEST_P(CliEarlyEnd, ConvertsWhatArrivedAndSaysItIsIncomplete) {
     EXPECT_TRUE(r.err.contains(QRegularExpression(c.message))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("done:"));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
-    EXPECT_EQ(isi_->packetsSent(), 3);
+    EXPECT_EQ(sim_.isi()->packetsSent(), 3);
     EXPECT_EQ(checkedSamples(1609459230), 3 * 200) << "exactly the three packets";
 }
 
@@ -478,7 +460,7 @@ TEST_F(Cli, DryRunListsWhatWildcardsAndChannelFilesSelect) {
                                "PAR1.BHZ.--\n"))
         << r.err.toStdString();
     EXPECT_TRUE(QDir(dir_.path()).entryList({"*.wfdisc", "*.w", "*.tmp"}, QDir::Files).isEmpty());
-    EXPECT_EQ(isi_->packetsSent(), 0);
+    EXPECT_EQ(sim_.isi()->packetsSent(), 0);
 }
 
 TEST_F(Cli, EveryProgramTellsItsVersion) {

@@ -1,25 +1,16 @@
 // Opening a connection: arguments, name resolution, retries and their delay.
 #include "iacp_fixture.h"
 
+#include "tests/support/ClosedPort.h"
+#include "tests/support/SleepRecorder.h"
+
 #include <cerrno>
-#include <thread>
 
 using nrtssim::Script;
 
 using IacpConnect = IacpTest;
 
-namespace {
-
-// A loopback port on which nobody listens (it was free a moment ago).
-int closedPort() {
-    nrtssim::SimServer probe([](int) {});
-    EXPECT_TRUE(probe.start());
-    int port = probe.port();
-    probe.stop();
-    return port;
-}
-
-} // namespace
+using testsupport::closedPort;
 
 TEST_F(IacpConnect, InvalidArgumentsFailAtOnce) {
     struct {
@@ -48,22 +39,22 @@ TEST_F(IacpConnect, UnresolvableHostFailsAtOnce) {
 
 TEST_F(IacpConnect, RefusedConnectionIsRetriedUntilAServerAppears) {
     const int port = closedPort();
-    std::thread late([&] {
-        sleepMsec(150);
+    testsupport::SleepRecorder sleeper; // the server appears during the second retry delay
+    sleeper.onDelay([&](unsigned long, int call) {
+        if (call != 2)
+            return;
         server_ = std::make_unique<nrtssim::SimServer>(
             nrtssim::scriptedHandler({Script().handshake(fastReply())}, record_), port, 20000);
         EXPECT_TRUE(server_->start());
     });
     IacpAttributes attr = fastAttributes();
-    int64_t start = utilMonotonicMsec();
+    attr.sleeper = sleeper.hook();
     IacpHandle* iacp = iacpOpen("127.0.0.1", port, &attr, log_.handle(), 0);
-    late.join();
     ASSERT_NE(iacp, nullptr);
-    EXPECT_GE(utilMonotonicMsec() - start, 150);
     EXPECT_EQ(iacp->peerPid, nrtssim::kSimServerPid);
-    int refused = log_.count("iacpConnect: connect: Connection refused");
-    EXPECT_GE(refused, 1);
-    EXPECT_EQ(log_.count("iacpConnect: delay 20 msec"), refused);
+    EXPECT_EQ(sleeper.delays(), (std::vector<unsigned long>{kTestRetryDelayMs, kTestRetryDelayMs}));
+    EXPECT_EQ(log_.count("iacpConnect: connect: Connection refused"), 2);
+    EXPECT_EQ(log_.count("iacpConnect: delay 20 msec"), 2);
     iacpClose(iacp);
 }
 

@@ -142,6 +142,7 @@ TEST_F(IacpFrames, RefusedPayloadIsLeftUnread) {
 }
 
 TEST_F(IacpFrames, StalledPeerEndsTheReadWithATimeoutAndNoMessage) {
+    shortenTimeOut();
     serve({Script().handshake(fastReply()).stall(10000)});
     IacpHandle* iacp = open(fastAttributes(), 1);
     ASSERT_NE(iacp, nullptr);
@@ -151,7 +152,7 @@ TEST_F(IacpFrames, StalledPeerEndsTheReadWithATimeoutAndNoMessage) {
     int64_t start = utilMonotonicMsec();
     EXPECT_FALSE(iacpRecvFrame(iacp, &frame, buf, sizeof(buf)));
     EXPECT_EQ(errno, ETIMEDOUT);
-    EXPECT_GE(utilMonotonicMsec() - start, static_cast<int64_t>(kTestTimeoutMs) - 5);
+    EXPECT_GE(utilMonotonicMsec() - start, static_cast<int64_t>(kShortTimeoutMs) - 5);
     EXPECT_EQ(iacp->lastErrorLevel, IACP_ERR_TRANSIENT);
     EXPECT_TRUE(log_.messages().empty());
     iacpClose(iacp);

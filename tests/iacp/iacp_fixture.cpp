@@ -1,34 +1,5 @@
 #include "iacp_fixture.h"
 
-LogCapture::LogCapture(int threshold) {
-    logioInit(&handle_, nullptr, &LogCapture::collect, "test");
-    handle_.callbackContext = this;
-    logioSetThreshold(&handle_, threshold);
-}
-
-void LogCapture::collect(void* context, const char* message) {
-    auto* self = static_cast<LogCapture*>(context);
-    std::lock_guard<std::mutex> guard(self->mutex_);
-    self->messages_.emplace_back(message);
-}
-
-std::vector<std::string> LogCapture::messages() const {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return messages_;
-}
-
-int LogCapture::count(const std::string& text) const {
-    int n = 0;
-    for (const std::string& message : messages())
-        n += message.find(text) != std::string::npos ? 1 : 0;
-    return n;
-}
-
-void LogCapture::clear() {
-    std::lock_guard<std::mutex> guard(mutex_);
-    messages_.clear();
-}
-
 void IacpTest::SetUp() {
     savedMinTimeout_ = iacpSetMinTimeout(kTestTimeoutMs);
 }
@@ -39,21 +10,29 @@ void IacpTest::TearDown() {
     iacpSetMinTimeout(savedMinTimeout_);
 }
 
-IacpAttributes IacpTest::fastAttributes() {
-    IacpAttributes attr;
-    attr.timeout = kTestTimeoutMs;
-    attr.retryDelay = kTestRetryDelayMs;
+void IacpTest::shortenTimeOut() {
+    timeoutMs_ = kShortTimeoutMs;
+    iacpSetMinTimeout(kShortTimeoutMs);
+}
+
+IacpAttributes IacpTest::fastAttributes() const {
+    IacpAttributes attr = testsupport::fastIacpAttributes();
+    attr.timeout = timeoutMs_;
     return attr;
 }
 
-nrtssim::HandshakeReply IacpTest::fastReply() {
-    return nrtssim::HandshakeReply::standard(nrtssim::kSimServerPid, kTestTimeoutMs);
+nrtssim::HandshakeReply IacpTest::fastReply() const {
+    return nrtssim::HandshakeReply::standard(nrtssim::kSimServerPid, timeoutMs_);
 }
 
 void IacpTest::serve(std::vector<nrtssim::Script> scripts) {
     server_ = std::make_unique<nrtssim::SimServer>(
         nrtssim::scriptedHandler(std::move(scripts), record_), 0, 20000);
     ASSERT_TRUE(server_->start());
+}
+
+IacpHandle* IacpTest::open() {
+    return open(fastAttributes());
 }
 
 IacpHandle* IacpTest::open(const IacpAttributes& attr, int debug) {

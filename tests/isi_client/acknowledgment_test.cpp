@@ -177,6 +177,7 @@ class IsiAcknowledgmentCases : public IsiAcknowledgment,
 
 TEST_P(IsiAcknowledgmentCases, Acknowledgment) {
     const AckCase& c = GetParam();
+    shortenTimeOut(); // a frame cut short ends in a time-out
     IsiConnection* conn = connectTo(c.answer);
     ASSERT_NE(conn, nullptr);
     ISI_DATA_REQUEST* req = isiAllocSimpleDataRequest(simTime(0), simTime(1), "KIV.BHZ");

@@ -38,10 +38,6 @@ bool inHole(const std::vector<nrtssim::SimIsiHole>& holes, const std::string& ke
 
 } // namespace
 
-double simTime(double secondsAfterStart) {
-    return static_cast<double>(nrtssim::kSimEpochUs) / 1.0e6 + secondsAfterStart;
-}
-
 int64_t firstIndexAt(const nrtssim::SimChannel& channel, double t) {
     return channel.firstIndexAtOrAfter(std::llround(t * 1.0e6));
 }
@@ -140,7 +136,7 @@ void IsiClientTest::TearDown() {
 }
 
 void IsiClientTest::startSim(nrtssim::SimIsiOptions options) {
-    options.timeoutMs = kTestTimeoutMs;
+    options.timeoutMs = timeoutMs_;
     sim_ = std::make_unique<nrtssim::SimIsi>(std::move(options));
     server_ = std::make_unique<nrtssim::SimServer>(sim_->handler(), 0, 20000);
     ASSERT_TRUE(server_->start());

@@ -6,6 +6,7 @@
 
 #include "iacp_fixture.h"
 #include "isi/isi.h"
+#include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimIsi.h"
 
 #include <map>
@@ -15,8 +16,7 @@
 // Pause of the client before a reconnect in these tests.
 constexpr uint32_t kTestPauseMs = 10;
 
-// A time of the catalogue: seconds after the start of its data.
-double simTime(double secondsAfterStart);
+using testsupport::simTime;
 
 // The first sample index of a channel at or after time t (epoch seconds).
 int64_t firstIndexAt(const nrtssim::SimChannel& channel, double t);

@@ -40,12 +40,17 @@ std::vector<OutFrame> heartbeatsFor(int ms) {
 
 } // namespace
 
+// The list time-outs are the point here: every wait times out after kShortTimeoutMs.
 class IsiLists : public IsiClientTest {
 protected:
+    void SetUp() override {
+        IsiClientTest::SetUp();
+        shortenTimeOut();
+    }
     // Serves one list request with the frames, 50 ms apart when `paced`; the server's
     // handshake sets the client's time-out to timeoutMs.
     void answerWith(uint32_t request, const std::vector<OutFrame>& frames, bool paced = false,
-                    uint32_t timeoutMs = kTestTimeoutMs) {
+                    uint32_t timeoutMs = kShortTimeoutMs) {
         Script script;
         script.handshake(nrtssim::HandshakeReply::standard(nrtssim::kSimServerPid, timeoutMs))
             .readUntil(request);
@@ -125,7 +130,7 @@ struct ListCase {
     bool paced;
     long count; // -1: the fetch fails
     int error;
-    uint32_t timeoutMs = kTestTimeoutMs;
+    uint32_t timeoutMs = kShortTimeoutMs;
 };
 
 class IsiListCases : public IsiLists, public ::testing::WithParamInterface<ListCase> {};
@@ -183,12 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                  -1,
                  EOPNOTSUPP},
         ListCase{"HeartbeatsAloneUntilTheTimeOut", ISI_FRAME_CNF_REQUEST,
-                 heartbeatsFor(4 * kTestTimeoutMs), true, -1, ETIMEDOUT},
-        // 350 ms of heartbeats on each side of the entry: more than the time-out in all, less
-        // since the entry.
+                 heartbeatsFor(4 * kShortTimeoutMs), true, -1, ETIMEDOUT},
+        // 300 ms on each side of the entry (the entry's own pause included): more than the
+        // time-out in all, less before and since the entry.
         ListCase{"HeartbeatsBetweenEntriesForLongerThanTheTimeOut", ISI_FRAME_CNF_REQUEST,
-                 concat(concat(heartbeatsFor(350), {cnfEntry("ABCDEFGBHZ  ")}),
-                        concat(heartbeatsFor(350), {kEnd})),
+                 concat(concat(heartbeatsFor(300), {cnfEntry("ABCDEFGBHZ  ")}),
+                        concat(heartbeatsFor(250), {kEnd})),
                  true, 1, 0, 500},
         // The server announces a time-out shorter than the minimum: the list still waits that.
         ListCase{"ServersShortTimeOutIsRaisedToTheMinimum", ISI_FRAME_CNF_REQUEST,

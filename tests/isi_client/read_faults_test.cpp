@@ -2,10 +2,10 @@
 // an unreachable server, cancellation, forever windows and packets nobody asked for.
 #include "isi_client_fixture.h"
 
+#include "tests/support/SleepRecorder.h"
 #include "tools/nrtssim/IdaCompress.h"
 
 #include <atomic>
-#include <thread>
 
 using nrtssim::SimIsiFault;
 using nrtssim::SimIsiOptions;
@@ -75,6 +75,7 @@ TEST_F(IsiReadFaults, AHoleInAStreamIsLeftOut) {
 }
 
 TEST_F(IsiReadFaults, AStalledServerTimesOutAndIsAskedForTheRest) {
+    shortenTimeOut();
     SimIsiOptions options;
     options.faults = {simFault(SimIsiFault::kStallAfter, 4)};
     expectCompleteRead(options, 2);
@@ -121,14 +122,19 @@ struct CancelCase {
 
 class IsiCancel : public IsiReadFaults, public ::testing::WithParamInterface<CancelCase> {};
 
-TEST_P(IsiCancel, StopFlagEndsTheWaitWithinASecond) {
+TEST_P(IsiCancel, StopFlagRaisedDuringTheWaitEndsTheRead) {
     SimIsiOptions options;
     options.faults = {simFault(SimIsiFault::kAlertAfter, 1, 1)};
     startSim(options);
     std::atomic<int> stop{0};
+    testsupport::SleepRecorder pause;
+    testsupport::SleepRecorder retry;
+    (GetParam().serverGone ? retry : pause).stopDuring(1, &stop);
     IsiConnectionParams p = params();
-    p.pauseMsec = GetParam().serverGone ? kTestPauseMs : 60000;
-    p.attributes.retryDelay = 60000;
+    p.pauseMsec = 60000;
+    p.sleeper = pause.hook();
+    p.attributes.retryDelay = 90000;
+    p.attributes.sleeper = retry.hook();
     p.cancel = &stop;
     IsiConnection* conn = initiate(kTwo, p);
     ASSERT_NE(conn, nullptr);
@@ -136,22 +142,18 @@ TEST_P(IsiCancel, StopFlagEndsTheWaitWithinASecond) {
     ASSERT_NE(isiReadGenericTS(conn, &status), nullptr);
     if (GetParam().serverGone)
         server_->stop();
-    std::thread stopper([&stop] {
-        sleepMsec(100);
-        stop = 1;
-    });
-    const int64_t start = utilMonotonicMsec();
     EXPECT_EQ(isiReadGenericTS(conn, &status), nullptr);
-    const int err = errno;
-    const int64_t took = utilMonotonicMsec() - start;
-    stopper.join();
+    EXPECT_EQ(errno, ECANCELED);
     EXPECT_EQ(status, ISI_READ_ERROR);
-    EXPECT_EQ(err, ECANCELED);
-    EXPECT_GE(took, 90);
-    EXPECT_LT(took, 1000);
-    // Each case waits where it should: in the IACP retry delay, or in the pause before it.
-    EXPECT_EQ(log_.count("iacpConnect: delay 60000 msec"), GetParam().serverGone ? 1 : 0);
+    // The alert is followed by the pause; a reconnect to the server that has gone, by the
+    // retry delay; the stop ends the wait it falls in, and nothing is tried after it.
+    EXPECT_EQ(pause.delays(), std::vector<unsigned long>{60000});
+    EXPECT_EQ(retry.delays(), GetParam().serverGone ? std::vector<unsigned long>{90000}
+                                                    : std::vector<unsigned long>{});
+    EXPECT_EQ(log_.count("iacpConnect: delay 90000 msec"), GetParam().serverGone ? 1 : 0);
     EXPECT_EQ(log_.count("contacting"), GetParam().serverGone ? 1 : 0);
+    EXPECT_EQ(log_.count("iacpConnect: connect: Connection refused"),
+              GetParam().serverGone ? 1 : 0);
     isiCloseConnection(conn);
 }
 

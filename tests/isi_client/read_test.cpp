@@ -187,6 +187,7 @@ class IsiRefusal : public IsiRead, public ::testing::WithParamInterface<RefusalC
 // A server that answers a request with an alert has accepted none of it: the next connection
 // asks for the same again.
 TEST_P(IsiRefusal, RequestAnsweredByAnAlertIsAskedForAgain) {
+    shortenTimeOut(); // the refused connection ends in a time-out
     SimIsiOptions options;
     options.faults = GetParam().faults;
     startSim(options);

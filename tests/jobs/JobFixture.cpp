@@ -17,9 +17,6 @@ using nrtssim::SimChannel;
 
 namespace {
 
-constexpr uint32_t kTestTimeoutMs = 2000;
-constexpr uint32_t kTestDelayMs = 20;
-
 std::string column(const std::string& line, size_t from, size_t width) {
     std::string text = line.substr(from, width);
     const size_t first = text.find_first_not_of(' ');
@@ -27,8 +24,6 @@ std::string column(const std::string& line, size_t from, size_t width) {
         return std::string();
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-
-void dropMessage(void*, const char*) {}
 
 // The sample at p in the datatype's form.
 int32_t sampleAt(const uchar* p, const std::string& datatype) {
@@ -42,10 +37,6 @@ int32_t sampleAt(const uchar* p, const std::string& datatype) {
 }
 
 } // namespace
-
-double simTime(double secondsAfterStart) {
-    return double(nrtssim::kSimEpochUs) / 1e6 + secondsAfterStart;
-}
 
 TransferQuestion::Answer ScriptedQuestion::ask(const QString& text, int failures) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -67,49 +58,26 @@ QString ScriptedQuestion::lastText() const {
 
 void JobTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
-    logioInit(&quietLog_, nullptr, dropMessage, "test");
     settings_ = fastSettings();
-    iacpSetMinTimeout(kTestTimeoutMs);
-}
-
-void JobTest::TearDown() {
-    if (server_)
-        server_->stop();
-    iacpSetMinTimeout(IACP_MINTIMEOUT);
-}
-
-void JobTest::startIsi(nrtssim::SimIsiOptions options) {
-    options.timeoutMs = kTestTimeoutMs;
-    options.lingerMs = 2000;
-    isi_ = std::make_unique<nrtssim::SimIsi>(std::move(options));
-    server_ = std::make_unique<nrtssim::SimServer>(isi_->handler(), 0, 30000);
-    ASSERT_TRUE(server_->start());
-}
-
-void JobTest::startXfer(nrtssim::SimXferOptions options) {
-    options.stallMs = 3000;
-    xfer_ = std::make_unique<nrtssim::SimXfer>(std::move(options));
-    server_ = std::make_unique<nrtssim::SimServer>(xfer_->handler(), 0, 30000);
-    ASSERT_TRUE(server_->start());
-}
-
-int JobTest::closedPort() {
-    int port = 0;
-    const int sock = netListen("127.0.0.1", 0, &port);
-    netCloseSocket(sock);
-    return port;
 }
 
 RetrievalSettings JobTest::fastSettings() {
     RetrievalSettings s;
-    s.isi.attributes.timeout = kTestTimeoutMs;
-    s.isi.attributes.retryDelay = kTestDelayMs;
-    s.isi.pauseMsec = kTestDelayMs;
-    s.isi.logger = &quietLog_;
-    s.xfer.retryDelaysMs = {0, int(kTestDelayMs), int(kTestDelayMs), int(kTestDelayMs)};
-    s.xfer.recvTimeoutMs = int(kTestTimeoutMs);
-    s.xfer.sendTimeoutMs = int(kTestTimeoutMs);
+    s.isi = testsupport::fastIsiParams(quietLog_.handle());
+    s.isi.sleeper = waits_.hook();
+    s.isi.attributes.sleeper = waits_.hook();
+    s.xfer = testsupport::fastXferParams();
+    s.xfer.sleeper = waits_.hook();
     return s;
+}
+
+std::vector<unsigned long> JobTest::delaysWaited() const {
+    std::vector<unsigned long> waited;
+    for (unsigned long ms : waits_.delays()) {
+        if (ms != 0)
+            waited.push_back(ms);
+    }
+    return waited;
 }
 
 RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& streams, double beg,
@@ -128,7 +96,7 @@ RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& 
     request.outputByteOrder = order;
     request.lang = language_;
     request.server.host = host_;
-    request.server.port = port != 0 ? port : server_->port();
+    request.server.port = port != 0 ? port : sim_.port();
     request.server.protocol = protocol == Isi ? PROTOCOL_ISI : PROTOCOL_XFER;
 
     std::unique_ptr<RetrievalJob> job = createRetrievalJob(catalogue, request, &stop_);

@@ -6,9 +6,11 @@
 
 #include "jobs/RetrievalJob.h"
 #include "jobs/TransferQuestion.h"
-#include "tools/nrtssim/SimIsi.h"
-#include "tools/nrtssim/SimServer.h"
-#include "tools/nrtssim/SimXfer.h"
+#include "tests/support/ClosedPort.h"
+#include "tests/support/FastDelays.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SimulatedServer.h"
+#include "tests/support/SleepRecorder.h"
 #include "util/util.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +35,8 @@ struct Stream {
     std::string key() const { return sta + "." + chn + "." + loc; }
 };
 
-// A time of the simulator's data: seconds after its start (2021-01-01 00:00:00).
-double simTime(double secondsAfterStart);
+using testsupport::closedPort;
+using testsupport::simTime;
 
 // One row of a wfdisc table, the columns the tests look at.
 struct WfdiscRow {
@@ -77,16 +79,17 @@ protected:
     enum Protocol { Isi, Xfer };
 
     void SetUp() override;
-    void TearDown() override;
 
     // Starts the simulated server of the protocol.
-    void startIsi(nrtssim::SimIsiOptions options = {});
-    void startXfer(nrtssim::SimXferOptions options = {});
-    // A port on which nothing listens.
-    static int closedPort();
+    void startIsi(nrtssim::SimIsiOptions options = {}) { sim_.startIsi(std::move(options)); }
+    void startXfer(nrtssim::SimXferOptions options = {}) { sim_.startXfer(std::move(options)); }
 
-    // Settings with the delays shortened (and the client log kept quiet).
+    // Settings with the time-outs shortened, the client log kept quiet and every delay (the ISI
+    // reconnect pause, the retry delays of both protocols) recorded in waits_ instead of slept.
     RetrievalSettings fastSettings();
+    // The delays recorded that were not 0 ms (the XFER client also waits 0 ms before its first
+    // attempt), in order.
+    std::vector<unsigned long> delaysWaited() const;
 
     // Runs a job of the protocol for the streams (all selected) and the window into the scratch
     // folder, with outputByteOrder order; returns when it has finished (failing the test when it
@@ -110,7 +113,9 @@ protected:
     QString lastMessage() const;
 
     QTemporaryDir dir_;
-    LogioHandle quietLog_{};
+    testsupport::QuietLog quietLog_;
+    testsupport::IacpMinTimeout minTimeout_;
+    testsupport::SleepRecorder waits_;
     std::atomic<int> stop_{0};
     RetrievalSettings settings_;
     TransferQuestion* question_ = nullptr;
@@ -127,9 +132,7 @@ protected:
     int connectAttempts_ = 0;              // connection attempts the job made before the transfer
     std::map<QString, int> packetSamples_; // samples announced by packetArrived, per stream
 
-    std::unique_ptr<nrtssim::SimIsi> isi_;
-    std::unique_ptr<nrtssim::SimXfer> xfer_;
-    std::unique_ptr<nrtssim::SimServer> server_;
+    testsupport::SimulatedServer sim_{testsupport::SimBounds::fast()};
 
 private:
     mutable std::mutex mutex_;

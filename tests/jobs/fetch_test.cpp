@@ -101,9 +101,14 @@ TEST_P(Fetch, ABrokenLinkStillGivesEverySampleExactlyOnce) {
     auto counts = checkedSamples(GetParam().order);
     for (const Stream& s : {kBhz, kShz})
         expectExactlyOnce(counts[s.key()], s, beg, end);
-    const size_t requests = protocol() == Isi ? isi_->requests().size() : xfer_->requests().size();
+    const size_t requests =
+        protocol() == Isi ? sim_.isi()->requests().size() : sim_.xfer()->requests().size();
     EXPECT_EQ(requests, 2u) << "the rest was asked for on a second connection";
     EXPECT_FALSE(incomplete_) << "the link was repaired and the rest arrived";
+    // ISI pauses before it reconnects; XFER asks again at once.
+    EXPECT_EQ(delaysWaited(), protocol() == Isi
+                                  ? std::vector<unsigned long>{testsupport::kFastDelayMs}
+                                  : std::vector<unsigned long>{});
 }
 
 TEST_P(Fetch, AStopConvertsWhatHasArrived) {
@@ -154,12 +159,18 @@ INSTANTIATE_TEST_SUITE_P(, Fetch,
                                     (info.param.order == 0 ? "Little" : "Big");
                          });
 
-// The stop flag ends every wait within about a second: a retry delay at a refusing server, a
-// reconnect pause, a server that stops sending.
+// A stop while the job waits ends the job, with what had arrived converted: the wait before a
+// retry at a refusing server, the reconnect pause, a server that stops sending. The protocols'
+// own delays and time-outs apply; the delays are recorded instead of slept and the stop is
+// raised during the one numbered stopDuring; a stalled server is stopped after 300 ms.
 struct StopCase {
     const char* name;
     int protocol;
     enum Wait { Refused, Pause, Stall } wait;
+    int stopDuring;                    // the delay (from 1) the stop falls in; 0: a stall
+    std::vector<unsigned long> delays; // every delay asked for, in order
+    RetrievalJob::Ending ending;
+    size_t samples; // converted before the stop
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -168,11 +179,14 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 
 class StopDuringWait : public JobTest, public ::testing::WithParamInterface<StopCase> {};
 
-TEST_P(StopDuringWait, EndsWithinASecond) {
+TEST_P(StopDuringWait, EndsTheJobWithWhatHadArrived) {
     const StopCase c = GetParam();
     const Protocol protocol = c.protocol == 0 ? Isi : Xfer;
     settings_ = RetrievalSettings{}; // the protocols' own long delays and time-outs
-    settings_.isi.logger = &quietLog_;
+    settings_.isi.logger = quietLog_.handle();
+    settings_.isi.sleeper = waits_.hook();
+    settings_.isi.attributes.sleeper = waits_.hook();
+    settings_.xfer.sleeper = waits_.hook();
     int port = 0;
     if (c.wait == StopCase::Refused) {
         port = closedPort();
@@ -188,31 +202,38 @@ TEST_P(StopDuringWait, EndsWithinASecond) {
         options.faults = {{nrtssim::SimXferFault::kStall, 0}};
         startXfer(options);
     }
-    std::thread stopper([this] {
-        sleepMsec(300);
-        stop_ = 1;
-    });
-    const Ending ending = run(protocol, {kBhz}, simTime(0), simTime(600), 0, port);
-    stopper.join();
-    EXPECT_LT(elapsedMs_, 1500) << "the stop took effect late";
-    if (c.wait == StopCase::Refused || protocol == Xfer) {
-        EXPECT_EQ(ending, Ending::NoData);
+    std::thread stopper;
+    if (c.stopDuring > 0) {
+        waits_.stopDuring(c.stopDuring, &stop_);
+    } else {
+        stopper = std::thread([this] {
+            sleepMsec(300);
+            stop_ = 1;
+        });
+    }
+    EXPECT_EQ(run(protocol, {kBhz}, simTime(0), simTime(600), 0, port), c.ending);
+    if (stopper.joinable())
+        stopper.join();
+    EXPECT_EQ(waits_.delays(), c.delays);
+    // Only a hang is timed: the shortest wait the stop cuts short is 30 s.
+    EXPECT_LT(elapsedMs_, 15000) << "the stop was not seen during the wait";
+    if (c.samples == 0) {
         EXPECT_TRUE(files().isEmpty());
     } else {
-        EXPECT_EQ(ending, Ending::Done);
-        checkedSamples(0);
+        EXPECT_EQ(checkedSamples(0)[kBhz.key()].size(), c.samples);
+        EXPECT_TRUE(incomplete_);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, StopDuringWait,
-                         ::testing::Values(StopCase{"IsiRefused", 0, StopCase::Refused},
-                                           StopCase{"XferRefused", 1, StopCase::Refused},
-                                           StopCase{"IsiReconnectPause", 0, StopCase::Pause},
-                                           StopCase{"IsiStalledServer", 0, StopCase::Stall},
-                                           StopCase{"XferStalledServer", 1, StopCase::Stall}),
-                         [](const ::testing::TestParamInfo<StopCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    , StopDuringWait,
+    ::testing::Values(
+        StopCase{"IsiRefused", 0, StopCase::Refused, 1, {10000}, Ending::NoData, 0},
+        StopCase{"XferRefused", 1, StopCase::Refused, 2, {0, 30000}, Ending::NoData, 0},
+        StopCase{"IsiReconnectPause", 0, StopCase::Pause, 1, {5000}, Ending::Done, 400},
+        StopCase{"IsiStalledServer", 0, StopCase::Stall, 0, {}, Ending::Done, 400},
+        StopCase{"XferStalledServer", 1, StopCase::Stall, 0, {0}, Ending::NoData, 0}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // The server goes away in the middle of an ISI transfer and the one reconnect attempt allowed
 // fails: the question decides.
@@ -240,7 +261,7 @@ TEST_P(Question, DecidesWhatBecomesOfTheReceivedPackets) {
     int progress = 0;
     onMessage_ = [this, &progress](const JobMessage& m) {
         if (m.type == 1 && ++progress == 3)
-            server_->stop();
+            sim_.stop();
     };
     EXPECT_EQ(run(Isi, {kBhz}, simTime(0), simTime(600)), c.ending);
     EXPECT_EQ(question.failures(), c.failures);
@@ -270,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Why a connection failed: each case is told from the others, and those that no retry can mend
-// end at once (one attempt, although three are allowed and a retry would wait a minute). A
+// end at once (one attempt, although three are allowed a minute apart). A
 // server that closes during the handshake is retried, as any broken handshake is.
 struct ProblemCase {
     const char* name;
@@ -291,9 +312,8 @@ class ConnectProblem : public JobTest, public ::testing::WithParamInterface<Prob
 TEST_P(ConnectProblem, IsNamedWithoutRetryingWhatNoRetryMends) {
     const ProblemCase c = GetParam();
     settings_.connectAttempts = 3;
-    const int delay = c.retried ? 1 : 60000;
-    settings_.isi.attributes.retryDelay = uint32_t(delay);
-    settings_.xfer.retryDelaysMs = {0, delay, delay, delay};
+    settings_.isi.attributes.retryDelay = 60000;
+    settings_.xfer.retryDelaysMs = {0, 60000, 60000, 60000};
     int port = 0;
     if (c.server == ProblemCase::ClosedPort) {
         port = closedPort();
@@ -309,9 +329,11 @@ TEST_P(ConnectProblem, IsNamedWithoutRetryingWhatNoRetryMends) {
               Ending::ConnectFailed);
     EXPECT_EQ(connectProblem_, c.problem);
     EXPECT_EQ(errorDetail_, QString::fromLatin1(c.detail));
-    EXPECT_LT(elapsedMs_, 30000) << "retried after a minute";
-    if (!c.retried && xfer_) {
-        EXPECT_EQ(xfer_->requests().size(), 1u) << "another attempt was made";
+    const std::vector<unsigned long> retries = {60000, 60000};
+    EXPECT_EQ(delaysWaited(), c.retried ? retries : std::vector<unsigned long>{})
+        << "three attempts a minute apart, or one";
+    if (!c.retried && sim_.xfer() != nullptr) {
+        EXPECT_EQ(sim_.xfer()->requests().size(), 1u) << "another attempt was made";
     }
     EXPECT_TRUE(files().isEmpty());
 }

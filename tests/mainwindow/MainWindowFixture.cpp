@@ -23,8 +23,6 @@ constexpr int kModalPolls = 300;
 // and fails the test instead of hanging it.
 constexpr int kExchangeGuardMs = 20000;
 
-void dropMessage(void*, const char*) {}
-
 // The process-wide values a window reads and changes.
 auto processValues() {
     return std::tie(lang, timeFormat, outputByteOrder, serverHost, wfdDir, timeBeg, timeEnd,
@@ -100,7 +98,6 @@ void MainWindowTest::SetUp() {
     savedValues_ = processValues();
     setUserPrompts(&prompts_);
 
-    logioInit(&quietLog_, nullptr, dropMessage, "test");
     savedMinTimeout_ = iacpSetMinTimeout(kTestTimeoutMs);
     savedExchange_ = ParvaneDlg::exchangeSettings();
     savedWaitDelay_ = ParvaneDlg::waitDialogDelayMs();
@@ -109,7 +106,7 @@ void MainWindowTest::SetUp() {
     fast.isi.attributes.timeout = kTestTimeoutMs;
     fast.isi.attributes.retryDelay = 5;
     fast.isi.pauseMsec = 5;
-    fast.isi.logger = &quietLog_;
+    fast.isi.logger = quietLog_.handle();
     fast.xfer.retryDelaysMs = {0, 5, 5, 5};
     fast.xfer.sendTimeoutMs = int(kTestTimeoutMs);
     fast.xfer.recvTimeoutMs = int(kTestTimeoutMs);
@@ -120,11 +117,7 @@ void MainWindowTest::SetUp() {
 void MainWindowTest::TearDown() {
     timers_.clear();
     window_.reset();
-    if (server_)
-        server_->stop();
-    server_.reset();
-    isi_.reset();
-    xfer_.reset();
+    sim_.stop();
     ParvaneDlg::exchangeSettings() = savedExchange_;
     ParvaneDlg::waitDialogDelayMs() = savedWaitDelay_;
     iacpSetMinTimeout(savedMinTimeout_);
@@ -202,25 +195,20 @@ void MainWindowTest::closeWindow() {
     window_.reset();
 }
 
-int MainWindowTest::startServer(Protocol protocol) {
-    if (protocol == Isi) {
-        nrtssim::SimIsiOptions options;
-        options.timeoutMs = kTestTimeoutMs;
-        options.lingerMs = 2000;
-        isi_ = std::make_unique<nrtssim::SimIsi>(std::move(options));
-        server_ = std::make_unique<nrtssim::SimServer>(isi_->handler());
-    } else {
-        xfer_ = std::make_unique<nrtssim::SimXfer>();
-        server_ = std::make_unique<nrtssim::SimServer>(xfer_->handler());
-    }
-    EXPECT_TRUE(server_->start());
-    return server_->port();
+testsupport::SimBounds MainWindowTest::simBounds() {
+    testsupport::SimBounds bounds;
+    bounds.timeoutMs = kTestTimeoutMs;
+    bounds.lingerMs = 2000;
+    bounds.lifetimeMs = 60000;
+    return bounds;
 }
 
-int MainWindowTest::closedPort() {
-    int port = 0;
-    netCloseSocket(netListen("127.0.0.1", 0, &port));
-    return port;
+int MainWindowTest::startServer(Protocol protocol) {
+    if (protocol == Isi)
+        sim_.startIsi();
+    else
+        sim_.startXfer();
+    return sim_.port();
 }
 
 QStringList MainWindowTest::serverLines(int n, const QString& name, const QString& host, int port,

@@ -8,9 +8,9 @@
 #include "catalogue/CatalogueExchange.h"
 #include "config/AppConfig.h"
 #include "tests/guisupport/PromptRecorder.h"
-#include "tools/nrtssim/SimIsi.h"
-#include "tools/nrtssim/SimServer.h"
-#include "tools/nrtssim/SimXfer.h"
+#include "tests/support/ClosedPort.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SimulatedServer.h"
 #include "ui/ParvaneDlg.h"
 #include "util/util.h"
 
@@ -28,6 +28,8 @@
 #include <vector>
 
 #include <ostream>
+
+using testsupport::closedPort;
 
 class QTableWidget;
 
@@ -77,8 +79,6 @@ protected:
 
     // Starts the simulated server of the protocol; returns its port.
     int startServer(Protocol protocol);
-    // A loopback port on which nothing listens.
-    static int closedPort();
     // The lines of server number n of "IDA SERVERS".
     static QStringList serverLines(int n, const QString& name, const QString& host, int port,
                                    int protocol);
@@ -113,15 +113,16 @@ protected:
     WorkingFolder folder_; // the scratch working folder, entered for the test's life
     PromptRecorder prompts_;
     std::unique_ptr<ParvaneDlg> window_;
-    std::unique_ptr<nrtssim::SimIsi> isi_;
-    std::unique_ptr<nrtssim::SimXfer> xfer_;
-    std::unique_ptr<nrtssim::SimServer> server_;
+    testsupport::SimulatedServer sim_{simBounds()};
 
 private:
+    // The simulator announces the tests' time-out and waits 2 s for a client to leave.
+    static testsupport::SimBounds simBounds();
+
     CatalogueExchangeSettings savedExchange_;
     int savedWaitDelay_ = 0;
     uint32_t savedMinTimeout_ = 0;
-    LogioHandle quietLog_{};
+    testsupport::QuietLog quietLog_;
     std::tuple<int, int, int, QString, QString, double, double, ServerRecord> savedValues_;
     int pendingModal_ = 0;
     std::vector<std::unique_ptr<QTimer>> timers_;

@@ -57,14 +57,14 @@ protected:
     // What the simulator of the protocol was asked, one word per request.
     QStringList requests() const {
         QStringList out;
-        if (isi_) {
-            for (const nrtssim::SimIsiRequest& r : isi_->requests())
+        if (sim_.isi() != nullptr) {
+            for (const nrtssim::SimIsiRequest& r : sim_.isi()->requests())
                 out.append(r.kind == nrtssim::SimIsiRequest::kCnf   ? "cnf"
                            : r.kind == nrtssim::SimIsiRequest::kSoh ? "soh"
                                                                     : "data");
         }
-        if (xfer_) {
-            for (const nrtssim::SimXferRequest& r : xfer_->requests())
+        if (sim_.xfer() != nullptr) {
+            for (const nrtssim::SimXferRequest& r : sim_.xfer()->requests())
                 out.append(r.type == XFER_CNFREQ ? "cnf" : "other");
         }
         return out;
@@ -77,7 +77,7 @@ TEST_P(Exchange, AQueryShowsTheStationsAndAnUpdateFillsTheTimes) {
     EXPECT_TRUE(prompts_.messages.empty());
     EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
     EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
-    EXPECT_EQ(currentServer.port, server_->port());
+    EXPECT_EQ(currentServer.port, sim_.port());
     EXPECT_EQ(currentServer.protocol, GetParam());
 
     clickStation("PAR2");
@@ -122,7 +122,7 @@ TEST_P(Exchange, AFailedOrCancelledUpdateChangesNothingAndSaysNothing) {
     const QStringList begins = columnTexts(w.IDC_CHAN, 4);
     ASSERT_EQ(begins, simTimes(4, 0));
     const double tbeg = w.catalogue().FindStation("PAR1")->channels.first()->tbeg;
-    server_->stop(); // the port now refuses
+    sim_.stop(); // the port now refuses
 
     ParvaneDlg::exchangeSettings().connectAttempts = 0;
     ParvaneDlg::waitDialogDelayMs() = 0;

@@ -4,9 +4,9 @@
 #include "config/AppConfig.h"
 #include "output/WfdiscReader.h"
 #include "tests/guisupport/PromptRecorder.h"
-#include "tools/nrtssim/SimIsi.h"
-#include "tools/nrtssim/SimServer.h"
-#include "tools/nrtssim/SimXfer.h"
+#include "tests/support/FastDelays.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SimulatedServer.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/ParvaneDlg.h"
 #include "ui/ParvaneResults.h"
@@ -42,43 +42,25 @@ protected:
         timeFormat = 0;
         RetrievalSettings& s = ParvaneResults::retrievalSettings();
         s = RetrievalSettings();
-        s.isi.attributes.timeout = 2000;
-        s.isi.attributes.retryDelay = 20;
-        s.isi.pauseMsec = 20;
-        s.isi.logger = &quietLog_;
-        s.xfer.retryDelaysMs = {0, 20, 20, 20};
-        s.xfer.recvTimeoutMs = 2000;
-        s.xfer.sendTimeoutMs = 2000;
-        logioInit(
-            &quietLog_, nullptr, [](void*, const char*) {}, "test");
+        s.isi = testsupport::fastIsiParams(quietLog_.handle());
+        s.xfer = testsupport::fastXferParams();
         CatalogueExchangeSettings& e = ParvaneDlg::exchangeSettings();
         e = CatalogueExchangeSettings();
-        e.isi.logger = &quietLog_;
-        e.isi.attributes.retryDelay = 20;
-        e.xfer.retryDelaysMs = {0, 20, 20, 20};
-        iacpSetMinTimeout(2000);
+        e.isi = testsupport::fastIsiParams(quietLog_.handle());
+        e.xfer = testsupport::fastXferParams();
     }
     void TearDown() override {
         window_.reset();
-        if (server_)
-            server_->stop();
+        sim_.stop();
         setUserPrompts(nullptr);
-        iacpSetMinTimeout(IACP_MINTIMEOUT);
     }
 
     void startIsi(nrtssim::SimIsiOptions options = {}) {
-        options.timeoutMs = 2000;
-        options.lingerMs = 2000;
-        isi_ = std::make_unique<nrtssim::SimIsi>(std::move(options));
-        server_ = std::make_unique<nrtssim::SimServer>(isi_->handler(), 0, 30000);
-        ASSERT_TRUE(server_->start());
+        sim_.startIsi(std::move(options));
         protocol_ = PROTOCOL_ISI;
     }
     void startXfer(nrtssim::SimXferOptions options = {}) {
-        options.stallMs = 3000;
-        xfer_ = std::make_unique<nrtssim::SimXfer>(std::move(options));
-        server_ = std::make_unique<nrtssim::SimServer>(xfer_->handler(), 0, 30000);
-        ASSERT_TRUE(server_->start());
+        sim_.startXfer(std::move(options));
         protocol_ = PROTOCOL_XFER;
     }
 
@@ -88,7 +70,7 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[-CONFIG-]\nSERVER=127.0.0.1\n\n[IDA SERVERS]\n"
                                  "server1=127.0.0.1\nserver1_port=%1\nserver1_protocol=%2\n")
-                      .arg(server_->port())
+                      .arg(sim_.port())
                       .arg(protocol_)
                       .toLatin1());
         ini.close();
@@ -149,11 +131,10 @@ protected:
 
     WorkingFolder folder_;
     PromptRecorder prompts_;
-    LogioHandle quietLog_{};
+    testsupport::QuietLog quietLog_;
+    testsupport::IacpMinTimeout minTimeout_;
     int protocol_ = PROTOCOL_ISI;
-    std::unique_ptr<nrtssim::SimIsi> isi_;
-    std::unique_ptr<nrtssim::SimXfer> xfer_;
-    std::unique_ptr<nrtssim::SimServer> server_;
+    testsupport::SimulatedServer sim_{testsupport::SimBounds::fast()};
     std::unique_ptr<ParvaneDlg> window_;
 };
 
@@ -296,7 +277,7 @@ TEST_F(GetData, StaysOpenWhileRunningAndStopConvertsWhatArrived) {
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
     prompts_.fileName = out("stopped");
     getData([&](ParvaneResults& results) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return isi_->packetsSent() >= 3; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.isi()->packetsSent() >= 3; }, 10000));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return results.outputLog->text().startsWith("PAR1:BHZ"); }, 10000));
         EXPECT_FALSE(results.PushButtonCANCEL->isEnabled());
@@ -336,7 +317,7 @@ TEST_P(TransferQuestionBox, DecidesWhatIsConverted) {
     getData([&](ParvaneResults& results) {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return results.outputLog->text().startsWith("PAR1:BHZ"); }, 10000));
-        server_->stop();
+        sim_.stop();
         ASSERT_TRUE(waitForEnd(results));
         results.PushButtonCANCEL->click();
     });

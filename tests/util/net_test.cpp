@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -180,6 +181,34 @@ TEST(ProcessTest, IdsAndSleep) {
     sleepMsec(20);
     EXPECT_GE(utilMonotonicMsec() - start, 20);
     EXPECT_NEAR(utilCurrentTime(), static_cast<double>(time(nullptr)), 2.0);
+}
+
+TEST(ProcessTest, CancellableSleepEndsOnceTheFlagIsRaised) {
+    std::atomic<int> stop{0};
+    std::thread raiser([&stop] {
+        sleepMsec(30);
+        stop = 1;
+    });
+    const int64_t start = utilMonotonicMsec();
+    errno = 0;
+    EXPECT_FALSE(sleepMsecUnless(60000, &stop));
+    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_LT(utilMonotonicMsec() - start, 30000) << "slept through the stop";
+    raiser.join();
+}
+
+TEST(ProcessTest, SleepHookStandsInForTheSleepAndTheFlagStillCounts) {
+    std::atomic<int> stop{0};
+    std::vector<unsigned long> asked;
+    const SleepHook record = [&](unsigned long ms) { asked.push_back(ms); };
+    EXPECT_TRUE(sleepMsecUnless(60000, &stop, record));
+    EXPECT_FALSE(sleepMsecUnless(5, &stop, [&](unsigned long ms) {
+        record(ms);
+        stop = 1; // raised during the delay
+    }));
+    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_FALSE(sleepMsecUnless(7, &stop, record)); // raised before: no delay at all
+    EXPECT_EQ(asked, (std::vector<unsigned long>{60000, 5}));
 }
 
 } // namespace

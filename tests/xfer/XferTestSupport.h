@@ -1,8 +1,12 @@
-// Shared helpers of the XFER client tests: log capture, message bodies built byte by byte,
-// heap-allocated protocol records and a running simulated XFER server.
+// Shared helpers of the XFER client tests: message bodies built byte by byte, heap-allocated
+// protocol records and a running simulated XFER server (log capture, a closed port and the
+// shortened delays come from the test support library).
 #ifndef PARVANE_TESTS_XFER_XFERTESTSUPPORT_H
 #define PARVANE_TESTS_XFER_XFERTESTSUPPORT_H
 
+#include "tests/support/ClosedPort.h"
+#include "tests/support/FastDelays.h"
+#include "tests/support/LogCapture.h"
 #include "tools/nrtssim/SimServer.h"
 #include "tools/nrtssim/SimXfer.h"
 #include "util/util.h"
@@ -13,44 +17,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace xfertest {
 
-// Collects the library log (utilLog) of the test, every level, while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        logioInit(&handle_, nullptr, &LogCapture::collect, "xfer");
-        handle_.callbackContext = this;
-        logioSetThreshold(&handle_, LOG_DEBUG);
-        utilLogSetHandle(&handle_);
-    }
-    ~LogCapture() { utilLogSetHandle(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-    bool has(const std::string& line) const {
-        const std::vector<std::string> all = lines();
-        return std::find(all.begin(), all.end(), line) != all.end();
-    }
-
-private:
-    static void collect(void* context, const char* message) {
-        auto* self = static_cast<LogCapture*>(context);
-        std::lock_guard<std::mutex> lock(self->mutex_);
-        self->lines_.push_back(message);
-    }
-    LogioHandle handle_{};
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using testsupport::closedPort;
+using testsupport::fastXferParams;
+using LogCapture = testsupport::LibraryLogCapture;
 
 // A message body written field by field, big-endian.
 class Body {
@@ -88,15 +62,6 @@ public:
 // The big protocol records, value-initialised on the heap.
 template <typename T> std::unique_ptr<T> make() {
     return std::unique_ptr<T>(new T());
-}
-
-// Parameters with delays short enough for tests.
-inline XferParams fastParams() {
-    XferParams p;
-    p.retryDelaysMs = {{0, 5, 10, 15}};
-    p.sendTimeoutMs = 2000;
-    p.recvTimeoutMs = 2000;
-    return p;
 }
 
 // A configuration request as the catalogue loader fills it.

@@ -173,7 +173,7 @@ TEST_F(XferConfigLog, FormatTwoIsLoggedFieldByField) {
 TEST(XferConfig, FormatOneIsNotLogged) {
     LogCapture log;
     auto cnf = catalogueConfig(1);
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(log.messages().empty());
 }
 
 struct CountCase {

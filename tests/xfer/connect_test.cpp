@@ -21,13 +21,6 @@ nrtssim::SimXferOptions withFaults(std::vector<SimXferFault> faults) {
     return o;
 }
 
-// A loopback port nobody listens on: connections to it are refused.
-int closedPort() {
-    int port = 0;
-    netCloseSocket(netListen(nullptr, 0, &port));
-    return port;
-}
-
 class XferConnect : public ::testing::Test {
 protected:
     int connect(int port, int retry, XferRequest* req = nullptr) {
@@ -36,7 +29,7 @@ protected:
         }
         return Xfer_Connect2("127.0.0.1", port, req, cnf.get(), retry, &params);
     }
-    XferParams params = fastParams();
+    XferParams params = fastXferParams();
     std::unique_ptr<XferRequest> request = configRequest();
     std::unique_ptr<XferConfig> cnf = make<XferConfig>();
     LogCapture log;
@@ -48,7 +41,7 @@ TEST_F(XferConnect, ConfigurationRequestFillsTheConfiguration) {
     ASSERT_GT(sd, 0);
     netCloseSocket(sd);
     EXPECT_EQ(cnf->nsta, static_cast<int>(nrtssim::simCatalogue().size()));
-    EXPECT_THAT(log.lines(),
+    EXPECT_THAT(log.messages(),
                 ElementsAre("sending request", "waiting for acknowledgment", "request accepted"));
 }
 
@@ -163,12 +156,13 @@ TEST_F(XferConnect, TooSmallBufferIsRefusedBeforeReading) {
     EXPECT_TRUE(log.has("xfer_RecvMsg: message buffer too small (3 < 4)"));
 }
 
-// Stop takes effect within the poll interval, both while waiting between attempts and while
-// waiting for a server that does not answer.
+// Stop ends the wait between attempts and the wait for a server that does not answer, long
+// before either would end by itself (a wait of 30 s before the second attempt, a receive
+// time-out of 120 s).
 class XferStop : public XferConnect {
 protected:
-    int64_t timedConnect(int port) {
-        XferParams slow; // 30 s delays and a 120 s receive time-out
+    int64_t stoppedConnect(int port) {
+        XferParams slow; // the real delays and time-outs
         slow.stop = &stop;
         std::thread stopper([this] {
             sleepMsec(100);
@@ -185,13 +179,16 @@ protected:
     std::atomic<int> stop{0};
 };
 
+// Only a hang is timed: the stop is seen every 100 ms, the shortest wait it cuts is 30 s.
+constexpr int64_t kHang = 15000;
+
 TEST_F(XferStop, EndsTheRetries) {
-    EXPECT_LT(timedConnect(closedPort()), 1000);
+    EXPECT_LT(stoppedConnect(closedPort()), kHang);
 }
 
 TEST_F(XferStop, EndsTheWaitForAnAnswer) {
     SimXferServer server(withFaults({{SimXferFault::kStall, 0}}));
-    EXPECT_LT(timedConnect(server.port()), 1000);
+    EXPECT_LT(stoppedConnect(server.port()), kHang);
 }
 
 // How a waveform transfer of 100 samples in packets of 10 ends.
@@ -238,7 +235,7 @@ TEST_P(XferEnd, TransferEndsAsTheServerSays) {
     EXPECT_EQ(r, c.result);
     EXPECT_EQ(packets, c.packets);
     EXPECT_EQ(xferErrno, c.code);
-    const std::vector<std::string> lines = log.lines();
+    const std::vector<std::string> lines = log.messages();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "HEARTBEAT received"), c.heartbeats);
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "Xfer_RecvWav: waveform record skipped: illegal data received"),

@@ -17,7 +17,7 @@ TEST(XferRequest, ConfigurationRequestIsTheDocumented26Bytes) {
     ASSERT_EQ(xfer_EncodeReq(buf, sizeof buf, req.get()), 22);
     // Through Xfer_Connect2, which sets the time-out to 30 and raises the buffers to 16384.
     SimXferServer server;
-    XferParams params = fastParams();
+    XferParams params = fastXferParams();
     auto cnf = make<XferConfig>();
     const int sd = Xfer_Connect2("127.0.0.1", server.port(), req.get(), cnf.get(), 1, &params);
     ASSERT_GT(sd, 0);

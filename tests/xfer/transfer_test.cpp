@@ -120,7 +120,7 @@ protected:
 
 TEST_P(XferTransfer, EverySampleArrivesOnceWithItsValue) {
     SimXferServer server(options());
-    XferParams params = fastParams();
+    XferParams params = fastXferParams();
     auto req = requestFor(kWanted, XFER_WAVGEN1);
     auto cnf = make<XferConfig>();
     const int sd = Xfer_Connect2("127.0.0.1", server.port(), req.get(), cnf.get(), 1, &params);
@@ -175,7 +175,7 @@ TEST(XferIdaTransfer, RebuiltPacketsCarryTheSamples) {
         nrtssim::SimXferOptions o;
         o.comp = comp;
         SimXferServer server(o);
-        XferParams params = fastParams();
+        XferParams params = fastXferParams();
         const Wanted minute = {"PAR2", "HNZ00", 1240000000, 1300000000};
         auto req = requestFor({minute}, XFER_WAVIDA);
         auto cnf = make<XferConfig>();
