@@ -13,6 +13,10 @@ const PacketProgress::Names& PacketProgress::names(const char* sta, const char* 
     auto found = m_names.find(key);
     if (found != m_names.end())
         return found->second;
+    // A request has a bounded set of streams; a server that names a new one in every packet
+    // does not make the table grow without end.
+    if (m_names.size() >= kMostStreams)
+        m_names.clear();
     const QString station = QString::fromLatin1(sta);
     const QString channel = QString::fromLatin1(chan);
     Names names;

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -17,6 +18,8 @@ class PacketProgress {
 public:
     // How often progress goes out while the percent stays the same.
     static constexpr int64_t kDefaultIntervalMs = 100;
+    // The most streams whose names are kept; beyond that the names are built afresh.
+    static constexpr size_t kMostStreams = 4096;
 
     // The names of one stream as progress shows them.
     struct Names {
@@ -34,7 +37,8 @@ public:
 
     explicit PacketProgress(int64_t intervalMs = kDefaultIntervalMs) : m_intervalMs(intervalMs) {}
 
-    // The names of the stream with these codes (as the server sent them).
+    // The names of the stream with these codes (as the server sent them); the reference holds
+    // until the next call.
     const Names& names(const char* sta, const char* chan, const char* loc);
 
     // Whether the message of a packet covering percent of the window goes out at nowMs

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,16 +77,25 @@ const NamesCase kNames[] = {
     {"PA\nR", "B\x01Z", "", "PA\\nR:B\\x01Z", "PA\nR.B\x01Z.--"},
 };
 
-TEST(PacketProgressNames, BuiltOncePerStream) {
+TEST(PacketProgressNames, AreThoseOfTheCodes) {
     PacketProgress progress;
-    for (const NamesCase& c : kNames) {
-        const PacketProgress::Names& names = progress.names(c.sta, c.chan, c.loc);
-        EXPECT_EQ(names.label, QString::fromLatin1(c.label)) << c.label;
-        EXPECT_EQ(names.stream, QString::fromLatin1(c.stream)) << c.stream;
-        EXPECT_EQ(&progress.names(c.sta, c.chan, c.loc), &names) << "the same names again";
+    for (int pass = 0; pass < 2; ++pass) { // built, then found again
+        for (const NamesCase& c : kNames) {
+            const PacketProgress::Names& names = progress.names(c.sta, c.chan, c.loc);
+            EXPECT_EQ(names.label, QString::fromLatin1(c.label)) << c.label;
+            EXPECT_EQ(names.stream, QString::fromLatin1(c.stream)) << c.stream;
+        }
     }
-    EXPECT_NE(&progress.names("PAR1", "BHZ", "00"), &progress.names("PAR1", "BHZ", ""))
-        << "streams told apart by the location alone";
+}
+
+TEST(PacketProgressNames, StayRightBeyondTheMostStreamsKept) {
+    PacketProgress progress;
+    for (size_t i = 0; i < PacketProgress::kMostStreams + 10; ++i) {
+        const std::string sta = "S" + std::to_string(i);
+        const PacketProgress::Names& names = progress.names(sta.c_str(), "BHZ", "00");
+        ASSERT_EQ(names.stream, QString::fromStdString(sta + ".BHZ.00"));
+    }
+    EXPECT_EQ(progress.names("S1", "BHZ", "00").label, "S1:BHZ");
 }
 
 } // namespace
