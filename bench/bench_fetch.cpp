@@ -1,13 +1,15 @@
 // bench_fetch: an end-to-end retrieval from the simulated server over loopback.
 //
-//   bench_fetch [--protocol isi|xfer] [--hours H] [--dir FOLDER]
+//   bench_fetch [--protocol isi|xfer] [--hours H] [--dir FOLDER] [--rounds N]
 //
 // Fetches H hours (default 24) of the three 100 sps channels BNCH.HHZ, HHN and HHE through the
 // retrieval job into a scratch folder and reports the wall time, the samples stored per second
 // and the peak memory of the process. Then it measures the time the simulator needs to send the
 // same data to a client that only reads the packets and discards them, and reports the ratio of
 // the two: the cost of the job (decoding, the temporary file, the conversion and the data files)
-// over the bare transfer, in wall time and in the processor time of the process.
+// over the bare transfer, in wall time and in the processor time of the process. With N rounds
+// (default 1) the pair is measured N times, each fetch right beside its bare transfer, and the
+// medians of the ratios close the report: on a busy machine one pair says little.
 #include "catalogue/CNRTSINFO.h"
 #include "config/AppConfig.h"
 #include "jobs/RetrievalJobFactory.h"
@@ -23,10 +25,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,7 @@ struct Options {
     bool xfer = false;
     int hours = 24;
     QString dir;
+    int rounds = 1;
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -49,6 +54,8 @@ bool parse(int argc, char** argv, Options* o) {
             o->hours = std::atoi(argv[i + 1]);
         else if (name == "--dir")
             o->dir = QString::fromLocal8Bit(argv[i + 1]);
+        else if (name == "--rounds" && std::atoi(argv[i + 1]) > 0 && std::atoi(argv[i + 1]) <= 99)
+            o->rounds = std::atoi(argv[i + 1]);
         else
             return false;
     }
@@ -152,12 +159,65 @@ long peakMemoryKiB() {
     return usage.ru_maxrss;
 }
 
+// One fetch through the job and the bare transfer of the same data, and what they gave.
+struct Round {
+    RetrievalJob::Ending ending = RetrievalJob::Ending::None;
+    double fetchSec = 0, fetchCpu = 0, bareSec = 0, bareCpu = 0;
+    long rows = 0, packets = 0;
+    double stored = 0;
+};
+
+// Measures one round in a fresh scratch folder under base; false when the folder cannot be made.
+bool measure(const Options& o, int port, const QString& base, double end, Round* r) {
+    QTemporaryDir scratch(base + "/bench_fetch-XXXXXX");
+    if (!scratch.isValid())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    double cpuStart = processCpuSeconds();
+    r->ending = fetch(o, port, scratch.path(), end);
+    r->fetchSec = timer.nsecsElapsed() / 1e9;
+    r->fetchCpu = processCpuSeconds() - cpuStart;
+    countRows(scratch.path() + "/bench.wfdisc", &r->rows, &r->stored);
+
+    timer.restart();
+    cpuStart = processCpuSeconds();
+    r->packets = o.xfer ? discardXfer(port, end) : discardIsi(port, end);
+    r->bareSec = timer.nsecsElapsed() / 1e9;
+    r->bareCpu = processCpuSeconds() - cpuStart;
+    return true;
+}
+
+void report(const Options& o, double samples, const Round& r) {
+    std::printf("bench_fetch: %s, %d h of 3 channels at 100 sps (%.0f samples), job %s\n",
+                o.xfer ? "XFER" : "ISI", o.hours, samples,
+                r.ending == RetrievalJob::Ending::Done ? "Done" : "did not end with Done");
+    std::printf("  fetch through the job: %8.2f s  %12.0f samples/s  peak memory %ld KiB\n",
+                r.fetchSec, samples / r.fetchSec, peakMemoryKiB());
+    std::printf("  stored: %ld rows holding %.0f samples\n", r.rows, r.stored);
+    std::printf("  bare transfer:         %8.2f s  %12.0f samples/s  (%ld packets discarded)\n",
+                r.bareSec, samples / r.bareSec, r.packets);
+    std::printf("  ratio fetch / bare transfer: %.2f\n", r.fetchSec / r.bareSec);
+    // On a machine shared with other work the wall times move with its load; the processor
+    // time of the process (server included) does much less.
+    std::printf("  processor time: fetch %.2f s, bare transfer %.2f s, ratio %.2f\n", r.fetchCpu,
+                r.bareCpu, r.fetchCpu / r.bareCpu);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, &o)) {
-        std::fputs("usage: bench_fetch [--protocol isi|xfer] [--hours H] [--dir FOLDER]\n", stderr);
+        std::fputs("usage: bench_fetch [--protocol isi|xfer] [--hours H] [--dir FOLDER] "
+                   "[--rounds N]\n",
+                   stderr);
         return 2;
     }
     nrtssim::simConfigureForBenchmark(o.hours + 1);
@@ -171,46 +231,30 @@ int main(int argc, char** argv) {
         std::perror("bench_fetch: simulated server");
         return 1;
     }
-    QTemporaryDir scratch(o.dir.isEmpty() ? QDir::tempPath() + "/bench_fetch-XXXXXX"
-                                          : o.dir + "/bench_fetch-XXXXXX");
-    if (!scratch.isValid()) {
-        std::fputs("bench_fetch: cannot make the scratch folder\n", stderr);
-        return 1;
-    }
+    const QString base = o.dir.isEmpty() ? QDir::tempPath() : o.dir;
     // The last sample of the window is the one at begin + hours; it is included.
     const double end = windowBegin() + o.hours * 3600.0 - 1.0 / kRate;
     const double samples = 3.0 * o.hours * 3600.0 * kRate;
 
-    QElapsedTimer timer;
-    timer.start();
-    double cpuStart = processCpuSeconds();
-    const RetrievalJob::Ending ending = fetch(o, server.port(), scratch.path(), end);
-    const double fetchSec = timer.nsecsElapsed() / 1e9;
-    const double fetchCpu = processCpuSeconds() - cpuStart;
-    const long peak = peakMemoryKiB();
-    long rows = 0;
-    double stored = 0;
-    countRows(scratch.path() + "/bench.wfdisc", &rows, &stored);
-
-    timer.restart();
-    cpuStart = processCpuSeconds();
-    const long packets = o.xfer ? discardXfer(server.port(), end) : discardIsi(server.port(), end);
-    const double bareSec = timer.nsecsElapsed() / 1e9;
-    const double bareCpu = processCpuSeconds() - cpuStart;
+    bool allStored = true;
+    std::vector<double> wallRatios, cpuRatios;
+    for (int k = 0; k < o.rounds; ++k) {
+        Round r;
+        if (!measure(o, server.port(), base, end, &r)) {
+            std::fputs("bench_fetch: cannot make the scratch folder\n", stderr);
+            return 1;
+        }
+        if (o.rounds > 1)
+            std::printf("round %d of %d\n", k + 1, o.rounds);
+        report(o, samples, r);
+        allStored = allStored && r.ending == RetrievalJob::Ending::Done && r.stored == samples;
+        wallRatios.push_back(r.fetchSec / r.bareSec);
+        cpuRatios.push_back(r.fetchCpu / r.bareCpu);
+    }
     server.stop();
-
-    std::printf("bench_fetch: %s, %d h of 3 channels at 100 sps (%.0f samples), job %s\n",
-                o.xfer ? "XFER" : "ISI", o.hours, samples,
-                ending == RetrievalJob::Ending::Done ? "Done" : "did not end with Done");
-    std::printf("  fetch through the job: %8.2f s  %12.0f samples/s  peak memory %ld KiB\n",
-                fetchSec, samples / fetchSec, peak);
-    std::printf("  stored: %ld rows holding %.0f samples\n", rows, stored);
-    std::printf("  bare transfer:         %8.2f s  %12.0f samples/s  (%ld packets discarded)\n",
-                bareSec, samples / bareSec, packets);
-    std::printf("  ratio fetch / bare transfer: %.2f\n", fetchSec / bareSec);
-    // On a machine shared with other work the wall times move with its load; the processor
-    // time of the process (server included) does much less.
-    std::printf("  processor time: fetch %.2f s, bare transfer %.2f s, ratio %.2f\n", fetchCpu,
-                bareCpu, fetchCpu / bareCpu);
-    return ending == RetrievalJob::Ending::Done && stored == samples ? 0 : 1;
+    if (o.rounds > 1)
+        std::printf("median of %d rounds: ratio fetch / bare transfer %.2f, processor time ratio "
+                    "%.2f\n",
+                    o.rounds, median(wallRatios), median(cpuRatios));
+    return allStored ? 0 : 1;
 }

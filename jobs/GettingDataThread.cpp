@@ -3,7 +3,6 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/ConnectAttempts.h"
-#include "catalogue/StreamName.h"
 #include "isi/isi.h"
 #include "jobs/IsiRunReader.h"
 #include "jobs/TempPacketFile.h"
@@ -65,6 +64,7 @@ void GettingDataThread::noteConnectFailure(int error) {
 TransferQuestion::Answer GettingDataThread::ask(int failures) {
     if (m_question == nullptr)
         return TransferQuestion::Ignore;
+    flushProgress(); // the question comes after the progress of the last packet
     return m_question->ask(m_texts.question, failures);
 }
 
@@ -86,10 +86,7 @@ GettingDataThread::Transfer GettingDataThread::transfer(IsiConnection* conn, Tem
                 return Transfer::Incomplete;
             }
             const IsiStreamName& name = ts->hdr.name;
-            sendProgress(name.sta, name.chn, ts->hdr.tols.value,
-                         streamName(QString::fromLatin1(name.sta), QString::fromLatin1(name.chn),
-                                    QString::fromLatin1(name.loc)),
-                         int(ts->hdr.nsamp));
+            sendProgress(name.sta, name.chn, name.loc, ts->hdr.tols.value, int(ts->hdr.nsamp));
         }
         ts = isiReadGenericTS(conn, &status);
     }
@@ -123,6 +120,7 @@ void GettingDataThread::run() {
     emit requestAccepted();
     const Transfer result = transfer(conn, temp);
     isiCloseConnection(conn);
+    flushProgress();
     if (result == Transfer::Aborted)
         return setEnding(Ending::Aborted);
     if (result == Transfer::Incomplete)

@@ -57,28 +57,40 @@ void RetrievalJob::createWriters(
     }
 }
 
-void RetrievalJob::sendProgress(const char* sta, const char* chan, double lastSampleTime,
-                                const QString& stream, int samples) {
+void RetrievalJob::sendProgress(const char* sta, const char* chan, const char* loc,
+                                double lastSampleTime, int samples) {
+    const PacketProgress::Names& names = m_progress.names(sta, chan, loc);
+    const int percent = windowPercent(lastSampleTime, m_request.timeBeg, m_request.timeEnd);
+    if (m_progress.letThrough(names.label, lastSampleTime, percent, utilMonotonicMsec()))
+        sendProgressText(names.label, lastSampleTime, percent);
+    emit packetArrived(names.stream, lastSampleTime, samples, percent);
+}
+
+void RetrievalJob::sendProgressText(const QString& label, double lastSampleTime, int percent) {
     char when[UTIL_ATTODT_BUFLEN];
     utilAttodt(lastSampleTime, 0, when);
-    const QString text =
-        QStringLiteral("%1:%2 %3")
-            .arg(printableText(QString::fromLatin1(sta)), printableText(QString::fromLatin1(chan)),
-                 QString::fromLatin1(when));
-    const int percent = windowPercent(lastSampleTime, m_request.timeBeg, m_request.timeEnd);
-    emit Thread_signal(text, percent, 1);
-    emit packetArrived(stream, lastSampleTime, samples, percent);
+    emit Thread_signal(label + QLatin1Char(' ') + QString::fromLatin1(when), percent, 1);
+}
+
+void RetrievalJob::flushProgress() {
+    if (const std::optional<PacketProgress::Held> held = m_progress.takeHeld())
+        sendProgressText(held->label, held->lastSampleTime, held->percent);
+}
+
+void RetrievalJob::sendMessage(const QString& text, int percent, int type) {
+    flushProgress();
+    emit Thread_signal(text, percent, type);
 }
 
 void RetrievalJob::sendDone() {
     if (m_ending != Ending::Failed)
         m_ending = Ending::Done;
-    emit Thread_signal(m_texts.done, 100, 1);
+    sendMessage(m_texts.done, 100, 1);
 }
 
 void RetrievalJob::sendError(const QString& text, Ending ending) {
     m_ending = ending;
-    emit Thread_signal(text, 0, 2);
+    sendMessage(text, 0, 2);
 }
 
 QString RetrievalJob::badTimeText(const SampleRun& run) const {
@@ -106,7 +118,7 @@ void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
         const SegmentWriter::Result r = segments.add(*run);
         if (r == SegmentWriter::BadTime) {
             // One packet whose times cannot be stored is a gap, never the end of the others.
-            emit Thread_signal(badTimeText(*run), 0, 2);
+            sendMessage(badTimeText(*run), 0, 2);
         } else if (r == SegmentWriter::RowError || r == SegmentWriter::DataError) {
             error = r == SegmentWriter::RowError ? m_texts.wfdiscWrite : m_texts.dataWrite;
             break;

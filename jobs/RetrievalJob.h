@@ -4,6 +4,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/ConnectProblem.h"
 #include "jobs/JobTexts.h"
+#include "jobs/PacketProgress.h"
 #include "jobs/RetrievalRequest.h"
 #include "jobs/RetrievalSettings.h"
 
@@ -88,10 +89,17 @@ signals:
 
 protected:
     bool stopped() const { return m_stop->load() != 0; }
-    // Progress for a packet: "<sta>:<chan> <time of its last sample>" and the part of the window
-    // covered, in percent; then packetArrived for stream (streamName) with samples.
-    void sendProgress(const char* sta, const char* chan, double lastSampleTime,
-                      const QString& stream, int samples);
+    // Progress for a packet of the stream with the codes sta, chan and loc (as the server sent
+    // them): "<sta>:<chan> <time of its last sample>" and the part of the window covered, in
+    // percent, held back while the percent stays the same and PacketProgress's interval has not
+    // passed (every later message sends the one held back first); then, for every packet,
+    // packetArrived for the stream (streamName of sta, the first three characters of chan, and
+    // loc) with samples.
+    void sendProgress(const char* sta, const char* chan, const char* loc, double lastSampleTime,
+                      int samples);
+    // Sends the progress message held back last, if any, so that the progress of the last
+    // packet of a transfer is shown.
+    void flushProgress();
     void sendDone();
     // Sends an error message; ending is Failed unless given otherwise.
     void sendError(const QString& text, Ending ending = Ending::Failed);
@@ -125,6 +133,9 @@ protected:
 
 private:
     void deleteWriters();
+    // Sends a message after the progress held back.
+    void sendMessage(const QString& text, int percent, int type);
+    void sendProgressText(const QString& label, double lastSampleTime, int percent);
     // The message for a run whose times cannot be stored: its stream and first sample time.
     QString badTimeText(const SampleRun& run) const;
 
@@ -134,6 +145,7 @@ private:
     QString m_errorDetail;
     int m_connectAttempts = 0;
     QList<CWfdisc*> m_writers; // owned
+    PacketProgress m_progress;
 };
 
 // Percent of the window [beg, end] covered up to t, truncated toward zero (kept within

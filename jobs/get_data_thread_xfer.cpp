@@ -3,7 +3,6 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/ConnectAttempts.h"
-#include "catalogue/StreamName.h"
 #include "jobs/TempPacketFile.h"
 #include "jobs/XferRunReader.h"
 #include "jobs/XferWaveformRequest.h"
@@ -89,10 +88,7 @@ bool get_data_thread_xfer::keep(TempPacketFile& temp) {
     const double interval = r.sintUs > 0 ? r.sintUs / 1.0e6 : double(r.chn.sint);
     m_resumeAt[streamKey(sta, chn.left(3) + (loc.isEmpty() ? QByteArray("  ") : loc))] =
         r.tols + interval / 2;
-    sendProgress(sta.constData(), chn.constData(), r.tols,
-                 streamName(QString::fromLatin1(sta), QString::fromLatin1(chn.left(3)),
-                            QString::fromLatin1(loc)),
-                 r.nsamp);
+    sendProgress(sta.constData(), chn.constData(), loc.constData(), r.tols, r.nsamp);
     return true;
 }
 

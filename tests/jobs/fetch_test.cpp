@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -83,6 +84,29 @@ TEST_P(Fetch, StoresEverySampleOnceWithRowsThatDescribeTheFiles) {
     EXPECT_EQ(first.type, 1);
     EXPECT_GE(first.percent, 0);
     EXPECT_LE(first.percent, 100);
+}
+
+// Progress is paced, but the operator still sees every percent of the window as it is reached
+// and, before "Done", the progress of the last packet.
+TEST_P(Fetch, ProgressShowsEveryPercentAndEndsWithTheLastPacket) {
+    start();
+    const double beg = simTime(0), end = simTime(3000); // 600 packets, six to a percent
+    EXPECT_EQ(run(protocol(), {kBhz}, beg, end, GetParam().order), Ending::Done);
+    std::vector<JobMessage> shown = messages();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.back().text, "Done");
+    shown.pop_back();
+    std::vector<int> percents;
+    for (const JobMessage& m : shown) {
+        ASSERT_EQ(m.type, 1) << m.text.toStdString();
+        if (percents.empty() || percents.back() != m.percent)
+            percents.push_back(m.percent);
+    }
+    std::vector<int> everyPercent(101);
+    std::iota(everyPercent.begin(), everyPercent.end(), 0);
+    EXPECT_EQ(percents, everyPercent);
+    char when[UTIL_ATTODT_BUFLEN];
+    EXPECT_EQ(shown.back().text, "PAR1:BHZ " + QString::fromLatin1(utilAttodt(end, 0, when)));
 }
 
 TEST_P(Fetch, ABrokenLinkStillGivesEverySampleExactlyOnce) {

@@ -1,7 +1,7 @@
 // What a lying or disordered ISI server does to a retrieval: packets out of time order, a packet
-// whose time is not a number, a link closed right after the handshake. Every sample that came
-// is stored exactly once, what a skipped packet held is a gap, and every data file holds only
-// bytes that a row describes (checkedSamples).
+// whose time is not a number, a link closed before or right after the handshake. Every sample
+// that came is stored exactly once, what a skipped packet held is a gap, and every data file
+// holds only bytes that a row describes (checkedSamples).
 #include "JobFixture.h"
 
 #include "isi/isi.h"
@@ -106,30 +106,41 @@ TEST_F(JobTest, PacketWithoutATimeIsAGapNotTheEnd) {
     expectExactlyOnce(after, kShz, gapTo + iv / 2, end);
 }
 
-// A server that closes the link right after the handshake, before it has read the request, is
-// tried again like any broken link, and the attempts made are counted.
-struct HandshakeCloseCase {
+// A server that closes the link before the handshake (it accepts the connection and closes it at
+// once) or right after it (before it has read the request) is tried again like any broken link,
+// and the attempts made are counted.
+struct LinkCloseCase {
     const char* name;
-    int closes;   // connections closed after the handshake, then the server serves
+    SimIsiFault::Kind fault;
+    int closes;   // connections closed so, then the server serves
     int attempts; // the bound on the attempts
     Ending ending;
     int made; // attempts made, as the job reports them
 };
 
-const HandshakeCloseCase kCloses[] = {
-    {"OnceWithinThreeAttempts", 1, 3, Ending::Done, 2},
-    {"TwiceWithinThreeAttempts", 2, 3, Ending::Done, 3},
-    {"OnceWithOneAttempt", 1, 1, Ending::ConnectFailed, 1},
-    {"OnceWithoutBound", 1, 0, Ending::Done, 0},
+const LinkCloseCase kCloses[] = {
+    {"AfterHandshakeOnceWithinThreeAttempts", SimIsiFault::kCloseAfterHandshake, 1, 3, Ending::Done,
+     2},
+    {"AfterHandshakeTwiceWithinThreeAttempts", SimIsiFault::kCloseAfterHandshake, 2, 3,
+     Ending::Done, 3},
+    {"AfterHandshakeOnceWithOneAttempt", SimIsiFault::kCloseAfterHandshake, 1, 1,
+     Ending::ConnectFailed, 1},
+    {"AfterHandshakeOnceWithoutBound", SimIsiFault::kCloseAfterHandshake, 1, 0, Ending::Done, 0},
+    {"BeforeHandshakeOnceWithinThreeAttempts", SimIsiFault::kCloseBeforeHandshake, 1, 3,
+     Ending::Done, 2},
+    {"BeforeHandshakeTwiceWithinThreeAttempts", SimIsiFault::kCloseBeforeHandshake, 2, 3,
+     Ending::Done, 3},
+    {"BeforeHandshakeThreeTimesWithinThreeAttempts", SimIsiFault::kCloseBeforeHandshake, 3, 3,
+     Ending::ConnectFailed, 3},
+    {"BeforeHandshakeTwiceWithoutBound", SimIsiFault::kCloseBeforeHandshake, 2, 0, Ending::Done, 0},
 };
 
-class IsiHandshakeClose : public JobTest,
-                          public ::testing::WithParamInterface<HandshakeCloseCase> {};
+class IsiLinkClose : public JobTest, public ::testing::WithParamInterface<LinkCloseCase> {};
 
-TEST_P(IsiHandshakeClose, RetriedAndCounted) {
-    const HandshakeCloseCase& c = GetParam();
+TEST_P(IsiLinkClose, RetriedAndCounted) {
+    const LinkCloseCase& c = GetParam();
     nrtssim::SimIsiOptions options;
-    options.faults.assign(size_t(c.closes), {SimIsiFault::kCloseAfterHandshake, 0, 0});
+    options.faults.assign(size_t(c.closes), {c.fault, 0, 0});
     startIsi(options);
     settings_.connectAttempts = c.attempts;
     const double beg = simTime(600), end = simTime(605);
@@ -140,8 +151,8 @@ TEST_P(IsiHandshakeClose, RetriedAndCounted) {
         expectExactlyOnce(checkedSamples(0)[kHhz.key()], kHhz, beg, end);
 }
 
-INSTANTIATE_TEST_SUITE_P(, IsiHandshakeClose, ::testing::ValuesIn(kCloses),
-                         [](const ::testing::TestParamInfo<HandshakeCloseCase>& info) {
+INSTANTIATE_TEST_SUITE_P(, IsiLinkClose, ::testing::ValuesIn(kCloses),
+                         [](const ::testing::TestParamInfo<LinkCloseCase>& info) {
                              return std::string(info.param.name);
                          });
 

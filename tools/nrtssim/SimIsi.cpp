@@ -83,6 +83,10 @@ void SimIsi::serve(int fd) {
     }
     if (conn.index < static_cast<int>(options_.faults.size()))
         conn.fault = options_.faults[conn.index];
+    if (conn.fault.kind == SimIsiFault::kCloseBeforeHandshake) {
+        noteFault(conn);
+        return;
+    }
     IacpPeer peer(fd, session_.get(), options_.ioTimeoutMs);
     if (!handshake(peer) || conn.fault.kind == SimIsiFault::kCloseAfterHandshake)
         return;

@@ -44,7 +44,8 @@ struct SimIsiFault {
         kEndAlert,     // end the data with the alert `code` instead of "request complete"
         kNotSupported, // answer every request with IACP_TYPE_NOTSUPPORTED
         kRefuse,       // answer a data request with the alert `code` instead of acknowledging
-        kCloseAfterHandshake, // close right after the handshake, before reading any request
+        kCloseAfterHandshake,  // close right after the handshake, before reading any request
+        kCloseBeforeHandshake, // accept the connection and close it at once, reading nothing
     };
     Kind kind = kNone;
     int packets = 0;
