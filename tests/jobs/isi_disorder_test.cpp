@@ -145,7 +145,7 @@ TEST_P(IsiLinkClose, RetriedAndCounted) {
     settings_.connectAttempts = c.attempts;
     const double beg = simTime(600), end = simTime(605);
     EXPECT_EQ(run(Isi, {kHhz}, beg, end), c.ending);
-    EXPECT_EQ(server_->connections(), c.ending == Ending::Done ? c.closes + 1 : c.closes);
+    EXPECT_EQ(sim_.server()->connections(), c.ending == Ending::Done ? c.closes + 1 : c.closes);
     EXPECT_EQ(connectAttempts_, c.made);
     if (c.ending == Ending::Done)
         expectExactlyOnce(checkedSamples(0)[kHhz.key()], kHhz, beg, end);
