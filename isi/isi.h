@@ -371,6 +371,12 @@ ISI_DATA_REQUEST* isiFreeDataRequest(ISI_DATA_REQUEST* req);
 ISI_DATA_REQUEST* AllocSimpleTwindRequest(const char* specifier);
 // As AllocSimpleTwindRequest, with every entry's beg and end set to the times given.
 ISI_DATA_REQUEST* isiAllocSimpleDataRequest(double beg, double end, const char* specifier);
+// A new time-window request with one entry per name, each name taken as it is (no
+// delimiters, wildcards or cuts apply, so codes that hold "." or "+" ask for themselves), and
+// every entry's beg and end set to the times given. Null with EINVAL (names null while count
+// is not 0) or ENOMEM. Free with isiFreeDataRequest.
+ISI_DATA_REQUEST* isiAllocStreamDataRequest(double beg, double end, const IsiStreamName* names,
+                                            uint32_t count);
 // isiAllocSimpleDataRequest(-3.0, -4.0, "*.*.*"): every stream from the newest data on.
 ISI_DATA_REQUEST* isiAllocDefaultRequest();
 

@@ -17,6 +17,21 @@ void setDefaults(ISI_DATA_REQUEST* req) {
     req->seqno = nullptr;
 }
 
+// A new time-window request with count zeroed entries, or null (errno set).
+ISI_DATA_REQUEST* newTwindRequest(size_t count) {
+    ISI_DATA_REQUEST* req = isi::newDataRequest();
+    if (req == nullptr)
+        return nullptr;
+    req->type = ISI_REQUEST_TYPE_TWIND;
+    req->twind = isi::newTwindArray(count);
+    if (req->twind == nullptr) {
+        isiFreeDataRequest(req);
+        return isi::failWith(ENOMEM, static_cast<ISI_DATA_REQUEST*>(nullptr));
+    }
+    req->nreq = static_cast<uint32_t>(count);
+    return req;
+}
+
 } // namespace
 
 bool isiInitDataRequest(ISI_DATA_REQUEST* req) {
@@ -67,29 +82,18 @@ IsiSeqnoEntry* isi::newSeqnoArray(size_t count) {
 }
 
 ISI_DATA_REQUEST* AllocSimpleTwindRequest(const char* specifier) {
-    ISI_DATA_REQUEST* req = isi::newDataRequest();
-    if (req == nullptr)
-        return nullptr;
-    req->type = ISI_REQUEST_TYPE_TWIND;
     LinkedList* names = isiExpandStreamNameSpecifier(specifier);
-    if (names == nullptr) {
-        int err = errno;
-        isiFreeDataRequest(req);
-        return isi::failWith(err, static_cast<ISI_DATA_REQUEST*>(nullptr));
-    }
-    req->twind = isi::newTwindArray(names->count);
-    if (req->twind == nullptr) {
-        listDestroy(names);
-        isiFreeDataRequest(req);
-        return isi::failWith(ENOMEM, static_cast<ISI_DATA_REQUEST*>(nullptr));
-    }
-    req->nreq = static_cast<uint32_t>(names->count);
-    for (uint32_t i = 0; i < req->nreq; ++i) {
+    if (names == nullptr)
+        return nullptr;
+    ISI_DATA_REQUEST* req = newTwindRequest(names->count);
+    for (uint32_t i = 0; req != nullptr && i < req->nreq; ++i) {
         req->twind[i].name = *static_cast<const IsiStreamName*>(names->array[i]);
         req->twind[i].beg = ISI_TIME_UNSET;
         req->twind[i].end = ISI_TIME_UNSET;
     }
+    const int error = errno;
     listDestroy(names);
+    errno = error;
     return req;
 }
 
@@ -98,6 +102,19 @@ ISI_DATA_REQUEST* isiAllocSimpleDataRequest(double beg, double end, const char* 
     if (req == nullptr)
         return nullptr;
     for (uint32_t i = 0; i < req->nreq; ++i) {
+        req->twind[i].beg = beg;
+        req->twind[i].end = end;
+    }
+    return req;
+}
+
+ISI_DATA_REQUEST* isiAllocStreamDataRequest(double beg, double end, const IsiStreamName* names,
+                                            uint32_t count) {
+    if (names == nullptr && count > 0)
+        return isi::failWith(EINVAL, static_cast<ISI_DATA_REQUEST*>(nullptr));
+    ISI_DATA_REQUEST* req = newTwindRequest(count);
+    for (uint32_t i = 0; req != nullptr && i < count; ++i) {
+        req->twind[i].name = names[i];
         req->twind[i].beg = beg;
         req->twind[i].end = end;
     }

@@ -16,13 +16,17 @@ GettingDataThread::GettingDataThread(const CNRTSINFO& catalogue, const Retrieval
                                      std::atomic<int>* stopRequested, QObject* parent)
     : RetrievalJob(catalogue, request, stopRequested, parent) {}
 
-QByteArray GettingDataThread::createStreamWriters() {
-    QByteArray specifier;
+std::vector<IsiStreamName> GettingDataThread::createStreamWriters() {
+    std::vector<IsiStreamName> names;
     createWriters([&](const CNRTSSTAINFO& station, const CNRTSCHANINFO& channel, CWfdisc&) {
-        specifier += '+' + station.name.toLatin1() + '.' + channel.name.toLatin1() + '.' +
-                     channel.lcode.toLatin1();
+        // Each code fills its own field as it is: a code holding "." or "+" names only itself.
+        IsiStreamName name{};
+        qstrncpy(name.sta, station.name.toLatin1().constData(), sizeof(name.sta));
+        qstrncpy(name.chn, channel.name.toLatin1().constData(), sizeof(name.chn));
+        qstrncpy(name.loc, channel.lcode.toLatin1().constData(), sizeof(name.loc));
+        names.push_back(name);
     });
-    return specifier;
+    return names;
 }
 
 IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
@@ -100,9 +104,9 @@ void GettingDataThread::run() {
         return sendError(m_texts.tempCreate);
     }
     netStartup();
-    const QByteArray specifier = createStreamWriters();
-    ISI_DATA_REQUEST* request =
-        isiAllocSimpleDataRequest(m_request.timeBeg, m_request.timeEnd, specifier.constData());
+    const std::vector<IsiStreamName> streams = createStreamWriters();
+    ISI_DATA_REQUEST* request = isiAllocStreamDataRequest(m_request.timeBeg, m_request.timeEnd,
+                                                          streams.data(), uint32_t(streams.size()));
     if (request == nullptr)
         return sendError(m_texts.allocRequest);
     isiSetFormat(request, ISI_FORMAT_GENERIC);

@@ -4,8 +4,11 @@
 #include "jobs/RetrievalJob.h"
 #include "jobs/TransferQuestion.h"
 
+#include <vector>
+
 class TempPacketFile;
 struct IsiConnection;
+struct IsiStreamName;
 struct ISI_DATA_REQUEST;
 
 // The ISI retrieval job: one time-window request for every selected channel of the catalogue
@@ -29,8 +32,8 @@ protected:
 private:
     enum class Transfer { Complete, Incomplete, Aborted };
 
-    // Creates the writers of the selected channels; returns the stream specifier.
-    QByteArray createStreamWriters();
+    // Creates the writers of the selected channels; returns their stream names.
+    std::vector<IsiStreamName> createStreamWriters();
     // Opens the connection and sends the request; null when that failed or was stopped.
     IsiConnection* initiate(const ISI_DATA_REQUEST* request);
     // Records why the connection failed from the client's errno.

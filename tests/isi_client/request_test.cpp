@@ -1,6 +1,8 @@
 // Building data requests and their printout.
 #include "isi_client_fixture.h"
 
+#include <cstring>
+
 TEST(IsiDataRequest, SimpleRequestHasOneEntryPerStreamWithTheDefaults) {
     const double t1 = simTime(0), t2 = simTime(60);
     ISI_DATA_REQUEST* req = isiAllocSimpleDataRequest(t1, t2, "KIV.BHZ.00+KIV.BHN.00");
@@ -47,6 +49,31 @@ TEST(IsiDataRequest, BuildersRefuseABadSpecifierAndLeaveTimesUnset) {
     EXPECT_EQ(all->compress, 2u);
     EXPECT_EQ(isiSetFormat(nullptr, 1), nullptr);
     isiFreeDataRequest(all);
+}
+
+TEST(IsiDataRequest, StreamRequestTakesEachNameAsItIs) {
+    IsiStreamName names[3] = {};
+    isiMakeStreamName("KIV", "BHZ", "00", &names[0]);
+    isiMakeStreamName("A.B+*", "B,Z", "..", &names[1]); // would be delimiters in a specifier
+    isiMakeStreamName("KIV", "LHZ", nullptr, &names[2]);
+    ISI_DATA_REQUEST* req = isiAllocStreamDataRequest(simTime(0), simTime(60), names, 3);
+    ASSERT_NE(req, nullptr);
+    EXPECT_EQ(req->type, ISI_REQUEST_TYPE_TWIND);
+    ASSERT_EQ(req->nreq, 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::memcmp(&req->twind[i].name, &names[i], sizeof(IsiStreamName)), 0) << i;
+        EXPECT_EQ(req->twind[i].beg, simTime(0));
+        EXPECT_EQ(req->twind[i].end, simTime(60));
+    }
+    EXPECT_STREQ(req->twind[1].name.sta, "A.B+*");
+    isiFreeDataRequest(req);
+
+    ISI_DATA_REQUEST* none = isiAllocStreamDataRequest(0, 1, nullptr, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->nreq, 0u);
+    isiFreeDataRequest(none);
+    EXPECT_EQ(isiAllocStreamDataRequest(0, 1, nullptr, 1), nullptr);
+    EXPECT_EQ(errno, EINVAL);
 }
 
 TEST(IsiDataRequest, PrintoutOfTwoEntriesIsTenLines) {
