@@ -7,9 +7,11 @@
 #include "jobs/SegmentWriter.h"
 #include "jobs/WfdiscWriters.h"
 #include "output/CWfdisc.h"
+#include "output/DataFileName.h"
 #include "util/util.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -45,12 +47,17 @@ void RetrievalJob::deleteWriters() {
 void RetrievalJob::createWriters(
     const std::function<void(const CNRTSSTAINFO&, const CNRTSCHANINFO&, CWfdisc&)>& visit) {
     deleteWriters();
+    QSet<QByteArray> dataFiles;
     for (const CNRTSSTAINFO* station : m_catalogue.stations) {
         for (const CNRTSCHANINFO* channel : station->channels) {
             if (!channel->selected)
                 continue;
             CWfdisc* writer = makeWfdiscWriter(dataFolder(), station->name, channel->name,
                                                channel->lcode, channel->sps);
+            // Two writers on one file would write over each other's samples, and a name
+            // longer than its column could not be written at all.
+            writer->dfile = distinctDataFileName(writer->dfile, dataFiles);
+            dataFiles.insert(writer->dfile);
             m_writers.append(writer);
             visit(*station, *channel, *writer);
         }

@@ -1,5 +1,7 @@
 #include "output/DataFileName.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 bool isOrdinary(char c) {
@@ -23,6 +25,28 @@ QByteArray escapeCode(const QString& code) {
     return out;
 }
 
+// The start of a data file name that leaves room for "%_", eight hex digits and ".w", cut
+// before an escape that would not fit whole.
+QByteArray shortenedStem(const QByteArray& wanted) {
+    constexpr int kRoom = WFDISC_DFILE_WIDTH - 12;
+    QByteArray stem = wanted.endsWith(".w") ? wanted.chopped(2) : wanted;
+    if (stem.size() <= kRoom)
+        return stem;
+    int cut = kRoom;
+    if (stem[cut - 1] == '%')
+        cut -= 1;
+    else if (stem[cut - 2] == '%')
+        cut -= 2;
+    return stem.left(cut);
+}
+
+QByteArray hashTag(const QByteArray& wanted, int attempt) {
+    QByteArray input = wanted;
+    if (attempt > 0)
+        input += '#' + QByteArray::number(attempt);
+    return QCryptographicHash::hash(input, QCryptographicHash::Sha1).left(4).toHex().toUpper();
+}
+
 } // namespace
 
 QByteArray wfdiscDataFileName(const QString& station, const QString& channel,
@@ -40,4 +64,15 @@ bool isSafeDataFileName(const QByteArray& name) {
             return false;
     }
     return true;
+}
+
+QByteArray distinctDataFileName(const QByteArray& wanted, const QSet<QByteArray>& taken) {
+    if (wanted.size() <= WFDISC_DFILE_WIDTH && !taken.contains(wanted))
+        return wanted;
+    const QByteArray stem = shortenedStem(wanted);
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray name = stem + "%_" + hashTag(wanted, attempt) + ".w";
+        if (!taken.contains(name))
+            return name;
+    }
 }

@@ -3,6 +3,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "config/AppConfig.h"
 #include "jobs/RetrievalJobFactory.h"
+#include "output/CWfdisc.h"
 #include "tools/nrtssim/SimCatalogue.h"
 
 #include <QDir>
@@ -134,6 +135,11 @@ RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& 
     connectProblem_ = job->connectProblem();
     errorDetail_ = job->errorDetail();
     connectAttempts_ = job->connectAttempts();
+    const QList<CWfdisc*> writers = job->takeWriters();
+    dataFileNames_.clear();
+    for (const CWfdisc* writer : writers)
+        dataFileNames_.push_back(writer->dfile);
+    qDeleteAll(writers);
     return job->ending();
 }
 

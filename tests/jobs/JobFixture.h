@@ -129,8 +129,9 @@ protected:
     bool incomplete_ = false;
     RetrievalJob::ConnectProblem connectProblem_ = RetrievalJob::ConnectProblem::None;
     QString errorDetail_;
-    int connectAttempts_ = 0;              // connection attempts the job made before the transfer
-    std::map<QString, int> packetSamples_; // samples announced by packetArrived, per stream
+    int connectAttempts_ = 0;               // connection attempts the job made before the transfer
+    std::map<QString, int> packetSamples_;  // samples announced by packetArrived, per stream
+    std::vector<QByteArray> dataFileNames_; // the data file of each stream, in catalogue order
 
     testsupport::SimulatedServer sim_{testsupport::SimBounds::fast()};
 

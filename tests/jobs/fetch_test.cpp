@@ -392,4 +392,22 @@ TEST_F(JobTest, ATemporaryFileThatCannotBeMadeIsNamedWithTheReason) {
     EXPECT_TRUE(errorDetail_.endsWith(".tmp: Not a directory")) << errorDetail_.toStdString();
 }
 
+TEST_F(JobTest, EveryStreamWritesADataFileOfItsOwnThatFitsTheTable) {
+    // "__" and no location code ask for the same name; the hostile codes, escaped, for one
+    // longer than the dfile column.
+    const Stream underscores{"PAR1", "BHZ", "__"};
+    const Stream hostile{"\x01\x02\x03\x04\x05\x06\x07", "...", ".."};
+    startIsi();
+    EXPECT_EQ(run(Isi, {kBhz, underscores, hostile}, simTime(0), simTime(10)), Ending::Done);
+    ASSERT_EQ(dataFileNames_.size(), 3u);
+    // In catalogue order: the hostile station sorts first.
+    EXPECT_TRUE(dataFileNames_[0].startsWith("%01%02%03%04%05%06%_"))
+        << dataFileNames_[0].constData();
+    EXPECT_EQ(dataFileNames_[1], "PAR1.BHZ.__.w");
+    EXPECT_TRUE(dataFileNames_[2].startsWith("PAR1.BHZ.__%_")) << dataFileNames_[2].constData();
+    for (const QByteArray& name : dataFileNames_)
+        EXPECT_LE(name.size(), 32) << name.constData();
+    expectExactlyOnce(checkedSamples(0)[kBhz.key()], kBhz, simTime(0), simTime(10));
+}
+
 } // namespace

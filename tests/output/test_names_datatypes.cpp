@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <cstring>
+
 namespace {
 
 TEST(CssDatatype, CodeForSizeOrderAndKind) {
@@ -90,6 +94,42 @@ TEST(DataFileName, OnlyPlainNamesOfAtMost32BytesAreSafe) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(isSafeDataFileName(c.name), c.safe) << c.name.toStdString();
+}
+
+TEST(DataFileName, DistinctNamesFitTheColumnAndNeverMeet) {
+    const QByteArray plain = "KIV.BHZ.__.w";
+    EXPECT_EQ(distinctDataFileName(plain, {}), plain);
+    EXPECT_EQ(distinctDataFileName(plain, {"KIV.BHZ.00.w"}), plain);
+
+    // Each code escaped in full: longer than the column.
+    const QByteArray long1 = wfdiscDataFileName(QString::fromLatin1("\x01\x02\x03\x04\x05\x06\x07"),
+                                                QStringLiteral("..."), QStringLiteral(".."));
+    const QByteArray long2 = wfdiscDataFileName(QString::fromLatin1("\x01\x02\x03\x04\x05\x06\x07"),
+                                                QStringLiteral("..."), QStringLiteral("./"));
+    ASSERT_GT(long1.size(), WFDISC_DFILE_WIDTH);
+
+    QSet<QByteArray> taken{plain};
+    const struct {
+        QByteArray wanted;
+        const char* start; // what the name keeps of the wanted one, escapes whole
+    } cases[] = {
+        {plain, "KIV.BHZ.__%_"},
+        {long1, "%01%02%03%04%05%06%_"},
+        {long2, "%01%02%03%04%05%06%_"},
+        {long1, "%01%02%03%04%05%06%_"}, // asked again: the hash of a later attempt
+    };
+    for (const auto& c : cases) {
+        const QByteArray name = distinctDataFileName(c.wanted, taken);
+        EXPECT_TRUE(name.startsWith(c.start)) << name.constData();
+        EXPECT_TRUE(name.endsWith(".w")) << name.constData();
+        EXPECT_EQ(name.size(), qsizetype(std::strlen(c.start)) + 10) << name.constData();
+        EXPECT_TRUE(isSafeDataFileName(name)) << name.constData();
+        EXPECT_FALSE(taken.contains(name)) << name.constData();
+        // The same question gets the same answer in every retrieval.
+        EXPECT_EQ(distinctDataFileName(c.wanted, taken), name);
+        taken.insert(name);
+    }
+    EXPECT_EQ(taken.size(), 5);
 }
 
 } // namespace
