@@ -21,7 +21,7 @@ QByteArray wfdiscDataFileName(const QString& station, const QString& channel,
 // The name under which a stream's data file is written, given the name it asks for (from
 // wfdiscDataFileName) and the names already given to the other streams of the retrieval:
 // `wanted` itself when it fits the dfile column and is not taken; otherwise the start of it
-// followed by "%_", eight hex digits of a hash and ".w" (e.g. KIV.BHZ.__%_1F03A9C2.w), the
+// followed by "%_", eight hex digits of a hash and ".w" (e.g. KIV.BHZ.__%_351D7FD0.w), the
 // same for the same wanted name and taken set. An escaped code has two hex digits after every
 // "%", so such a name never equals a stream's own name, and the result is never in `taken`.
 QByteArray distinctDataFileName(const QByteArray& wanted, const QSet<QByteArray>& taken);
