@@ -100,6 +100,8 @@ TEST(DataFileName, DistinctNamesFitTheColumnAndNeverMeet) {
     const QByteArray plain = "KIV.BHZ.__.w";
     EXPECT_EQ(distinctDataFileName(plain, {}), plain);
     EXPECT_EQ(distinctDataFileName(plain, {"KIV.BHZ.00.w"}), plain);
+    // Fixed for good: a later version must find the files an earlier one wrote.
+    EXPECT_EQ(distinctDataFileName(plain, {plain}), "KIV.BHZ.__%_351D7FD0.w");
 
     // Each code escaped in full: longer than the column.
     const QByteArray long1 = wfdiscDataFileName(QString::fromLatin1("\x01\x02\x03\x04\x05\x06\x07"),
