@@ -7,6 +7,10 @@
 
 namespace isi {
 
+// A connection that holds nothing yet (not connected) with the parameters' host settings,
+// logger, pause, stop flag (also IACP's) and sleeper; decompress 1. Null with ENOMEM.
+IsiConnection* newConnection(const char* host, const IsiConnectionParams* params);
+
 // A new request with the defaults, to free with isiFreeDataRequest; null with ENOMEM.
 ISI_DATA_REQUEST* newDataRequest();
 // Zeroed entry arrays for a request (never of size 0); null with ENOMEM.

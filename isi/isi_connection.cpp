@@ -4,10 +4,7 @@
 
 #include <new>
 
-namespace {
-
-// A connection that holds nothing yet (not connected).
-IsiConnection* newConnection(const char* host, const IsiConnectionParams* params) {
+IsiConnection* isi::newConnection(const char* host, const IsiConnectionParams* params) {
     IsiConnection* conn = new (std::nothrow) IsiConnection;
     if (conn == nullptr)
         return isi::failWith(ENOMEM, static_cast<IsiConnection*>(nullptr));
@@ -36,8 +33,6 @@ IsiConnection* newConnection(const char* host, const IsiConnectionParams* params
     return conn;
 }
 
-} // namespace
-
 bool isiInitConnectionParams(IsiConnectionParams* params) {
     if (params == nullptr)
         return isi::failWith(EINVAL, false);
@@ -58,7 +53,7 @@ IsiConnection* isiOpenConnection(const char* host, const IsiConnectionParams* pa
         isiInitConnectionParams(&defaults);
         params = &defaults;
     }
-    IsiConnection* conn = newConnection(host != nullptr ? host : "localhost", params);
+    IsiConnection* conn = isi::newConnection(host != nullptr ? host : "localhost", params);
     if (conn == nullptr)
         return nullptr;
     conn->iacp = iacpOpen(conn->host, conn->port, &conn->attributes, conn->logger, conn->debug);

@@ -3,10 +3,10 @@
 // the stream ends. The input is all the peer sends. The connection's stop flag is raised, so
 // the end of the stream ends the read instead of a reconnect.
 #include "isi/isi.h"
+#include "isi/isi_client_private.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -15,25 +15,17 @@ constexpr int kMaxPackets = 10000;
 
 const std::atomic<int> stopped{1};
 
-// A connection in the state isiOpenConnection leaves it, on the peer's handle.
+// A connection in the state isiOpenConnection leaves it, on the peer's handle. The stop flag
+// is the connection's only: handed to IACP as well, it would cut the socket-pair reads short.
 IsiConnection* connectionOn(IacpHandle* iacp) {
     IsiConnectionParams params;
     isiInitConnectionParams(&params);
-    auto* conn = new IsiConnection;
-    std::strcpy(conn->host, "fuzz");
-    conn->port = params.port;
-    conn->attributes = params.attributes;
-    conn->logger = fuzz::silentLogger();
-    conn->debug = 0;
+    params.logger = fuzz::silentLogger();
+    params.pauseMsec = 0;
+    IsiConnection* conn = isi::newConnection("fuzz", &params);
+    if (conn == nullptr)
+        std::abort(); // out of memory for one connection: nothing to fuzz
     conn->iacp = iacp;
-    conn->frame = IacpFrame{};
-    isiInitDataRequest(&conn->request);
-    conn->ack.kind = 0;
-    listInit(&conn->ack.entries);
-    isiInitGenericTs(&conn->ts);
-    isiInitGenericTs(&conn->scratch);
-    conn->decompress = 1;
-    conn->pauseMsec = 0;
     conn->cancel = &stopped;
     return conn;
 }
