@@ -32,26 +32,20 @@ Plain decodePlain(const uint8_t* in, size_t len, size_t count) {
     return plain;
 }
 
-void check32(const uint8_t* in, size_t len, size_t count, const Plain& plain) {
-    std::vector<int32_t> out(count);
-    int32_t last = 0;
-    const long consumed = idaDecompress32(out.data(), in, len, count, &last);
-    if (consumed != plain.consumed)
-        std::abort();
-    if (consumed >= 0 && (out != plain.samples || last != (count > 0 ? out.back() : 0)))
-        std::abort();
-}
-
-void check16(const uint8_t* in, size_t len, size_t count, const Plain& plain) {
-    std::vector<int16_t> out(count);
-    int16_t last = 0;
-    const long consumed = idaDecompress16(out.data(), in, len, count, &last);
+// Runs one decoder and aborts unless it consumed what the plain decoding did and, when that
+// succeeded, gave its sums cut to the decoder's width and the last of them.
+template <typename T>
+void check(long (*decompress)(T*, const uint8_t*, size_t, size_t, T*), const uint8_t* in,
+           size_t len, size_t count, const Plain& plain) {
+    std::vector<T> out(count);
+    T last = 0;
+    const long consumed = decompress(out.data(), in, len, count, &last);
     if (consumed != plain.consumed)
         std::abort();
     if (consumed < 0)
         return;
     for (size_t i = 0; i < count; ++i) {
-        if (out[i] != static_cast<int16_t>(plain.samples[i]))
+        if (out[i] != static_cast<T>(plain.samples[i]))
             std::abort();
     }
     if (last != (count > 0 ? out.back() : 0))
@@ -69,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<uint8_t[]> in(new uint8_t[rest.size()]);
     std::copy(rest.begin(), rest.end(), in.get());
     const Plain plain = decodePlain(in.get(), rest.size(), count);
-    check32(in.get(), rest.size(), count, plain);
-    check16(in.get(), rest.size(), count, plain);
+    check(idaDecompress32, in.get(), rest.size(), count, plain);
+    check(idaDecompress16, in.get(), rest.size(), count, plain);
     return 0;
 }
