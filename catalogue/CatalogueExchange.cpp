@@ -46,8 +46,10 @@ CatalogueExchangeResult exchangeIsi(CNRTSINFO& catalogue, const ServerRecord& se
         isi.attributes.sleeper);
     result.gaveUp = !result.ok && attempts > 0 && result.attempts == attempts && err != ECANCELED;
     result.reason = QString::fromLocal8Bit(utilErrorText(err));
-    if (!result.ok)
+    if (!result.ok) {
         result.problem = isiConnectProblem(err);
+        result.cause = isiExchangeCause(err);
+    }
     return result;
 }
 
@@ -61,7 +63,12 @@ CatalogueExchangeResult exchangeXfer(CNRTSINFO& catalogue, const ServerRecord& s
     CatalogueExchangeResult result;
     const int attempts = settings.connectAttempts;
     const auto wait = settings.xfer.sleeper;
+    // The failure of the attempt before, kept for when the attempts run out.
+    int lastCode = 0;
+    int lastError = 0;
     xfer.sleeper = [&](unsigned long ms) {
+        lastCode = xferErrno;
+        lastError = errno;
         if (attempts > 0 && result.attempts >= attempts) {
             result.gaveUp = true;
             settings.stop->store(1);
@@ -79,6 +86,8 @@ CatalogueExchangeResult exchangeXfer(CNRTSINFO& catalogue, const ServerRecord& s
     if (!result.ok) {
         result.reason = QString::fromLatin1(Xfer_ErrStr());
         result.problem = result.gaveUp ? ConnectProblem::NoAnswer : xferConnectProblem(xferErrno);
+        result.cause = result.gaveUp ? xferExchangeCause(lastCode, lastError)
+                                     : xferExchangeCause(xferErrno, errno);
     }
     return result;
 }

@@ -3,6 +3,7 @@
 
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/ConnectProblem.h"
+#include "catalogue/ExchangeCause.h"
 #include "config/AppConfig.h"
 
 #include <QString>
@@ -44,6 +45,8 @@ struct CatalogueExchangeResult {
     int attempts = 0;                              // connection attempts started
     QString reason;                                // the client's text for the failure
     ConnectProblem problem = ConnectProblem::None; // set when the exchange failed
+    // Why it failed; when the attempts ran out, the failure of the last attempt.
+    ExchangeCause cause = ExchangeCause::None;
 };
 
 // Runs the operation on `catalogue` against `server`. The catalogue changes only when the

@@ -9,8 +9,10 @@
 #include "ui/configDlg.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -28,6 +30,15 @@ QString settingsFile() {
 void setButtonTexts(QPushButton* button, const QString& text, const QString& tip) {
     button->setText(text);
     button->setToolTip(tip);
+}
+
+// A command button with a keyboard shortcut, which its tool tip names. (Setting the text sets
+// the button's shortcut from a mnemonic, so the shortcut comes after it.)
+void setCommandTexts(QPushButton* button, const QString& text, const QString& tip,
+                     const QKeySequence& shortcut) {
+    setButtonTexts(button, text,
+                   QStringLiteral("%1 (%2)").arg(tip, shortcut.toString(QKeySequence::NativeText)));
+    button->setShortcut(shortcut);
 }
 
 } // namespace
@@ -59,6 +70,10 @@ ParvaneDlg::ParvaneDlg(QWidget* parent, const char* name, Qt::WindowFlags fl)
     m_catalogue.RestoreFromSettings(true);
     fillStationTable();
     chooseStartServer();
+    // The saved catalogue is taken for the start server's, whose selection it carries.
+    if (!m_catalogue.stations.isEmpty())
+        m_origin = {CatalogueOrigin::Saved, recordOfRow(-1), QDateTime()};
+    updateCatalogueStatus();
     applyColumnWidths();
     connectServerSignals();
     setTabOrder();
@@ -72,7 +87,7 @@ ParvaneDlg::~ParvaneDlg() {
     saveConfiguration();
     saveWindowState();
     currentServer = recordOfRow(-1);
-    reportSettingsSave(m_catalogue.SaveToSettings(false));
+    saveCatalogue(false);
 }
 
 void ParvaneDlg::readConfiguration() {
@@ -137,6 +152,8 @@ void ParvaneDlg::languageChange() {
                              "Ошибка при загрузке конфигурации с NRTS-сервера");
     duplicatesText = langText(lang, "Identical servers found. Only one copy is left",
                               "Найдены одинаковые серверы. Оставлен только один экземпляр");
+    replaceText = langText(lang, "%1 already exists. Replace it?",
+                           "Файл %1 уже существует. Заменить его?");
     settingsSaveText =
         langText(lang, "The settings could not be saved: Parvane.ini was kept as it was",
                  "Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений");
@@ -154,23 +171,38 @@ void ParvaneDlg::languageChange() {
     setButtonTexts(SelectAllStaButton, langText(lang, "Select all", "Выбрать все"),
                    langText(lang, "Select all station", "Выбрать все станции"));
     groupBox2->setTitle(langText(lang, "Stations && Channels", "Станции и каналы"));
-    const QString wild =
-        langText(lang, "Select channels with wildcards", "Выбрать каналы по шаблону");
-    setButtonTexts(selectWildButton, wild, wild);
-    const QString clear = langText(lang, "Clear", "Убрать выделение");
-    setButtonTexts(resetButton3, clear, clear);
+    setButtonTexts(
+        selectWildButton,
+        langText(lang, "Select channels with wildcards", "Выбрать каналы по шаблону"),
+        langText(lang, "Mark the channels shown whose code matches a mask such as BH? or *Z",
+                 "Отметить показанные каналы, код которых подходит под шаблон, например BH? "
+                 "или *Z"));
+    setButtonTexts(resetButton3, langText(lang, "Clear", "Убрать выделение"),
+                   langText(lang, "Unmark every channel shown in the table",
+                            "Снять отметки со всех каналов, показанных в таблице"));
     groupBox4->setTitle(langText(lang, "Configuration", "Конфигурация"));
     groupBox3->setTitle(langText(lang, "Time interval", "Временной интервал"));
     endTimeLabel->setText(langText(lang, "End time", "Время конца"));
     startTimeLabel->setText(langText(lang, "Start time", "Время начала"));
-    const QString getData = langText(lang, "Get data", "Получить данные");
-    setButtonTexts(getDataButton, getData, getData);
-    setButtonTexts(queryButton, langText(lang, "Query\nserver", "Запросить\nсервер"),
-                   langText(lang, "Query server", "Запросить сервер"));
-    const QString update = langText(lang, "Update times", "Обновить времена");
-    setButtonTexts(queryTimeButton, update, update);
+    setCommandTexts(getDataButton, langText(lang, "Get data", "Получить данные"),
+                    langText(lang,
+                             "Fetch the marked channels over the time interval into a wfdisc "
+                             "table",
+                             "Получить данные отмеченных каналов за временной интервал в "
+                             "таблицу wfdisc"),
+                    QKeySequence(Qt::CTRL | Qt::Key_G));
+    setCommandTexts(queryButton, langText(lang, "Query\nserver", "Запросить\nсервер"),
+                    langText(lang, "Ask the current server for its stations and channels",
+                             "Запросить у текущего сервера его станции и каналы"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Q));
+    setButtonTexts(queryTimeButton, langText(lang, "Update times", "Обновить времена"),
+                   langText(lang,
+                            "Ask the server for the first and last data time of each channel "
+                            "(Tbeg, Tend)",
+                            "Запросить у сервера время начала и конца данных каждого канала"));
     setButtonTexts(configButton, langText(lang, "Options", "Настройки"),
-                   langText(lang, "Configure", "Настройки"));
+                   langText(lang, "Language, time format and byte order of the data files",
+                            "Язык, формат времени и порядок байтов в файлах данных"));
     IDC_STA->setHorizontalHeaderLabels(
         {QStringLiteral("  "), langText(lang, "Station", "Станция")});
     IDC_CHAN->setHorizontalHeaderLabels(
@@ -184,6 +216,11 @@ void ParvaneDlg::languageChange() {
     applyTimeFormat();
     fitFixedWidths();
     updateSelectedCount();
+    updateCatalogueStatus();
+}
+
+void ParvaneDlg::updateCatalogueStatus() {
+    catalogueStatus->setText(catalogueStatusText(m_catalogue, m_origin, lang));
 }
 
 void ParvaneDlg::applyTimeFormat() {

@@ -4,6 +4,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CatalogueExchange.h"
 #include "config/AppConfig.h"
+#include "ui/ExchangeTexts.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -122,6 +123,7 @@ public:
     QPushButton* delSButton;
     QTableWidget* servers;
     QPushButton* queryButton;
+    QLabel* catalogueStatus; // in the status bar: what the tables show
 
 public slots:
     virtual void languageChange();
@@ -159,6 +161,7 @@ private:
     void buildChannelGroup();
     void buildRightColumn();
     void buildServerRow();
+    void buildStatusBar();
     void styleButtons();
     void styleTables();
     void setTabOrder();
@@ -175,9 +178,19 @@ private:
     QTableWidgetItem* serverItem(int row, int column);
     void setServersEditable(bool editable);
     void leaveEditMode();
-    // Keeps the catalogue's selection under `previous` (when given), asks the current row's
-    // server for its catalogue and marks the selection saved for it.
-    void changeServer(const ServerRecord* previous);
+    enum class QueryOutcome { Loaded, Failed, Cancelled };
+    // The query of the current row's server. A cancel changes nothing; a failure empties the
+    // tables and the catalogue and says why.
+    QueryOutcome runQuery();
+    // Keeps the catalogue's selection under the server it came from, asks the current row's
+    // server for its catalogue and marks the selection saved for it. When the operator cancels
+    // the query, the server whose catalogue is still on screen becomes current again.
+    void changeServer();
+    // Saves the catalogue (unless selectionOnly) and its selection under the server it came
+    // from. A catalogue without stations is never saved: it is no catalogue but the trace of a
+    // failed query, and would wipe what the file holds.
+    void saveCatalogue(bool selectionOnly);
+    void updateCatalogueStatus();
     CatalogueExchangeResult exchange(const ServerRecord& server, CatalogueOperation operation,
                                      CNRTSINFO& work, bool* cancelled);
 
@@ -201,6 +214,7 @@ private:
     void writeColumnWidths(QNSettings& store);
 
     CNRTSINFO m_catalogue;
+    CatalogueOrigin m_origin;
 
 public:
     int normalX = -1000000;
@@ -237,6 +251,7 @@ public:
     QString fileFilterText;
     QString loadErrorText;
     QString duplicatesText;
+    QString replaceText; // %1: the path of an existing wfdisc table
     QString settingsSaveText;
 
 private:

@@ -7,6 +7,9 @@
 #include "ui/TimeFormat.h"
 #include "ui/UserPrompts.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 // The chosen path with ".wfdisc" appended unless it already ends so (in any letter case).
@@ -35,13 +38,19 @@ void ParvaneDlg::getDataButton_clicked() {
 
     saveConfiguration();
     currentServer = recordOfRow(-1);
-    reportSettingsSave(m_catalogue.SaveToSettings(false));
+    saveCatalogue(false);
 
     const QString chosen =
         userPrompts().saveFileName(this, fileCaptionText, wfdDir, fileFilterText);
     if (chosen.isEmpty())
         return;
-    outputFile = wfdiscPath(chosen);
+    // The file dialog knows only the name as typed; the table written is the one named here.
+    const QString path = wfdiscPath(chosen);
+    if (QFileInfo::exists(path) &&
+        !userPrompts().confirm(this, QStringLiteral("Parvane"),
+                               replaceText.arg(QDir::toNativeSeparators(path))))
+        return;
+    outputFile = path;
     const qsizetype slash = outputFile.lastIndexOf(u'/');
     wfdDir = slash >= 0 ? outputFile.left(slash) : QStringLiteral("./");
 

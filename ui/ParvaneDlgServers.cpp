@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 
 namespace {
@@ -170,27 +172,37 @@ CatalogueExchangeResult ParvaneDlg::exchange(const ServerRecord& server,
     return result;
 }
 
-bool ParvaneDlg::queryServer() {
+ParvaneDlg::QueryOutcome ParvaneDlg::runQuery() {
     currentServer = recordOfRow(-1);
     CNRTSINFO fresh;
     bool cancelled = false;
     const CatalogueExchangeResult result =
         exchange(currentServer, CatalogueOperation::Load, fresh, &cancelled);
+    if (cancelled)
+        return QueryOutcome::Cancelled;
     if (result.ok) {
         // A protocol other than ISI and XFER loads nothing and leaves the catalogue as it was.
-        if (currentServer.protocol == PROTOCOL_ISI || currentServer.protocol == PROTOCOL_XFER)
+        if (currentServer.protocol == PROTOCOL_ISI || currentServer.protocol == PROTOCOL_XFER) {
             m_catalogue.stations.swap(fresh.stations);
+            m_origin = {CatalogueOrigin::Server, currentServer, QDateTime::currentDateTimeUtc()};
+        }
+        statusBar()->clearMessage();
         fillStationTable();
-        return true;
+        return QueryOutcome::Loaded;
     }
     IDC_CHAN->setRowCount(0);
     IDC_STA->setRowCount(0);
     m_catalogue.Clear();
+    m_origin = CatalogueOrigin();
     updateSelectedCount();
-    if (!cancelled)
-        userPrompts().message(this, QMessageBox::Critical, QStringLiteral("Parvane"),
-                              loadErrorText);
-    return false;
+    updateCatalogueStatus();
+    userPrompts().message(this, QMessageBox::Critical, QStringLiteral("Parvane"),
+                          loadErrorText + u'\n' + exchangeFailureText(currentServer, result, lang));
+    return QueryOutcome::Failed;
+}
+
+bool ParvaneDlg::queryServer() {
+    return runQuery() == QueryOutcome::Loaded;
 }
 
 void ParvaneDlg::queryButton_clicked() {
@@ -199,16 +211,34 @@ void ParvaneDlg::queryButton_clicked() {
     QApplication::restoreOverrideCursor();
 }
 
-void ParvaneDlg::changeServer(const ServerRecord* previous) {
-    if (previous) {
-        currentServer = *previous;
-        reportSettingsSave(m_catalogue.SaveToSettings(true));
-    }
-    if (!queryServer())
+void ParvaneDlg::saveCatalogue(bool selectionOnly) {
+    if (m_catalogue.stations.isEmpty() || m_origin.kind == CatalogueOrigin::None)
         return;
-    currentServer = recordOfRow(-1);
-    m_catalogue.RestoreFromSettings(false);
-    fillStationTable();
+    const ServerRecord current = currentServer;
+    currentServer = m_origin.server;
+    reportSettingsSave(m_catalogue.SaveToSettings(selectionOnly));
+    currentServer = current;
+}
+
+void ParvaneDlg::changeServer() {
+    saveCatalogue(true);
+    const QueryOutcome outcome = runQuery();
+    if (outcome == QueryOutcome::Cancelled) {
+        // Nothing changes: the server whose catalogue is still on screen stays current.
+        const int row =
+            m_origin.kind == CatalogueOrigin::None ? -1 : findServer(-1, -1, m_origin.server);
+        if (row >= 0) {
+            const QSignalBlocker quiet(servers);
+            servers->setCurrentCell(row, std::max(0, servers->currentColumn()));
+        }
+        currentServer = recordOfRow(-1);
+        return;
+    }
+    if (outcome == QueryOutcome::Loaded) {
+        currentServer = recordOfRow(-1);
+        m_catalogue.RestoreFromSettings(false);
+        fillStationTable();
+    }
 }
 
 void ParvaneDlg::servers_currentCellChanged(int currentRow, int currentColumn, int previousRow,
@@ -228,10 +258,8 @@ void ParvaneDlg::servers_currentCellChanged(int currentRow, int currentColumn, i
         connect(box, &QComboBox::currentIndexChanged, this, &ParvaneDlg::cb_changed);
         box->setFocus();
     }
-    if (!editServ->isChecked() && previousRow != currentRow) {
-        const ServerRecord previous = recordOfRow(previousRow);
-        changeServer(&previous);
-    }
+    if (!editServ->isChecked() && previousRow != currentRow)
+        changeServer();
 }
 
 void ParvaneDlg::cb_changed(int index) {
@@ -305,11 +333,10 @@ void ParvaneDlg::leaveEditMode() {
                               duplicatesText);
     if (servers->rowCount() == 0)
         return;
-    // The catalogue shown still belongs to the server that was current when editing began, so
-    // its selection is kept under that server's own key (none when the list was empty), then
-    // the new current server is asked.
+    // The selection of the catalogue shown is kept under the key of the server it came from,
+    // then the new current server is asked.
     if (!isSameServer(recordOfRow(-1), editStartServer))
-        changeServer(editStartServer.port >= 0 ? &editStartServer : nullptr);
+        changeServer();
     if (servers->currentColumn() == 3)
         servers->removeCellWidget(servers->currentRow(), servers->currentColumn());
 }

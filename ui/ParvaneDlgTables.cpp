@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QRegExp>
 #include <QTableWidget>
 
@@ -162,6 +163,7 @@ void ParvaneDlg::fillStationTable() {
     }
     staFilter_textChanged(staFilter->text());
     updateSelectedCount();
+    updateCatalogueStatus();
 }
 
 void ParvaneDlg::OnClickStaListTableItem(int row, int) {
@@ -402,9 +404,15 @@ void ParvaneDlg::queryTimeButton_clicked() {
     };
     copyTimes(work, false);
     bool cancelled = false;
-    if (exchange(currentServer, CatalogueOperation::UpdateTimes, work, &cancelled).ok) {
+    const CatalogueExchangeResult result =
+        exchange(currentServer, CatalogueOperation::UpdateTimes, work, &cancelled);
+    if (result.ok) {
         copyTimes(work, true);
         refreshChannelTimes();
+        statusBar()->clearMessage();
+    } else if (!cancelled) {
+        statusBar()->showMessage(langText(lang, "Times not updated: %1", "Времена не обновлены: %1")
+                                     .arg(exchangeFailureText(currentServer, result, lang)));
     }
     QApplication::restoreOverrideCursor();
 }
@@ -426,10 +434,11 @@ void ParvaneDlg::updateSelectedCount() {
         stations += marked > 0 ? 1 : 0;
         hidden += station->selected ? 0 : marked;
     }
-    QString text = langText(lang, "%1 channels in %2 stations will be fetched",
-                            "Будет получено каналов: %1, станций: %2")
-                       .arg(countSelectedChannels())
-                       .arg(stations);
+    const int channels = countSelectedChannels();
+    QString text =
+        langText(lang, "%1 in %2 will be fetched", "К получению: %1 с %2")
+            .arg(langCount(lang, channels, {"channel", "channels", "канал", "канала", "каналов"}),
+                 langCount(lang, stations, {"station", "stations", "станции", "станций", "станций"}));
     if (hidden > 0)
         text += langText(lang, " (%1 of them in unchecked stations)",
                          " (из них в неотмеченных станциях: %1)")

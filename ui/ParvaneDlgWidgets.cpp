@@ -3,6 +3,7 @@
 
 #include "ui/DateTimeEdit.h"
 #include "ui/NamedWidget.h"
+#include "ui/RowCheckKey.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -81,6 +83,7 @@ void ParvaneDlg::buildWidgets() {
     buildChannelGroup();
     buildRightColumn();
     buildServerRow();
+    buildStatusBar();
     styleButtons();
     styleTables();
 }
@@ -184,6 +187,14 @@ void ParvaneDlg::buildServerRow() {
     HLayout2->addWidget(queryButton, 0, 4);
 }
 
+void ParvaneDlg::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("statusBar");
+    catalogueStatus = named<QLabel>(bar, "catalogueStatus");
+    catalogueStatus->setTextFormat(Qt::PlainText); // the server's name is the operator's text
+    bar->addPermanentWidget(catalogueStatus);
+}
+
 void ParvaneDlg::styleButtons() {
     setIcon(UnSelectAllStaButton, unselectAllPicture);
     setIcon(SelectAllStaButton, selectAllPicture);
@@ -234,6 +245,9 @@ void ParvaneDlg::styleTables() {
     }
     IDC_STA->setAlternatingRowColors(true);
     IDC_CHAN->setAlternatingRowColors(true);
+    // Space checks a station, or marks a channel, from any cell of its row.
+    new RowCheckKey(IDC_STA, 1);
+    new RowCheckKey(IDC_CHAN, 0);
     servers->setEditTriggers(QAbstractItemView::EditTriggers(29));
     servers->setMaximumHeight(servers->fontMetrics().height() * 6);
 }

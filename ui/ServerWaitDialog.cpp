@@ -1,6 +1,7 @@
 #include "ui/ServerWaitDialog.h"
 
 #include "catalogue/CNRTSINFO.h"
+#include "ui/ExchangeTexts.h"
 #include "ui/LangText.h"
 
 #include <QEventLoop>
@@ -51,12 +52,8 @@ ServerWaitDialog::~ServerWaitDialog() = default;
 
 void ServerWaitDialog::languageChange() {
     setWindowTitle(QStringLiteral("Parvane"));
-    const QString where = QStringLiteral("%1:%2 (%3)")
-                              .arg(m_server.host, QString::number(m_server.port),
-                                   m_server.protocol == PROTOCOL_XFER ? QStringLiteral("XFER")
-                                                                      : QStringLiteral("ISI"));
-    serverLabel->setText(
-        langText(m_language, "Asking the server %1 ...", "Запрос к серверу %1 ...").arg(where));
+    serverLabel->setText(langText(m_language, "Asking the server %1 ...", "Запрос к серверу %1 ...")
+                             .arg(serverAddressText(m_server)));
     cancelButton->setText(m_cancelled ? langText(m_language, "Cancelling ...", "Отмена ...")
                                       : langText(m_language, "Cancel", "Отмена"));
     showAttempt(m_attempt);

@@ -19,9 +19,13 @@ public:
     virtual void message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                          const QString& text);
     // A file dialog for saving (any file name may be typed), opened in `folder` with `filter`.
-    // The first selected path, or an empty text when the operator cancelled.
+    // The first selected path, or an empty text when the operator cancelled. It does not ask
+    // about an existing file: the caller asks about the name it will really write (confirm).
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter);
+    // A question box with Yes and No, No the default (and the answer when it is closed); true
+    // for Yes.
+    virtual bool confirm(QWidget* parent, const QString& title, const QString& text);
     // A question box with Retry, Abort and Ignore; the button chosen (Ignore when closed).
     virtual QMessageBox::StandardButton retryAbortIgnore(QWidget* parent, const QString& title,
                                                          const QString& text);

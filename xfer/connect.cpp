@@ -43,6 +43,7 @@ Attempt connectOnce(const char* host, int port, const XferRequest* req, int* sd)
     utilLog(1, "connect: %s", utilErrorText(err));
     netCloseSocket(s);
     xferErrno = XFER_ENOPEER;
+    errno = err; // the connect's own error, for callers that tell a refusal from a time-out
     return netIsTransientError(err) ? kTransient : kFatal;
 }
 

@@ -169,7 +169,8 @@ struct XferConfig;
 // Connects to host:port, sends req (timeout set to 30, buffer sizes below 1 raised to 16384)
 // and receives the configuration answer into cnf. Returns the connected socket, ready for
 // Xfer_RecvWav after a waveform request (the caller closes it), or -1 with xferErrno (a
-// refusing server's break code included). retry 0: one attempt; > 0: retry (without limit)
+// refusing server's break code included; after XFER_ENOPEER errno holds the connect's own
+// error, ECONNREFUSED or ETIMEDOUT ...). retry 0: one attempt; > 0: retry (without limit)
 // after refused / unreachable connections and receive time-outs; < 0: also after any failed
 // exchange. Waits retryDelaysMs[k % 4] before attempt k; XferParams::stop ends the retries.
 int Xfer_Connect2(const char* host, int port, XferRequest* req, XferConfig* cnf, int retry,

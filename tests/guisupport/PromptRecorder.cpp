@@ -19,6 +19,11 @@ QString PromptRecorder::saveFileName(QWidget*, const QString& caption, const QSt
     return fileName;
 }
 
+bool PromptRecorder::confirm(QWidget*, const QString& title, const QString& text) {
+    confirmations.push_back({QMessageBox::Question, title, text});
+    return confirmAnswer;
+}
+
 QMessageBox::StandardButton PromptRecorder::retryAbortIgnore(QWidget*, const QString&,
                                                              const QString& text) {
     questions.push_back(text);

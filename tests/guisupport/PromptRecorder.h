@@ -34,6 +34,7 @@ public:
                  const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                          const QString& filter) override;
+    bool confirm(QWidget* parent, const QString& title, const QString& text) override;
     QMessageBox::StandardButton retryAbortIgnore(QWidget* parent, const QString& title,
                                                  const QString& text) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
@@ -41,6 +42,8 @@ public:
     std::vector<Message> messages;
     std::vector<FileDialog> fileDialogs;
     QString fileName; // what every file dialog answers (empty: cancelled)
+    std::vector<Message> confirmations; // the Yes/No questions asked
+    bool confirmAnswer = false;         // the answer to each of them (false: No)
     std::vector<QString> questions;
     std::vector<QMessageBox::StandardButton> answers{QMessageBox::Ignore}; // the last repeats
     std::vector<QStringList> started; // program, then its arguments

@@ -33,17 +33,28 @@ const Caption kCaptions[] = {
     {"SelectAllStaButton", "Select all", "Select all station", "Выбрать все",
      "Выбрать все станции"},
     {"groupBox2", "Stations && Channels", nullptr, "Станции и каналы", nullptr},
-    {"selectWildButton", "Select channels with wildcards", "Select channels with wildcards",
-     "Выбрать каналы по шаблону", "Выбрать каналы по шаблону"},
-    {"resetButton3", "Clear", "Clear", "Убрать выделение", "Убрать выделение"},
+    // Tool tips say what a button does, and name its shortcut.
+    {"selectWildButton", "Select channels with wildcards",
+     "Mark the channels shown whose code matches a mask such as BH? or *Z",
+     "Выбрать каналы по шаблону",
+     "Отметить показанные каналы, код которых подходит под шаблон, например BH? или *Z"},
+    {"resetButton3", "Clear", "Unmark every channel shown in the table", "Убрать выделение",
+     "Снять отметки со всех каналов, показанных в таблице"},
     {"groupBox4", "Configuration", nullptr, "Конфигурация", nullptr},
     {"groupBox3", "Time interval", nullptr, "Временной интервал", nullptr},
     {"endTimeLabel", "End time", nullptr, "Время конца", nullptr},
     {"startTimeLabel", "Start time", nullptr, "Время начала", nullptr},
-    {"getDataButton", "Get data", "Get data", "Получить данные", "Получить данные"},
-    {"queryButton", "Query\nserver", "Query server", "Запросить\nсервер", "Запросить сервер"},
-    {"queryTimeButton", "Update times", "Update times", "Обновить времена", "Обновить времена"},
-    {"configButton", "Options", "Configure", "Настройки", "Настройки"},
+    {"getDataButton", "Get data",
+     "Fetch the marked channels over the time interval into a wfdisc table (Ctrl+G)",
+     "Получить данные",
+     "Получить данные отмеченных каналов за временной интервал в таблицу wfdisc (Ctrl+G)"},
+    {"queryButton", "Query\nserver", "Ask the current server for its stations and channels (Ctrl+Q)",
+     "Запросить\nсервер", "Запросить у текущего сервера его станции и каналы (Ctrl+Q)"},
+    {"queryTimeButton", "Update times",
+     "Ask the server for the first and last data time of each channel (Tbeg, Tend)",
+     "Обновить времена", "Запросить у сервера время начала и конца данных каждого канала"},
+    {"configButton", "Options", "Language, time format and byte order of the data files",
+     "Настройки", "Язык, формат времени и порядок байтов в файлах данных"},
     {"editServLabel", "Edit", nullptr, "Редактировать", nullptr},
 };
 
@@ -75,7 +86,8 @@ QString captionOf(QWidget* widget) {
 
 QStringList messageTexts(const ParvaneDlg& w) {
     return {w.noChannelText,  w.wrongIntervalText, w.fileCaptionText,
-            w.fileFilterText, w.loadErrorText,     w.duplicatesText};
+            w.fileFilterText, w.loadErrorText,     w.duplicatesText,
+            w.replaceText};
 }
 
 const QStringList kEnglishMessages = {"No channel selected",
@@ -83,13 +95,15 @@ const QStringList kEnglishMessages = {"No channel selected",
                                       "Choose a file",
                                       "wfdisc files (*.wfdisc)",
                                       "Load Config from NRTS server error",
-                                      "Identical servers found. Only one copy is left"};
+                                      "Identical servers found. Only one copy is left",
+                                      "%1 already exists. Replace it?"};
 const QStringList kRussianMessages = {"Ни один канал не выбран",
                                       "Неверно задан временной интервал",
                                       "Выберите файл",
                                       "Файлы wfdisc (*.wfdisc)",
                                       "Ошибка при загрузке конфигурации с NRTS-сервера",
-                                      "Найдены одинаковые серверы. Оставлен только один экземпляр"};
+                                      "Найдены одинаковые серверы. Оставлен только один экземпляр",
+                                      "Файл %1 уже существует. Заменить его?"};
 
 // Every caption, tool tip, header and message of the window is the one of `language`.
 void expectLanguage(ParvaneDlg& w, int language) {

@@ -12,11 +12,16 @@
 #include "ui/configDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -114,7 +119,7 @@ TEST_P(Exchange, AQueryShowsTheStationsAndAnUpdateFillsTheTimes) {
     EXPECT_EQ(w.startTime->text(), "2021.001 00:00:00");
 }
 
-TEST_P(Exchange, AFailedOrCancelledUpdateChangesNothingAndSaysNothing) {
+TEST_P(Exchange, AFailedOrCancelledUpdateChangesNothingAndShowsNoBox) {
     ParvaneDlg& w = openOn(startServer(Protocol(GetParam())));
     QTest::mouseClick(w.queryButton, Qt::LeftButton);
     clickStation("PAR1");
@@ -140,10 +145,23 @@ TEST_P(Exchange, AFailedOrCancelledUpdateChangesNothingAndSaysNothing) {
     EXPECT_TRUE(prompts_.messages.empty());
 }
 
-TEST_P(Exchange, ARefusingServerCancelledEmptiesTheTablesWithoutAMessage) {
+// What the tables show, as the status line says it.
+QString statusText(const ParvaneDlg& w) {
+    return w.findChild<QLabel*>("catalogueStatus")->text();
+}
+
+int simChannelCount() {
+    int count = 0;
+    for (const nrtssim::SimStation& station : nrtssim::simCatalogue())
+        count += int(station.channels.size());
+    return count;
+}
+
+TEST_P(Exchange, ACancelledQueryLeavesTheCatalogueAndTheTablesAsTheyWere) {
     const int port = closedPort();
     ParvaneDlg& w = openOn(port, true);
     ASSERT_EQ(w.IDC_CHAN->rowCount(), 2);
+    const QString status = statusText(w);
     ParvaneDlg::exchangeSettings().connectAttempts = 0; // only Cancel ends it
     ParvaneDlg::waitDialogDelayMs() = 0;
     auto shown = std::make_shared<QString>();
@@ -158,27 +176,84 @@ TEST_P(Exchange, ARefusingServerCancelledEmptiesTheTablesWithoutAMessage) {
                                     .arg(port)
                                     .arg(GetParam() == PROTOCOL_XFER ? "XFER" : "ISI")))
         << shown->toStdString();
-    EXPECT_EQ(w.IDC_STA->rowCount(), 0);
-    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
-    EXPECT_TRUE(w.catalogue().stations.isEmpty());
+    EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"KBS"}));
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 1), QStringList({"BHZ", "LHZ"}));
+    EXPECT_EQ(w.countSelectedChannels(), 1);
+    EXPECT_EQ(statusText(w), status);
     EXPECT_TRUE(prompts_.messages.empty());
     EXPECT_EQ(w.findChildren<ServerWaitDialog*>().size(), 0);
 }
 
-TEST_P(Exchange, ARefusingServerEndsAfterTheAttemptBoundWithTheLoadError) {
-    ParvaneDlg& w = openOn(closedPort(), true);
-    ASSERT_EQ(w.IDC_CHAN->rowCount(), 2);
-    ParvaneDlg::exchangeSettings().connectAttempts = 3;
+// Moving to another server and cancelling its query: the server whose catalogue is still on
+// screen stays current.
+TEST_P(Exchange, ACancelledChangeOfServerKeepsTheServerOfTheTables) {
+    const int port = startServer(Protocol(GetParam()));
+    const int closed = closedPort();
+    writeIni(listHeader("127.0.0.1") + serverLines(1, "sim", "127.0.0.1", port, GetParam()) +
+             serverLines(2, "closed", "127.0.0.2", closed, GetParam()));
+    ParvaneDlg& w = openWindow();
+    ASSERT_EQ(w.servers->currentRow(), 0);
     QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    clickStation("PAR1");
+    const QStringList channels = columnTexts(w.IDC_CHAN, 1);
 
-    ASSERT_EQ(prompts_.messages.size(), 1u);
-    EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(prompts_.messages[0].title, "Parvane");
-    EXPECT_EQ(prompts_.messages[0].text, "Load Config from NRTS server error");
-    EXPECT_EQ(w.IDC_STA->rowCount(), 0);
-    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
-    EXPECT_TRUE(w.catalogue().stations.isEmpty());
-    EXPECT_EQ(w.countSelectedChannels(), 0);
+    ParvaneDlg::exchangeSettings().connectAttempts = 0;
+    ParvaneDlg::waitDialogDelayMs() = 0;
+    whenModal<ServerWaitDialog>([](ServerWaitDialog& d) { d.cancelButton->click(); });
+    w.servers->setCurrentCell(1, 0);
+    ASSERT_TRUE(modalActionsDone());
+
+    EXPECT_EQ(w.servers->currentRow(), 0);
+    EXPECT_EQ(currentServer.port, port);
+    EXPECT_EQ(columnTexts(w.IDC_CHAN, 1), channels);
+    EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
+    EXPECT_TRUE(statusText(w).contains(QStringLiteral("from sim (127.0.0.1:%1)").arg(port)))
+        << statusText(w).toStdString();
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_P(Exchange, AFailedUpdateSaysWhyInTheStatusLine) {
+    ParvaneDlg& w = openOn(startServer(Protocol(GetParam())));
+    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    clickStation("PAR1");
+    const int port = sim_.port();
+    sim_.stop(); // the port now refuses
+    ParvaneDlg::exchangeSettings().connectAttempts = 2;
+    QTest::mouseClick(w.queryTimeButton, Qt::LeftButton);
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_EQ(w.statusBar()->currentMessage(),
+              QStringLiteral("Times not updated: 127.0.0.1:%1 (%2): connection refused, 2 attempts")
+                  .arg(port)
+                  .arg(GetParam() == PROTOCOL_XFER ? "XFER" : "ISI"));
+}
+
+// The status line says what the tables show: the saved catalogue, or a server's at the time it
+// answered, in the interface language.
+TEST_P(Exchange, TheStatusLineSaysWhereTheTablesComeFrom) {
+    const int port = startServer(Protocol(GetParam()));
+    ParvaneDlg& w = openOn(port, true);
+    EXPECT_EQ(statusText(w), "1 station, 2 channels from the saved catalogue");
+
+    const QString before = QDateTime::currentDateTimeUtc().toString("HH:mm");
+    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    const QString after = QDateTime::currentDateTimeUtc().toString("HH:mm");
+    const QString source = QStringLiteral("4 stations, %1 channels from sim (127.0.0.1:%2), ")
+                               .arg(simChannelCount())
+                               .arg(port);
+    EXPECT_THAT(statusText(w).toStdString(),
+                ::testing::AnyOf((source + before + " UTC").toStdString(),
+                                 (source + after + " UTC").toStdString()));
+
+    whenModal<configDlg>([](configDlg& d) {
+        d.chlang->setCurrentIndex(1);
+        d.ButtonOK->click();
+    });
+    QTest::mouseClick(w.configButton, Qt::LeftButton);
+    EXPECT_TRUE(statusText(w).startsWith(QStringLiteral("4 станции, %1 каналов с сервера sim "
+                                                        "(127.0.0.1:%2), ")
+                                             .arg(simChannelCount())
+                                             .arg(port)))
+        << statusText(w).toStdString();
 }
 
 TEST_P(Exchange, AnAbandonedNewRowLeavesTheMarksAloneAndAsksNobody) {

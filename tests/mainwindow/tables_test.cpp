@@ -216,17 +216,72 @@ TEST_F(Tables, ClearUnmarksTheShownChannelsOnlyAndTheCountKeepsTheHiddenOnes) {
     EXPECT_FALSE(flagged("KBS"));
     EXPECT_TRUE(flagged("OBN"));
     EXPECT_EQ(w.selectedCountLabel->text(),
-              "1 channels in 1 stations will be fetched (1 of them in unchecked stations)");
+              "1 channel in 1 station will be fetched (1 of them in unchecked stations)");
 }
 
-TEST_F(Tables, TheCountLineFollowsTheMarksInTheInterfaceLanguage) {
-    lang = 1;
-    writeIni({"[-CONFIG-]", "LANG=1"});
+// The count line takes the plural form each number asks for, in each language.
+struct CountCase {
+    int language;
+    QStringList marks; // "STA CHN" marked, in this order, after unmarking KBS BHZ
+    const char* line;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.line;
+}
+
+class CountLine : public Tables, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountLine, TakesThePluralFormOfEachNumber) {
+    const CountCase& c = GetParam();
+    lang = c.language;
+    writeIni({"[-CONFIG-]", QStringLiteral("LANG=%1").arg(c.language)});
     writeCatalogue(kCatalogue);
     ParvaneDlg& w = openWindow();
-    EXPECT_EQ(w.selectedCountLabel->text(), "Будет получено каналов: 1, станций: 1");
     markChannel("KBS", "BHZ", false);
-    EXPECT_EQ(w.selectedCountLabel->text(), "Будет получено каналов: 0, станций: 0");
+    for (const QString& mark : c.marks) {
+        const QStringList parts = mark.split(' ');
+        checkStation(parts[0], true);
+        markChannel(parts[0], parts[1], true);
+    }
+    EXPECT_EQ(w.selectedCountLabel->text(), QString::fromUtf8(c.line));
+}
+
+const CountCase kCountCases[] = {
+    {0, {}, "0 channels in 0 stations will be fetched"},
+    {0, {"KBS LHZ"}, "1 channel in 1 station will be fetched"},
+    {0, {"ARU BHE", "ARU BHN", "KBS LHZ"}, "3 channels in 2 stations will be fetched"},
+    {1, {}, "К получению: 0 каналов с 0 станций"},
+    {1, {"KBS LHZ"}, "К получению: 1 канал с 1 станции"},
+    {1, {"ARU BHE", "ARU BHN", "KBS LHZ"}, "К получению: 3 канала с 2 станций"},
+    {1,
+     {"ARU BHE", "ARU BHN", "ARU BHZ", "KIEV BHZ", "KIEV EHZ"},
+     "К получению: 5 каналов с 2 станций"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Numbers, CountLine, ::testing::ValuesIn(kCountCases));
+
+// Space checks a station, or marks a channel, from whichever cell of its row has the focus.
+TEST_F(Tables, SpaceTogglesTheRowsCheckBoxFromAnyCell) {
+    ParvaneDlg& w = open();
+    w.IDC_STA->setFocus();
+    w.IDC_STA->setCurrentCell(stationRow("OBN"), 0); // the flag column
+    QTest::keyClick(w.IDC_STA, Qt::Key_Space);
+    EXPECT_EQ(checkedStations(), QStringList({"KBS", "OBN"}));
+    EXPECT_EQ(channelRow(w.IDC_CHAN, "OBN", "BHN", "  ") >= 0, true);
+    w.IDC_STA->setCurrentCell(stationRow("OBN"), 1); // the check box itself: one toggle only
+    QTest::keyClick(w.IDC_STA, Qt::Key_Space);
+    EXPECT_EQ(checkedStations(), QStringList({"KBS"}));
+
+    w.IDC_CHAN->setFocus();
+    for (int column : {3, 0}) {
+        w.IDC_CHAN->setCurrentCell(channelRow(w.IDC_CHAN, "KBS", "LHZ", "  "), column);
+        QTest::keyClick(w.IDC_CHAN, Qt::Key_Space);
+    }
+    EXPECT_EQ(marked(), QStringList({"KBS BHZ"})); // marked from column 3, unmarked from 0
+    w.IDC_CHAN->setCurrentCell(channelRow(w.IDC_CHAN, "KBS", "SHZ", "  "), 5);
+    QTest::keyClick(w.IDC_CHAN, Qt::Key_Space);
+    EXPECT_EQ(marked(), QStringList({"KBS BHZ", "KBS SHZ"}));
 }
 
 TEST_F(Tables, ARowShowsRateLocationAndNoUnknownTimes) {
