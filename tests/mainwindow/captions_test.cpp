@@ -207,3 +207,25 @@ TEST_F(MainWindowTest, CancelledOptionsLeaveTheTypedTimesAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// The shortcuts the tool tips name: Ctrl+G runs the get-data command, Ctrl+Q queries the server.
+TEST_F(MainWindowTest, CtrlGGetsDataAndCtrlQQueriesTheServer) {
+    writeIni(listHeader("127.0.0.1") +
+             serverLines(1, "s", "127.0.0.1", closedPort(), PROTOCOL_ISI));
+    ParvaneDlg& w = openWindow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !prompts_.messages.empty(); }));
+    EXPECT_EQ(prompts_.messages[0].text, "No channel selected");
+
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return prompts_.messages.size() == 2; }));
+    EXPECT_TRUE(prompts_.messages[1].text.startsWith("Load Config from NRTS server error\n"))
+        << prompts_.messages[1].text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The get-data command before the retrieval starts: ".wfdisc" is appended to the name typed in
+// the file dialog, and the window asks (No by default) before replacing the table it will really
+// write.
+#include "MainWindowFixture.h"
+
+#include "tests/support/FastDelays.h"
+#include "ui/DateTimeEdit.h"
+#include "ui/ParvaneResults.h"
+#include "ui/TimeFormat.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr double kDataStart = 1609459200.0; // the simulator's first sample
+
+const QByteArray kOldTable = "an existing table\n";
+
+struct ReplaceCase {
+    const char* typed;
+    const char* asked;   // the table the question names; null: no question
+    bool answer;         // Yes
+    const char* written; // the table the retrieval writes; null: no retrieval
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << c.typed << (c.answer ? " Yes" : " No");
+}
+
+class ReplaceTable : public MainWindowTest, public ::testing::WithParamInterface<ReplaceCase> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        savedRetrieval_ = ParvaneResults::retrievalSettings();
+        RetrievalSettings& fast = ParvaneResults::retrievalSettings();
+        fast.isi = testsupport::fastIsiParams(nullptr);
+        fast.xfer = testsupport::fastXferParams();
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        ParvaneResults::retrievalSettings() = savedRetrieval_;
+    }
+    // Presses "Get data"; a results dialog that opens is left once its job has finished.
+    // Returns whether one opened.
+    bool getData() {
+        bool opened = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&opened] {
+            auto* results = qobject_cast<ParvaneResults*>(QApplication::activeModalWidget());
+            if (results && results->finished()) {
+                opened = true;
+                results->PushButtonCANCEL->click();
+            }
+        });
+        closer.start(10);
+        QTest::mouseClick(window_->getDataButton, Qt::LeftButton);
+        return opened;
+    }
+    QString tablePath(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
+    QByteArray content(const char* name) const {
+        QFile file(tablePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    RetrievalSettings savedRetrieval_;
+};
+
+TEST_P(ReplaceTable, AsksAboutTheTableItWillWriteAndKeepsItOnNo) {
+    const ReplaceCase& c = GetParam();
+    for (const char* existing : {"t.wfdisc", "t.wfd.wfdisc"}) {
+        QFile file(tablePath(existing));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kOldTable);
+    }
+    writeIni(listHeader("127.0.0.1") +
+             serverLines(1, "sim", "127.0.0.1", startServer(Isi), PROTOCOL_ISI));
+    ParvaneDlg& w = openWindow();
+    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    setChecked(w.IDC_STA, stationRow("PAR1"), 1, true);
+    setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
+    setEntryTime(*w.startTime, kDataStart);
+    setEntryTime(*w.endTime, kDataStart + 10);
+    prompts_.fileName = tablePath(c.typed);
+    prompts_.confirmAnswer = c.answer;
+
+    const bool ran = getData();
+
+    if (c.asked) {
+        ASSERT_EQ(prompts_.confirmations.size(), 1u);
+        EXPECT_EQ(prompts_.confirmations[0].title, "Parvane");
+        EXPECT_EQ(prompts_.confirmations[0].text,
+                  QDir::toNativeSeparators(tablePath(c.asked)) + " already exists. Replace it?");
+    } else {
+        EXPECT_TRUE(prompts_.confirmations.empty());
+    }
+    EXPECT_EQ(ran, c.written != nullptr);
+    if (c.written) {
+        EXPECT_EQ(outputFile, tablePath(c.written));
+    }
+    for (const char* existing : {"t.wfdisc", "t.wfd.wfdisc"}) {
+        const bool replaced = c.written && qstrcmp(existing, c.written) == 0;
+        EXPECT_EQ(content(existing) == kOldTable, !replaced) << existing;
+    }
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
+const ReplaceCase kReplaceCases[] = {
+    {"t", "t.wfdisc", false, nullptr},
+    {"t.wfdisc", "t.wfdisc", false, nullptr},
+    {"t.wfd", "t.wfd.wfdisc", false, nullptr},
+    // Another name on a file system that tells letter cases apart.
+    {"T.WFDISC", nullptr, false, "T.WFDISC"},
+    {"t", "t.wfdisc", true, "t.wfdisc"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ReplaceTable, ::testing::ValuesIn(kReplaceCases));
+
+} // namespace
