@@ -12,7 +12,8 @@ const CountForms kChannels = {"channel", "channels", "канал", "канала
 
 QString causeText(const CatalogueExchangeResult& result, int language) {
     // The client's own words, where they add to ours.
-    const QString detail = result.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(result.reason);
+    const QString detail =
+        result.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(result.reason);
     switch (result.cause) {
     case ExchangeCause::Cancelled:
         return langText(language, "cancelled", "отменено");
@@ -22,8 +23,7 @@ QString causeText(const CatalogueExchangeResult& result, int language) {
     case ExchangeCause::ConnectionRefused:
         return langText(language, "connection refused", "в соединении отказано");
     case ExchangeCause::NoAnswer:
-        return langText(language, "no answer within the time-out",
-                        "нет ответа за время ожидания");
+        return langText(language, "no answer within the time-out", "нет ответа за время ожидания");
     case ExchangeCause::LinkClosed:
         return langText(language, "the server closed the link", "сервер закрыл соединение");
     case ExchangeCause::RequestRefused:

@@ -152,8 +152,8 @@ void ParvaneDlg::languageChange() {
                              "Ошибка при загрузке конфигурации с NRTS-сервера");
     duplicatesText = langText(lang, "Identical servers found. Only one copy is left",
                               "Найдены одинаковые серверы. Оставлен только один экземпляр");
-    replaceText = langText(lang, "%1 already exists. Replace it?",
-                           "Файл %1 уже существует. Заменить его?");
+    replaceText =
+        langText(lang, "%1 already exists. Replace it?", "Файл %1 уже существует. Заменить его?");
     settingsSaveText =
         langText(lang, "The settings could not be saved: Parvane.ini was kept as it was",
                  "Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений");

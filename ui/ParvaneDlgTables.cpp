@@ -21,8 +21,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
 #include <QRegExp>
+#include <QStatusBar>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -438,7 +438,8 @@ void ParvaneDlg::updateSelectedCount() {
     QString text =
         langText(lang, "%1 in %2 will be fetched", "К получению: %1 с %2")
             .arg(langCount(lang, channels, {"channel", "channels", "канал", "канала", "каналов"}),
-                 langCount(lang, stations, {"station", "stations", "станции", "станций", "станций"}));
+                 langCount(lang, stations,
+                           {"station", "stations", "станции", "станций", "станций"}));
     if (hidden > 0)
         text += langText(lang, " (%1 of them in unchecked stations)",
                          " (из них в неотмеченных станциях: %1)")

@@ -41,7 +41,7 @@ public:
 
     std::vector<Message> messages;
     std::vector<FileDialog> fileDialogs;
-    QString fileName; // what every file dialog answers (empty: cancelled)
+    QString fileName;                   // what every file dialog answers (empty: cancelled)
     std::vector<Message> confirmations; // the Yes/No questions asked
     bool confirmAnswer = false;         // the answer to each of them (false: No)
     std::vector<QString> questions;

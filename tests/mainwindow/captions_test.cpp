@@ -85,9 +85,8 @@ QString captionOf(QWidget* widget) {
 }
 
 QStringList messageTexts(const ParvaneDlg& w) {
-    return {w.noChannelText,  w.wrongIntervalText, w.fileCaptionText,
-            w.fileFilterText, w.loadErrorText,     w.duplicatesText,
-            w.replaceText};
+    return {w.noChannelText, w.wrongIntervalText, w.fileCaptionText, w.fileFilterText,
+            w.loadErrorText, w.duplicatesText,    w.replaceText};
 }
 
 const QStringList kEnglishMessages = {"No channel selected",

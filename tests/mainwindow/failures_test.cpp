@@ -38,8 +38,8 @@ TEST_P(QueryFailure, TheBoxNamesTheServerTheCauseAndTheAttempts) {
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Critical);
     EXPECT_EQ(prompts_.messages[0].title, "Parvane");
-    EXPECT_EQ(prompts_.messages[0].text,
-              "Load Config from NRTS server error\n" + QString::fromUtf8(c.line).arg(host).arg(port));
+    EXPECT_EQ(prompts_.messages[0].text, "Load Config from NRTS server error\n" +
+                                             QString::fromUtf8(c.line).arg(host).arg(port));
     EXPECT_EQ(w.IDC_STA->rowCount(), 0);
     EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
     EXPECT_TRUE(w.catalogue().stations.isEmpty());

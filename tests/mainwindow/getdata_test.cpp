@@ -62,7 +62,9 @@ protected:
         QTest::mouseClick(window_->getDataButton, Qt::LeftButton);
         return opened;
     }
-    QString tablePath(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
+    QString tablePath(const char* name) const {
+        return folder_.filePath(QString::fromLatin1(name));
+    }
     QByteArray content(const char* name) const {
         QFile file(tablePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -16,13 +16,13 @@ struct CountCase {
 };
 
 const CountCase kCounts[] = {
-    {0, "0 channels", "0 каналов"},     {1, "1 channel", "1 канал"},
-    {2, "2 channels", "2 канала"},      {4, "4 channels", "4 канала"},
-    {5, "5 channels", "5 каналов"},     {11, "11 channels", "11 каналов"},
-    {12, "12 channels", "12 каналов"},  {14, "14 channels", "14 каналов"},
-    {21, "21 channels", "21 канал"},    {22, "22 channels", "22 канала"},
+    {0, "0 channels", "0 каналов"},       {1, "1 channel", "1 канал"},
+    {2, "2 channels", "2 канала"},        {4, "4 channels", "4 канала"},
+    {5, "5 channels", "5 каналов"},       {11, "11 channels", "11 каналов"},
+    {12, "12 channels", "12 каналов"},    {14, "14 channels", "14 каналов"},
+    {21, "21 channels", "21 канал"},      {22, "22 channels", "22 канала"},
     {111, "111 channels", "111 каналов"}, {112, "112 channels", "112 каналов"},
-    {121, "121 channels", "121 канал"}, {1024, "1024 channels", "1024 канала"},
+    {121, "121 channels", "121 канал"},   {1024, "1024 channels", "1024 канала"},
 };
 
 TEST(CountText, EachNumberTakesItsFormInBothLanguages) {
