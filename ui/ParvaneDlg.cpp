@@ -19,8 +19,6 @@
 
 namespace {
 
-const char kWindowTitle[] = "Parvane qt v1.1.0.2";
-
 QString settingsFile() {
     return QString::fromLatin1(SETTINGS_FILE);
 }
@@ -124,7 +122,7 @@ void ParvaneDlg::configButton_clicked() {
 }
 
 void ParvaneDlg::languageChange() {
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowTitle(QStringLiteral("Parvane qt v") + QString::fromLatin1(APPLICATION_VERSION));
     setWindowIconText(QStringLiteral("Parvane qt"));
     addSButton->setText(QStringLiteral("+"));
     delSButton->setText(QStringLiteral("-"));

@@ -93,7 +93,7 @@ const QStringList kRussianMessages = {"Ни один канал не выбра�
 
 // Every caption, tool tip, header and message of the window is the one of `language`.
 void expectLanguage(ParvaneDlg& w, int language) {
-    EXPECT_EQ(w.windowTitle(), "Parvane qt v1.1.0.2");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Parvane qt v" PARVANE_VERSION));
     EXPECT_EQ(w.windowIconText(), "Parvane qt");
     for (const Caption& c : kCaptions) {
         SCOPED_TRACE(c.object);
