@@ -132,9 +132,9 @@ TEST_F(MainWindowTest, TheFormatLabelNamesEachTimeFormatInEachLanguage) {
         const char* text;
     };
     const Label labels[] = {
-        {0, 0, "MM.DD.YYYY hour:min:sec"}, {1, 0, "YYYY.DDD-hour:min:sec"},
+        {0, 0, "MM.DD.YYYY hour:min:sec"}, {1, 0, "YYYY.DDD hour:min:sec"},
         {2, 0, "hour:min:sec DD/MM/YYYY"}, {0, 1, "ММ.ДД.ГГГГ час:мин:сек"},
-        {1, 1, "ГГГГ.ДДД-час:мин:сек"},    {2, 1, "час:мин:сек ДД/ММ/ГГГГ"},
+        {1, 1, "ГГГГ.ДДД час:мин:сек"},    {2, 1, "час:мин:сек ДД/ММ/ГГГГ"},
         {7, 1, "час:мин:сек ДД/ММ/ГГГГ"}, // another format keeps the text
     };
     ParvaneDlg& w = openWindow();
