@@ -5,6 +5,7 @@
 #include "settings/QNSettings.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/LangText.h"
+#include "ui/QtTranslations.h"
 #include "ui/TimeFormat.h"
 #include "ui/configDlg.h"
 
@@ -122,6 +123,7 @@ void ParvaneDlg::configButton_clicked() {
 }
 
 void ParvaneDlg::languageChange() {
+    useQtTranslations(lang);
     setWindowTitle(QStringLiteral("Parvane qt v") + QString::fromLatin1(APPLICATION_VERSION));
     setWindowIconText(QStringLiteral("Parvane qt"));
     addSButton->setText(QStringLiteral("+"));

@@ -3,11 +3,14 @@
 #include "MainWindowFixture.h"
 
 #include "ui/DateTimeEdit.h"
+#include "ui/QtTranslations.h"
 #include "ui/configDlg.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -190,6 +193,42 @@ TEST_F(MainWindowTest, CancelledOptionsLeaveTheTypedTimesAlone) {
     expectLanguage(w, 0);
     EXPECT_EQ(w.startTime->text(), start);
     EXPECT_EQ(w.endTime->text(), "06.15.2021 13:34:56");
+}
+
+// Qt's own dialogs speak the interface language too: the window loads Qt's catalogue for it,
+// and the options switch it back and forth.
+TEST_F(MainWindowTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
+    struct Texts {
+        int language;
+        const char* yes;
+        const char* no;
+        const char* fileName; // the file dialog's label of the name field
+    };
+    const Texts languages[] = {{1, "&Да", "&Нет", "&Имя файла:"},
+                               {0, "&Yes", "&No", "File &name:"},
+                               {1, "&Да", "&Нет", "&Имя файла:"}};
+    writeIni({"[-CONFIG-]", QStringLiteral("LANG=%1").arg(languages[0].language)});
+    ParvaneDlg& w = openWindow();
+    for (const Texts& t : languages) {
+        SCOPED_TRACE(t.language);
+        if (lang != t.language) {
+            whenModal<configDlg>([&t](configDlg& d) {
+                d.chlang->setCurrentIndex(t.language);
+                d.ButtonOK->click();
+            });
+            QTest::mouseClick(w.configButton, Qt::LeftButton);
+        }
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8(t.yes));
+        EXPECT_EQ(box.button(QMessageBox::No)->text(), QString::fromUtf8(t.no));
+        QFileDialog files(&w);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        auto* nameLabel = files.findChild<QLabel*>("fileNameLabel");
+        ASSERT_NE(nameLabel, nullptr);
+        EXPECT_EQ(nameLabel->text(), QString::fromUtf8(t.fileName));
+    }
+    useQtTranslations(0);
 }
 
 } // namespace
