@@ -23,8 +23,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The windows need a Qt platform plugin, which no binary links and shlibdeps cannot see.
-if(TARGET parvane OR TARGET vantler)
+# The windows need a Qt platform plugin, and parvane Qt's own translations for its dialogs in
+# Russian: no binary links them, so shlibdeps cannot see them.
+if(TARGET parvane)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+elseif(TARGET vantler)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 endif()
 

@@ -74,9 +74,15 @@ void RetrievalJob::sendProgress(const char* sta, const char* chan, const char* l
 }
 
 void RetrievalJob::sendProgressText(const QString& label, double lastSampleTime, int percent) {
+    emit Thread_signal(label + QLatin1Char(' ') + progressTime(lastSampleTime), percent, 1);
+}
+
+QString RetrievalJob::progressTime(double t) const {
+    if (m_request.timeText)
+        return m_request.timeText(t);
     char when[UTIL_ATTODT_BUFLEN];
-    utilAttodt(lastSampleTime, 0, when);
-    emit Thread_signal(label + QLatin1Char(' ') + QString::fromLatin1(when), percent, 1);
+    utilAttodt(t, 0, when);
+    return QString::fromLatin1(when);
 }
 
 void RetrievalJob::flushProgress() {

@@ -136,6 +136,8 @@ private:
     // Sends a message after the progress held back.
     void sendMessage(const QString& text, int percent, int type);
     void sendProgressText(const QString& label, double lastSampleTime, int percent);
+    // The time of a progress message, as the request asks.
+    QString progressTime(double t) const;
     // The message for a run whose times cannot be stored: its stream and first sample time.
     QString badTimeText(const SampleRun& run) const;
 

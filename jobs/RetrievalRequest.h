@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Everything a retrieval job reads besides its catalogue copy: captured on the GUI thread when
 // the job is created, so that nothing the window changes later can reach the running job.
 struct RetrievalRequest {
@@ -15,6 +17,9 @@ struct RetrievalRequest {
     QString wfdDir;          // folder of the data files and the temporary file ("." when empty)
     int outputByteOrder = 0; // 0 little-endian, 1 big-endian
     int lang = 0;            // 0 English, any other value Russian
+    // How progress messages show the time of a packet's last sample; utilAttodt's text when
+    // empty. Called on the job's thread: it may only read what it holds.
+    std::function<QString(double)> timeText;
 
     // The process-wide values (timeBeg, timeEnd, outputFile, wfdDir, outputByteOrder, lang)
     // with the given server. Call on the GUI thread.

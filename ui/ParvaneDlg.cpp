@@ -5,6 +5,7 @@
 #include "settings/QNSettings.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/LangText.h"
+#include "ui/QtTranslations.h"
 #include "ui/TimeFormat.h"
 #include "ui/configDlg.h"
 
@@ -20,8 +21,6 @@
 #include <QTableWidget>
 
 namespace {
-
-const char kWindowTitle[] = "Parvane qt v1.1.0.2";
 
 QString settingsFile() {
     return QString::fromLatin1(SETTINGS_FILE);
@@ -139,7 +138,8 @@ void ParvaneDlg::configButton_clicked() {
 }
 
 void ParvaneDlg::languageChange() {
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    useQtTranslations(lang);
+    setWindowTitle(QStringLiteral("Parvane qt v") + QString::fromLatin1(APPLICATION_VERSION));
     setWindowIconText(QStringLiteral("Parvane qt"));
     addSButton->setText(QStringLiteral("+"));
     delSButton->setText(QStringLiteral("-"));

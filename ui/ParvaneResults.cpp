@@ -16,18 +16,26 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 
+const int kTbegColumn = 3;
+const int kTendColumn = 4;
 const int kGapsColumn = 6;
+const QSize kInitialSize(556, 354);
 
 QString timeCell(double t) {
     return t > 0 ? formatTime(t, timeFormat) : QStringLiteral("No data");
@@ -69,11 +77,17 @@ ParvaneResults::ParvaneResults(const ServerRecord& server, const CNRTSINFO& cata
     buildWidgets();
     languageChange();
     startJob(catalogue);
+    fitTableColumnsFor(IDC_CHAN, typicalRow());
+    resize(QSize(std::max(kInitialSize.width(), widthForColumns()), kInitialSize.height())
+               .expandedTo(minimumSizeHint()));
 }
 
 ParvaneResults::~ParvaneResults() {
+    // Closing waits for the job, but the event loops may have been ended (a quit) while it
+    // runs: it is stopped first, and a question it waits in gives up, so the wait ends.
+    stopRequested.store(1);
     if (m_job)
-        m_job->wait(); // never reached while running: the dialog cannot close before the end
+        m_job->wait();
     m_job.reset();
     clearWfdiscWriters();
 }
@@ -99,6 +113,20 @@ void ParvaneResults::buildWidgets() {
     outputLog->setObjectName("outputLog");
     outputLog->setTextFormat(Qt::PlainText); // codes from the server are shown as they are
     m_normalColour = outputLog->palette().color(QPalette::WindowText);
+    auto* pathLayout = new QHBoxLayout;
+    m_pathLabel = new QLabel(this);
+    m_pathLabel->setObjectName("wfdiscPathLabel");
+    m_path = new QLineEdit(this);
+    m_path->setObjectName("wfdiscPath");
+    m_path->setReadOnly(true); // selectable and copied whole, however long
+    m_path->setFrame(false);
+    m_path->setFocusPolicy(Qt::ClickFocus);
+    QPalette pathPalette = m_path->palette();
+    pathPalette.setColor(QPalette::Base, pathPalette.color(QPalette::Window));
+    m_path->setPalette(pathPalette);
+    m_pathLabel->setBuddy(m_path);
+    pathLayout->addWidget(m_pathLabel);
+    pathLayout->addWidget(m_path, 1);
 
     gridLayout1 = new QHBoxLayout;
     gridLayout1->setObjectName("gridLayout1");
@@ -115,8 +143,8 @@ void ParvaneResults::buildWidgets() {
     Layout1->addWidget(IDC_CHAN);
     Layout1->addWidget(progressBar1);
     Layout1->addWidget(outputLog);
+    Layout1->addLayout(pathLayout);
     Layout1->addLayout(gridLayout1);
-    resize(QSize(556, 354).expandedTo(minimumSizeHint()));
     setTabOrder(IDC_CHAN, PushButtonSTOP);
     setTabOrder(PushButtonSTOP, PushButtonOK);
     setTabOrder(PushButtonOK, PushButtonCANCEL);
@@ -136,6 +164,13 @@ void ParvaneResults::languageChange() {
          langText(lang, "Samp./Sec.", "Зам./сек."), langText(lang, "Tbeg.", "Начало данных"),
          langText(lang, "Tend.", "Конец данных"), langText(lang, "Samples", "Отсчёты"),
          langText(lang, "Gaps", "Разрывы")});
+    IDC_CHAN->horizontalHeaderItem(kTbegColumn)
+        ->setToolTip(langText(lang, "Start of the channel's last continuous segment",
+                              "Начало последнего непрерывного отрезка данных канала"));
+    IDC_CHAN->horizontalHeaderItem(kTendColumn)
+        ->setToolTip(langText(lang, "End of the channel's last continuous segment",
+                              "Конец последнего непрерывного отрезка данных канала"));
+    m_pathLabel->setText(langText(lang, "wfdisc table:", "Таблица wfdisc:"));
     PushButtonSTOP->setText(langText(lang, "Break / Stop", "Прервать / Остановить"));
     PushButtonOK->setText(langText(lang, "View Data", "Посмотреть данные"));
     PushButtonCANCEL->setText(langText(lang, "Exit", "Выход"));
@@ -144,8 +179,11 @@ void ParvaneResults::languageChange() {
 
 void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
     currentServer = m_server;
-    m_question = std::make_unique<ResultsTransferQuestion>(this);
-    m_job = createRetrievalJob(catalogue, RetrievalRequest::fromConfig(m_server), &stopRequested);
+    m_question = std::make_unique<ResultsTransferQuestion>(this, &stopRequested);
+    RetrievalRequest request = RetrievalRequest::fromConfig(m_server);
+    request.timeText = [format = timeFormat](double t) { return formatTime(t, format); };
+    m_path->setText(QFileInfo(request.outputFile).absoluteFilePath());
+    m_job = createRetrievalJob(catalogue, request, &stopRequested);
     m_job->setSettings(retrievalSettings());
     m_job->setQuestion(m_question.get());
     connect(m_job.get(), &RetrievalJob::Thread_signal, this, &ParvaneResults::theventhnd,
@@ -186,7 +224,11 @@ void ParvaneResults::PushButtonSTOP_clicked() {
 void ParvaneResults::thfinished() {
     m_job->wait();
     wfdiscWriters = m_job->takeWriters();
+    if (m_job->ending() == RetrievalJob::Ending::ConnectFailed)
+        outputLog->setText(outputLog->text() + QLatin1Char('\n') + connectFailureText());
     fillTable();
+    if (width() < widthForColumns())
+        resize(widthForColumns(), height());
     m_finished = true;
     PushButtonSTOP->hide();
     PushButtonOK->show();
@@ -218,6 +260,39 @@ void ParvaneResults::fillTable() {
     }
     fitTableColumns(IDC_CHAN);
     PushButtonOK->setEnabled(anyData);
+}
+
+QStringList ParvaneResults::typicalRow() const {
+    const QString time = timeCell(m_job->request().timeEnd);
+    return {QString(),
+            QString(),
+            QStringLiteral("1000.000"),
+            time,
+            time,
+            QStringLiteral("100000000"),
+            QStringLiteral("1000")};
+}
+
+int ParvaneResults::widthForColumns() const {
+    int width = 2 * IDC_CHAN->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int column = 0; column < IDC_CHAN->columnCount(); ++column)
+        width += IDC_CHAN->columnWidth(column);
+    const QMargins margins = Layout1->contentsMargins();
+    width += margins.left() + margins.right();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width());
+    return width;
+}
+
+QString ParvaneResults::connectFailureText() const {
+    QString text = QStringLiteral("%1:%2, %3: %4")
+                       .arg(m_server.host)
+                       .arg(m_server.port)
+                       .arg(QLatin1String(m_server.protocol == PROTOCOL_XFER ? "XFER" : "ISI"),
+                            m_job->errorDetail());
+    if (m_job->connectAttempts() > 0)
+        text += langText(lang, "; attempts: %1", "; попыток: %1").arg(m_job->connectAttempts());
+    return text;
 }
 
 void ParvaneResults::PushButtonOK_clicked() {

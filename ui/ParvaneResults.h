@@ -13,6 +13,7 @@
 class CNRTSINFO;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -22,9 +23,10 @@ class ResultsTransferQuestion;
 
 // The modal dialog of one retrieval: it starts the job of the server's protocol on a copy of the
 // catalogue and the process-wide window, output and byte order (captured when it is made), shows
-// the job's messages and progress, can stop the transfer, lists what was written per channel
-// once the job has finished, and starts the waveform viewer on the new wfdisc table. It cannot
-// be closed while the job runs.
+// the job's messages and progress and the full path of the wfdisc table, can stop the transfer,
+// lists what was written per channel once the job has finished (wide enough for every column),
+// and starts the waveform viewer on the new wfdisc table. It cannot be closed while the job
+// runs.
 class ParvaneResults : public QDialog {
     Q_OBJECT
 
@@ -32,7 +34,7 @@ public:
     // A null name gives the object name "ParvaneResults". Starts the job at once.
     ParvaneResults(const ServerRecord& server, const CNRTSINFO& catalogue, QWidget* parent,
                    const char* name = nullptr, bool modal = true, Qt::WindowFlags fl = {});
-    // Destroys the job, then every writer of wfdiscWriters.
+    // Stops the job and waits for it, destroys it, then every writer of wfdiscWriters.
     ~ParvaneResults() override;
 
     // How the jobs talk to their server (the protocols' defaults); tests shorten the delays.
@@ -71,11 +73,19 @@ private:
     void fillTable();
     void fitColumns();
     void setLogColour(const QColor& colour);
+    // Texts as wide as a finished run's cells usually are, for the first size of the dialog.
+    QStringList typicalRow() const;
+    // The dialog width that shows every column of the table whole (at most the screen's).
+    int widthForColumns() const;
+    // Where a failed connection was tried, over which protocol, why it failed and how often.
+    QString connectFailureText() const;
 
     ServerRecord m_server;
     QColor m_normalColour;
     QColor m_errorColour = Qt::red;
     QString m_viewerFailedText;
+    QLabel* m_pathLabel = nullptr;
+    QLineEdit* m_path = nullptr; // the full path of the wfdisc table
     std::atomic<int> stopRequested{0};
     bool m_finished = false;
     std::unique_ptr<ResultsTransferQuestion> m_question;

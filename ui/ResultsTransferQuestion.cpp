@@ -5,16 +5,60 @@
 #include <QThread>
 #include <QWidget>
 
-ResultsTransferQuestion::ResultsTransferQuestion(QWidget* parent) : m_parent(parent) {}
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// One question between the job's thread, which waits, and the GUI thread, which answers. Shared,
+// so that an answer that comes after the job gave up has somewhere to go.
+struct PendingAnswer {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool given = false;
+    bool abandoned = false;
+    TransferQuestion::Answer answer = TransferQuestion::Ignore;
+};
+
+} // namespace
+
+ResultsTransferQuestion::ResultsTransferQuestion(QWidget* parent,
+                                                 const std::atomic<int>* stopRequested)
+    : m_parent(parent), m_stop(stopRequested) {}
 
 TransferQuestion::Answer ResultsTransferQuestion::ask(const QString& text, int) {
+    if (m_stop->load() != 0)
+        return Ignore;
     if (QThread::currentThread() == thread())
         return askOnGuiThread(text);
-    Answer answer = Ignore;
+    auto pending = std::make_shared<PendingAnswer>();
+    // Queued to this object: when it is destroyed first, the call is dropped.
     QMetaObject::invokeMethod(
-        this, [this, &answer, text] { answer = askOnGuiThread(text); },
-        Qt::BlockingQueuedConnection);
-    return answer;
+        this,
+        [this, pending, text] {
+            {
+                std::lock_guard<std::mutex> lock(pending->mutex);
+                if (pending->abandoned)
+                    return;
+            }
+            const Answer answer = askOnGuiThread(text);
+            std::lock_guard<std::mutex> lock(pending->mutex);
+            pending->answer = answer;
+            pending->given = true;
+            pending->answered.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    while (!pending->answered.wait_for(lock, std::chrono::milliseconds(kStopPollMs),
+                                       [&] { return pending->given; })) {
+        if (m_stop->load() != 0) {
+            pending->abandoned = true;
+            return Ignore;
+        }
+    }
+    return pending->answer;
 }
 
 TransferQuestion::Answer ResultsTransferQuestion::askOnGuiThread(const QString& text) {

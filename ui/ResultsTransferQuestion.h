@@ -6,24 +6,33 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
+
 class QWidget;
 
 // The question of the ISI job after a broken transfer, put to the operator as a modal Retry /
-// Abort / Ignore box shown by the GUI thread while the job's thread waits for the answer (a
-// blocking queued call). The box's parent must not wait for the job meanwhile.
+// Abort / Ignore box shown by the GUI thread while the job's thread waits for the answer. The
+// wait gives up with Ignore (convert what arrived, as a stop does) once the job's stop flag is
+// raised, so that a dialog that raises it and then waits for the job never waits for a question
+// its own thread would have to show; the box is then not shown at all.
 class ResultsTransferQuestion : public QObject, public TransferQuestion {
     Q_OBJECT
 
 public:
-    explicit ResultsTransferQuestion(QWidget* parent);
+    // stopRequested is the job's stop flag; it outlives this object.
+    ResultsTransferQuestion(QWidget* parent, const std::atomic<int>* stopRequested);
 
     // On the job's thread.
     Answer ask(const QString& text, int failures) override;
+
+    // How often a waiting question looks at the stop flag.
+    static constexpr int kStopPollMs = 20;
 
 private:
     Answer askOnGuiThread(const QString& text);
 
     QPointer<QWidget> m_parent;
+    const std::atomic<int>* m_stop;
 };
 
 #endif

@@ -4,6 +4,14 @@
 
 #include <algorithm>
 
+namespace {
+
+int cellWidth(const QFontMetrics& metrics, const QString& text, bool checkable) {
+    return metrics.horizontalAdvance(text) + 9 + (checkable ? 33 : 0);
+}
+
+} // namespace
+
 void fitTableColumns(QTableWidget* table, bool growOnly) {
     table->setUpdatesEnabled(false);
     const QFontMetrics metrics = table->fontMetrics();
@@ -16,11 +24,17 @@ void fitTableColumns(QTableWidget* table, bool growOnly) {
             if (!cell)
                 continue;
             const bool checkable = cell->flags() & Qt::ItemIsUserCheckable;
-            width =
-                std::max(width, metrics.horizontalAdvance(cell->text()) + 9 + (checkable ? 33 : 0));
+            width = std::max(width, cellWidth(metrics, cell->text(), checkable));
         }
         if (!growOnly || width > table->columnWidth(column))
             table->setColumnWidth(column, width);
     }
     table->setUpdatesEnabled(true);
+}
+
+void fitTableColumnsFor(QTableWidget* table, const QStringList& texts) {
+    const QFontMetrics metrics = table->fontMetrics();
+    for (int column = 0; column < std::min(int(texts.size()), table->columnCount()); ++column)
+        table->setColumnWidth(
+            column, std::max(table->columnWidth(column), cellWidth(metrics, texts[column], false)));
 }

@@ -37,10 +37,10 @@ QString formatTime(double time, int format) {
         return QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", t.month, t.day, t.year, t.hour,
                                  t.minute, t.second);
     case 1:
-        return QString::asprintf("%04d.%03d-%02d:%02d:%02d", t.year, t.doy, t.hour, t.minute,
+        return QString::asprintf("%04d.%03d %02d:%02d:%02d", t.year, t.doy, t.hour, t.minute,
                                  t.second);
     default:
-        return QString::asprintf("%02d:%02d:%02d %02d.%02d.%04d", t.hour, t.minute, t.second, t.day,
+        return QString::asprintf("%02d:%02d:%02d %02d/%02d/%04d", t.hour, t.minute, t.second, t.day,
                                  t.month, t.year);
     }
 }
@@ -50,7 +50,7 @@ QString timeFormatLabel(int format, int language) {
     case 0:
         return langText(language, "MM.DD.YYYY hour:min:sec", "ММ.ДД.ГГГГ час:мин:сек");
     case 1:
-        return langText(language, "YYYY.DDD-hour:min:sec", "ГГГГ.ДДД-час:мин:сек");
+        return langText(language, "YYYY.DDD hour:min:sec", "ГГГГ.ДДД час:мин:сек");
     case 2:
         return langText(language, "hour:min:sec DD/MM/YYYY", "час:мин:сек ДД/ММ/ГГГГ");
     default:

@@ -10,8 +10,10 @@ class DateTimeEdit;
 // so the get-data command refuses it with "Wrong time interval".
 constexpr double INVALID_ENTRY_TIME = -1.0;
 
-// Text of `time` in the tables and the results dialog, in time format `format` (0, 1 or 2).
-// Empty for any other format index and for a time whose fields fall outside year 1-9999.
+// Text of `time` in the tables, the results dialog and its progress line, in time format
+// `format` (0, 1 or 2): the layout of the entry fields, so that a time shown anywhere can be
+// typed or pasted back. Empty for any other format index and for a time whose fields fall
+// outside year 1-9999.
 QString formatTime(double time, int format);
 
 // Layout of time format `format` as shown beside the main window's time fields, in `language`

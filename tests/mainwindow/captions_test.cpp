@@ -3,11 +3,14 @@
 #include "MainWindowFixture.h"
 
 #include "ui/DateTimeEdit.h"
+#include "ui/QtTranslations.h"
 #include "ui/configDlg.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -106,7 +109,7 @@ const QStringList kRussianMessages = {"Ни один канал не выбра�
 
 // Every caption, tool tip, header and message of the window is the one of `language`.
 void expectLanguage(ParvaneDlg& w, int language) {
-    EXPECT_EQ(w.windowTitle(), "Parvane qt v1.1.0.2");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Parvane qt v" PARVANE_VERSION));
     EXPECT_EQ(w.windowIconText(), "Parvane qt");
     for (const Caption& c : kCaptions) {
         SCOPED_TRACE(c.object);
@@ -145,9 +148,9 @@ TEST_F(MainWindowTest, TheFormatLabelNamesEachTimeFormatInEachLanguage) {
         const char* text;
     };
     const Label labels[] = {
-        {0, 0, "MM.DD.YYYY hour:min:sec"}, {1, 0, "YYYY.DDD-hour:min:sec"},
+        {0, 0, "MM.DD.YYYY hour:min:sec"}, {1, 0, "YYYY.DDD hour:min:sec"},
         {2, 0, "hour:min:sec DD/MM/YYYY"}, {0, 1, "ММ.ДД.ГГГГ час:мин:сек"},
-        {1, 1, "ГГГГ.ДДД-час:мин:сек"},    {2, 1, "час:мин:сек ДД/ММ/ГГГГ"},
+        {1, 1, "ГГГГ.ДДД час:мин:сек"},    {2, 1, "час:мин:сек ДД/ММ/ГГГГ"},
         {7, 1, "час:мин:сек ДД/ММ/ГГГГ"}, // another format keeps the text
     };
     ParvaneDlg& w = openWindow();
@@ -203,6 +206,42 @@ TEST_F(MainWindowTest, CancelledOptionsLeaveTheTypedTimesAlone) {
     expectLanguage(w, 0);
     EXPECT_EQ(w.startTime->text(), start);
     EXPECT_EQ(w.endTime->text(), "06.15.2021 13:34:56");
+}
+
+// Qt's own dialogs speak the interface language too: the window loads Qt's catalogue for it,
+// and the options switch it back and forth.
+TEST_F(MainWindowTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
+    struct Texts {
+        int language;
+        const char* yes;
+        const char* no;
+        const char* fileName; // the file dialog's label of the name field
+    };
+    const Texts languages[] = {{1, "&Да", "&Нет", "&Имя файла:"},
+                               {0, "&Yes", "&No", "File &name:"},
+                               {1, "&Да", "&Нет", "&Имя файла:"}};
+    writeIni({"[-CONFIG-]", QStringLiteral("LANG=%1").arg(languages[0].language)});
+    ParvaneDlg& w = openWindow();
+    for (const Texts& t : languages) {
+        SCOPED_TRACE(t.language);
+        if (lang != t.language) {
+            whenModal<configDlg>([&t](configDlg& d) {
+                d.chlang->setCurrentIndex(t.language);
+                d.ButtonOK->click();
+            });
+            QTest::mouseClick(w.configButton, Qt::LeftButton);
+        }
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8(t.yes));
+        EXPECT_EQ(box.button(QMessageBox::No)->text(), QString::fromUtf8(t.no));
+        QFileDialog files(&w);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        auto* nameLabel = files.findChild<QLabel*>("fileNameLabel");
+        ASSERT_NE(nameLabel, nullptr);
+        EXPECT_EQ(nameLabel->text(), QString::fromUtf8(t.fileName));
+    }
+    useQtTranslations(0);
 }
 
 } // namespace

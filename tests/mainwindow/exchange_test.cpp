@@ -115,7 +115,7 @@ TEST_P(Exchange, AQueryShowsTheStationsAndAnUpdateFillsTheTimes) {
     QTest::mouseClick(w.configButton, Qt::LeftButton);
     EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), simTimes(4, 1));
     EXPECT_EQ(columnTexts(w.IDC_CHAN, 5), simTimes(5, 1));
-    EXPECT_EQ(w.IDC_CHAN->item(0, 4)->text(), "2021.001-00:00:00");
+    EXPECT_EQ(w.IDC_CHAN->item(0, 4)->text(), "2021.001 00:00:00");
     EXPECT_EQ(w.startTime->text(), "2021.001 00:00:00");
 }
 

@@ -1,5 +1,6 @@
-// The real program on a virtual X display: it opens its window, and SIGTERM ends it the normal
-// way, through the window's shutdown, which writes the settings file.
+// The real program on a virtual X display: it opens its window, titled with the version it prints
+// for --version, and SIGTERM ends it the normal way, through the window's shutdown, which writes
+// the settings file.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -80,6 +81,16 @@ private:
     std::string reason_;
 };
 
+// The version the program prints for --version ("parvane 1.0" gives "1.0"); empty on failure.
+QString printedVersion() {
+    QProcess program;
+    program.start(QStringLiteral(PARVANE_PROGRAM), {QStringLiteral("--version")});
+    if (!program.waitForFinished(10000))
+        return QString();
+    const QString out = QString::fromLatin1(program.readAllStandardOutput()).trimmed();
+    return out.startsWith(QLatin1String("parvane ")) ? out.mid(8) : QString();
+}
+
 TEST(ProgramSmoke, OpensItsWindowAndSavesItsSettingsOnSigterm) {
     if (QStandardPaths::findExecutable("xwininfo").isEmpty())
         GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
@@ -103,6 +114,8 @@ TEST(ProgramSmoke, OpensItsWindowAndSavesItsSettingsOnSigterm) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("leak:libdbus-1.so\n");
     }
+    const QString version = printedVersion();
+    ASSERT_FALSE(version.isEmpty());
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
@@ -114,7 +127,7 @@ TEST(ProgramSmoke, OpensItsWindowAndSavesItsSettingsOnSigterm) {
     program.start(QStringLiteral(PARVANE_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(5000));
 
-    const QString title = QStringLiteral("\"Parvane qt v1.1.0.2\"");
+    const QString title = QStringLiteral("\"Parvane qt v%1\"").arg(version);
     QElapsedTimer waited;
     waited.start();
     QString tree;

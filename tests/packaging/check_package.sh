@@ -8,6 +8,8 @@
 #   - bin/ holds exactly the programs, each with its manual page; the desktop programs have a
 #     desktop entry, icons at every size and AppStream metainfo; the viewer the wfdisc MIME
 #     type; every path has the mode a package installs (root-owned, 0755 or 0644);
+#   - it depends on what no binary links: the Qt platform plugins of the windows and Qt's own
+#     translations for parvane;
 #   - every program prints VERSION for --version and the options of its --help are in its
 #     manual page;
 #   - desktop-file-validate accepts the desktop entries, which start a packaged program with a
@@ -84,6 +86,15 @@ expect $doc share/doc/parvane/changelog.gz
 in_bin=$(awk '$3 ~ "^./usr/bin/." { sub("^./usr/bin/", "", $3); print $3 }' "$work/listing" | sort)
 wanted=$(printf '%s\n' "${programs[@]}" | sort)
 [ "$in_bin" = "$wanted" ] || fail "bin/ holds [$(echo $in_bin)], expected [$(echo $wanted)]"
+# What no binary links but the programs need: the platform plugins of the windows, and Qt's
+# own translations, which parvane loads for its dialogs in Russian.
+depends=$(dpkg-deb -f "$deb" Depends)
+wanted_depends=()
+{ has parvane || has vantler; } && wanted_depends+=(qt6-qpa-plugins)
+has parvane && wanted_depends+=(qt6-translations-l10n)
+for d in "${wanted_depends[@]}"; do
+  grep -qE "(^|, )$d(,| |\$)" <<<"$depends" || fail "the package does not depend on $d: $depends"
+done
 awk '$2 != "root/root" || ($1 != "drwxr-xr-x" && $1 != "'$exe'" && $1 != "'$doc'")' \
   "$work/listing" >"$work/odd"
 [ -s "$work/odd" ] && fail "entries with an unexpected mode or owner: $(cat "$work/odd")"

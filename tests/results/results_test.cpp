@@ -10,13 +10,16 @@
 #include "ui/DateTimeEdit.h"
 #include "ui/ParvaneDlg.h"
 #include "ui/ParvaneResults.h"
+#include "ui/ResultsTransferQuestion.h"
 #include "ui/TimeFormat.h"
 #include "util/util.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -25,13 +28,49 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr double kDataStart = 1609459200.0; // 2021-01-01 00:00:00, the simulator's first sample
+
+// Ends the test program with a message when the scope it guards has not ended within the limit:
+// a deadlock would otherwise hold the whole run. Nothing else is timed.
+class HangLimit {
+public:
+    HangLimit(int seconds, const char* what)
+        : watch_([this, seconds, what] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                  std::fprintf(stderr, "hung for %d s: %s\n", seconds, what);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~HangLimit() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        watch_.join();
+    }
+    HangLimit(const HangLimit&) = delete;
+    HangLimit& operator=(const HangLimit&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watch_;
+};
 
 class GetData : public ::testing::Test {
 protected:
@@ -377,6 +416,195 @@ TEST_F(GetData, GapsAreCountedAndShown) {
         EXPECT_EQ(results.IDC_CHAN->item(0, 6)->foreground().color(), QColor(Qt::red));
         results.PushButtonCANCEL->click();
     });
+}
+
+// The progress line shows the time of the last packet in the configured time format, as every
+// other time of the window and the dialog.
+class ProgressTime : public GetData, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProgressTime, FollowsTheTimeFormat) {
+    nrtssim::SimIsiOptions options; // connection 0 answers the catalogue query
+    options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
+                      {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
+    startIsi(options);
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
+    timeFormat = GetParam();
+    prompts_.fileName = out("progress");
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return results.outputLog->text().startsWith("PAR1:BHZ "); }, 10000));
+        const QString shown = results.outputLog->text().mid(9);
+        bool matched = false;
+        for (int second = 0; second < 60 && !matched; ++second)
+            matched = shown == formatTime(kDataStart + second, GetParam());
+        EXPECT_TRUE(matched) << shown.toStdString();
+        results.PushButtonSTOP->click();
+        ASSERT_TRUE(waitForEnd(results));
+        results.PushButtonCANCEL->click();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ProgressTime, ::testing::Values(0, 1, 2));
+
+// A retrieval that cannot connect: the last message says where it tried, over which protocol,
+// why it failed (the job's reason) and how often, in the interface language.
+struct ConnectCase {
+    const char* name;
+    int protocol;
+    int language;
+    const char* firstLine;
+    const char* where; // %1: the port
+    const char* cause; // the protocol client's reason
+    const char* attempts;
+};
+
+class ConnectFailure : public GetData, public ::testing::WithParamInterface<ConnectCase> {};
+
+TEST_P(ConnectFailure, TheLastMessageNamesTheCause) {
+    const ConnectCase& c = GetParam();
+    if (c.protocol == PROTOCOL_ISI)
+        startIsi();
+    else
+        startXfer();
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 60);
+    const int port = sim_.port();
+    sim_.stop();
+    ParvaneResults::retrievalSettings().connectAttempts = 2;
+    lang = c.language;
+    prompts_.fileName = out("unreachable");
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(waitForEnd(results));
+        const QStringList lines = results.outputLog->text().split(u'\n');
+        EXPECT_EQ(lines.size(), 2) << results.outputLog->text().toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8(c.firstLine))) << lines[0].toStdString();
+        const QString second = lines.value(1);
+        EXPECT_TRUE(second.startsWith(QString::fromUtf8(c.where).arg(port)))
+            << second.toStdString();
+        EXPECT_TRUE(second.contains(c.cause)) << second.toStdString();
+        EXPECT_TRUE(second.endsWith(QString::fromUtf8(c.attempts))) << second.toStdString();
+        EXPECT_EQ(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red));
+        results.PushButtonCANCEL->click();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocols, ConnectFailure,
+    ::testing::Values(ConnectCase{"IsiEnglish", PROTOCOL_ISI, 0, "Initiate Data Request error",
+                                  "127.0.0.1:%1, ISI: ", "Connection refused", "; attempts: 2"},
+                      ConnectCase{"XferRussian", PROTOCOL_XFER, 1, "NRTS server connection error",
+                                  "127.0.0.1:%1, XFER: ", "no peer", "; попыток: 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where the table went and what each column means, with every column in sight at the dialog's
+// own width, in each language and time format.
+struct LayoutCase {
+    const char* name;
+    int language;
+    int format;
+    const char* pathCaption;
+    const char* tbegTip;
+    const char* tendTip;
+};
+
+class ResultsLayout : public GetData, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(ResultsLayout, ShowsTheTablePathAndEveryColumn) {
+    const LayoutCase& c = GetParam();
+    startIsi();
+    openWindow({"PAR1.BHZ", "PAR2.HNZ.00"}, kDataStart, kDataStart + 60);
+    lang = c.language;
+    timeFormat = c.format;
+    prompts_.fileName = out("where");
+    getData([&](ParvaneResults& results) {
+        auto* path = results.findChild<QLineEdit*>("wfdiscPath");
+        auto* caption = results.findChild<QLabel*>("wfdiscPathLabel");
+        EXPECT_TRUE(path && caption) << "no path of the table";
+        if (path && caption) {
+            EXPECT_EQ(caption->text(), QString::fromUtf8(c.pathCaption));
+            EXPECT_EQ(path->text(), out("where.wfdisc"));
+            EXPECT_TRUE(path->isReadOnly());
+            path->selectAll();
+            EXPECT_EQ(path->selectedText(), out("where.wfdisc"));
+        }
+        ASSERT_TRUE(waitForEnd(results));
+        QApplication::processEvents();
+        const QTableWidget* table = results.IDC_CHAN;
+        EXPECT_EQ(table->horizontalHeaderItem(3)->toolTip(), QString::fromUtf8(c.tbegTip));
+        EXPECT_EQ(table->horizontalHeaderItem(4)->toolTip(), QString::fromUtf8(c.tendTip));
+        int columns = 0;
+        for (int column = 0; column < table->columnCount(); ++column)
+            columns += table->columnWidth(column);
+        EXPECT_EQ(table->columnCount(), 7);
+        EXPECT_LE(columns, table->viewport()->width()) << "a column is cut off";
+        results.PushButtonCANCEL->click();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ResultsLayout,
+    ::testing::Values(LayoutCase{"English", 0, 0,
+                                 "wfdisc table:", "Start of the channel's last continuous segment",
+                                 "End of the channel's last continuous segment"},
+                      LayoutCase{"RussianDayOfYear", 1, 1, "Таблица wfdisc:",
+                                 "Начало последнего непрерывного отрезка данных канала",
+                                 "Конец последнего непрерывного отрезка данных канала"},
+                      LayoutCase{"RussianDayLast", 1, 2, "Таблица wfdisc:",
+                                 "Начало последнего непрерывного отрезка данных канала",
+                                 "Конец последнего непрерывного отрезка данных канала"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The dialog destroyed while its job is on its way to, or waits in, the question after a broken
+// link (the event loops ended, as on a quit): it stops the job, the question gives up unasked,
+// and the destruction ends.
+TEST_F(GetData, DestroyedWhileTheJobWouldAskItEnds) {
+    nrtssim::SimIsiOptions options;
+    options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
+                      {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
+    startIsi(options);
+    ParvaneResults::retrievalSettings().connectAttempts = 1;
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
+    timeBeg = kDataStart;
+    timeEnd = kDataStart + 600;
+    outputFile = out("quit.wfdisc");
+    wfdDir = folder_.path();
+    ServerRecord server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = sim_.port();
+    auto results = std::make_unique<ParvaneResults>(server, window_->catalogue(), window_.get());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return results->outputLog->text().startsWith("PAR1:BHZ"); }, 10000));
+    sim_.stop(); // the link breaks and cannot be repaired: the job will ask
+    {
+        HangLimit limit(30, "destroying the results dialog while its job asks");
+        results.reset(); // no event is handled from here on: the question cannot be shown
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts_.questions.empty());
+}
+
+// The question on its own: a raised stop flag ends a wait that no one answers.
+TEST(ResultsQuestion, GivesUpWhenTheStopFlagIsRaised) {
+    PromptRecorder prompts;
+    setUserPrompts(&prompts);
+    std::atomic<int> stop{0};
+    ResultsTransferQuestion question(nullptr, &stop);
+    std::atomic<bool> asking{false};
+    TransferQuestion::Answer answer = TransferQuestion::Retry;
+    std::thread job([&] {
+        asking = true;
+        answer = question.ask(QStringLiteral("NRTS server i/o error"), 1);
+    });
+    while (!asking)
+        std::this_thread::yield();
+    stop = 1;
+    {
+        HangLimit limit(30, "a question waiting after the stop");
+        job.join();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(answer, TransferQuestion::Ignore);
+    EXPECT_TRUE(prompts.questions.empty());
+    setUserPrompts(nullptr);
 }
 
 } // namespace

@@ -16,14 +16,14 @@ struct TableCase {
     const char* text;
 };
 
-TEST(FormatTime, ShowsTimesInTheTableLayoutOfEachFormat) {
+TEST(FormatTime, ShowsTimesInTheLayoutOfEachFormat) {
     const TableCase cases[] = {
         {0, 0, "01.01.1970 00:00:00"},
-        {0, 1, "1970.001-00:00:00"},
-        {0, 2, "00:00:00 01.01.1970"},
+        {0, 1, "1970.001 00:00:00"},
+        {0, 2, "00:00:00 01/01/1970"},
         {MAY_3_2011, 0, "05.03.2011 12:34:23"},
-        {MAY_3_2011, 1, "2011.123-12:34:23"},
-        {MAY_3_2011, 2, "12:34:23 03.05.2011"},
+        {MAY_3_2011, 1, "2011.123 12:34:23"},
+        {MAY_3_2011, 2, "12:34:23 03/05/2011"},
         {MAY_3_2011 + 0.9, 0, "05.03.2011 12:34:23"}, // fractions are dropped, not rounded up
         {YEAR_10000 - 1, 0, "12.31.9999 23:59:59"},
         {MAY_3_2011, 3, ""},
@@ -57,6 +57,33 @@ TEST(EntryField, WritesEachFormatAndReadsTheSameTimeBack) {
         setEntryTime(edit, c.time);
         EXPECT_EQ(edit.text(), QString::fromLatin1(c.text)) << c.time << " format " << c.format;
         EXPECT_EQ(entryTime(edit), c.time) << c.text;
+    }
+}
+
+// One layout per format: the entry field, the tables and the label beside the fields agree, so a
+// time copied from a table can be pasted into a field.
+TEST(EntryField, ShowsTimesAsTheTablesAndTheLabelDo) {
+    for (const EntryCase& c : ENTRY_CASES) {
+        DateTimeEdit edit;
+        edit.setFormat(c.format);
+        setEntryTime(edit, c.time);
+        EXPECT_EQ(edit.text(), formatTime(c.time, c.format)) << "format " << c.format;
+    }
+    struct Fields {
+        int language;
+        const char* names[7]; // year, day of year, month, day, hour, minute, second
+    };
+    const Fields languages[] = {{0, {"YYYY", "DDD", "MM", "DD", "hour", "min", "sec"}},
+                                {1, {"ГГГГ", "ДДД", "ММ", "ДД", "час", "мин", "сек"}}};
+    const char* values[] = {"2011", "123", "05", "03", "12", "34", "23"}; // MAY_3_2011
+    for (const Fields& f : languages) {
+        for (int format = 0; format < 3; ++format) {
+            QString filled = timeFormatLabel(format, f.language);
+            for (int field = 0; field < 7; ++field)
+                filled.replace(QString::fromUtf8(f.names[field]), QLatin1String(values[field]));
+            EXPECT_EQ(filled, formatTime(MAY_3_2011, format))
+                << "format " << format << " language " << f.language;
+        }
     }
 }
 
@@ -199,10 +226,10 @@ TEST(EntryField, UnshowableTimeGivesTheZeroTextThatReadsAsInvalid) {
 
 TEST(TimeFormatLabel, NamesEachFormatInBothLanguages) {
     EXPECT_EQ(timeFormatLabel(0, 0), "MM.DD.YYYY hour:min:sec");
-    EXPECT_EQ(timeFormatLabel(1, 0), "YYYY.DDD-hour:min:sec");
+    EXPECT_EQ(timeFormatLabel(1, 0), "YYYY.DDD hour:min:sec");
     EXPECT_EQ(timeFormatLabel(2, 0), "hour:min:sec DD/MM/YYYY");
     EXPECT_EQ(timeFormatLabel(0, 1), QString::fromUtf8("ММ.ДД.ГГГГ час:мин:сек"));
-    EXPECT_EQ(timeFormatLabel(1, 2), QString::fromUtf8("ГГГГ.ДДД-час:мин:сек"));
+    EXPECT_EQ(timeFormatLabel(1, 2), QString::fromUtf8("ГГГГ.ДДД час:мин:сек"));
     EXPECT_EQ(timeFormatLabel(2, 1), QString::fromUtf8("час:мин:сек ДД/ММ/ГГГГ"));
     EXPECT_TRUE(timeFormatLabel(3, 0).isNull());
 }
