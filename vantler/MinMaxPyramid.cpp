@@ -3,8 +3,59 @@
 #include <algorithm>
 #include <limits>
 
-MinMaxPyramid::MinMaxPyramid(SampleVector samples) : m_samples(std::move(samples)) {
-    build();
+MinMaxPyramid::MinMaxPyramid(SampleVector samples)
+    : m_count(int64_t(samples.size())), m_samples(std::move(samples)) {
+    finish();
+}
+
+MinMaxPyramid::MinMaxPyramid(int64_t count, int finest) : m_finest(finest) {
+    if (finest == 0) {
+        m_samples.reserve(size_t(count));
+        return;
+    }
+    m_levels.resize(size_t(finest));
+    m_levels.back().reserve(size_t((count + blockOf(finest) - 1) / blockOf(finest)));
+}
+
+int64_t MinMaxPyramid::blockOf(int level) {
+    int64_t block = 1;
+    for (int i = 0; i < level; ++i)
+        block *= kFanOut;
+    return block;
+}
+
+int MinMaxPyramid::coarsestLevel(int64_t count) {
+    int level = 1;
+    while (blockOf(level) < count)
+        ++level;
+    return level;
+}
+
+int64_t MinMaxPyramid::bytesFor(int64_t count, int finest) {
+    int64_t bytes = finest == 0 ? count * int64_t(sizeof(float)) : 0;
+    for (int level = std::max(finest, 1); level <= coarsestLevel(count); ++level) {
+        const int64_t block = blockOf(level);
+        bytes += (count + block - 1) / block * int64_t(sizeof(MinMax));
+    }
+    return bytes;
+}
+
+void MinMaxPyramid::append(const float* values, int64_t n) {
+    m_count += n;
+    if (m_finest == 0) {
+        m_samples.insert(m_samples.end(), values, values + n);
+        return;
+    }
+    const int64_t block = blockOf(m_finest);
+    std::vector<MinMax>& finest = m_levels.back();
+    for (int64_t i = 0; i < n; ++i) {
+        m_pending.add(values[i]);
+        if (++m_pendingCount == block) {
+            finest.push_back(m_pending);
+            m_pending = MinMax();
+            m_pendingCount = 0;
+        }
+    }
 }
 
 namespace {
@@ -45,8 +96,21 @@ template <typename Elements> std::vector<MinMax> summarize(const Elements& below
 
 } // namespace
 
-void MinMaxPyramid::build() {
-    std::vector<MinMax> level = summarize(m_samples);
+void MinMaxPyramid::finish() {
+    if (m_finest == 0) {
+        buildAbove(summarize(m_samples));
+        return;
+    }
+    std::vector<MinMax> level = std::move(m_levels.back());
+    m_levels.pop_back();
+    if (m_pendingCount > 0)
+        level.push_back(m_pending);
+    m_pending = MinMax();
+    m_pendingCount = 0;
+    buildAbove(std::move(level));
+}
+
+void MinMaxPyramid::buildAbove(std::vector<MinMax> level) {
     while (level.size() > 1) {
         std::vector<MinMax> upper = summarize(level);
         m_levels.push_back(std::move(level));
@@ -88,5 +152,6 @@ MinMax MinMaxPyramid::range(int64_t begin, int64_t end) const {
     end = std::min<int64_t>(end, size());
     if (begin >= end)
         return MinMax();
-    return levelRange(0, begin, end);
+    const int64_t block = blockOf(m_finest);
+    return levelRange(m_finest, begin / block, (end + block - 1) / block);
 }
