@@ -3,6 +3,48 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+float lowOf(float v) {
+    return v;
+}
+float highOf(float v) {
+    return v;
+}
+float lowOf(const MinMax& m) {
+    return m.min;
+}
+float highOf(const MinMax& m) {
+    return m.max;
+}
+
+// The min/max of elements [first, last). The comparisons are written as selects that keep the
+// running value when an element is NaN, in a loop the compiler can vectorise.
+template <typename Element> MinMax extremes(const Element* first, const Element* last) {
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+    for (; first != last; ++first) {
+        const float l = lowOf(*first);
+        const float h = highOf(*first);
+        lo = l < lo ? l : lo;
+        hi = h > hi ? h : hi;
+    }
+    return {lo, hi};
+}
+
+// One level up: the min/max of each block of kFanOut elements.
+template <typename Elements> std::vector<MinMax> summarize(const Elements& below) {
+    constexpr size_t fanOut = MinMaxPyramid::kFanOut;
+    std::vector<MinMax> level((below.size() + fanOut - 1) / fanOut);
+    for (size_t b = 0; b < level.size(); ++b) {
+        const size_t end = std::min(below.size(), (b + 1) * fanOut);
+        level[b] = extremes(below.data() + b * fanOut, below.data() + end);
+    }
+    return level;
+}
+
+} // namespace
+
 MinMaxPyramid::MinMaxPyramid(SampleVector samples)
     : m_count(int64_t(samples.size())), m_samples(std::move(samples)) {
     finish();
@@ -48,53 +90,19 @@ void MinMaxPyramid::append(const float* values, int64_t n) {
     }
     const int64_t block = blockOf(m_finest);
     std::vector<MinMax>& finest = m_levels.back();
-    for (int64_t i = 0; i < n; ++i) {
-        m_pending.add(values[i]);
-        if (++m_pendingCount == block) {
+    while (n > 0) {
+        const int64_t take = std::min(n, block - m_pendingCount);
+        m_pending.add(extremes(values, values + take));
+        m_pendingCount += take;
+        values += take;
+        n -= take;
+        if (m_pendingCount == block) {
             finest.push_back(m_pending);
             m_pending = MinMax();
             m_pendingCount = 0;
         }
     }
 }
-
-namespace {
-
-float lowOf(float v) {
-    return v;
-}
-float highOf(float v) {
-    return v;
-}
-float lowOf(const MinMax& m) {
-    return m.min;
-}
-float highOf(const MinMax& m) {
-    return m.max;
-}
-
-// One level up: the min/max of each block of kFanOut elements. The comparisons are written as
-// selects that keep the running value when an element is NaN, in a loop the compiler can
-// vectorise.
-template <typename Elements> std::vector<MinMax> summarize(const Elements& below) {
-    constexpr size_t fanOut = MinMaxPyramid::kFanOut;
-    std::vector<MinMax> level((below.size() + fanOut - 1) / fanOut);
-    for (size_t b = 0; b < level.size(); ++b) {
-        const size_t end = std::min(below.size(), (b + 1) * fanOut);
-        float lo = std::numeric_limits<float>::infinity();
-        float hi = -lo;
-        for (size_t i = b * fanOut; i < end; ++i) {
-            const float l = lowOf(below[i]);
-            const float h = highOf(below[i]);
-            lo = l < lo ? l : lo;
-            hi = h > hi ? h : hi;
-        }
-        level[b] = {lo, hi};
-    }
-    return level;
-}
-
-} // namespace
 
 void MinMaxPyramid::finish() {
     if (m_finest == 0) {

@@ -72,7 +72,7 @@ TEST(CodeGlob, TellsWildcardsAndUnclosedSets) {
         const char* text;
         bool wildcard;
         bool wellFormed;
-    } cases[] = {{"BHZ", false, true},   {"BH?", true, true},  {"*", true, true},
+    } cases[] = {{"BHZ", false, true},   {"BH?", true, true},   {"*", true, true},
                  {"[BL]HZ", true, true}, {"[BHZ", true, false}, {"[!]", true, false},
                  {"[]", true, false},    {"]HZ", false, true},  {"[]]HZ", true, true}};
     for (const auto& c : cases) {

@@ -49,8 +49,8 @@ QString makeFifo(const QString& path) {
 // A row of a blank-separated table line with the given time, rate and data file.
 QByteArray looseLine(const char* sta, const char* time, const char* rate, const char* dir,
                      const char* dfile) {
-    return QByteArray(sta) + " BHZ " + time + " -1 -1 -1 0 100 " + rate +
-           " 1.0 1.0 - - s4 - " + dir + ' ' + dfile + " 0 -1 -\n";
+    return QByteArray(sta) + " BHZ " + time + " -1 -1 -1 0 100 " + rate + " 1.0 1.0 - - s4 - " +
+           dir + ' ' + dfile + " 0 -1 -\n";
 }
 
 RowSpec goodRow(TableFolder& f) {
@@ -64,7 +64,7 @@ RowSpec goodRow(TableFolder& f) {
 const HostileCase kCases[] = {
     {"sparse data file beyond the memory budget",
      [](TableFolder& f) {
-         makeSparse(f.path("huge.w"), int64_t(256) << 20); // 64 Mi samples of zero
+         makeSparse(f.path("huge.w"), int64_t(64) << 20); // 16 Mi samples of zero
          RowSpec row;
          row.nsamp = int64_t(1) << 36;
          row.dfile = "huge.w";
@@ -78,16 +78,22 @@ const HostileCase kCases[] = {
      [](TableFolder& f) {
          f.addRow(goodRow(f));
          f.addLine(QByteArray(5000, 'x') + '\n');
-         makeSparse(f.table(), QFileInfo(f.table()).size() + (int64_t(64) << 20));
+         makeSparse(f.table(), QFileInfo(f.table()).size() + (int64_t(16) << 20));
          return f.table();
      },
      true,
      {"row 2: longer than 1024 bytes", "row 3: longer than 1024 bytes"},
      true},
-    {"device as table", [](TableFolder&) { return QStringLiteral("/dev/zero"); }, false,
-     {"cannot open /dev/zero: not a regular file"}, false},
-    {"FIFO as table", [](TableFolder& f) { return makeFifo(f.path("pipe.wfdisc")); }, false,
-     {"not a regular file"}, false},
+    {"device as table",
+     [](TableFolder&) { return QStringLiteral("/dev/zero"); },
+     false,
+     {"cannot open /dev/zero: not a regular file"},
+     false},
+    {"FIFO as table",
+     [](TableFolder& f) { return makeFifo(f.path("pipe.wfdisc")); },
+     false,
+     {"not a regular file"},
+     false},
     {"device and FIFO as data files",
      [](TableFolder& f) {
          makeFifo(f.path("pipe.w"));
@@ -122,7 +128,9 @@ const HostileCase kCases[] = {
     {"escape codes in codes and names",
      [](TableFolder& f) {
          f.addLine(looseLine("P\x1b[2J", "1609459200", "20", ".", "gone\x1b]0;x\x07.w"));
-         f.addLine(looseLine("Q\x9b" "31m", "1609459200", "20", "\x1b[1m", "a.w"));
+         f.addLine(looseLine("Q\x9b"
+                             "31m",
+                             "1609459200", "20", "\x1b[1m", "a.w"));
          return f.table();
      },
      true,
@@ -151,7 +159,8 @@ const HostileCase kCases[] = {
          table.write(wfdiscLine(row));
          return table.fileName();
      },
-     true, {"row 1 (PAR1 BHZ): reads data file /", "other/a.w outside the table's folder"},
+     true,
+     {"row 1 (PAR1 BHZ): reads data file /", "other/a.w outside the table's folder"},
      true},
 };
 
@@ -168,8 +177,8 @@ TEST_P(HostileTable, IsReadWithinBoundsAndSaysWhatIsWrong) {
     if (loading.wait_for(kHangLimit) != std::future_status::ready) {
         // Releases a reader stuck on a FIFO before failing.
         for (const char* name : {"pipe.wfdisc", "pipe.w"}) {
-            const int fd = ::open(QFile::encodeName(folder.path(name)).constData(),
-                                  O_WRONLY | O_NONBLOCK);
+            const int fd =
+                ::open(QFile::encodeName(folder.path(name)).constData(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd);
         }
@@ -187,10 +196,12 @@ TEST_P(HostileTable, IsReadWithinBoundsAndSaysWhatIsWrong) {
         from = std::max(from, at);
     }
     for (const QString& message : set->messages) {
-        EXPECT_TRUE(std::none_of(message.begin(), message.end(), [](QChar ch) {
-            return ch.unicode() < 0x20 || (ch.unicode() >= 0x7f && ch.unicode() <= 0x9f);
-        })) << "a raw control character in: "
-            << qPrintable(message.left(200));
+        EXPECT_TRUE(std::none_of(message.begin(), message.end(),
+                                 [](QChar ch) {
+                                     return ch.unicode() < 0x20 ||
+                                            (ch.unicode() >= 0x7f && ch.unicode() <= 0x9f);
+                                 }))
+            << "a raw control character in: " << qPrintable(message.left(200));
     }
 
     int64_t bytes = 0;
