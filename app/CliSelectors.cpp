@@ -3,6 +3,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "catalogue/CodeGlob.h"
 #include "catalogue/StreamName.h"
 
 #include <QFile>
@@ -15,21 +16,16 @@ namespace {
 const QString kNoLocation = QStringLiteral("  ");
 const QString kAnyLocation = QStringLiteral("*");
 
-bool hasWildcard(const QString& part) {
-    static const QRegularExpression wild(QStringLiteral("[?*\\[]"));
-    return part.contains(wild);
-}
-
 // A part of a selector: letters, digits, "-", "_" and wildcards; an exact part of the lengths
 // given, a pattern whose bracket sets are closed.
 bool validPart(const QString& part, int minLength, int maxLength) {
     static const QRegularExpression chars(QStringLiteral("^[A-Za-z0-9_\\-?*\\[\\]!]+$"));
     if (!chars.match(part).hasMatch())
         return false;
-    if (!hasWildcard(part))
+    if (!globHasWildcard(part))
         return part.size() >= minLength && part.size() <= maxLength && !part.contains('!') &&
                !part.contains(']');
-    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(part)).isValid();
+    return globWellFormed(part);
 }
 
 bool parseSelector(const QString& text, CliChannel* channel) {
@@ -43,7 +39,8 @@ bool parseSelector(const QString& text, CliChannel* channel) {
         return false;
     channel->sta = parts[0];
     channel->chn = parts[1];
-    channel->wildcard = hasWildcard(parts[0]) || hasWildcard(parts[1]) || hasWildcard(loc);
+    channel->wildcard =
+        globHasWildcard(parts[0]) || globHasWildcard(parts[1]) || globHasWildcard(loc);
     if (noLocation)
         channel->loc = kNoLocation;
     else if (loc.isEmpty())
@@ -53,19 +50,13 @@ bool parseSelector(const QString& text, CliChannel* channel) {
     return true;
 }
 
-bool matches(const QString& pattern, const QString& code) {
-    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
-                                QRegularExpression::CaseInsensitiveOption);
-    return re.match(code).hasMatch();
-}
-
 bool selects(const CliChannel& selector, const CNRTSSTAINFO& station,
              const CNRTSCHANINFO& channel) {
     const QString loc =
         selector.loc == kNoLocation ? QString::fromLatin1(STREAM_NO_LOCATION) : selector.loc;
-    return matches(selector.sta, station.name.trimmed()) &&
-           matches(selector.chn, channel.name.trimmed()) &&
-           matches(loc, locationToken(channel.lcode));
+    return globMatches(selector.sta, station.name.trimmed()) &&
+           globMatches(selector.chn, channel.name.trimmed()) &&
+           globMatches(loc, locationToken(channel.lcode));
 }
 
 bool sameStream(const CliChannel& a, const CliChannel& b) {

@@ -1,5 +1,7 @@
 #include "output/WfdiscReader.h"
 
+#include "output/RegularFile.h"
+
 #include <QFile>
 
 #include <charconv>
@@ -21,6 +23,9 @@ constexpr int kSeparators[] = {6,   15,  33,  42,  51,  60,  78,  87,  99, 116,
 constexpr int kLineWidth = 283;
 // More samples than any data file could hold; keeps byte counts far from overflow.
 constexpr int64_t kMaxSamples = int64_t(1) << 40;
+// Times beyond this many seconds from 1970 (before 1653 or after 2286) are no sample times: a
+// picture of them could not be drawn nor a span computed.
+constexpr double kMaxTime = 1e10;
 // Fields of a line written with blanks between them; lddate, the last, may hold blanks too.
 enum Field {
     STA,
@@ -112,7 +117,7 @@ QString badValue(const char* column, const QByteArray& text, const char* what) {
 }
 
 bool readNumbers(const RawFields& f, WfdiscRow* row, QString* error) {
-    if (!parseNumber(f.time, &row->time) || !std::isfinite(row->time))
+    if (!parseNumber(f.time, &row->time) || !(std::fabs(row->time) <= kMaxTime))
         *error = badValue("time", f.time, "is not a time");
     else if (!parseNumber(f.nsamp, &row->nsamp) || row->nsamp < 0 || row->nsamp > kMaxSamples)
         *error = badValue("nsamp", f.nsamp, "is not a sample count");
@@ -121,6 +126,8 @@ bool readNumbers(const RawFields& f, WfdiscRow* row, QString* error) {
         *error = badValue("samprate", f.samprate, "is not a positive sample rate");
     else if (!parseNumber(f.foff, &row->foff) || row->foff < 0)
         *error = badValue("foff", f.foff, "is not a file offset");
+    else if (row->nsamp > 0 && !(row->time + double(row->nsamp - 1) / row->samprate <= kMaxTime))
+        *error = badValue("samprate", f.samprate, "puts the last sample past the year 2286");
     else {
         // endtime is only informative: the samples define where a segment ends.
         if (!parseNumber(f.endtime, &row->endtime))
@@ -156,27 +163,71 @@ QString wfdiscRowName(const WfdiscRow& row) {
     return QStringLiteral("row %1 (%2)").arg(row.line).arg(QString::fromLatin1(names));
 }
 
+namespace {
+
+// Reads the next line (without its end) into *line, at most kMaxLineBytes of it: the rest of a
+// longer line is skipped unread into memory and *tooLong set. False at the end of the file.
+bool readBoundedLine(QFile& file, QByteArray* line, bool* tooLong) {
+    char buffer[kMaxLineBytes + 2];
+    const qint64 n = file.readLine(buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    *line = QByteArray(buffer, int(n));
+    *tooLong = false;
+    if (line->endsWith('\n')) {
+        line->chop(1);
+    } else if (n > kMaxLineBytes) {
+        *tooLong = true;
+        for (qint64 more = n; more == qint64(sizeof buffer) - 1 && buffer[more - 1] != '\n';)
+            more = file.readLine(buffer, sizeof buffer);
+    }
+    if (line->endsWith('\r'))
+        line->chop(1);
+    return true;
+}
+
+void addProblem(WfdiscTable* table, int line, const QString& message) {
+    if (table->problems.size() < kMaxProblems)
+        table->problems.push_back({line, message});
+    else
+        ++table->problemsNotListed;
+}
+
+} // namespace
+
 bool readWfdiscTable(const QString& path, WfdiscTable* table, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    QFile file;
+    QString reason;
+    if (!openRegularFile(path, &file, &reason)) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, reason);
         return false;
     }
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
+    QByteArray line;
+    bool tooLong = false;
+    for (int number = 1; readBoundedLine(file, &line, &tooLong); ++number) {
+        WfdiscRow row;
+        row.line = number;
+        if (tooLong) {
+            addProblem(
+                table, number,
+                wfdiscRowName(row) +
+                    QStringLiteral(": longer than %1 bytes, no wfdisc line").arg(kMaxLineBytes));
+            continue;
+        }
         if (line.trimmed().isEmpty())
             continue;
-        WfdiscRow row;
-        row.line = i + 1;
+        if (table->rows.size() == kMaxRows) {
+            addProblem(table, number,
+                       wfdiscRowName(row) + QStringLiteral(": the table has more than %1 rows; "
+                                                           "the rest is not read")
+                                                .arg(kMaxRows));
+            break;
+        }
         QString message;
         if (parseWfdiscLine(line, &row, &message))
             table->rows.push_back(row);
         else
-            table->problems.push_back(
-                {row.line, wfdiscRowName(row) + QStringLiteral(": ") + message});
+            addProblem(table, number, wfdiscRowName(row) + QStringLiteral(": ") + message);
     }
     return true;
 }

@@ -29,23 +29,33 @@ struct WfdiscProblem {
     QString message;
 };
 
-// What a table holds: its readable rows and the lines that could not be read, in file order.
+// Bounds that keep the memory a table takes small whatever the file holds: a line longer than
+// any wfdisc line, rows beyond the first kMaxRows and problems beyond the first kMaxProblems
+// are not kept.
+constexpr int kMaxLineBytes = 1024;
+constexpr size_t kMaxRows = 200000;
+constexpr size_t kMaxProblems = 1000;
+
+// What a table holds: its readable rows and the lines that could not be read, in file order
+// (the first kMaxProblems of them; problemsNotListed counts the others).
 struct WfdiscTable {
     std::vector<WfdiscRow> rows;
     std::vector<WfdiscProblem> problems;
+    int64_t problemsNotListed = 0;
 };
 
 // Reads one line. Lines of the fixed CSS 3.0 layout (at least 283 characters with blanks
 // between the columns) are read by column; other lines are read as 19 or more fields separated
 // by blanks (lddate may hold blanks). Numbers are read locale-independently. Returns false and
 // sets *error (without the row prefix) when the line has neither form, a number does not read,
-// time is not finite, nsamp is negative or beyond 2^40, foff is negative, or samprate is not a
-// positive finite number.
+// time is not within 1e10 s of 1970, nsamp is negative or beyond 2^40, foff is negative,
+// samprate is not a positive finite number, or the last sample would fall beyond 1e10 s.
 bool parseWfdiscLine(const QByteArray& line, WfdiscRow* row, QString* error);
 
 // Reads the table at path. Blank lines are skipped; every other line that does not read gives a
 // message "row N: ..." (with the station and channel when those could be read) and the rest of
-// the table is still read. Returns false, with *error set, only when the file cannot be opened.
+// the table is still read. Returns false, with *error set, only when the file cannot be opened
+// or is no regular file (a FIFO or a device is never read).
 bool readWfdiscTable(const QString& path, WfdiscTable* table, QString* error);
 
 // "row N (STA CHAN)": how messages name a row.

@@ -4,7 +4,7 @@
 # channels into ./demo-output/, whose wfdisc rows are then printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cli=build/plain/app/parvane-cli
+cli=build/plain/bin/parvane-cli
 out=demo-output
 isi_port=$ISI_PORT
 xfer_port=$XFER_PORT

@@ -19,7 +19,7 @@ fi
 # The simulated server on free loopback ports, for as long as this script runs (four hours at
 # most should the script be killed outright).
 log=$(mktemp)
-build/plain/tools/nrts-sim --isi-port 0 --xfer-port 0 --lifetime 14400 >"$log" &
+build/plain/bin/nrts-sim --isi-port 0 --xfer-port 0 --lifetime 14400 >"$log" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 50); do
@@ -64,4 +64,4 @@ mv "$next" "$ini"
 
 echo "== parvane in ./demo: press \"Query server\", check a station, then \"Get data\""
 cd demo
-../build/plain/app/parvane
+../build/plain/bin/parvane

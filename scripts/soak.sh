@@ -12,4 +12,4 @@ shift || true
 dir=build/soak
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DPARVANE_BENCH=OFF >/dev/null
 cmake --build "$dir" --target parvane-soak -j "$(nproc)"
-"$dir/tools/parvane-soak" --fetches "$fetches" "$@"
+"$dir/bin/parvane-soak" --fetches "$fetches" "$@"

@@ -8,6 +8,7 @@
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "catalogue/CodeGlob.h"
 #include "ui/ChannelTableItem.h"
 #include "ui/CodeCell.h"
 #include "ui/DateTimeEdit.h"
@@ -21,7 +22,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegExp>
 #include <QStatusBar>
 #include <QTableWidget>
 
@@ -340,8 +340,7 @@ void ParvaneDlg::selectWildButton_clicked() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     channelMask = dialog.mask();
-    const QRegExp pattern(channelMask, Qt::CaseInsensitive, QRegExp::Wildcard);
-    markShownChannels([&](int row) { return pattern.exactMatch(cellText(IDC_CHAN, row, 1)); },
+    markShownChannels([&](int row) { return globMatches(channelMask, cellText(IDC_CHAN, row, 1)); },
                       true);
 }
 
@@ -449,11 +448,10 @@ void ParvaneDlg::updateSelectedCount() {
 
 void ParvaneDlg::staFilter_textChanged(const QString& text) {
     const QString filter = text.trimmed();
-    const QRegExp pattern(filter, Qt::CaseInsensitive, QRegExp::Wildcard);
     for (int row = 0; row < IDC_STA->rowCount(); ++row) {
         const QString code = cellText(IDC_STA, row, 1);
         const bool shown = filter.isEmpty() || code.contains(filter, Qt::CaseInsensitive) ||
-                           pattern.exactMatch(code);
+                           globMatches(filter, code);
         IDC_STA->setRowHidden(row, !shown);
     }
 }

@@ -55,6 +55,11 @@ RetrievalSettings& ParvaneResults::retrievalSettings() {
     return settings;
 }
 
+QString& ParvaneResults::programFolder() {
+    static QString folder;
+    return folder;
+}
+
 QString ParvaneResults::viewerProgram() {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
     store.beginGroup(QStringLiteral("-CONFIG-"));
@@ -62,7 +67,9 @@ QString ParvaneResults::viewerProgram() {
     store.endGroup();
     if (!configured.trimmed().isEmpty())
         return configured.trimmed();
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath("vantler");
+    const QString folder =
+        programFolder().isEmpty() ? QCoreApplication::applicationDirPath() : programFolder();
+    const QString beside = QDir(folder).filePath("vantler");
     if (QFileInfo(beside).isExecutable())
         return beside;
     const QString onPath = QStandardPaths::findExecutable(QStringLiteral("vantler"));
@@ -174,7 +181,12 @@ void ParvaneResults::languageChange() {
     PushButtonSTOP->setText(langText(lang, "Break / Stop", "Прервать / Остановить"));
     PushButtonOK->setText(langText(lang, "View Data", "Посмотреть данные"));
     PushButtonCANCEL->setText(langText(lang, "Exit", "Выход"));
-    m_viewerFailedText = langText(lang, "Failed to run Vantler!", "Не удалось запустить Vantler!");
+    m_viewerFailedText = langText(
+        lang,
+        "Failed to run Vantler!\nTried: %1\nThe key VIEWER= in the section -CONFIG- of "
+        "Parvane.ini chooses another viewer.",
+        "Не удалось запустить Vantler!\nЗапускалась программа: %1\nДругую программу просмотра "
+        "задаёт ключ VIEWER= в разделе -CONFIG- файла Parvane.ini.");
 }
 
 void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
@@ -296,10 +308,14 @@ QString ParvaneResults::connectFailureText() const {
 }
 
 void ParvaneResults::PushButtonOK_clicked() {
-    if (!userPrompts().startProgram(viewerProgram(), {m_job->request().outputFile}))
-        userPrompts().message(this, QMessageBox::Warning, QStringLiteral("Parvane"),
-                              m_viewerFailedText);
-    accept();
+    const QString viewer = viewerProgram();
+    if (userPrompts().startProgram(viewer, {m_job->request().outputFile})) {
+        accept();
+        return;
+    }
+    // The table stays on screen: the operator can read it, fix the setting and try again.
+    userPrompts().message(this, QMessageBox::Warning, QStringLiteral("Parvane"),
+                          m_viewerFailedText.arg(QDir::toNativeSeparators(viewer)));
 }
 
 void ParvaneResults::PushButtonCANCEL_clicked() {

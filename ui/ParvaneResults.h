@@ -40,8 +40,11 @@ public:
     // How the jobs talk to their server (the protocols' defaults); tests shorten the delays.
     static RetrievalSettings& retrievalSettings();
 
-    // The viewer program: the "VIEWER" key of "-CONFIG-" when set, else "vantler" beside this
-    // program, else "vantler" on the search path.
+    // The folder of this program, where the viewer is looked for first; empty (the default)
+    // for the folder of the running program. Tests point it at a build tree's programs.
+    static QString& programFolder();
+    // The viewer program: the "VIEWER" key of "-CONFIG-" when set, else "vantler" in
+    // programFolder(), else "vantler" on the search path.
     static QString viewerProgram();
 
     bool finished() const { return m_finished; }

@@ -7,7 +7,7 @@ QString DialogFileChooser::openFile(QWidget* parent, const QString& caption,
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
-QString DialogFileChooser::saveFile(QWidget* parent, const QString& caption,
-                                    const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+QString DialogFileChooser::saveFile(QWidget* parent, const QString& caption, const QString& filter,
+                                    const QString& proposed) {
+    return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
 }

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-MinMaxPyramid::MinMaxPyramid(SampleVector samples) : m_samples(std::move(samples)) {
-    build();
-}
-
 namespace {
 
 float lowOf(float v) {
@@ -22,31 +18,107 @@ float highOf(const MinMax& m) {
     return m.max;
 }
 
-// One level up: the min/max of each block of kFanOut elements. The comparisons are written as
-// selects that keep the running value when an element is NaN, in a loop the compiler can
-// vectorise.
+// The min/max of elements [first, last). The comparisons are written as selects that keep the
+// running value when an element is NaN, in a loop the compiler can vectorise.
+template <typename Element> MinMax extremes(const Element* first, const Element* last) {
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+    for (; first != last; ++first) {
+        const float l = lowOf(*first);
+        const float h = highOf(*first);
+        lo = l < lo ? l : lo;
+        hi = h > hi ? h : hi;
+    }
+    return {lo, hi};
+}
+
+// One level up: the min/max of each block of kFanOut elements.
 template <typename Elements> std::vector<MinMax> summarize(const Elements& below) {
     constexpr size_t fanOut = MinMaxPyramid::kFanOut;
     std::vector<MinMax> level((below.size() + fanOut - 1) / fanOut);
     for (size_t b = 0; b < level.size(); ++b) {
         const size_t end = std::min(below.size(), (b + 1) * fanOut);
-        float lo = std::numeric_limits<float>::infinity();
-        float hi = -lo;
-        for (size_t i = b * fanOut; i < end; ++i) {
-            const float l = lowOf(below[i]);
-            const float h = highOf(below[i]);
-            lo = l < lo ? l : lo;
-            hi = h > hi ? h : hi;
-        }
-        level[b] = {lo, hi};
+        level[b] = extremes(below.data() + b * fanOut, below.data() + end);
     }
     return level;
 }
 
 } // namespace
 
-void MinMaxPyramid::build() {
-    std::vector<MinMax> level = summarize(m_samples);
+MinMaxPyramid::MinMaxPyramid(SampleVector samples)
+    : m_count(int64_t(samples.size())), m_samples(std::move(samples)) {
+    finish();
+}
+
+MinMaxPyramid::MinMaxPyramid(int64_t count, int finest) : m_finest(finest) {
+    if (finest == 0) {
+        m_samples.reserve(size_t(count));
+        return;
+    }
+    m_levels.resize(size_t(finest));
+    m_levels.back().reserve(size_t((count + blockOf(finest) - 1) / blockOf(finest)));
+}
+
+int64_t MinMaxPyramid::blockOf(int level) {
+    int64_t block = 1;
+    for (int i = 0; i < level; ++i)
+        block *= kFanOut;
+    return block;
+}
+
+int MinMaxPyramid::coarsestLevel(int64_t count) {
+    int level = 1;
+    while (blockOf(level) < count)
+        ++level;
+    return level;
+}
+
+int64_t MinMaxPyramid::bytesFor(int64_t count, int finest) {
+    int64_t bytes = finest == 0 ? count * int64_t(sizeof(float)) : 0;
+    for (int level = std::max(finest, 1); level <= coarsestLevel(count); ++level) {
+        const int64_t block = blockOf(level);
+        bytes += (count + block - 1) / block * int64_t(sizeof(MinMax));
+    }
+    return bytes;
+}
+
+void MinMaxPyramid::append(const float* values, int64_t n) {
+    m_count += n;
+    if (m_finest == 0) {
+        m_samples.insert(m_samples.end(), values, values + n);
+        return;
+    }
+    const int64_t block = blockOf(m_finest);
+    std::vector<MinMax>& finest = m_levels.back();
+    while (n > 0) {
+        const int64_t take = std::min(n, block - m_pendingCount);
+        m_pending.add(extremes(values, values + take));
+        m_pendingCount += take;
+        values += take;
+        n -= take;
+        if (m_pendingCount == block) {
+            finest.push_back(m_pending);
+            m_pending = MinMax();
+            m_pendingCount = 0;
+        }
+    }
+}
+
+void MinMaxPyramid::finish() {
+    if (m_finest == 0) {
+        buildAbove(summarize(m_samples));
+        return;
+    }
+    std::vector<MinMax> level = std::move(m_levels.back());
+    m_levels.pop_back();
+    if (m_pendingCount > 0)
+        level.push_back(m_pending);
+    m_pending = MinMax();
+    m_pendingCount = 0;
+    buildAbove(std::move(level));
+}
+
+void MinMaxPyramid::buildAbove(std::vector<MinMax> level) {
     while (level.size() > 1) {
         std::vector<MinMax> upper = summarize(level);
         m_levels.push_back(std::move(level));
@@ -88,5 +160,6 @@ MinMax MinMaxPyramid::range(int64_t begin, int64_t end) const {
     end = std::min<int64_t>(end, size());
     if (begin >= end)
         return MinMax();
-    return levelRange(0, begin, end);
+    const int64_t block = blockOf(m_finest);
+    return levelRange(m_finest, begin / block, (end + block - 1) / block);
 }

@@ -33,14 +33,35 @@ struct MinMax {
 // 16 samples, level 2 of each 256, and so on while a level has more than one block. A range
 // query reads whole blocks of the coarsest level that fits and single samples or finer blocks
 // only at its two ends, so its cost grows with the logarithm of the range, not its length.
+//
+// A segment too large for the memory at hand keeps only the levels from a coarser one up
+// (finestLevel() > 0): no samples, and ranges widened to whole blocks of that level.
 class MinMaxPyramid {
 public:
     static constexpr int kFanOut = 16;
 
     MinMaxPyramid() = default;
+    // Keeps every sample.
     explicit MinMaxPyramid(SampleVector samples);
+    // An empty pyramid to be filled by append() with `count` samples, keeping the levels from
+    // `finest` up (0: the samples too). Throws std::bad_alloc when the memory is not there.
+    MinMaxPyramid(int64_t count, int finest);
 
-    int64_t size() const { return int64_t(m_samples.size()); }
+    // The bytes a pyramid of `count` samples takes that keeps the levels from `finest` up.
+    static int64_t bytesFor(int64_t count, int finest);
+    // The coarsest level a pyramid of `count` samples may keep alone: its blocks cover all.
+    static int coarsestLevel(int64_t count);
+    // Samples per block of a level (16 to the power of the level).
+    static int64_t blockOf(int level);
+
+    // Adds samples after those appended so far (at most the count promised); finish() then
+    // builds the levels above. Never allocates beyond what the constructor reserved.
+    void append(const float* values, int64_t n);
+    void finish();
+
+    int64_t size() const { return m_count; }
+    // 0 when the samples are kept, else the finest level kept.
+    int finestLevel() const { return m_finest; }
     const SampleVector& samples() const { return m_samples; }
     // Levels above the samples (level 1 has blocks of 16 samples).
     int levels() const { return int(m_levels.size()); }
@@ -49,13 +70,18 @@ public:
     MinMax range(int64_t begin, int64_t end) const;
 
 private:
-    void build();
+    void buildAbove(std::vector<MinMax> level);
     // Min/max of elements [begin, end) of a level (0 = the samples).
     MinMax levelRange(int level, int64_t begin, int64_t end) const;
     MinMax scan(int level, int64_t begin, int64_t end) const;
 
+    int64_t m_count = 0;
+    int m_finest = 0;
     SampleVector m_samples;
     std::vector<std::vector<MinMax>> m_levels;
+    // While appending above level 0: the block of the finest level being filled.
+    MinMax m_pending;
+    int64_t m_pendingCount = 0;
 };
 
 #endif

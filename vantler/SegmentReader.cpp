@@ -1,20 +1,137 @@
 #include "vantler/SegmentReader.h"
 
+#include "output/RegularFile.h"
 #include "vantler/SampleFormat.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
 
 // Bytes read from a data file at a time.
 constexpr int64_t kChunkBytes = 1 << 20;
+constexpr double kMiB = 1024.0 * 1024.0;
 
-// The data file as the table names it, for messages.
-QString shownPath(const WfdiscRow& row) {
+QString rowMessage(const WfdiscRow& row, const QString& text) {
+    return wfdiscRowName(row) + QStringLiteral(": ") + text;
+}
+
+QString mebibytes(int64_t bytes) {
+    return QString::number(double(bytes) / kMiB, 'f', 1);
+}
+
+// Reads count samples at the file's present position into the pyramid; false on a read error
+// or when *stop was raised.
+bool readSamples(QFile& file, int64_t count, const SampleFormat& format,
+                 const std::atomic<bool>& stop, MinMaxPyramid* pyramid) {
+    const int64_t perChunk = std::min(count, kChunkBytes / format.size);
+    std::vector<unsigned char> bytes(static_cast<size_t>(perChunk * format.size));
+    std::vector<float> decoded(static_cast<size_t>(perChunk));
+    for (int64_t done = 0; done < count;) {
+        const int64_t n = std::min(count - done, perChunk);
+        if (stop.load() ||
+            file.read(reinterpret_cast<char*>(bytes.data()), n * format.size) != n * format.size)
+            return false;
+        decodeSamples(bytes.data(), n, format, decoded.data());
+        pyramid->append(decoded.data(), n);
+        done += n;
+    }
+    return true;
+}
+
+// The finest level of a pyramid of count samples that fits the budget left; -1 when none does.
+int finestLevelWithin(int64_t count, const SampleBudget& budget) {
+    const int coarsest = MinMaxPyramid::coarsestLevel(count);
+    for (int level = 0; level <= coarsest; ++level) {
+        if (MinMaxPyramid::bytesFor(count, level) <= budget.left)
+            return level;
+    }
+    return -1;
+}
+
+// Opens the row's data file and finds how many of its samples the file holds; false with a
+// message when there are none to read.
+bool openDataFile(const WfdiscRow& row, const QString& tableFolder, const SampleFormat& format,
+                  QFile* file, int64_t* count, QStringList* messages) {
+    QString reason;
+    if (!openRegularFile(dataFilePath(row, tableFolder), file, &reason)) {
+        *messages << rowMessage(
+            row, QStringLiteral("cannot open data file %1: %2").arg(shownDataPath(row), reason));
+        return false;
+    }
+    const int64_t fileSize = file->size();
+    if (row.nsamp > 0 && row.foff >= fileSize) {
+        *messages << rowMessage(row, QStringLiteral("foff %1 is past the end of data file %2 "
+                                                    "(%3 bytes)")
+                                         .arg(row.foff)
+                                         .arg(shownDataPath(row))
+                                         .arg(fileSize));
+        return false;
+    }
+    const int64_t held = (fileSize - row.foff) / format.size;
+    *count = std::min(row.nsamp, held);
+    if (*count < row.nsamp) {
+        const int64_t needed = row.nsamp * format.size;
+        *messages << rowMessage(row, QStringLiteral("data file %1 is %2 bytes short (%3 samples "
+                                                    "from offset %4 need %5 bytes, it has %6); "
+                                                    "showing the %7 samples there")
+                                         .arg(shownDataPath(row))
+                                         .arg(needed - (fileSize - row.foff))
+                                         .arg(row.nsamp)
+                                         .arg(row.foff)
+                                         .arg(needed)
+                                         .arg(fileSize - row.foff)
+                                         .arg(*count));
+    }
+    return true;
+}
+
+// The pyramid of the row's count samples within the budget, or false with a message.
+bool readWithinBudget(const WfdiscRow& row, QFile& file, int64_t count, const SampleFormat& format,
+                      SampleBudget* budget, const std::atomic<bool>& stop, MinMaxPyramid* out,
+                      QStringList* messages) {
+    const int finest = finestLevelWithin(count, *budget);
+    if (finest < 0) {
+        *messages << rowMessage(row, QStringLiteral("the memory budget of %1 MiB is used up; its "
+                                                    "%2 samples are not shown")
+                                         .arg(mebibytes(budget->total))
+                                         .arg(count));
+        return false;
+    }
+    if (finest > 0)
+        *messages << rowMessage(row, QStringLiteral("its %1 samples do not fit the memory budget "
+                                                    "(%2 MiB left of %3 MiB); drawn as the least "
+                                                    "and greatest of each %4 samples")
+                                         .arg(count)
+                                         .arg(mebibytes(budget->left), mebibytes(budget->total))
+                                         .arg(MinMaxPyramid::blockOf(finest)));
+    try {
+        MinMaxPyramid pyramid(count, finest);
+        if (!file.seek(row.foff) || !readSamples(file, count, format, stop, &pyramid)) {
+            if (!stop.load())
+                *messages << rowMessage(row, QStringLiteral("cannot read data file %1: %2")
+                                                 .arg(shownDataPath(row), file.errorString()));
+            return false;
+        }
+        pyramid.finish();
+        *out = std::move(pyramid);
+    } catch (const std::bad_alloc&) {
+        *messages << rowMessage(row, QStringLiteral("not enough memory for its %1 samples; they "
+                                                    "are not shown")
+                                         .arg(count));
+        return false;
+    }
+    budget->left -= MinMaxPyramid::bytesFor(count, finest);
+    return true;
+}
+
+} // namespace
+
+QString shownDataPath(const WfdiscRow& row) {
     const QString file = QString::fromLocal8Bit(row.dfile);
     if (row.dir.isEmpty() || row.dir == "-")
         return file;
@@ -22,86 +139,35 @@ QString shownPath(const WfdiscRow& row) {
 }
 
 QString dataFilePath(const WfdiscRow& row, const QString& tableFolder) {
-    return QDir(tableFolder).filePath(shownPath(row));
+    return QDir(tableFolder).filePath(shownDataPath(row));
 }
 
-QString rowMessage(const WfdiscRow& row, const QString& text) {
-    return wfdiscRowName(row) + QStringLiteral(": ") + text;
+bool outsideTableFolder(const WfdiscRow& row, const QString& tableFolder) {
+    const QString relative =
+        QDir(tableFolder).relativeFilePath(QDir::cleanPath(dataFilePath(row, tableFolder)));
+    return relative == QLatin1String("..") || relative.startsWith(QLatin1String("../"));
 }
 
-// Reads count samples at the file's present position and appends them to samples; false on
-// a read error. The samples are decoded a chunk at a time, so the big vector is written once.
-bool readSamples(QFile& file, int64_t count, const SampleFormat& format, SampleVector* samples) {
-    samples->reserve(size_t(count));
-    const int64_t perChunk = std::min(count, kChunkBytes / format.size);
-    std::vector<unsigned char> bytes(static_cast<size_t>(perChunk * format.size));
-    std::vector<float> decoded(static_cast<size_t>(perChunk));
-    for (int64_t done = 0; done < count;) {
-        const int64_t n = std::min(count - done, perChunk);
-        if (file.read(reinterpret_cast<char*>(bytes.data()), n * format.size) != n * format.size)
-            return false;
-        decodeSamples(bytes.data(), n, format, decoded.data());
-        samples->insert(samples->end(), decoded.begin(), decoded.begin() + n);
-        done += n;
-    }
-    return true;
-}
-
-} // namespace
-
-bool readSegment(const WfdiscRow& row, const QString& tableFolder, Segment* segment,
-                 QString* message) {
+bool readSegment(const WfdiscRow& row, const QString& tableFolder, SampleBudget* budget,
+                 const std::atomic<bool>& stop, Segment* segment, QStringList* messages) {
     SampleFormat format;
     if (!SampleFormat::fromDatatype(row.datatype, &format)) {
-        *message = rowMessage(row, QStringLiteral("unknown datatype \"%1\"; its samples are not "
-                                                  "shown")
-                                       .arg(QString::fromLatin1(row.datatype)));
+        *messages << rowMessage(row, QStringLiteral("unknown datatype \"%1\"; its samples are "
+                                                    "not shown")
+                                         .arg(QString::fromLatin1(row.datatype)));
         return false;
     }
     if (row.dfile.isEmpty() || row.dfile == "-") {
-        *message = rowMessage(row, QStringLiteral("names no data file"));
+        *messages << rowMessage(row, QStringLiteral("names no data file"));
         return false;
     }
-    QFile file(dataFilePath(row, tableFolder));
-    if (!file.open(QIODevice::ReadOnly)) {
-        *message = rowMessage(
-            row,
-            QStringLiteral("cannot open data file %1: %2").arg(shownPath(row), file.errorString()));
+    QFile file;
+    int64_t count = 0;
+    if (!openDataFile(row, tableFolder, format, &file, &count, messages))
         return false;
-    }
-    const int64_t fileSize = file.size();
-    if (row.nsamp > 0 && row.foff >= fileSize) {
-        *message = rowMessage(row, QStringLiteral("foff %1 is past the end of data file %2 "
-                                                  "(%3 bytes)")
-                                       .arg(row.foff)
-                                       .arg(shownPath(row))
-                                       .arg(fileSize));
-        return false;
-    }
-    const int64_t held = (fileSize - row.foff) / format.size;
-    const int64_t count = std::min(row.nsamp, held);
-    if (count < row.nsamp) {
-        const int64_t needed = row.nsamp * format.size;
-        *message = rowMessage(row, QStringLiteral("data file %1 is %2 bytes short (%3 samples "
-                                                  "from offset %4 need %5 bytes, it has %6); "
-                                                  "showing the %7 samples there")
-                                       .arg(shownPath(row))
-                                       .arg(needed - (fileSize - row.foff))
-                                       .arg(row.nsamp)
-                                       .arg(row.foff)
-                                       .arg(needed)
-                                       .arg(fileSize - row.foff)
-                                       .arg(count));
-    }
-    SampleVector samples;
-    if (count > 0 && (!file.seek(row.foff) || !readSamples(file, count, format, &samples))) {
-        *message = rowMessage(
-            row,
-            QStringLiteral("cannot read data file %1: %2").arg(shownPath(row), file.errorString()));
-        return false;
-    }
     segment->time = row.time;
     segment->samprate = row.samprate;
-    segment->samples = MinMaxPyramid(std::move(samples));
-    return count > 0;
+    if (count == 0)
+        return false;
+    return readWithinBudget(row, file, count, format, budget, stop, &segment->samples, messages);
 }

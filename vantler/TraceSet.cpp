@@ -1,13 +1,19 @@
 #include "vantler/TraceSet.h"
 
+#include "output/ControlEscape.h"
 #include "output/WfdiscReader.h"
 #include "vantler/SegmentReader.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <map>
+#include <new>
+#include <set>
 #include <utility>
+
+#include <unistd.h>
 
 QString Trace::name() const {
     // Parvane writes the channel code followed by a two-character location code.
@@ -63,37 +69,70 @@ Trace& traceFor(TraceSet& set, std::map<std::pair<QByteArray, QByteArray>, size_
 
 } // namespace
 
-std::shared_ptr<TraceSet> loadTraceSet(const QString& path) {
-    auto set = std::make_shared<TraceSet>();
-    set->path = path;
-    WfdiscTable table;
-    QString error;
-    set->tableRead = readWfdiscTable(path, &table, &error);
-    if (!set->tableRead) {
-        set->messages << error;
-        return set;
-    }
-    const QString folder = QFileInfo(path).absolutePath();
+int64_t defaultSampleBudget() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return int64_t(1) << 30;
+    return int64_t(pages) * pageSize / 4;
+}
+
+namespace {
+
+// Reads the rows of a read table into the set; may throw std::bad_alloc.
+void readRows(const WfdiscTable& table, const QString& folder, const LoadOptions& options,
+              TraceSet* set) {
+    static const std::atomic<bool> never{false};
+    const std::atomic<bool>& stop = options.stop ? *options.stop : never;
+    SampleBudget budget(options.sampleBudget);
     std::map<std::pair<QByteArray, QByteArray>, size_t> index;
+    std::set<QString> outside;
     auto problem = table.problems.begin();
     for (const WfdiscRow& row : table.rows) {
+        if (stop.load())
+            return;
         // Messages in the order of the lines they are about.
         for (; problem != table.problems.end() && problem->line < row.line; ++problem)
             set->messages << problem->message;
+        const QString dataFile = QDir::cleanPath(dataFilePath(row, folder));
+        if (outsideTableFolder(row, folder) && outside.insert(dataFile).second)
+            set->messages << wfdiscRowName(row) +
+                                 QStringLiteral(": reads data file %1 outside the table's folder")
+                                     .arg(dataFile);
         Trace& trace = traceFor(*set, index, row);
         Segment segment;
-        QString message;
-        const bool read = readSegment(row, folder, &segment, &message);
-        if (!message.isEmpty())
-            set->messages << message;
-        if (read)
+        if (readSegment(row, folder, &budget, stop, &segment, &set->messages))
             trace.segments.push_back(std::move(segment));
     }
     for (; problem != table.problems.end(); ++problem)
         set->messages << problem->message;
+    if (table.problemsNotListed > 0)
+        set->messages
+            << QStringLiteral("%1 more lines could not be read").arg(table.problemsNotListed);
     for (Trace& trace : set->traces) {
         std::sort(trace.segments.begin(), trace.segments.end(),
                   [](const Segment& a, const Segment& b) { return a.time < b.time; });
     }
+}
+
+} // namespace
+
+std::shared_ptr<TraceSet> loadTraceSet(const QString& path, const LoadOptions& options) {
+    auto set = std::make_shared<TraceSet>();
+    set->path = path;
+    WfdiscTable table;
+    QString error;
+    try {
+        set->tableRead = readWfdiscTable(path, &table, &error);
+        if (!set->tableRead)
+            set->messages << error;
+        else
+            readRows(table, QFileInfo(path).absolutePath(), options, set.get());
+    } catch (const std::bad_alloc&) {
+        set->traces.clear();
+        set->messages << QStringLiteral("not enough memory to read %1").arg(path);
+    }
+    for (QString& message : set->messages)
+        message = escapeControls(message);
     return set;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,9 +49,24 @@ struct TraceSet {
     ViewRange wholeRange() const;
 };
 
+// A quarter of the physical memory: what the samples of a table may take by default.
+int64_t defaultSampleBudget();
+
+// How a table is read.
+struct LoadOptions {
+    // Bytes the samples and their summaries may take in all; beyond it rows are drawn from
+    // coarser summaries, with a message saying so.
+    int64_t sampleBudget = defaultSampleBudget();
+    // Raised by another thread: reading ends at the next block and the set is left partial.
+    const std::atomic<bool>* stop = nullptr;
+};
+
 // Reads the table at path and the samples of each row from its data file (dir relative to the
-// table's folder unless absolute). Every readable sample is kept: a short data file gives the
-// samples it holds, with a message naming the row. Never writes anything.
-std::shared_ptr<TraceSet> loadTraceSet(const QString& path);
+// table's folder unless absolute). Only regular files are read, and the memory taken is bounded
+// whatever they hold: every readable sample is summarised, and kept within the budget. A short
+// data file gives the samples it holds, with a message naming the row; a data file outside the
+// table's folder is read and named in a message. Control characters in the messages are
+// escaped. Never writes anything, never throws.
+std::shared_ptr<TraceSet> loadTraceSet(const QString& path, const LoadOptions& options = {});
 
 #endif

@@ -61,7 +61,9 @@ TraceSketch sketchTrace(const Trace& trace, const PlotLayout& layout) {
         // One sample beyond each edge, so lines run out of the picture instead of stopping short.
         const int64_t first = std::max<int64_t>(indexAtOrAfter(s, view.begin) - 1, 0);
         const int64_t last = std::min(indexAtOrAfter(s, view.end) + 1, s.samples.size());
-        if (double(last - first) <= kSamplesPerColumnForPoints * layout.plot().width())
+        // A segment summarised above its samples is drawn from its blocks at any zoom.
+        if (s.samples.finestLevel() == 0 &&
+            double(last - first) <= kSamplesPerColumnForPoints * layout.plot().width())
             addPoints(s, layout, first, last, &sketch);
         else
             addColumns(s, layout, &sketch);

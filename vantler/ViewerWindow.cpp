@@ -1,13 +1,16 @@
 #include "vantler/ViewerWindow.h"
 
+#include "output/ControlEscape.h"
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceView.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeySequence>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
@@ -33,15 +36,21 @@ ViewerWindow::ViewerWindow(int lang, QWidget* parent)
     setCentralWidget(m_view);
     buildActions();
     buildDocks();
-    connect(m_view, &TraceView::rangeChanged, this, [this] {
+    // The span shown is a permanent part of the status bar: menus and messages pass it by.
+    auto* span = new QLabel(this);
+    span->setObjectName(QStringLiteral("spanLabel"));
+    statusBar()->addPermanentWidget(span);
+    connect(m_view, &TraceView::rangeChanged, this, [this, span] {
         const ViewRange& r = m_view->range();
-        statusBar()->showMessage(formatUtc(r.begin) + QStringLiteral(" - ") + formatUtc(r.end));
+        span->setText(formatUtc(r.begin) + QStringLiteral(" - ") + formatUtc(r.end));
     });
     updateTitle(QString());
     resize(1200, 700);
 }
 
 ViewerWindow::~ViewerWindow() {
+    // A table still being read is given up at its next block: closing does not wait for it.
+    m_stopLoading->store(true);
     if (m_loader)
         m_loader->wait();
 }
@@ -107,7 +116,11 @@ void ViewerWindow::startLoader(const QString& path) {
     m_loaded = std::make_shared<std::shared_ptr<TraceSet>>();
     statusBar()->showMessage(m_texts.loading.arg(QFileInfo(path).fileName()));
     // The thread gets its own copies of what it needs and fills only its result holder.
-    m_loader = QThread::create([path, result = m_loaded] { *result = loadTraceSet(path); });
+    m_loader = QThread::create([path, result = m_loaded, stop = m_stopLoading] {
+        LoadOptions options;
+        options.stop = stop.get();
+        *result = loadTraceSet(path, options);
+    });
     connect(m_loader, &QThread::finished, this, &ViewerWindow::loaderFinished);
     m_loader->start();
 }
@@ -128,7 +141,7 @@ void ViewerWindow::showTraceSet(std::shared_ptr<TraceSet> set) {
     resizeDocks({m_messageDock}, {kMessageDockHeight}, Qt::Vertical);
     if (!set->tableRead) {
         // The table shown so far stays.
-        statusBar()->showMessage(m_texts.openFailed.arg(m_loadingPath));
+        statusBar()->showMessage(m_texts.openFailed.arg(escapeControls(m_loadingPath)));
         emit loaded(false, messages);
         return;
     }
@@ -165,8 +178,22 @@ bool ViewerWindow::exportPng(const QString& path) {
     return image.save(path, "PNG");
 }
 
+QString ViewerWindow::proposedPngPath() const {
+    const TraceSet* set = m_view->traceSet();
+    if (!set)
+        return QStringLiteral("vantler.png");
+    const QFileInfo table(set->path);
+    return table.dir().filePath(table.completeBaseName() + QStringLiteral(".png"));
+}
+
 void ViewerWindow::chooseAndExport() {
-    const QString path = chooser().saveFile(this, m_texts.exportPng, m_texts.pngFilter);
-    if (!path.isEmpty() && !exportPng(path))
+    QString path =
+        chooser().saveFile(this, m_texts.exportPng, m_texts.pngFilter, proposedPngPath());
+    if (path.isEmpty())
+        return;
+    // A name typed without an extension gets the one of what is written.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    if (!exportPng(path))
         statusBar()->showMessage(m_texts.exportFailed.arg(path));
 }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class QListWidget;
@@ -57,6 +58,8 @@ private:
     void startLoader(const QString& path);
     void showTraceSet(std::shared_ptr<TraceSet> set);
     void updateTitle(const QString& path);
+    // Where Export as PNG offers to write: the table's name with ".png", beside it.
+    QString proposedPngPath() const;
     FileChooser& chooser();
 
     const ViewerTexts& m_texts;
@@ -68,6 +71,7 @@ private:
     FileChooser* m_chooser = nullptr;
     QThread* m_loader = nullptr;
     std::shared_ptr<std::shared_ptr<TraceSet>> m_loaded; // filled by the loader thread
+    std::shared_ptr<std::atomic<bool>> m_stopLoading = std::make_shared<std::atomic<bool>>(false);
     QString m_loadingPath;
     QString m_nextPath;
 };

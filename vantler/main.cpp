@@ -1,4 +1,5 @@
 // vantler: the quick-look waveform viewer for the wfdisc tables Parvane writes.
+#include "output/ControlEscape.h"
 #include "vantler/CommandLine.h"
 #include "vantler/PngExport.h"
 #include "vantler/ViewerTexts.h"
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(versionText()));
         return VANTLER_EXIT_OK;
     case CommandLine::Error:
-        std::fprintf(stderr, "vantler: %s\n%s", qPrintable(c.error), qPrintable(usageText()));
+        std::fprintf(stderr, "vantler: %s\n%s", qPrintable(escapeControls(c.error)),
+                     qPrintable(usageText()));
         return VANTLER_EXIT_USAGE;
     case CommandLine::Png:
         return runPng(c, argc, argv);

@@ -193,6 +193,7 @@ const WildCase kWildCases[] = {
     {"*Z", {"ARU BHZ", "KBS BHZ", "KBS HHZ", "KBS LHZ", "KBS SHZ", "KIEV BHZ", "KIEV EHZ"}},
     {"[es]h[z]", {"KBS BHZ", "KBS SHZ", "KIEV EHZ"}},
     {"HH", {"KBS BHZ"}}, // the whole code must match
+    {"[!B]HZ", {"KBS BHZ", "KBS HHZ", "KBS LHZ", "KBS SHZ", "KIEV EHZ"}}, // a negated set
 };
 
 INSTANTIATE_TEST_SUITE_P(Masks, Wildcards, ::testing::ValuesIn(kWildCases));
@@ -351,6 +352,7 @@ const FilterCase kFilterCases[] = {
     {"*s", {"KBS"}},
     {"o?n", {"OBN"}},
     {"[ao]*", {"ARU", "OBN"}},
+    {"[!ak]*", {"OBN"}},
     {"x", {}},
 };
 

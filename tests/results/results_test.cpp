@@ -17,9 +17,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -374,21 +376,71 @@ INSTANTIATE_TEST_SUITE_P(Answers, TransferQuestionBox,
                                                         true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The viewer that cannot be started: the warning, and the dialog closes all the same.
-TEST_F(GetData, ViewerThatCannotStartIsReported) {
+// The viewer that cannot be started: the warning names the program tried and the setting that
+// chooses another, in the chosen language, and the dialog stays open with its table.
+TEST_F(GetData, ViewerThatCannotStartIsReportedAndTheTableStays) {
     startIsi();
     openWindow({"PAR1.LHZ"}, kDataStart, kDataStart + 10);
-    prompts_.fileName = out("view");
     prompts_.startSucceeds = false;
+    const struct {
+        int lang;
+        const char* first;
+        const char* setting;
+    } cases[] = {{0, "Failed to run Vantler!\nTried: ", "VIEWER= in the section -CONFIG-"},
+                 {1, "Не удалось запустить Vantler!\nЗапускалась программа: ",
+                  "VIEWER= в разделе -CONFIG-"}};
+    for (const auto& c : cases) {
+        lang = c.lang;
+        prompts_.messages.clear();
+        prompts_.started.clear();
+        prompts_.fileName = out(QStringLiteral("view%1").arg(c.lang));
+        getData([&](ParvaneResults& results) {
+            ASSERT_TRUE(waitForEnd(results));
+            results.PushButtonOK->click();
+            EXPECT_TRUE(results.isVisible());
+            EXPECT_EQ(results.IDC_CHAN->rowCount(), 1);
+            results.PushButtonCANCEL->click();
+        });
+        ASSERT_EQ(prompts_.started.size(), 1u);
+        ASSERT_EQ(prompts_.messages.size(), 1u);
+        const QString text = prompts_.messages[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.first) + prompts_.started[0][0]))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.setting))) << text.toStdString();
+        EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Warning);
+    }
+}
+
+#if defined(PARVANE_PROGRAM) && defined(VANTLER_PROGRAM)
+// "View Data" of the build tree's parvane starts the build tree's vantler, beside it, on the new
+// table; that viewer draws the table.
+TEST_F(GetData, ViewDataOfTheBuiltProgramStartsTheBuiltViewer) {
+    ParvaneResults::programFolder() = QFileInfo(QStringLiteral(PARVANE_PROGRAM)).absolutePath();
+    startIsi();
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 60);
+    prompts_.fileName = out("built");
     getData([&](ParvaneResults& results) {
         ASSERT_TRUE(waitForEnd(results));
         results.PushButtonOK->click();
         EXPECT_FALSE(results.isVisible());
     });
-    ASSERT_EQ(prompts_.messages.size(), 1u);
-    EXPECT_EQ(prompts_.messages[0].text, "Failed to run Vantler!");
-    EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Warning);
+    ParvaneResults::programFolder().clear();
+    ASSERT_EQ(prompts_.started.size(), 1u);
+    EXPECT_EQ(QFileInfo(prompts_.started[0][0]).canonicalFilePath(),
+              QFileInfo(QStringLiteral(VANTLER_PROGRAM)).canonicalFilePath());
+    EXPECT_EQ(prompts_.started[0].mid(1), QStringList({out("built.wfdisc")}));
+    EXPECT_TRUE(prompts_.messages.empty());
+
+    // The program started is the viewer: asked for a picture of the table instead of a window,
+    // it draws it.
+    QProcess viewer;
+    viewer.start(prompts_.started[0][0],
+                 QStringList({"--png", out("built.png")}) + prompts_.started[0].mid(1));
+    ASSERT_TRUE(viewer.waitForFinished(60000));
+    EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(out("built.png")));
 }
+#endif
 
 // The viewer is the configured program when "VIEWER" is set.
 TEST_F(GetData, ViewerComesFromTheConfigurationFirst) {

@@ -9,15 +9,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -26,8 +37,11 @@ constexpr double kT0 = 1609459200.0;
 class ScriptedChooser : public FileChooser {
 public:
     QString openFile(QWidget*, const QString&, const QString&) override { return toOpen; }
-    QString saveFile(QWidget*, const QString&, const QString&) override { return toSave; }
-    QString toOpen, toSave;
+    QString saveFile(QWidget*, const QString&, const QString&, const QString& offered) override {
+        proposed = offered;
+        return toSave;
+    }
+    QString toOpen, toSave, proposed;
 };
 
 class ViewerWindowTest : public ::testing::Test {
@@ -161,6 +175,40 @@ TEST_F(ViewerWindowTest, WheelSpanDragPanAndHomeChangeTheViewAsExpected) {
     EXPECT_GT(whole.begin, kT0 - 1);
 }
 
+TEST_F(ViewerWindowTest, ExportOffersTheTablesNameAndWritesAPngName) {
+    ASSERT_TRUE(openAndWait(folder.table()));
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"trial2-view", "trial2-view.png"},
+                 {"shown.png", "shown.png"},
+                 {"other.image", "other.image"}};
+    for (const auto& c : cases) {
+        chooser.toSave = folder.path(c.typed);
+        triggerAction("&Export as PNG...");
+        EXPECT_EQ(chooser.proposed, folder.path("t.png"));
+        EXPECT_FALSE(QImage(folder.path(c.written), "PNG").isNull()) << c.typed;
+        if (QString(c.typed) != c.written) {
+            EXPECT_FALSE(QFile::exists(folder.path(c.typed))) << c.typed;
+        }
+    }
+}
+
+TEST_F(ViewerWindowTest, TheSpanStaysInTheStatusBarWhenAMenuPassesOverIt) {
+    ASSERT_TRUE(openAndWait(folder.table()));
+    auto* span = window.findChild<QLabel*>("spanLabel");
+    ASSERT_NE(span, nullptr);
+    const QString shown = span->text();
+    EXPECT_TRUE(shown.contains(" - ")) << qPrintable(shown);
+    // What hovering a menu does: a status tip, then an empty one.
+    for (const QString& tip : {QStringLiteral("Open a table"), QString()}) {
+        QStatusTipEvent event(tip);
+        QApplication::sendEvent(&window, &event);
+    }
+    EXPECT_EQ(span->text(), shown);
+    EXPECT_FALSE(span->isHidden());
+}
+
 TEST_F(ViewerWindowTest, ExportWritesThePictureAsShown) {
     ASSERT_TRUE(openAndWait(folder.table()));
     chooser.toSave = folder.path("shown.png");
@@ -173,6 +221,54 @@ TEST_F(ViewerWindowTest, ExportWritesThePictureAsShown) {
         for (int x = 0; x < image.width(); ++x)
             traced += QColor(image.pixel(x, y)) == kTraceColor ? 1 : 0;
     EXPECT_GT(traced, 1000);
+}
+
+// Ends the test program with a message when not disarmed within the limit: a hang shows as a
+// failure, not as a stuck run.
+class HangGuard {
+public:
+    explicit HangGuard(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_disarmed; })) {
+                  std::fprintf(stderr, "hang: the window did not close within %d s\n",
+                               int(limit.count()));
+                  std::_Exit(1);
+              }
+          }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_disarmed = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_disarmed = false;
+    std::thread m_thread;
+};
+
+// Closing the window while a table is being read gives the reading up at its next block: the
+// window does not wait for terabytes of samples.
+TEST(ViewerQuit, ClosingWhileATableIsReadDoesNotWaitForTheReading) {
+    TableFolder folder;
+    {
+        QFile data(folder.path("huge.w"));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(data.resize(int64_t(4) << 40)); // sparse: 2^40 samples of zero
+    }
+    RowSpec row;
+    row.nsamp = int64_t(1) << 40;
+    row.dfile = "huge.w";
+    folder.addRow(row);
+    auto window = std::make_unique<ViewerWindow>(0);
+    window->openFile(folder.table());
+    HangGuard guard(std::chrono::seconds(120));
+    window.reset();
 }
 
 } // namespace

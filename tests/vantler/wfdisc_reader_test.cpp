@@ -92,6 +92,13 @@ const LineCase kLines[] = {
      false, "nsamp"},
     {"infinite time", "KIV BHZ inf -1 -1 -1 0 100 20 1.5 1.0 - - s4 - . x.w 0 -1 -", false,
      "time \"inf\""},
+    {"time far in the future", "KIV BHZ 1e300 -1 -1 -1 0 100 20 1.5 1.0 - - s4 - . x.w 0 -1 -",
+     false, "time \"1e300\" is not a time"},
+    {"time far in the past", "KIV BHZ -1e300 -1 -1 -1 0 100 20 1.5 1.0 - - s4 - . x.w 0 -1 -",
+     false, "time \"-1e300\" is not a time"},
+    {"last sample far in the future",
+     "KIV BHZ 1304426063.56 -1 -1 -1 0 100 1e-300 1.5 1.0 - - s4 - . x.w 0 -1 -", false,
+     "samprate \"1e-300\" puts the last sample past"},
 };
 
 class LineForm : public ::testing::TestWithParam<LineCase> {};
