@@ -38,8 +38,8 @@ QByteArray MiniSeedCodes::recordLocation() const {
 }
 
 QString MiniSeedCodes::text() const {
-    return printable(network) + '.' + printable(station) + '.' + printable(recordLocation()) +
-           '.' + printable(channel);
+    return printable(network) + '.' + printable(station) + '.' + printable(recordLocation()) + '.' +
+           printable(channel);
 }
 
 QString miniSeedCodeProblem(const MiniSeedCodes& codes) {

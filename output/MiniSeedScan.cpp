@@ -68,8 +68,7 @@ MiniSeedScan scanMiniSeedFile(const QString& path) {
     return scan;
 }
 
-bool readLastMiniSeedSample(const QString& path, const MiniSeedRecordInfo& record,
-                            int32_t* value) {
+bool readLastMiniSeedSample(const QString& path, const MiniSeedRecordInfo& record, int32_t* value) {
     initMiniSeedLibrary();
     QFile file(path);
     if (!record.integer || record.samples <= 0 || !file.open(QIODevice::ReadOnly) ||

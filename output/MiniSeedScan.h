@@ -39,7 +39,6 @@ MiniSeedScan scanMiniSeedFile(const QString& path);
 
 // The last sample of an integer record of the file (for the compression history of what is
 // appended after it). False when it cannot be read.
-bool readLastMiniSeedSample(const QString& path, const MiniSeedRecordInfo& record,
-                            int32_t* value);
+bool readLastMiniSeedSample(const QString& path, const MiniSeedRecordInfo& record, int32_t* value);
 
 #endif

@@ -81,8 +81,7 @@ bool MiniSeedStream::continues(Kind kind, double t0, double interval) const {
     if (kind != m_kind || !(std::fabs(interval - m_interval) <= 1e-6 * m_interval))
         return false;
     const double expected = m_anchor + double(m_anchorIndex + heldSamples()) * m_interval;
-    return std::fabs(t0 - expected) <= m_interval / 2 &&
-           dayOf(miniSeedMicroseconds(t0)) == m_day;
+    return std::fabs(t0 - expected) <= m_interval / 2 && dayOf(miniSeedMicroseconds(t0)) == m_day;
 }
 
 bool MiniSeedStream::addIntegers(double t0, double interval, const int32_t* samples,

@@ -47,20 +47,40 @@ struct RoundTripCase {
 
 const RoundTripCase kRoundTrips[] = {
     {"Steim2", MiniSeedEncoding::Steim2, 4096, false, 100, kJan1, {{0, 20000}}, 1, 1},
-    {"Steim2LargeSteps", MiniSeedEncoding::Steim2, 4096, false, 100, kJan1, {{0, 5000}}, 20000,
-     1},
+    {"Steim2LargeSteps", MiniSeedEncoding::Steim2, 4096, false, 100, kJan1, {{0, 5000}}, 20000, 1},
     {"Steim2Records512", MiniSeedEncoding::Steim2, 512, false, 20, kJan1, {{0, 3000}}, 1, 1},
     {"Steim1", MiniSeedEncoding::Steim1, 4096, false, 40, kJan1, {{0, 9000}}, 30, 1},
     {"Int32", MiniSeedEncoding::Int32, 512, false, 1, kJan1, {{0, 700}}, 100000, 1},
     {"Floats", MiniSeedEncoding::Steim2, 4096, true, 100, kJan1, {{0, 3000}}, 1, 1},
     // Runs cut anywhere, then a gap of 10 s: two segments, no record across the gap.
-    {"RunsAndAGap", MiniSeedEncoding::Steim2, 512, false, 100, kJan1,
-     {{0, 7}, {7, 993}, {1000, 1}, {1001, 499}, {2500, 1500}}, 1, 2},
+    {"RunsAndAGap",
+     MiniSeedEncoding::Steim2,
+     512,
+     false,
+     100,
+     kJan1,
+     {{0, 7}, {7, 993}, {1000, 1}, {1001, 499}, {2500, 1500}},
+     1,
+     2},
     // Microseconds in the start time, and a record cut at midnight.
-    {"AcrossMidnight", MiniSeedEncoding::Steim2, 4096, false, 100, kJan1 - 30.000123,
-     {{0, 6000}}, 1, 1},
-    {"FloatsAcrossMidnightAndAGap", MiniSeedEncoding::Int32, 512, true, 40, kJan1 - 10.5,
-     {{0, 1000}, {1100, 100}}, 1, 2},
+    {"AcrossMidnight",
+     MiniSeedEncoding::Steim2,
+     4096,
+     false,
+     100,
+     kJan1 - 30.000123,
+     {{0, 6000}},
+     1,
+     1},
+    {"FloatsAcrossMidnightAndAGap",
+     MiniSeedEncoding::Int32,
+     512,
+     true,
+     40,
+     kJan1 - 10.5,
+     {{0, 1000}, {1100, 100}},
+     1,
+     2},
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
@@ -106,8 +126,7 @@ TEST_P(MiniSeedRoundTrip, ReadsBackTheSamplesWritten) {
     ASSERT_EQ(back.size(), expected.size());
     for (size_t s = 0; s < back.size(); ++s) {
         SCOPED_TRACE(s);
-        EXPECT_EQ(back[s].startUs,
-                  std::llround((c.start + double(expected[s].first) * iv) * 1e6));
+        EXPECT_EQ(back[s].startUs, std::llround((c.start + double(expected[s].first) * iv) * 1e6));
         EXPECT_DOUBLE_EQ(back[s].rate, c.rate);
         EXPECT_EQ(back[s].samples, expected[s].second);
     }
