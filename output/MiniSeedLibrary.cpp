@@ -35,7 +35,7 @@ bool setMiniSeedHistory(MSRecord* msr, int32_t lastValue) {
 }
 
 bool restampMiniSeedRecord(char* record, int length, int64_t startUs, int sequence,
-                           int64_t* samples) {
+                           bool seriesStart, int64_t* samples) {
     MSRecord* msr = nullptr;
     if (msr_unpack(record, length, &msr, 0, 0) != MS_NOERROR) {
         msr_free(&msr);
@@ -43,6 +43,11 @@ bool restampMiniSeedRecord(char* record, int length, int64_t startUs, int sequen
     }
     msr->starttime = startUs;
     msr->sequence_number = sequence;
+    // libmseed reuses its record buffer: the flag of an earlier record may still be set.
+    if (seriesStart)
+        msr->fsdh->io_flags |= kMiniSeedSeriesStartFlag;
+    else
+        msr->fsdh->io_flags &= uint8_t(~kMiniSeedSeriesStartFlag);
     *samples = msr->samplecnt;
     const bool ok = msr_pack_header(msr, 1, 0) > 0;
     msr_free(&msr); // the record stays the caller's

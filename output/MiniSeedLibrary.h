@@ -21,8 +21,12 @@ bool addMiniSeedBlockette1001(MSRecord* msr);
 bool setMiniSeedHistory(MSRecord* msr, int32_t lastValue);
 
 // Rewrites the start time (microseconds since 1970) and the sequence number of a packed record
-// in place; *samples is its sample count. False when the record cannot be read back.
+// in place, and with seriesStart sets its "start of time series" flag; *samples is its sample
+// count. False when the record cannot be read back.
 bool restampMiniSeedRecord(char* record, int length, int64_t startUs, int sequence,
-                           int64_t* samples);
+                           bool seriesStart, int64_t* samples);
+
+// The "start of time series" bit of the I/O and clock flags of the fixed header.
+constexpr uint8_t kMiniSeedSeriesStartFlag = 0x08;
 
 #endif

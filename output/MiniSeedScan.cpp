@@ -27,6 +27,7 @@ MiniSeedRecordInfo describe(MSRecord* msr, int64_t offset) {
     info.rate = msr_samprate(msr);
     info.samples = msr->samplecnt;
     info.integer = integerEncoding(msr->encoding);
+    info.seriesStart = msr->fsdh != nullptr && (msr->fsdh->io_flags & kMiniSeedSeriesStartFlag);
     return info;
 }
 

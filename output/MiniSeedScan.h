@@ -17,7 +17,8 @@ struct MiniSeedRecordInfo {
     int64_t endUs = 0;   // last sample
     double rate = 0;     // samples per second
     int64_t samples = 0;
-    bool integer = false; // integer samples (Steim or plain integers)
+    bool integer = false;     // integer samples (Steim or plain integers)
+    bool seriesStart = false; // flagged "start of time series": the source had nothing before
 };
 
 // What a file holds, read through libmseed's reader (headers only).

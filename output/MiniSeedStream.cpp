@@ -44,7 +44,7 @@ bool validMiniSeedRecordLength(int length) {
 
 MiniSeedStream::MiniSeedStream(const MiniSeedCodes& codes, const MiniSeedFormat& format,
                                MiniSeedSink* sink)
-    : m_codes(codes), m_format(format), m_sink(sink) {
+    : m_codes(codes), m_format(format), m_sink(sink), m_expectedNext(std::nan("")) {
     initMiniSeedLibrary();
 }
 
@@ -74,7 +74,14 @@ void MiniSeedStream::continueAfter(double lastTime, double interval, int32_t las
     m_interval = interval;
     m_day = dayOf(miniSeedMicroseconds(lastTime));
     m_history = true;
+    m_seriesStart = false;
     m_lastValue = lastValue;
+}
+
+double MiniSeedStream::expectedNext() const {
+    if (m_kind == Kind::None)
+        return m_expectedNext;
+    return m_anchor + double(m_anchorIndex + heldSamples()) * m_interval;
 }
 
 bool MiniSeedStream::continues(Kind kind, double t0, double interval) const {
@@ -125,6 +132,7 @@ bool MiniSeedStream::add(Kind kind, double t0, double interval, const void* samp
 bool MiniSeedStream::addWithinDay(Kind kind, double t0, double interval, const void* samples,
                                   int64_t count) {
     if (!continues(kind, t0, interval)) {
+        const double expected = expectedNext();
         if (!pack(true))
             return false;
         m_kind = kind;
@@ -133,6 +141,7 @@ bool MiniSeedStream::addWithinDay(Kind kind, double t0, double interval, const v
         m_interval = interval;
         m_day = dayOf(miniSeedMicroseconds(t0));
         m_history = false;
+        m_seriesStart = std::isfinite(expected) && t0 > expected + interval / 2;
     }
     if (kind == Kind::Real) {
         const auto* p = static_cast<const float*>(samples);
@@ -219,7 +228,9 @@ void MiniSeedStream::takeRecord(char* record, int length) {
         return;
     const int64_t start = miniSeedMicroseconds(m_anchor + double(m_packIndex) * m_interval);
     int64_t samples = 0;
-    if (!restampMiniSeedRecord(record, length, start, m_sink->sequenceFor(start), &samples)) {
+    const bool seriesStart = m_seriesStart && m_packIndex == 0;
+    if (!restampMiniSeedRecord(record, length, start, m_sink->sequenceFor(start), seriesStart,
+                               &samples)) {
         m_error = QStringLiteral("%1: a record just made cannot be read back").arg(m_codes.text());
         m_failed = true;
         return;

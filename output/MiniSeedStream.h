@@ -36,13 +36,17 @@ public:
 //
 // Records have quality D, big-endian headers with blockettes 1000 and 1001, and the start time
 // of their first sample to the microsecond (the time of a sample is rounded to the nearest
-// microsecond). A record never spans a gap (a run not starting within half an interval of the
-// sample expected next), a change of rate or sample type, or midnight UTC: the record being
-// filled is then finished short and the next begins with the run. Only full records are made
-// while samples come; flush() finishes the last one short. A record's content depends only on
-// the samples from its own first sample on and on the sample before it in the same segment (the
-// compression history), never on how the samples were cut into runs: a stream that continues a
-// stored segment (continueAfter) writes the very bytes one uninterrupted stream would have.
+// microsecond). A segment that begins later than the sample expected next (after an earlier
+// segment of the stream, or the time given to expectNext or continueAfter) is a gap in the
+// source: its first record has the "start of time series" flag (bit 3 of the I/O flags), so
+// that a reader knows the source had nothing before it. A record never spans a gap (a run not
+// starting within half an interval of the sample expected next), a change of rate or sample type,
+// or midnight UTC: the record being filled is then finished short and the next begins with the run.
+// Only full records are made while samples come; flush() finishes the last one short. A record's
+// content depends only on the samples from its own first sample on and on the sample before it in
+// the same segment (the compression history), never on how the samples were cut into runs: a stream
+// that continues a stored segment (continueAfter) writes the very bytes one uninterrupted stream
+// would have.
 //
 // Memory: at most one record's worth of samples is held. The sink outlives the stream.
 class MiniSeedStream {
@@ -64,6 +68,9 @@ public:
     // Makes the next integer samples continue a segment already stored: the last sample stored
     // was lastValue, at lastTime, with interval. A run starting one interval later continues it.
     void continueAfter(double lastTime, double interval, int32_t lastValue);
+    // Without a segment to continue: the next sample is expected at t (data precede it). A
+    // first run starting later marks its first record as the start of a time series.
+    void expectNext(double t) { m_expectedNext = t; }
 
     // Records stored and samples in them.
     int64_t recordsWritten() const { return m_records; }
@@ -77,6 +84,8 @@ private:
     bool add(Kind kind, double t0, double interval, const void* samples, int64_t count);
     bool addWithinDay(Kind kind, double t0, double interval, const void* samples, int64_t count);
     bool continues(Kind kind, double t0, double interval) const;
+    // Time of the sample expected next: after the segment, or as expectNext said (NaN).
+    double expectedNext() const;
     // Packs the samples held: full records only, or with last all of them.
     bool pack(bool last);
     int64_t heldSamples() const;
@@ -88,11 +97,13 @@ private:
     MiniSeedFormat m_format;
     MiniSeedSink* m_sink;
     Kind m_kind = Kind::None;
-    double m_anchor = 0;       // time of sample 0 of the segment
-    double m_interval = 0;     // of the segment
-    int64_t m_anchorIndex = 0; // segment index of the first sample held
-    int64_t m_day = 0;         // UTC day of the segment
-    bool m_history = false;    // m_lastValue precedes the samples held in the segment
+    double m_anchor = 0;        // time of sample 0 of the segment
+    double m_interval = 0;      // of the segment
+    int64_t m_anchorIndex = 0;  // segment index of the first sample held
+    int64_t m_day = 0;          // UTC day of the segment
+    bool m_history = false;     // m_lastValue precedes the samples held in the segment
+    bool m_seriesStart = false; // the segment follows a gap in the source
+    double m_expectedNext;      // see expectNext; NaN when unknown
     int32_t m_lastValue = 0;
     std::vector<int32_t> m_ints;
     std::vector<float> m_floats;

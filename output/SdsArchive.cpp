@@ -37,9 +37,12 @@ QString refusal(const MiniSeedScan& scan, const MiniSeedCodes& codes) {
     return QString();
 }
 
-void addSpan(std::vector<SdsSpan>* spans, int64_t startUs, int64_t endUs, int64_t joinUs) {
+// Joins a span to the last when it follows within joinUs, or when the source had nothing
+// between them (seriesStart).
+void addSpan(std::vector<SdsSpan>* spans, int64_t startUs, int64_t endUs, int64_t joinUs,
+             bool seriesStart = false) {
     if (!spans->empty() && startUs >= spans->back().startUs &&
-        startUs - spans->back().endUs <= joinUs) {
+        (seriesStart || startUs - spans->back().endUs <= joinUs)) {
         spans->back().endUs = std::max(spans->back().endUs, endUs);
         return;
     }
@@ -63,8 +66,7 @@ QString sdsDayFilePath(const QString& root, const MiniSeedCodes& codes, int64_t 
     const QString name = QStringLiteral("%1.%2.%3.%4.D.%5.%6")
                              .arg(net, sta, QString::fromLatin1(codes.recordLocation()), cha, year)
                              .arg(tm.tm_yday + 1, 3, 10, QLatin1Char('0'));
-    return QDir(root).filePath(
-        QStringLiteral("%1/%2/%3/%4.D/%5").arg(year, net, sta, cha, name));
+    return QDir(root).filePath(QStringLiteral("%1/%2/%3/%4.D/%5").arg(year, net, sta, cha, name));
 }
 
 QString sdsPartFilePath(const QString& dayFile) {
@@ -104,7 +106,7 @@ SdsHoldings readSdsHoldings(const QString& root, const MiniSeedCodes& codes, int
                                     .arg(scan.tailBytes));
         }
         for (const MiniSeedRecordInfo& r : scan.records)
-            addSpan(&holdings.spans, r.startUs, r.endUs, joinUs);
+            addSpan(&holdings.spans, r.startUs, r.endUs, joinUs, r.seriesStart);
     }
     return holdings;
 }

@@ -31,7 +31,10 @@ struct SdsSpan {
 // What the archive holds of one stream over a range of days, read from the record headers of
 // its day files through libmseed.
 struct SdsHoldings {
-    std::vector<SdsSpan> spans; // in time order, records less than 1.5 intervals apart joined
+    // In time order; records less than 1.5 intervals apart are joined, and so is a record that
+    // starts a time series (its writer asked for the time before it and the source had nothing
+    // there: a gap of the source, not of the archive) to the span before it.
+    std::vector<SdsSpan> spans;
     // Day files that are not miniSEED or hold records of another stream, with why: left as they
     // are, and their days count as held (nothing is fetched or appended for them).
     QStringList refused;

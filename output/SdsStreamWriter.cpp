@@ -87,8 +87,7 @@ bool SdsStreamWriter::createDayFile(const char* record, int length) {
     file.close();
     if (m_seam != nullptr && m_seam->stopped)
         return true; // stopped before the rename
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(m_path).constData()) !=
-        0) {
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(m_path).constData()) != 0) {
         m_error = QStringLiteral("cannot rename %1 to %2").arg(part, m_path);
         return false;
     }

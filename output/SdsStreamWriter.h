@@ -28,8 +28,8 @@ struct SdsStopSeam {
 class SdsStreamWriter : public MiniSeedSink {
 public:
     // The writer must only be used while the archive's lock is held. seam may be null.
-    SdsStreamWriter(const QString& root, const MiniSeedCodes& codes,
-                    std::set<int64_t> refusedDays, SdsStopSeam* seam = nullptr);
+    SdsStreamWriter(const QString& root, const MiniSeedCodes& codes, std::set<int64_t> refusedDays,
+                    SdsStopSeam* seam = nullptr);
 
     int sequenceFor(int64_t startUs) override;
     bool store(const char* record, int length, int64_t startUs) override;

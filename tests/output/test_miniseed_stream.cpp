@@ -136,6 +136,15 @@ TEST_P(MiniSeedRoundTrip, ReadsBackTheSamplesWritten) {
     EXPECT_EQ(scan.tailBytes, 0);
     EXPECT_EQ(scan.records.size(), sink.starts.size());
     EXPECT_EQ(stream.recordsWritten(), int64_t(sink.starts.size()));
+    // The first record after each gap, and only it, says that a time series starts there.
+    size_t seriesStarts = 0;
+    for (const MiniSeedRecordInfo& r : scan.records) {
+        if (r.seriesStart) {
+            ++seriesStarts;
+            EXPECT_EQ(r.startUs, back[seriesStarts].startUs);
+        }
+    }
+    EXPECT_EQ(seriesStarts, back.size() - 1);
     for (const MiniSeedRecordInfo& r : scan.records) {
         EXPECT_EQ(r.length, c.recordLength);
         EXPECT_EQ(r.startUs / kDayUs, r.endUs / kDayUs) << "a record across midnight";

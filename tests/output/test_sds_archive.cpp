@@ -29,8 +29,8 @@ void writeSamples(const QString& root, int64_t first, int64_t count,
     std::vector<int32_t> v;
     for (int64_t k = first; k < first + count; ++k)
         v.push_back(int32_t(k % 1000));
-    const bool ok = stream.addIntegers(kJan1 + double(first) * 0.1, 0.1, v.data(), count) &&
-                    stream.flush();
+    const bool ok =
+        stream.addIntegers(kJan1 + double(first) * 0.1, 0.1, v.data(), count) && stream.flush();
     EXPECT_EQ(ok, seam == nullptr || !seam->stopped) << sink.error().toStdString();
 }
 
@@ -42,7 +42,8 @@ TEST(SdsArchive, NamesDayFilesAsSdsDoes) {
     } cases[] = {
         {par1(), kJan1Us, "R/2021/XX/PAR1/BHZ.D/XX.PAR1.00.BHZ.D.2021.001"},
         {{"IU", "ANMO", "  ", "LHZ"}, kJan1Us - 1, "R/2020/IU/ANMO/LHZ.D/IU.ANMO..LHZ.D.2020.366"},
-        {{"XX", "PAR3", "", "SHZ"}, kJan1Us + 40LL * 86400000000LL + 5,
+        {{"XX", "PAR3", "", "SHZ"},
+         kJan1Us + 40LL * 86400000000LL + 5,
          "R/2021/XX/PAR3/SHZ.D/XX.PAR3..SHZ.D.2021.041"},
     };
     for (const auto& c : cases)
@@ -77,10 +78,11 @@ TEST(SdsArchive, WritesDayFilesAndReadsTheirHoldings) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     for (size_t i = 0; i < scan.records.size(); ++i)
-        EXPECT_EQ(bytes.mid(int(i) * 512, 6), QByteArray::number(qulonglong(i + 1)).rightJustified(6, '0'));
+        EXPECT_EQ(bytes.mid(int(i) * 512, 6),
+                  QByteArray::number(qulonglong(i + 1)).rightJustified(6, '0'));
 
-    const SdsHoldings h = readSdsHoldings(root, par1(), sdsDay(kJan1Us) - 2, sdsDay(kJan1Us) + 2,
-                                          0.1, false);
+    const SdsHoldings h =
+        readSdsHoldings(root, par1(), sdsDay(kJan1Us) - 2, sdsDay(kJan1Us) + 2, 0.1, false);
     ASSERT_EQ(h.spans.size(), 2u);
     EXPECT_EQ(h.spans[0].startUs, kJan1Us - 100000000);
     EXPECT_EQ(h.spans[0].endUs, kJan1Us + 49900000);
@@ -89,6 +91,26 @@ TEST(SdsArchive, WritesDayFilesAndReadsTheirHoldings) {
     EXPECT_TRUE(h.refused.isEmpty());
     EXPECT_FALSE(QFile::exists(sdsPartFilePath(day1)));
     EXPECT_FALSE(QFile::exists(sdsPartFilePath(day2)));
+}
+
+// A gap within what one stream wrote (the source had nothing there) is no gap of the archive;
+// one between two writers (nothing asked for in between) is.
+TEST(SdsArchive, GapOfTheSourceCountsAsHeld) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    SdsStreamWriter sink(root, par1(), {});
+    MiniSeedStream stream(par1(), {512, MiniSeedEncoding::Steim2}, &sink);
+    const int32_t v[100] = {};
+    ASSERT_TRUE(stream.addIntegers(kJan1, 0.1, v, 100));
+    ASSERT_TRUE(stream.addIntegers(kJan1 + 20, 0.1, v, 100));
+    ASSERT_TRUE(stream.flush());
+    writeSamples(root, 500, 100);
+    const int64_t day = sdsDay(kJan1Us);
+    const SdsHoldings h = readSdsHoldings(root, par1(), day, day, 0.1, false);
+    ASSERT_EQ(h.spans.size(), 2u);
+    EXPECT_EQ(h.spans[0].startUs, kJan1Us);
+    EXPECT_EQ(h.spans[0].endUs, kJan1Us + 29900000);
+    EXPECT_EQ(h.spans[1].startUs, kJan1Us + 50000000);
 }
 
 // A day file that is not miniSEED, or holds another stream's records, is named, left as it
@@ -182,7 +204,8 @@ TEST(SdsArchive, SecondLockIsRefusedWithAClearMessage) {
     {
         SdsArchiveLock second;
         EXPECT_FALSE(second.acquire(root, &error));
-        EXPECT_TRUE(error.contains("another sync is writing into the archive")) << error.toStdString();
+        EXPECT_TRUE(error.contains("another sync is writing into the archive"))
+            << error.toStdString();
     }
     SdsArchiveLock third;
     EXPECT_FALSE(third.acquire(root, &error));
