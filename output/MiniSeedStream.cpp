@@ -157,15 +157,37 @@ bool MiniSeedStream::flush() {
     return !m_failed && pack(true);
 }
 
+// Packs with the stream's encoding; a record that Steim cannot hold (a difference beyond its
+// range, as a spike of a 32-bit stream may give) is written uncompressed, as many samples as
+// one record takes, and the encoding goes on after it.
 bool MiniSeedStream::pack(bool last) {
-    const int64_t held = heldSamples();
-    if (held == 0)
-        return true;
+    const int8_t encoding =
+        m_kind == Kind::Real ? int8_t(DE_FLOAT32) : libraryEncoding(m_format.encoding);
+    while (heldSamples() > 0) {
+        const Packing tried = packWith(encoding, heldSamples(), last);
+        if (tried != Packing::NotEncodable)
+            return tried == Packing::Ok;
+        const int64_t plain = (m_format.recordLength - kDataOffset) / 4;
+        if (heldSamples() < plain && !last)
+            return true; // the record is made once it can be filled
+        if (packWith(DE_INT32, std::min(heldSamples(), plain), true) != Packing::Ok)
+            return fail(QStringLiteral("%1: the samples cannot be encoded").arg(m_codes.text()));
+    }
+    return true;
+}
+
+bool MiniSeedStream::fail(const QString& error) {
+    if (m_error.isEmpty() || !m_failed)
+        m_error = error;
+    m_failed = true;
+    return false;
+}
+
+MiniSeedStream::Packing MiniSeedStream::packWith(int8_t encoding, int64_t count, bool last) {
     MSRecord* msr = msr_init(nullptr);
     if (msr == nullptr) {
-        m_error = QStringLiteral("%1: out of memory for a record").arg(m_codes.text());
-        m_failed = true;
-        return false;
+        fail(QStringLiteral("%1: out of memory for a record").arg(m_codes.text()));
+        return Packing::Failed;
     }
     copyCode(msr->network, m_codes.network);
     copyCode(msr->station, m_codes.station);
@@ -176,45 +198,40 @@ bool MiniSeedStream::pack(bool last) {
     msr->byteorder = 1;
     msr->samprate = 1.0 / m_interval;
     msr->starttime = miniSeedMicroseconds(m_anchor + double(m_anchorIndex) * m_interval);
-    msr->numsamples = held;
-    if (m_kind == Kind::Real) {
-        msr->encoding = DE_FLOAT32;
-        msr->sampletype = 'f';
-        msr->datasamples = m_floats.data();
-    } else {
-        msr->encoding = libraryEncoding(m_format.encoding);
-        msr->sampletype = 'i';
-        msr->datasamples = m_ints.data();
-    }
+    msr->numsamples = count;
+    msr->encoding = encoding;
+    msr->sampletype = m_kind == Kind::Real ? 'f' : 'i';
+    msr->datasamples = m_kind == Kind::Real ? static_cast<void*>(m_floats.data())
+                                            : static_cast<void*>(m_ints.data());
     bool ok = addMiniSeedBlockette1001(msr);
     if (ok && m_history && m_kind == Kind::Integer)
         ok = setMiniSeedHistory(msr, m_lastValue);
     m_packIndex = m_anchorIndex;
     int64_t packed = 0;
-    if (ok && msr_pack(msr, &MiniSeedStream::recordMade, this, &packed, last ? 1 : 0, 0) < 0 &&
-        !m_failed) {
-        m_error = QStringLiteral("%1: the samples cannot be encoded as %2 (a difference too "
-                                 "large for the encoding?)")
-                      .arg(m_codes.text(), QLatin1String(ms_encodingstr(msr->encoding)));
-        m_failed = true;
-    }
+    const bool encoded =
+        ok && msr_pack(msr, &MiniSeedStream::recordMade, this, &packed, last ? 1 : 0, 0) >= 0;
     msr->datasamples = nullptr; // ours
     msr_free(&msr);
-    if (!ok || m_failed) {
-        m_failed = true;
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("%1: out of memory for a record").arg(m_codes.text());
-        return false;
-    }
-    if (packed > 0 && m_kind == Kind::Integer) {
+    if (!ok)
+        fail(QStringLiteral("%1: out of memory for a record").arg(m_codes.text()));
+    if (m_failed)
+        return Packing::Failed;
+    // The records stored before a failure hold the samples up to m_packIndex.
+    dropPacked(m_packIndex - m_anchorIndex);
+    return encoded ? Packing::Ok : Packing::NotEncodable;
+}
+
+void MiniSeedStream::dropPacked(int64_t packed) {
+    if (packed <= 0)
+        return;
+    if (m_kind == Kind::Integer) {
         m_lastValue = m_ints[size_t(packed - 1)];
         m_history = true;
         m_ints.erase(m_ints.begin(), m_ints.begin() + packed);
-    } else if (packed > 0) {
+    } else {
         m_floats.erase(m_floats.begin(), m_floats.begin() + packed);
     }
     m_anchorIndex += packed;
-    return true;
 }
 
 void MiniSeedStream::recordMade(char* record, int length, void* self) {
@@ -231,13 +248,13 @@ void MiniSeedStream::takeRecord(char* record, int length) {
     const bool seriesStart = m_seriesStart && m_packIndex == 0;
     if (!restampMiniSeedRecord(record, length, start, m_sink->sequenceFor(start), seriesStart,
                                &samples)) {
-        m_error = QStringLiteral("%1: a record just made cannot be read back").arg(m_codes.text());
-        m_failed = true;
+        fail(QStringLiteral("%1: a record just made cannot be read back").arg(m_codes.text()));
         return;
     }
     if (!m_sink->store(record, length, start)) {
-        m_error = QStringLiteral("%1: a record could not be stored").arg(m_codes.text());
-        m_failed = true;
+        const QString why = m_sink->storeError();
+        fail(QStringLiteral("%1: a record could not be stored%2")
+                 .arg(m_codes.text(), why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         return;
     }
     m_packIndex += samples;

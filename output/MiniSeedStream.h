@@ -29,13 +29,17 @@ public:
     // Stores one finished record of length bytes whose first sample lies at startUs. False
     // when it could not be stored (the sink keeps its own reason); the stream then stops.
     virtual bool store(const char* record, int length, int64_t startUs) = 0;
+    // Why the last store failed, when the sink can say.
+    virtual QString storeError() const { return QString(); }
 };
 
 // The miniSEED 2 writer of one stream, through libmseed: samples go in as they arrive (runs of
 // samples at t0 + i * interval), records come out in order, each written once.
 //
 // Records have quality D, big-endian headers with blockettes 1000 and 1001, and the start time
-// of their first sample to the microsecond (the time of a sample is rounded to the nearest
+// of their first sample to the microsecond. Integer samples are compressed as chosen, except
+// in a record whose differences the encoding cannot hold: it is written as plain 32-bit
+// integers (the time of a sample is rounded to the nearest
 // microsecond). A segment that begins later than the sample expected next (after an earlier
 // segment of the stream, or the time given to expectNext or continueAfter) is a gap in the
 // source: its first record has the "start of time series" flag (bit 3 of the I/O flags), so
@@ -86,8 +90,15 @@ private:
     bool continues(Kind kind, double t0, double interval) const;
     // Time of the sample expected next: after the segment, or as expectNext said (NaN).
     double expectedNext() const;
+    enum class Packing { Ok, NotEncodable, Failed };
     // Packs the samples held: full records only, or with last all of them.
     bool pack(bool last);
+    // Packs the first count samples held with encoding; the records made are stored and their
+    // samples dropped, also when a later one could not be encoded.
+    Packing packWith(int8_t encoding, int64_t count, bool last);
+    void dropPacked(int64_t packed);
+    // Ends the stream with error (the first one is kept); false.
+    bool fail(const QString& error);
     int64_t heldSamples() const;
     int64_t recordCapacity() const;
     static void recordMade(char* record, int length, void* self);

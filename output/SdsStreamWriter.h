@@ -34,8 +34,7 @@ public:
     int sequenceFor(int64_t startUs) override;
     bool store(const char* record, int length, int64_t startUs) override;
 
-    // Why the last store failed.
-    const QString& error() const { return m_error; }
+    QString storeError() const override { return m_error; }
     int64_t skippedRecords() const { return m_skipped; }
 
 private:

@@ -23,7 +23,11 @@ MiniSeedCodes codes(const char* sta = "PAR1", const char* loc = "00") {
     return {"XX", sta, loc, "BHZ"};
 }
 
+// A scale of 0 gives small values with a spike of 1.5e9 every 997 samples: a difference
+// Steim cannot hold.
 int32_t value(int64_t k, int32_t scale) {
+    if (scale == 0)
+        return int32_t((k * 7919) % 20001 - 10000) + (k % 997 == 500 ? 1500000000 : 0);
     return int32_t((k * 7919) % 20001 - 10000) * scale;
 }
 
@@ -49,6 +53,8 @@ const RoundTripCase kRoundTrips[] = {
     {"Steim2", MiniSeedEncoding::Steim2, 4096, false, 100, kJan1, {{0, 20000}}, 1, 1},
     {"Steim2LargeSteps", MiniSeedEncoding::Steim2, 4096, false, 100, kJan1, {{0, 5000}}, 20000, 1},
     {"Steim2Records512", MiniSeedEncoding::Steim2, 512, false, 20, kJan1, {{0, 3000}}, 1, 1},
+    {"Steim2Spikes", MiniSeedEncoding::Steim2, 512, false, 100, kJan1, {{0, 5000}}, 0, 1},
+    {"Steim1Spikes", MiniSeedEncoding::Steim1, 4096, false, 100, kJan1, {{0, 5000}}, 0, 1},
     {"Steim1", MiniSeedEncoding::Steim1, 4096, false, 40, kJan1, {{0, 9000}}, 30, 1},
     {"Int32", MiniSeedEncoding::Int32, 512, false, 1, kJan1, {{0, 700}}, 100000, 1},
     {"Floats", MiniSeedEncoding::Steim2, 4096, true, 100, kJan1, {{0, 3000}}, 1, 1},
@@ -248,24 +254,18 @@ TEST(MiniSeedStream, PacketsOfEitherByteOrderGiveTheSameRecords) {
     EXPECT_EQ(records[0], records[1]);
 }
 
-// A difference Steim-2 cannot hold, or a sink that cannot store, ends the stream with a reason
-// and nothing more is written.
-TEST(MiniSeedStream, FailuresEndTheStreamWithAReason) {
-    const int32_t wild[] = {0, 2000000000, -2000000000, 0};
-    MemorySink sink;
-    MiniSeedStream steim(codes(), {512, MiniSeedEncoding::Steim2}, &sink);
-    EXPECT_TRUE(steim.addIntegers(kJan1, 1, wild, 4));
-    EXPECT_FALSE(steim.flush());
-    EXPECT_TRUE(steim.error().contains("XX.PAR1.00.BHZ")) << steim.error().toStdString();
-    EXPECT_TRUE(sink.bytes.isEmpty());
-
+// A sink that cannot store ends the stream with a reason and nothing more is written.
+TEST(MiniSeedStream, StoreFailureEndsTheStreamWithAReason) {
     std::vector<int32_t> samples(5000, 7);
     MemorySink failing;
     failing.failAt = 1;
     MiniSeedStream stream(codes(), {512, MiniSeedEncoding::Int32}, &failing);
     EXPECT_FALSE(stream.addIntegers(kJan1, 1, samples.data(), 5000));
     EXPECT_EQ(failing.starts.size(), 1u);
+    EXPECT_TRUE(stream.error().contains("XX.PAR1.00.BHZ: a record could not be stored"))
+        << stream.error().toStdString();
     EXPECT_FALSE(stream.addIntegers(kJan1 + 5000, 1, samples.data(), 5));
+    EXPECT_FALSE(stream.flush());
     EXPECT_EQ(failing.starts.size(), 1u);
 }
 

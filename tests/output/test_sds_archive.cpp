@@ -31,7 +31,7 @@ void writeSamples(const QString& root, int64_t first, int64_t count,
         v.push_back(int32_t(k % 1000));
     const bool ok =
         stream.addIntegers(kJan1 + double(first) * 0.1, 0.1, v.data(), count) && stream.flush();
-    EXPECT_EQ(ok, seam == nullptr || !seam->stopped) << sink.error().toStdString();
+    EXPECT_EQ(ok, seam == nullptr || !seam->stopped) << sink.storeError().toStdString();
 }
 
 TEST(SdsArchive, NamesDayFilesAsSdsDoes) {
