@@ -34,8 +34,8 @@ QString lostText(const ArchiveStream& s) {
 
 } // namespace
 
-std::vector<SdsSpan> sdsMissingSpans(const std::vector<SdsSpan>& held, int64_t fromUs,
-                                     int64_t toUs, int64_t intervalUs) {
+std::vector<SdsSpan> sdsMissingSpans(const std::vector<SdsSpan>& held, int64_t fromUs, int64_t toUs,
+                                     int64_t intervalUs) {
     std::vector<SdsSpan> missing;
     const int64_t half = intervalUs / 2;
     int64_t cursor = fromUs;
@@ -56,8 +56,8 @@ std::vector<SdsSpan> sdsMissingSpans(const std::vector<SdsSpan>& held, int64_t f
     return missing;
 }
 
-ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& stream,
-                                    double since, double until, bool repair) {
+ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& stream, double since,
+                                    double until, bool repair) {
     ArchiveStreamPlan plan;
     plan.stream = stream;
     plan.problem = miniSeedCodeProblem(stream.codes);
@@ -73,10 +73,10 @@ ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& st
         return plan;
     const double interval = 1.0 / stream.rate;
     const int64_t intervalUs = toUs(interval);
-    plan.holdings = readSdsHoldings(root, stream.codes, sdsDay(toUs(from)), sdsDay(toUs(to)),
-                                    interval, repair);
-    for (const SdsSpan& m : sdsMissingSpans(plan.holdings.spans, toUs(from), toUs(to),
-                                            intervalUs)) {
+    plan.holdings =
+        readSdsHoldings(root, stream.codes, sdsDay(toUs(from)), sdsDay(toUs(to)), interval, repair);
+    for (const SdsSpan& m :
+         sdsMissingSpans(plan.holdings.spans, toUs(from), toUs(to), intervalUs)) {
         ArchiveSpan span;
         span.from = double(m.startUs) / 1e6;
         span.to = double(m.endUs) / 1e6;
@@ -140,8 +140,7 @@ bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
     request.timeBeg = common.from;
     request.timeEnd = common.to;
     request.wfdDir = m_params.root;
-    std::unique_ptr<RetrievalJob> job =
-        createRetrievalJob(catalogue, request, m_params.stop);
+    std::unique_ptr<RetrievalJob> job = createRetrievalJob(catalogue, request, m_params.stop);
     job->setSettings(m_params.settings);
     job->setQuestion(m_params.question);
     job->setRunConsumer(&consumer);

@@ -30,7 +30,7 @@ struct ArchiveSpan {
     double from = 0; // first and last sample time wanted
     double to = 0;
     MiniSeedTarget::Before before = MiniSeedTarget::Before::Nothing;
-    double lastTime = 0;    // of the sample stored right before (Before::Segment)
+    double lastTime = 0; // of the sample stored right before (Before::Segment)
     int32_t lastValue = 0;
 };
 
@@ -44,21 +44,21 @@ struct ArchiveStreamPlan {
 
 // The spans of [fromUs, toUs] (first and last sample wanted, microseconds) that held does not
 // cover, on a grid of intervalUs: a sample within half an interval of a held span is held.
-std::vector<SdsSpan> sdsMissingSpans(const std::vector<SdsSpan>& held, int64_t fromUs,
-                                     int64_t toUs, int64_t intervalUs);
+std::vector<SdsSpan> sdsMissingSpans(const std::vector<SdsSpan>& held, int64_t fromUs, int64_t toUs,
+                                     int64_t intervalUs);
 
 // Reads what the archive holds of the stream between since and until (clipped to the server's
 // data times) and what is missing. With repair (only under the archive's lock), partial
 // records are cut off first.
-ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& stream,
-                                    double since, double until, bool repair);
+ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& stream, double since,
+                                    double until, bool repair);
 
 // What a sync fetched for one stream.
 struct ArchiveStreamResult {
-    int spans = 0;        // spans requested
+    int spans = 0; // spans requested
     int spansWithData = 0;
-    int64_t samples = 0;  // samples appended
-    int gaps = 0;         // breaks within what came (the server had nothing there)
+    int64_t samples = 0; // samples appended
+    int gaps = 0;        // breaks within what came (the server had nothing there)
 };
 
 // Fetches the missing spans of the plans into the archive with the retrieval jobs, one job per

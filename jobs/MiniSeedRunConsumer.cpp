@@ -53,8 +53,7 @@ bool MiniSeedRunConsumer::write(Target& t, const SampleRun& run,
         from = std::max(from, t.written.last + iv / 2);
     const double to = t.target.to + iv / 2;
     const auto first = int64_t(std::max(0.0, std::ceil((from - run.tofs) / iv)));
-    const auto end =
-        std::min<int64_t>(run.nsamp, int64_t(std::floor((to - run.tofs) / iv)) + 1);
+    const auto end = std::min<int64_t>(run.nsamp, int64_t(std::floor((to - run.tofs) / iv)) + 1);
     if (first >= end)
         return true;
     const double t0 = run.tofs + double(first) * iv;

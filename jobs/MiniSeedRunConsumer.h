@@ -14,7 +14,7 @@
 
 // One stream a MiniSeedRunConsumer writes, and where.
 struct MiniSeedTarget {
-    MiniSeedCodes codes; // station, channel and location as the server names the stream
+    MiniSeedCodes codes;          // station, channel and location as the server names the stream
     MiniSeedSink* sink = nullptr; // outlives the consumer
     // Samples outside [from, to] (with half an interval of slack) are left out.
     double from = -std::numeric_limits<double>::infinity();

@@ -111,8 +111,8 @@ protected:
                     for (int64_t i = 0; i < seg->numsamples; ++i) {
                         const int64_t us = seg->starttime + i * c->intervalUs;
                         const int64_t index = (us - c->beginUs) / c->intervalUs;
-                        EXPECT_TRUE(got.emplace(index, static_cast<int32_t*>(seg->datasamples)[i])
-                                        .second);
+                        EXPECT_TRUE(
+                            got.emplace(index, static_cast<int32_t*>(seg->datasamples)[i]).second);
                     }
                 }
             }
@@ -161,8 +161,8 @@ TEST_F(ArchiveSyncTest, FetchesADeletedDayFileAgainExactly) {
     const QString archive = root("a");
     sync(archive);
     const auto before = files(archive);
-    const QString gone = sdsDayFilePath(archive, {"XX", "PAR3", "", "SHZ"}, sdsDay(
-                                                                                  nrtssim::kSimEpochUs));
+    const QString gone =
+        sdsDayFilePath(archive, {"XX", "PAR3", "", "SHZ"}, sdsDay(nrtssim::kSimEpochUs));
     ASSERT_TRUE(QFile::remove(gone));
     const std::vector<ArchiveStreamPlan> plans = plan(archive);
     EXPECT_TRUE(plans[0].missing.empty());
