@@ -129,8 +129,7 @@ bool readRequest(const QStringList& args, SyncRequest* request, QString* error) 
     if (!parseCliOptions(args, syncOptions(), &values, error) ||
         !readCliServer(values, &request->server, error) ||
         !readCliVerbosity(values, &request->verbosity, error) ||
-        !parseCliChannels(values.value(QStringLiteral("--channel")), &request->selectors,
-                          error) ||
+        !parseCliChannels(values.value(QStringLiteral("--channel")), &request->selectors, error) ||
         !readOptionalTime(values, "--since", &request->since, error) ||
         !readOptionalTime(values, "--until", &request->until, error) ||
         !readFormat(values, request, error))
@@ -245,9 +244,8 @@ int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples)
                                   .arg(samples));
             return CLI_EXIT_INCOMPLETE;
         }
-        cliNote(COMMAND, QStringLiteral("done: %1 samples appended to %2")
-                             .arg(samples)
-                             .arg(request.root));
+        cliNote(COMMAND,
+                QStringLiteral("done: %1 samples appended to %2").arg(samples).arg(request.root));
         return CLI_EXIT_OK;
     case RetrievalJob::Ending::ConnectFailed:
         cliError(COMMAND, cliConnectProblemText(request.server, sync.connectProblem(),

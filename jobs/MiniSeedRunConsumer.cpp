@@ -52,8 +52,10 @@ bool MiniSeedRunConsumer::write(Target& t, const SampleRun& run,
     if (!std::isnan(t.written.last))
         from = std::max(from, t.written.last + iv / 2);
     const double to = t.target.to + iv / 2;
-    const auto first = int64_t(std::max(0.0, std::ceil((from - run.tofs) / iv)));
-    const auto end = std::min<int64_t>(run.nsamp, int64_t(std::floor((to - run.tofs) / iv)) + 1);
+    // Bounds worked out in doubles first: a span without end gives infinite ones.
+    const double n = double(run.nsamp);
+    const auto first = int64_t(std::clamp(std::ceil((from - run.tofs) / iv), 0.0, n));
+    const auto end = int64_t(std::clamp(std::floor((to - run.tofs) / iv) + 1, 0.0, n));
     if (first >= end)
         return true;
     const double t0 = run.tofs + double(first) * iv;

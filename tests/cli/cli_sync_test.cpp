@@ -1,11 +1,14 @@
-// parvane-cli sync as a script sees it: a first run that fills the archive, a second that
-// fetches nothing and says so, a dry run, a day file that is no miniSEED named and left alone,
-// codes miniSEED cannot carry refused, and a second sync refused while one holds the archive.
+// parvane-cli's miniSEED output as a script sees it. sync: a first run that fills the archive,
+// a second that fetches nothing and says so, a dry run, a day file that is no miniSEED named and
+// left alone, codes miniSEED cannot carry refused, and a second sync refused while one holds the
+// archive. fetch --format mseed: one file per channel holding the server's samples.
 #include "output/SdsArchive.h"
 #include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
 
 #include <gtest/gtest.h>
+
+#include <libmseed.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -32,14 +35,18 @@ protected:
 
     QString archive() const { return dir_.filePath("sds"); }
 
+    // A sync of two channels for the first two minutes, with extra arguments.
     Result run(const QStringList& extra) const {
+        return runCli(QStringList{"sync", "--archive", archive(), "--host", "127.0.0.1", "--port",
+                                  QString::number(sim_.port()), "--channel", "PAR1.BHZ,PAR3.SHZ",
+                                  "--until", "2021-01-01T00:02:00"} +
+                      extra);
+    }
+
+    Result runCli(const QStringList& args) const {
         QProcess process;
         process.setWorkingDirectory(dir_.path());
-        process.start(QStringLiteral(PARVANE_CLI),
-                      QStringList{"sync", "--archive", archive(), "--host", "127.0.0.1",
-                                  "--port", QString::number(sim_.port()), "--channel",
-                                  "PAR1.BHZ,PAR3.SHZ", "--until", "2021-01-01T00:02:00"} +
-                          extra);
+        process.start(QStringLiteral(PARVANE_CLI), args);
         EXPECT_TRUE(process.waitForFinished(20000)) << "parvane-cli did not end";
         Result r;
         r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -126,6 +133,49 @@ TEST_F(CliSync, SecondSyncAtOnceIsRefused) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains("another sync is writing into the archive")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(dayFile("PAR1", "BHZ")));
+}
+
+TEST_F(CliSync, FetchWritesOneMiniSeedFilePerChannel) {
+    const Result r = runCli({"fetch", "--host", "127.0.0.1", "--port", QString::number(sim_.port()),
+                             "--channel", "PAR1.BHZ,PAR3.SHZ", "--begin", "2021-01-01T00:00:00",
+                             "--end", "2021-01-01T00:01:00", "--format", "mseed", "--network", "IU",
+                             "--out", dir_.path()});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("PAR3.SHZ.--: 2 rows, ")) << r.err.toStdString();
+    const struct {
+        const char* file;
+        const char* sta;
+        const char* chn;
+    } files[] = {{"IU.PAR1..BHZ.mseed", "PAR1", "BHZ"}, {"IU.PAR3..SHZ.mseed", "PAR3", "SHZ"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        const nrtssim::SimChannel* c = nrtssim::simFindChannel(f.sta, f.chn, "");
+        MSTraceList* list = nullptr;
+        ASSERT_EQ(ms_readtracelist(&list, QFile::encodeName(dir_.filePath(f.file)).constData(), -1,
+                                   -1.0, -1.0, 0, 0, 1, 0),
+                  MS_NOERROR);
+        int64_t samples = 0;
+        for (MSTraceID* id = list->traces; id; id = id->next) {
+            EXPECT_STREQ(id->network, "IU");
+            for (MSTraceSeg* seg = id->first; seg; seg = seg->next) {
+                for (int64_t i = 0; i < seg->numsamples; ++i, ++samples) {
+                    const int64_t index = (seg->starttime - c->beginUs) / c->intervalUs + i;
+                    ASSERT_TRUE(c->present(index));
+                    ASSERT_EQ(static_cast<int32_t*>(seg->datasamples)[i],
+                              nrtssim::simSampleValue(f.sta, f.chn, "", index));
+                }
+            }
+        }
+        mstl_free(&list, 0);
+        EXPECT_GE(samples, 60 * int64_t(c->rate()) - 17);
+    }
+    const Result again =
+        runCli({"fetch", "--host", "127.0.0.1", "--port", QString::number(sim_.port()), "--channel",
+                "PAR1.BHZ", "--begin", "2021-01-01T00:00:00", "--end", "2021-01-01T00:01:00",
+                "--format", "mseed", "--network", "IU", "--out", dir_.path()});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_TRUE(again.err.contains("IU.PAR1..BHZ.mseed exists; give --overwrite"))
+        << again.err.toStdString();
 }
 
 } // namespace
