@@ -32,8 +32,8 @@ const std::vector<int32_t>& signal() {
         std::vector<int32_t> s(SAMPLES);
         for (size_t i = 0; i < SAMPLES; ++i) {
             const double t = static_cast<double>(i);
-            s[i] = static_cast<int32_t>(std::lround(8000.0 * std::sin(t / 63.0) +
-                                                    3000.0 * std::sin(t / 7.0))) +
+            s[i] = static_cast<int32_t>(
+                       std::lround(8000.0 * std::sin(t / 63.0) + 3000.0 * std::sin(t / 7.0))) +
                    noise(rng);
         }
         return s;
