@@ -10,3 +10,5 @@ int runCatalogueCommand(const QStringList& args);
 int runTimesCommand(const QStringList& args);
 // parvane-cli fetch: a retrieval job into a wfdisc table.
 int runFetchCommand(const QStringList& args);
+// parvane-cli sync: the missing spans of the channels into an SDS archive of miniSEED files.
+int runSyncCommand(const QStringList& args);

@@ -4,6 +4,7 @@
 #include "app/CliCatalogueLoad.h"
 #include "app/CliCommands.h"
 #include "app/CliConnectTimer.h"
+#include "app/CliMiniSeedOutput.h"
 #include "app/CliProgress.h"
 #include "app/CliQuestion.h"
 #include "app/CliSelectors.h"
@@ -29,6 +30,7 @@ const char* const FETCH_USAGE =
     "Usage: parvane-cli fetch --host H [--port P] [--protocol isi|xfer]\n"
     "                         --channel STA.CHN[.LOC] [--channel ...] [--channel-file FILE]\n"
     "                         --begin T --end T --out FILE.wfdisc\n"
+    "                         [--format wfdisc|mseed] [--network NN]\n"
     "                         [--byte-order little|big] [--on-error retry|ignore|abort]\n"
     "                         [--connect-attempts N] [--connect-timeout SECONDS]\n"
     "                         [--reconnect-pause SECONDS] [--overwrite] [--dry-run]\n"
@@ -56,6 +58,10 @@ const char* const FETCH_USAGE =
     "                        form 'times' prints); relative to now: now, now-1h, -30m, -2d\n"
     "                        (units s, m, h, d)\n"
     "  --out FILE.wfdisc     the wfdisc table to write; its folder must exist\n"
+    "  --format wfdisc|mseed the output: a wfdisc table (default), or miniSEED, one file\n"
+    "                        NET.STA.LOC.CHA.mseed per channel in the folder --out names\n"
+    "                        (4096-byte records, Steim-2)\n"
+    "  --network NN          the network code of the miniSEED records (default XX)\n"
     "  --byte-order little|big\n"
     "                        byte order of the samples in the data files (default little)\n"
     "  --on-error retry|ignore|abort\n"
@@ -69,7 +75,7 @@ const char* const FETCH_USAGE =
     "                        and the delays between them)\n"
     "  --reconnect-pause SECONDS\n"
     "                        pause before reconnecting after an ISI link broke (default 5)\n"
-    "  --overwrite           replace an existing wfdisc table\n"
+    "  --overwrite           replace an existing wfdisc table (or miniSEED files)\n"
     "  --dry-run             print the streams and the window that would be requested, one\n"
     "                        stream per line on standard output, and exit\n"
     "  --quiet               errors only on standard error\n"
@@ -104,7 +110,10 @@ struct FetchRequest {
     std::vector<CliChannel> channels;  // the streams to request (wildcards expanded)
     double begin = 0;
     double end = 0;
-    QString out; // absolute path
+    QString out; // absolute path: the table, or the folder of the miniSEED files
+    bool mseed = false;
+    QByteArray network = "XX";
+    bool overwrite = false;
     int byteOrder = 0;
     TransferQuestion::Answer onError = TransferQuestion::Retry;
     double reconnectPause = ISI_DEFAULT_PAUSE_MS / 1000.0;
@@ -122,6 +131,8 @@ std::vector<CliOption> fetchOptions() {
                                {"--on-error", true, false},
                                {"--reconnect-pause", true, false},
                                {"--overwrite", false, false},
+                               {"--format", true, false},
+                               {"--network", true, false},
                                {"--dry-run", false, false}});
     return table;
 }
@@ -184,6 +195,15 @@ bool readOutput(const QMap<QString, QStringList>& values, FetchRequest* request,
         *error = QStringLiteral("--out is required");
         return false;
     }
+    request->overwrite = values.contains(QStringLiteral("--overwrite"));
+    if (request->mseed) {
+        if (!QFileInfo(out).isDir()) {
+            *error = QStringLiteral("--out must name an existing folder for --format mseed");
+            return false;
+        }
+        request->out = QFileInfo(out).absoluteFilePath();
+        return true;
+    }
     if (!out.endsWith(QLatin1String(".wfdisc"), Qt::CaseInsensitive)) {
         *error = QStringLiteral("--out must name a .wfdisc file");
         return false;
@@ -217,6 +237,7 @@ bool readReconnectPause(const QMap<QString, QStringList>& values, FetchRequest* 
 bool readRequest(const QStringList& args, FetchRequest* request, QString* error) {
     QMap<QString, QStringList> values;
     int onError = 0;
+    int format = 0;
     const double now = utilCurrentTime();
     if (!parseCliOptions(args, fetchOptions(), &values, error) ||
         !readCliServer(values, &request->server, error) ||
@@ -226,12 +247,15 @@ bool readRequest(const QStringList& args, FetchRequest* request, QString* error)
         !readTime(values, "--end", now, &request->end, error) ||
         !readChoice(values, "--byte-order", {"little", "big"}, &request->byteOrder, error) ||
         !readChoice(values, "--on-error", {"retry", "ignore", "abort"}, &onError, error) ||
+        !readChoice(values, "--format", {"wfdisc", "mseed"}, &format, error) ||
         !readReconnectPause(values, request, error))
         return false;
     const TransferQuestion::Answer answers[] = {TransferQuestion::Retry, TransferQuestion::Ignore,
                                                 TransferQuestion::Abort};
     request->onError = answers[onError];
     request->dryRun = values.contains(QStringLiteral("--dry-run"));
+    request->mseed = format == 1;
+    request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (!(request->end > request->begin)) {
         *error = QStringLiteral("--end must be after --begin");
         return false;
@@ -306,8 +330,8 @@ std::unique_ptr<RetrievalJob> makeJob(const FetchRequest& request) {
     job.server = cliServerRecord(request.server);
     job.timeBeg = request.begin;
     job.timeEnd = request.end;
-    job.outputFile = request.out;
-    job.wfdDir = QFileInfo(request.out).absolutePath();
+    job.outputFile = request.mseed ? QString() : request.out;
+    job.wfdDir = request.mseed ? request.out : QFileInfo(request.out).absolutePath();
     job.outputByteOrder = request.byteOrder;
     job.lang = 0;
     return createRetrievalJob(catalogue, job, &cliStopFlag());
@@ -332,13 +356,15 @@ struct Outcome {
 
 // Reads back the table the job wrote (none when it wrote none) and lists each stream asked
 // for.
-Outcome readOutcome(const FetchRequest& request, const RetrievalJob& job) {
+Outcome readOutcome(const FetchRequest& request, const RetrievalJob& job,
+                    const CliMiniSeedOutput* mseed) {
     const RetrievalJob::Ending ending = job.ending();
     const bool converted = ending == RetrievalJob::Ending::Done ||
                            (ending == RetrievalJob::Ending::Failed && job.incomplete());
     Outcome outcome;
-    const std::vector<CliStreamSummary> table =
-        converted ? summariseWfdisc(request.out) : std::vector<CliStreamSummary>{};
+    const std::vector<CliStreamSummary> table = !converted ? std::vector<CliStreamSummary>{}
+                                                : mseed    ? mseed->summaries()
+                                                           : summariseWfdisc(request.out);
     for (const CliChannel& c : request.channels) {
         const CliStreamSummary* found = nullptr;
         for (const CliStreamSummary& s : table) {
@@ -403,8 +429,8 @@ QString whyIncomplete(const RetrievalJob& job, const CliQuestion& question) {
 
 // The exit status for how the job ended, with the last word on standard error.
 int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuestion& question,
-           bool timedOut, int percent, CNRTSINFO* catalogue) {
-    const Outcome outcome = readOutcome(request, job);
+           bool timedOut, int percent, CNRTSINFO* catalogue, const CliMiniSeedOutput* mseed) {
+    const Outcome outcome = readOutcome(request, job, mseed);
     const RetrievalJob::Ending ending = job.ending();
     const bool stopped = cliStoppedBySignal();
     const bool connected = !timedOut && ending != RetrievalJob::Ending::Aborted &&
@@ -477,6 +503,14 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
     CliFetchProgress progress(request.channels);
     CliConnectTimer timer(request.server.connectTimeout, &cliStopFlag());
     std::unique_ptr<RetrievalJob> job = makeJob(request);
+    CliMiniSeedOutput mseed(request.out, request.network, MiniSeedFormat());
+    QString error;
+    if (request.mseed && !mseed.prepare(request.channels, request.overwrite, &error)) {
+        cliError(COMMAND, error);
+        return CLI_EXIT_ERROR;
+    }
+    if (request.mseed)
+        job->setRunConsumer(mseed.consumer());
     job->setSettings(settings);
     job->setQuestion(&question);
     QObject::connect(
@@ -499,7 +533,12 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
     job->wait();
     timer.connected();
     progress.finish();
-    return finish(request, *job, question, timer.expired(), progress.percent(), catalogue);
+    if (request.mseed && !mseed.commit(&error)) {
+        cliError(COMMAND, error);
+        return CLI_EXIT_ERROR;
+    }
+    return finish(request, *job, question, timer.expired(), progress.percent(), catalogue,
+                  request.mseed ? &mseed : nullptr);
 }
 
 } // namespace

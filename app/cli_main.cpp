@@ -24,6 +24,7 @@ void printUsage(FILE* out) {
                "  catalogue  print a server's catalogue: station, channel, location, rate\n"
                "  times      print a server's channels with their first and last data time\n"
                "  fetch      fetch channels for a time window into a wfdisc table\n"
+               "  sync       keep an SDS archive of miniSEED day files complete\n"
                "\n"
                "Run 'parvane-cli <command> --help' for the options of a command,\n"
                "'parvane-cli --version' for the version.\n",
@@ -83,6 +84,8 @@ int main(int argc, char* argv[]) {
         return runTimesCommand(args);
     if (command == "fetch")
         return runFetchCommand(args);
+    if (command == "sync")
+        return runSyncCommand(args);
     std::fprintf(stderr, "parvane-cli: unknown command '%s'\n\n", qPrintable(command));
     printUsage(stderr);
     return 2;

@@ -55,6 +55,10 @@ bool IsiRunReader::Run::assign(const IsiGenericTs& packet) {
     return true;
 }
 
+bool IsiRunReader::Run::integers(std::vector<int32_t>* out) const {
+    return isiSamplesAsInt32(*m_packet, out);
+}
+
 void IsiRunReader::Run::describeSegment(CWfdisc& /*writer*/) const {
     // An ISI packet brings no instrument, calibration or date fields: they keep their values.
 }

@@ -39,6 +39,7 @@ private:
         void describeSegment(CWfdisc& writer) const override;
         int append(CWfdisc& writer, int32_t first, int32_t count,
                    const QByteArray& datatype) const override;
+        bool integers(std::vector<int32_t>* out) const override;
 
     private:
         const IsiGenericTs* m_packet = nullptr;

@@ -122,6 +122,8 @@ QString RetrievalJob::dataFolder() const {
 }
 
 void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
+    if (m_consumer != nullptr)
+        return consumeRuns(reader);
     // Rows appended to an old table would mix two retrievals.
     if (QFile::exists(m_request.outputFile) && !QFile::remove(m_request.outputFile))
         return sendError(m_texts.wfdiscRemove.arg(m_request.outputFile));

@@ -18,6 +18,7 @@
 class CNRTSCHANINFO;
 class CNRTSSTAINFO;
 class CWfdisc;
+class RunConsumer;
 class SampleRun;
 class SampleRunReader;
 class TransferQuestion;
@@ -59,6 +60,9 @@ public:
     // The question asked after a broken ISI transfer; null (the default) answers Ignore. The
     // object must outlive the run.
     void setQuestion(TransferQuestion* question) { m_question = question; }
+    // Where the samples go instead of the wfdisc table (a miniSEED writer); null, the default,
+    // writes the wfdisc table. The object must outlive the run.
+    void setRunConsumer(RunConsumer* consumer) { m_consumer = consumer; }
 
     Ending ending() const { return m_ending; }
     ConnectProblem connectProblem() const { return m_connectProblem; }
@@ -133,6 +137,8 @@ protected:
 
 private:
     void deleteWriters();
+    // convert() with the runs going to the consumer.
+    void consumeRuns(SampleRunReader& reader);
     // Sends a message after the progress held back.
     void sendMessage(const QString& text, int percent, int type);
     void sendProgressText(const QString& label, double lastSampleTime, int percent);
@@ -147,6 +153,7 @@ private:
     QString m_errorDetail;
     int m_connectAttempts = 0;
     QList<CWfdisc*> m_writers; // owned
+    RunConsumer* m_consumer = nullptr;
     PacketProgress m_progress;
 };
 

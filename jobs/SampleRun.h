@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <vector>
 
 class CWfdisc;
 
@@ -27,6 +28,12 @@ public:
     // writer's result (bytes written, or -1).
     virtual int append(CWfdisc& writer, int32_t first, int32_t count,
                        const QByteArray& datatype) const = 0;
+    // The nsamp samples as 32-bit integers (for writers other than wfdisc); false when the
+    // source cannot give them.
+    virtual bool integers(std::vector<int32_t>* out) const {
+        out->clear();
+        return false;
+    }
 };
 
 // Source of the runs of a temporary file. next() returns the next run (owned by the reader,

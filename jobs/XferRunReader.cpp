@@ -75,6 +75,14 @@ void XferRunReader::Run::assign(const XferRecord& record, int wordSize) {
     sampleSize = wordSize;
 }
 
+bool XferRunReader::Run::integers(std::vector<int32_t>* out) const {
+    out->clear();
+    if (m_record->nsamp < 0 || m_record->nsamp > XFER_MAXRECSAMP)
+        return false;
+    out->assign(m_record->data, m_record->data + m_record->nsamp);
+    return true;
+}
+
 void XferRunReader::Run::describeSegment(CWfdisc& writer) const {
     writer.jdate = CWfdisc::julianDate(writer.time);
     writer.instype = fieldText(m_record->chn.instype, XFER_NAMLEN);

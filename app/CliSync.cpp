@@ -1,0 +1,352 @@
+// parvane-cli sync: keeps an SDS archive of miniSEED day files complete with what the server
+// holds, fetching only the spans the archive is missing.
+#include "app/CliCatalogueLoad.h"
+#include "app/CliCommands.h"
+#include "app/CliQuestion.h"
+#include "app/CliSelectors.h"
+#include "app/CliSession.h"
+#include "app/CliTime.h"
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
+#include "jobs/ArchiveSync.h"
+#include "util/util.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+const char* const COMMAND = "sync";
+
+const char* const SYNC_USAGE =
+    "Usage: parvane-cli sync --archive ROOT --host H [--port P] [--protocol isi|xfer]\n"
+    "                        --channel STA.CHN[.LOC] [--channel ...] [--network NN]\n"
+    "                        [--since T] [--until T] [--record-length 4096|512]\n"
+    "                        [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]\n"
+    "                        [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]\n"
+    "                        [--quiet | --verbose]\n"
+    "Keeps an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY, miniSEED day\n"
+    "files) complete: for each channel it reads the spans the day files hold, asks the server\n"
+    "for its data times, and fetches only what is missing, appending it to the day files.\n"
+    "A second run right after the first fetches nothing. A partial record left at the end of a\n"
+    "day file by a run that was killed is cut off first (and said so); a day file that is not\n"
+    "miniSEED or holds another channel's records is named and left alone. One sync at a time\n"
+    "writes into an archive: another one running is refused (ROOT/.parvane-sync.lock).\n"
+    "\n"
+    "  --archive ROOT        the archive's top folder (created when missing)\n"
+    "  --host, --port, --protocol, --connect-attempts, --connect-timeout, --on-error\n"
+    "                        as for fetch\n"
+    "  --channel STA.CHN[.LOC]\n"
+    "                        the channels, as for fetch (wildcards allowed)\n"
+    "  --network NN          the network code of the records (default XX)\n"
+    "  --since T, --until T  the span to keep (as fetch's times; default: all the server\n"
+    "                        holds, from its oldest to its newest sample)\n"
+    "  --record-length N     bytes per record: 4096 (default) or 512\n"
+    "  --encoding E          steim2 (default), steim1 or int32 (uncompressed)\n"
+    "  --dry-run             print the spans that would be fetched (channel, first and last\n"
+    "                        sample) on standard output and change nothing\n"
+    "\n"
+    "Exit status as for fetch: 0 done (also when nothing was missing), 1 none of the channels\n"
+    "on the server, 2 an error (another sync holds the archive, a file that cannot be written),\n"
+    "3 a transfer that ended early, 128+N stopped by signal N.\n"
+    "\n"
+    "Example:\n"
+    "  parvane-cli sync --archive /srv/sds --host nrts.example.org --network II \\\n"
+    "      --channel '*.BH?' --since now-7d\n";
+
+struct SyncRequest {
+    CliServer server;
+    CliVerbosity verbosity = CliVerbosity::Normal;
+    std::vector<CliChannel> selectors;
+    QString root;
+    QByteArray network = "XX";
+    double since = -std::numeric_limits<double>::infinity();
+    double until = std::numeric_limits<double>::infinity();
+    MiniSeedFormat format;
+    TransferQuestion::Answer onError = TransferQuestion::Retry;
+    bool dryRun = false;
+};
+
+std::vector<CliOption> syncOptions() {
+    std::vector<CliOption> table = cliServerOptions();
+    table.insert(table.end(), {{"--archive", true, false},
+                               {"--channel", true, true},
+                               {"--network", true, false},
+                               {"--since", true, false},
+                               {"--until", true, false},
+                               {"--record-length", true, false},
+                               {"--encoding", true, false},
+                               {"--on-error", true, false},
+                               {"--dry-run", false, false}});
+    return table;
+}
+
+bool readOptionalTime(const QMap<QString, QStringList>& values, const char* name, double* t,
+                      QString* error) {
+    const QString text = values.value(QLatin1String(name)).value(0);
+    if (text.isEmpty())
+        return true;
+    if (parseCliTime(text, utilCurrentTime(), t))
+        return true;
+    *error = QStringLiteral("bad time '%1' for %2 (see fetch --help for the forms)")
+                 .arg(text, QLatin1String(name));
+    return false;
+}
+
+// The value of an option from choices (the first when it is not given); its index.
+bool readPick(const QMap<QString, QStringList>& values, const char* name,
+              const QStringList& choices, int* index, QString* error) {
+    *index = int(choices.indexOf(values.value(QLatin1String(name), {choices.first()}).first()));
+    if (*index < 0)
+        *error = QStringLiteral("%1 must be %2").arg(QLatin1String(name), choices.join('|'));
+    return *index >= 0;
+}
+
+bool readFormat(const QMap<QString, QStringList>& values, SyncRequest* request, QString* error) {
+    int length = 0;
+    int encoding = 0;
+    int onError = 0;
+    if (!readPick(values, "--record-length", {"4096", "512"}, &length, error) ||
+        !readPick(values, "--encoding", {"steim2", "steim1", "int32"}, &encoding, error) ||
+        !readPick(values, "--on-error", {"retry", "ignore", "abort"}, &onError, error))
+        return false;
+    request->format.recordLength = length == 0 ? 4096 : 512;
+    const MiniSeedEncoding encodings[] = {MiniSeedEncoding::Steim2, MiniSeedEncoding::Steim1,
+                                          MiniSeedEncoding::Int32};
+    request->format.encoding = encodings[encoding];
+    const TransferQuestion::Answer answers[] = {TransferQuestion::Retry, TransferQuestion::Ignore,
+                                                TransferQuestion::Abort};
+    request->onError = answers[onError];
+    return true;
+}
+
+bool readRequest(const QStringList& args, SyncRequest* request, QString* error) {
+    QMap<QString, QStringList> values;
+    if (!parseCliOptions(args, syncOptions(), &values, error) ||
+        !readCliServer(values, &request->server, error) ||
+        !readCliVerbosity(values, &request->verbosity, error) ||
+        !parseCliChannels(values.value(QStringLiteral("--channel")), &request->selectors, error) ||
+        !readOptionalTime(values, "--since", &request->since, error) ||
+        !readOptionalTime(values, "--until", &request->until, error) ||
+        !readFormat(values, request, error))
+        return false;
+    request->dryRun = values.contains(QStringLiteral("--dry-run"));
+    request->root = values.value(QStringLiteral("--archive")).value(0);
+    request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
+    if (request->root.isEmpty()) {
+        *error = QStringLiteral("--archive is required");
+        return false;
+    }
+    request->root = QDir(request->root).absolutePath();
+    if (request->selectors.empty()) {
+        *error = QStringLiteral("--channel is required");
+        return false;
+    }
+    if (request->until < request->since) {
+        *error = QStringLiteral("--until must not be before --since");
+        return false;
+    }
+    return true;
+}
+
+// The streams of the catalogue the selectors name, with the server's data times; unmatched
+// selectors and unknown streams are warned about.
+std::vector<ArchiveStream> selectStreams(const SyncRequest& request, const CNRTSINFO& catalogue) {
+    QStringList unmatched;
+    std::vector<ArchiveStream> streams;
+    for (const CliChannel& c : expandCliChannels(request.selectors, catalogue, &unmatched)) {
+        const CNRTSSTAINFO* station = catalogue.FindStation(c.sta);
+        const CNRTSCHANINFO* channel =
+            station != nullptr ? station->FindChannel(c.chn, c.loc) : nullptr;
+        if (channel == nullptr) {
+            unmatched.append(c.text());
+            continue;
+        }
+        ArchiveStream s;
+        s.codes = {request.network, c.sta.toLatin1(), c.loc.toLatin1(), c.chn.toLatin1()};
+        s.rate = channel->sps;
+        s.serverFirst = channel->tbeg;
+        s.serverLast = channel->tend;
+        streams.push_back(s);
+    }
+    for (const QString& selector : unmatched)
+        cliNote(COMMAND, QStringLiteral("warning: %1 has no channel %2")
+                             .arg(cliServerName(request.server), selector));
+    return streams;
+}
+
+QByteArray timeText(double t) {
+    char text[UTIL_ATTODT_BUFLEN];
+    utilAttodt(t, 0, text);
+    return QByteArray(text);
+}
+
+// What each stream's plan says before anything is fetched: streams left out, files refused
+// or repaired.
+void reportPlans(const std::vector<ArchiveStreamPlan>& plans) {
+    for (const ArchiveStreamPlan& p : plans) {
+        if (!p.problem.isEmpty())
+            cliNote(COMMAND, QStringLiteral("warning: %1; not synced").arg(p.problem));
+        for (const QString& line : p.holdings.refused + p.holdings.errors)
+            cliNote(COMMAND, QStringLiteral("warning: ") + line);
+        for (const QString& line : p.holdings.cut)
+            cliNote(COMMAND, line);
+    }
+}
+
+int printDryRun(const std::vector<ArchiveStreamPlan>& plans) {
+    for (const ArchiveStreamPlan& p : plans) {
+        for (const ArchiveSpan& s : p.missing) {
+            if (!cliPrintLine(p.stream.codes.text().toLatin1() + ' ' + timeText(s.from) + ' ' +
+                              timeText(s.to)))
+                return cliStoppedBySignal() ? cliSignalExitStatus() : CLI_EXIT_ERROR;
+        }
+    }
+    return CLI_EXIT_OK;
+}
+
+void printResults(const std::vector<ArchiveStreamPlan>& plans,
+                  const std::vector<ArchiveStreamResult>& results) {
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const ArchiveStreamResult& r = results[i];
+        if (!plans[i].problem.isEmpty() || r.spans == 0)
+            continue;
+        cliNote(COMMAND, QStringLiteral("%1: %2 of %3 %4 fetched, %5 samples, %6 %7 the server "
+                                        "did not have")
+                             .arg(plans[i].stream.codes.text())
+                             .arg(r.spansWithData)
+                             .arg(r.spans)
+                             .arg(r.spans == 1 ? "span" : "spans")
+                             .arg(r.samples)
+                             .arg(r.gaps)
+                             .arg(r.gaps == 1 ? "gap" : "gaps"));
+    }
+}
+
+// The exit status for how the sync ended, with the last word on standard error.
+int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples) {
+    if (cliStoppedBySignal()) {
+        cliError(COMMAND, QStringLiteral("stopped by %1; what had arrived was written (%2 "
+                                         "samples); run again to fetch the rest")
+                              .arg(cliStopSignalName())
+                              .arg(samples));
+        return cliSignalExitStatus();
+    }
+    switch (sync.ending()) {
+    case RetrievalJob::Ending::Done:
+        if (sync.incomplete()) {
+            cliError(COMMAND, QStringLiteral("incomplete: the link broke; %1 samples written; "
+                                             "run again to fetch the rest")
+                                  .arg(samples));
+            return CLI_EXIT_INCOMPLETE;
+        }
+        cliNote(COMMAND,
+                QStringLiteral("done: %1 samples appended to %2").arg(samples).arg(request.root));
+        return CLI_EXIT_OK;
+    case RetrievalJob::Ending::ConnectFailed:
+        cliError(COMMAND, cliConnectProblemText(request.server, sync.connectProblem(),
+                                                sync.errorDetail(), sync.connectAttempts()));
+        return CLI_EXIT_ERROR;
+    case RetrievalJob::Ending::Aborted:
+        cliError(COMMAND, QStringLiteral("transfer aborted"));
+        return CLI_EXIT_ERROR;
+    default:
+        if (!sync.errorDetail().isEmpty())
+            cliError(COMMAND, sync.errorDetail());
+        return sync.incomplete() && samples > 0 ? CLI_EXIT_INCOMPLETE : CLI_EXIT_ERROR;
+    }
+}
+
+int runSync(const SyncRequest& request, const std::vector<ArchiveStreamPlan>& plans) {
+    ArchiveSync::Params params;
+    params.server = cliServerRecord(request.server);
+    params.root = request.root;
+    params.format = request.format;
+    params.settings.connectAttempts = request.server.connectAttempts;
+    params.settings.isi.logger = cliLogger();
+    params.stop = &cliStopFlag();
+    CliQuestion question(request.onError, request.server.connectAttempts,
+                         params.settings.isi.attributes.retryDelay);
+    params.question = &question;
+    params.onJob = [](RetrievalJob& job) {
+        QObject::connect(
+            &job, &RetrievalJob::Thread_signal, &job,
+            [](const QString& text, int, int type) {
+                if (type == 2)
+                    cliDetail(COMMAND, text);
+            },
+            Qt::DirectConnection);
+    };
+    ArchiveSync sync(params);
+    const std::vector<ArchiveStreamResult> results = sync.run(plans);
+    printResults(plans, results);
+    int64_t samples = 0;
+    for (const ArchiveStreamResult& r : results)
+        samples += r.samples;
+    return finish(request, sync, samples);
+}
+
+int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& streams) {
+    SdsArchiveLock lock;
+    QString error;
+    if (!request.dryRun && !lock.acquire(request.root, &error)) {
+        cliError(COMMAND, error);
+        return CLI_EXIT_ERROR;
+    }
+    std::vector<ArchiveStreamPlan> plans;
+    size_t missing = 0;
+    size_t leftOut = 0;
+    for (const ArchiveStream& s : streams) {
+        plans.push_back(
+            planArchiveStream(request.root, s, request.since, request.until, !request.dryRun));
+        missing += plans.back().missing.size();
+        leftOut += plans.back().problem.isEmpty() ? 0 : 1;
+    }
+    reportPlans(plans);
+    if (leftOut == plans.size()) {
+        cliError(COMMAND, QStringLiteral("none of the channels can be synced"));
+        return CLI_EXIT_ERROR;
+    }
+    if (request.dryRun)
+        return printDryRun(plans);
+    if (missing == 0) {
+        cliNote(COMMAND, QStringLiteral("nothing to fetch: %1 holds all the server has of %2 "
+                                        "%3")
+                             .arg(request.root)
+                             .arg(plans.size())
+                             .arg(plans.size() == 1 ? "channel" : "channels"));
+        return CLI_EXIT_OK;
+    }
+    return runSync(request, plans);
+}
+
+} // namespace
+
+int runSyncCommand(const QStringList& args) {
+    if (args.contains(QStringLiteral("--help"))) {
+        std::fputs(SYNC_USAGE, stdout);
+        return CLI_EXIT_OK;
+    }
+    installCliStopHandlers();
+    SyncRequest request;
+    QString error;
+    if (!readRequest(args, &request, &error)) {
+        cliError(COMMAND, error + QStringLiteral(" (see --help)"));
+        return CLI_EXIT_ERROR;
+    }
+    setCliVerbosity(request.verbosity);
+    CNRTSINFO catalogue;
+    const int status = cliLoadCatalogue(COMMAND, request.server, true, &catalogue);
+    if (status != CLI_EXIT_OK)
+        return status;
+    const std::vector<ArchiveStream> streams = selectStreams(request, catalogue);
+    if (streams.empty()) {
+        cliError(COMMAND, QStringLiteral("no channel to sync"));
+        return CLI_EXIT_NO_DATA;
+    }
+    return syncStreams(request, streams);
+}

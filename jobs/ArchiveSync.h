@@ -1,0 +1,109 @@
+#ifndef PARVANE_JOBS_ARCHIVESYNC_H
+#define PARVANE_JOBS_ARCHIVESYNC_H
+
+#include "config/AppConfig.h"
+#include "jobs/MiniSeedRunConsumer.h"
+#include "jobs/RetrievalJob.h"
+#include "jobs/RetrievalSettings.h"
+#include "output/MiniSeedStream.h"
+#include "output/SdsArchive.h"
+#include "output/SdsStreamWriter.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class TransferQuestion;
+
+// One stream to keep in an SDS archive, as the server's catalogue gives it.
+struct ArchiveStream {
+    MiniSeedCodes codes;     // the network chosen; station, channel, location of the server
+    double rate = 0;         // samples per second
+    double serverFirst = -1; // the server's oldest and newest sample (catalogue data times)
+    double serverLast = -1;
+};
+
+// A span of samples to fetch for a stream, and what the archive holds right before it.
+struct ArchiveSpan {
+    double from = 0; // first and last sample time wanted
+    double to = 0;
+    MiniSeedTarget::Before before = MiniSeedTarget::Before::Nothing;
+    double lastTime = 0; // of the sample stored right before (Before::Segment)
+    int32_t lastValue = 0;
+};
+
+// What a stream's sync is to fetch.
+struct ArchiveStreamPlan {
+    ArchiveStream stream;
+    SdsHoldings holdings;
+    std::vector<ArchiveSpan> missing;
+    QString problem; // not empty: the stream is left out (codes miniSEED cannot carry ...)
+};
+
+// The spans of [fromUs, toUs] (first and last sample wanted, microseconds) that held does not
+// cover, on a grid of intervalUs: a sample within half an interval of a held span is held.
+std::vector<SdsSpan> sdsMissingSpans(const std::vector<SdsSpan>& held, int64_t fromUs, int64_t toUs,
+                                     int64_t intervalUs);
+
+// Reads what the archive holds of the stream between since and until (clipped to the server's
+// data times) and what is missing. With repair (only under the archive's lock), partial
+// records are cut off first.
+ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& stream, double since,
+                                    double until, bool repair);
+
+// What a sync fetched for one stream.
+struct ArchiveStreamResult {
+    int spans = 0; // spans requested
+    int spansWithData = 0;
+    int64_t samples = 0; // samples appended
+    int gaps = 0;        // breaks within what came (the server had nothing there)
+};
+
+// Fetches the missing spans of the plans into the archive with the retrieval jobs, one job per
+// distinct span (the streams missing the same span asked together), converting into miniSEED
+// day files. Runs on the calling thread; stops after a job that failed, was aborted or stopped.
+class ArchiveSync {
+public:
+    struct Params {
+        ServerRecord server;
+        QString root;
+        MiniSeedFormat format;
+        RetrievalSettings settings;
+        std::atomic<int>* stop = nullptr;     // the jobs' stop flag; outlives the sync
+        TransferQuestion* question = nullptr; // after a broken ISI transfer
+        SdsStopSeam* seam = nullptr;          // tests: stop writing part-way
+        // Called with each job before it starts (progress, messages).
+        std::function<void(RetrievalJob&)> onJob;
+    };
+    explicit ArchiveSync(Params params) : m_params(std::move(params)) {}
+
+    // One result per plan, in order.
+    std::vector<ArchiveStreamResult> run(const std::vector<ArchiveStreamPlan>& plans);
+
+    // How the last job that did not end well ended (Done when all did), and its details.
+    RetrievalJob::Ending ending() const { return m_ending; }
+    bool incomplete() const { return m_incomplete; }
+    ConnectProblem connectProblem() const { return m_connectProblem; }
+    const QString& errorDetail() const { return m_errorDetail; }
+    int connectAttempts() const { return m_connectAttempts; }
+
+private:
+    struct Member {
+        size_t plan;
+        size_t span;
+    };
+    // Runs one job for the members' common span; false when the sync is to stop.
+    bool runJob(const std::vector<ArchiveStreamPlan>& plans, const std::vector<Member>& members,
+                std::vector<ArchiveStreamResult>* results);
+
+    Params m_params;
+    RetrievalJob::Ending m_ending = RetrievalJob::Ending::Done;
+    bool m_incomplete = false;
+    ConnectProblem m_connectProblem = ConnectProblem::None;
+    QString m_errorDetail;
+    int m_connectAttempts = 0;
+};
+
+#endif

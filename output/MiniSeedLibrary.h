@@ -1,0 +1,32 @@
+#ifndef PARVANE_OUTPUT_MINISEEDLIBRARY_H
+#define PARVANE_OUTPUT_MINISEEDLIBRARY_H
+
+// The few steps the miniSEED writer and reader take with libmseed beyond its plain calls.
+// Private to output/.
+
+#include <libmseed.h>
+
+#include <cstdint>
+
+// Sends libmseed's own messages nowhere (its callers report in their own words). Once per
+// process; safe to call from any thread.
+void initMiniSeedLibrary();
+
+// Adds an empty blockette 1001 (microseconds of the start time) to a record template. False
+// when out of memory.
+bool addMiniSeedBlockette1001(MSRecord* msr);
+
+// Makes the first difference of the next record packed from msr follow lastValue, the sample
+// stored before it. False when out of memory.
+bool setMiniSeedHistory(MSRecord* msr, int32_t lastValue);
+
+// Rewrites the start time (microseconds since 1970) and the sequence number of a packed record
+// in place, and with seriesStart sets its "start of time series" flag; *samples is its sample
+// count. False when the record cannot be read back.
+bool restampMiniSeedRecord(char* record, int length, int64_t startUs, int sequence,
+                           bool seriesStart, int64_t* samples);
+
+// The "start of time series" bit of the I/O and clock flags of the fixed header.
+constexpr uint8_t kMiniSeedSeriesStartFlag = 0x08;
+
+#endif

@@ -1,0 +1,88 @@
+#include "output/MiniSeedScan.h"
+
+#include "output/MiniSeedLibrary.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+bool integerEncoding(int encoding) {
+    return encoding == DE_STEIM1 || encoding == DE_STEIM2 || encoding == DE_INT32 ||
+           encoding == DE_INT16;
+}
+
+MiniSeedRecordInfo describe(MSRecord* msr, int64_t offset) {
+    MiniSeedRecordInfo info;
+    info.offset = offset;
+    info.length = msr->reclen;
+    info.codes.network = msr->network;
+    info.codes.station = msr->station;
+    info.codes.location = msr->location;
+    info.codes.channel = msr->channel;
+    info.startUs = msr->starttime;
+    info.endUs = msr_endtime(msr);
+    info.rate = msr_samprate(msr);
+    info.samples = msr->samplecnt;
+    info.integer = integerEncoding(msr->encoding);
+    info.seriesStart = msr->fsdh != nullptr && (msr->fsdh->io_flags & kMiniSeedSeriesStartFlag);
+    return info;
+}
+
+} // namespace
+
+MiniSeedScan scanMiniSeedFile(const QString& path) {
+    initMiniSeedLibrary();
+    MiniSeedScan scan;
+    const QFileInfo file(path);
+    if (!file.exists())
+        return scan;
+    scan.fileBytes = file.size();
+    if (!file.isReadable() || !file.isFile()) {
+        scan.status = MiniSeedScan::Status::Unreadable;
+        return scan;
+    }
+    scan.status = MiniSeedScan::Status::Ok;
+    if (scan.fileBytes == 0)
+        return scan; // libmseed's reader takes an empty file for an error
+    const QByteArray name = QFile::encodeName(path);
+    MSFileParam* param = nullptr;
+    MSRecord* msr = nullptr;
+    off_t position = 0;
+    int64_t whole = 0;
+    int result;
+    while ((result = ms_readmsr_r(&param, &msr, name.constData(), -1, &position, nullptr, 0, 0,
+                                  0)) == MS_NOERROR) {
+        if (int64_t(position) != whole)
+            break; // the reader skipped bytes: they are no record
+        scan.records.push_back(describe(msr, whole));
+        whole += msr->reclen;
+    }
+    ms_readmsr_r(&param, &msr, nullptr, 0, nullptr, nullptr, 0, 0, 0); // releases the reader
+    const int64_t rest = scan.fileBytes - whole;
+    if (result == MS_ENDOFFILE && !scan.records.empty() && rest < scan.records.back().length)
+        scan.tailBytes = rest;
+    else
+        scan.status = MiniSeedScan::Status::NotMiniSeed;
+    return scan;
+}
+
+bool readLastMiniSeedSample(const QString& path, const MiniSeedRecordInfo& record, int32_t* value) {
+    initMiniSeedLibrary();
+    QFile file(path);
+    if (!record.integer || record.samples <= 0 || !file.open(QIODevice::ReadOnly) ||
+        !file.seek(record.offset))
+        return false;
+    QByteArray bytes = file.read(record.length);
+    if (bytes.size() != record.length)
+        return false;
+    MSRecord* msr = nullptr;
+    bool ok = msr_unpack(bytes.data(), record.length, &msr, 1, 0) == MS_NOERROR &&
+              msr->sampletype == 'i' && msr->numsamples > 0;
+    if (ok)
+        *value = static_cast<const int32_t*>(msr->datasamples)[msr->numsamples - 1];
+    msr_free(&msr);
+    return ok;
+}

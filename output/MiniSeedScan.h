@@ -1,0 +1,45 @@
+#ifndef PARVANE_OUTPUT_MINISEEDSCAN_H
+#define PARVANE_OUTPUT_MINISEEDSCAN_H
+
+#include "output/MiniSeedCodes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// One record of a miniSEED file, as its header describes it.
+struct MiniSeedRecordInfo {
+    int64_t offset = 0; // of its first byte in the file
+    int length = 0;     // bytes
+    MiniSeedCodes codes;
+    int64_t startUs = 0; // first sample, microseconds since 1970
+    int64_t endUs = 0;   // last sample
+    double rate = 0;     // samples per second
+    int64_t samples = 0;
+    bool integer = false;     // integer samples (Steim or plain integers)
+    bool seriesStart = false; // flagged "start of time series": the source had nothing before
+};
+
+// What a file holds, read through libmseed's reader (headers only).
+struct MiniSeedScan {
+    enum class Status {
+        Missing,     // no such file
+        Ok,          // whole records, possibly followed by a partial one (tailBytes)
+        NotMiniSeed, // bytes that are no record, where a whole record should be
+        Unreadable,  // the file cannot be opened or read
+    };
+    Status status = Status::Missing;
+    std::vector<MiniSeedRecordInfo> records;
+    int64_t fileBytes = 0;
+    // Bytes after the last whole record: a record cut short (a writer stopped mid-record).
+    int64_t tailBytes = 0;
+};
+
+MiniSeedScan scanMiniSeedFile(const QString& path);
+
+// The last sample of an integer record of the file (for the compression history of what is
+// appended after it). False when it cannot be read.
+bool readLastMiniSeedSample(const QString& path, const MiniSeedRecordInfo& record, int32_t* value);
+
+#endif

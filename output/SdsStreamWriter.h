@@ -1,0 +1,59 @@
+#ifndef PARVANE_OUTPUT_SDSSTREAMWRITER_H
+#define PARVANE_OUTPUT_SDSSTREAMWRITER_H
+
+#include "output/MiniSeedCodes.h"
+#include "output/MiniSeedStream.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+// Stops writing part-way, as a killed process would: after `records` records have been stored
+// (by every writer sharing it), the next record is written only up to `bytes` of it, and
+// nothing at all after that. For tests; one seam is shared by the writers of a run.
+struct SdsStopSeam {
+    int64_t records = -1; // -1: never stop
+    int bytes = 0;
+    int64_t stored = 0;
+    bool stopped = false;
+};
+
+// The sink of one stream's records into its SDS day files (see SdsArchive.h): each record is
+// appended to the file of its day, numbered after the records the file holds. Days whose files
+// were refused take nothing (their records are counted in skippedRecords). A day file that is
+// new is written under its temporary name and renamed after its first record.
+class SdsStreamWriter : public MiniSeedSink {
+public:
+    // The writer must only be used while the archive's lock is held. seam may be null.
+    SdsStreamWriter(const QString& root, const MiniSeedCodes& codes, std::set<int64_t> refusedDays,
+                    SdsStopSeam* seam = nullptr);
+
+    int sequenceFor(int64_t startUs) override;
+    bool store(const char* record, int length, int64_t startUs) override;
+
+    QString storeError() const override { return m_error; }
+    int64_t skippedRecords() const { return m_skipped; }
+
+private:
+    // Makes day the open day file (its record count read from the file); false with m_error.
+    bool openDay(int64_t day);
+    bool writeRecord(const char* record, int length);
+    bool createDayFile(const char* record, int length);
+
+    QString m_root;
+    MiniSeedCodes m_codes;
+    std::set<int64_t> m_refusedDays;
+    SdsStopSeam* m_seam;
+    int64_t m_day = INT64_MIN;
+    QString m_path;
+    int64_t m_recordsInFile = 0;
+    bool m_exists = false;
+    std::unique_ptr<QFile> m_file;
+    QString m_error;
+    int64_t m_skipped = 0;
+};
+
+#endif
