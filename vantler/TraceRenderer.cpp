@@ -78,10 +78,16 @@ void drawLabel(QPainter& p, const PlotLayout& layout, const QRect& band, const T
     const int left = layout.area().left();
     const QRect box(left, band.top(), band.left() - left - PlotLayout::kMargin, band.height());
     p.setPen(kTextColor);
-    const QString text = band.height() >= 2 * p.fontMetrics().height()
-                             ? trace.name() + QLatin1Char('\n') + rateText(trace.samprate, unit)
-                             : trace.name();
-    p.drawText(box.adjusted(PlotLayout::kMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    const QRect inner = box.adjusted(PlotLayout::kMargin, 0, 0, 0);
+    // The name always, then what was done to the samples and the rate while they fit.
+    QString text = trace.name();
+    for (const QString& line : {trace.processing, rateText(trace.samprate, unit)}) {
+        const QString longer = text + QLatin1Char('\n') + line;
+        if (!line.isEmpty() &&
+            p.fontMetrics().boundingRect(inner, Qt::TextWordWrap, longer).height() <= band.height())
+            text = longer;
+    }
+    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
 
 void drawGrid(QPainter& p, const PlotLayout& layout, const std::vector<TimeTick>& ticks) {

@@ -1,0 +1,21 @@
+#ifndef PARVANE_VANTLER_PROCESSINGTEXTS_H
+#define PARVANE_VANTLER_PROCESSINGTEXTS_H
+
+#include <QString>
+
+// The viewer's texts about processing, reading values and spectra, in one language.
+struct ProcessingTexts {
+    // Trace labels: the steps done.
+    QString demean, detrend, highPass, lowPass, bandPass, zeroPhase, hz;
+    // "%1: corner %2 Hz is not between 0 and the Nyquist frequency %3 Hz; left unfiltered"
+    QString cornerOutOfRange;
+    // The processing panel.
+    QString panelTitle, removeMean, removeTrend, filter, filterNone, filterHighPass,
+        filterLowPass, filterBandPass, lowCorner, highCorner, order, zeroPhaseBox, applyTo,
+        allTraces, pickedTrace, apply, reset, processing, bandOrder;
+};
+
+// English for lang 0, Russian for any other value (as viewerTexts chooses).
+const ProcessingTexts& processingTexts(int lang);
+
+#endif
