@@ -155,8 +155,8 @@ std::shared_ptr<TraceSet> processTraceSet(const TraceSet& source,
     for (size_t i = 0; i < source.traces.size(); ++i) {
         const bool process = i < specs.size() && !specs[i].isNone();
         if (process)
-            set->traces.push_back(processTrace(source.traces[i], specs[i], lang,
-                                               &set->messages, progress));
+            set->traces.push_back(
+                processTrace(source.traces[i], specs[i], lang, &set->messages, progress));
         else
             set->traces.push_back(source.traces[i]);
     }

@@ -28,7 +28,6 @@ const ProcessingTexts& processingTexts(int lang) {
         QStringLiteral("Picked trace"),
         QStringLiteral("&Apply"),
         QStringLiteral("&Reset"),
-        QStringLiteral("Processing %1 %..."),
         QStringLiteral("A band-pass needs its low corner below its high corner"),
     };
     static const ProcessingTexts russian{
@@ -58,7 +57,6 @@ const ProcessingTexts& processingTexts(int lang) {
         QString::fromUtf8("Выбранной трассе"),
         QString::fromUtf8("&Применить"),
         QString::fromUtf8("&Сбросить"),
-        QString::fromUtf8("Обработка %1 %..."),
         QString::fromUtf8("У полосового фильтра нижний срез должен быть ниже верхнего"),
     };
     return lang == 0 ? english : russian;

@@ -10,9 +10,9 @@ struct ProcessingTexts {
     // "%1: corner %2 Hz is not between 0 and the Nyquist frequency %3 Hz; left unfiltered"
     QString cornerOutOfRange;
     // The processing panel.
-    QString panelTitle, removeMean, removeTrend, filter, filterNone, filterHighPass,
-        filterLowPass, filterBandPass, lowCorner, highCorner, order, zeroPhaseBox, applyTo,
-        allTraces, pickedTrace, apply, reset, processing, bandOrder;
+    QString panelTitle, removeMean, removeTrend, filter, filterNone, filterHighPass, filterLowPass,
+        filterBandPass, lowCorner, highCorner, order, zeroPhaseBox, applyTo, allTraces, pickedTrace,
+        apply, reset, bandOrder;
 };
 
 // English for lang 0, Russian for any other value (as viewerTexts chooses).

@@ -30,6 +30,12 @@ void TraceView::setTraceSet(std::shared_ptr<const TraceSet> set) {
     setRange(m_whole);
 }
 
+void TraceView::replaceTraceSet(std::shared_ptr<const TraceSet> set) {
+    m_set = std::move(set);
+    m_request.shown.resize(m_set ? m_set->traces.size() : 0, true);
+    update();
+}
+
 void TraceView::setTraceShown(size_t i, bool shown) {
     if (i < m_request.shown.size() && m_request.shown[i] != shown) {
         m_request.shown[i] = shown;

@@ -20,6 +20,9 @@ public:
     // Shows a new table, all of it, every trace shown.
     void setTraceSet(std::shared_ptr<const TraceSet> set);
     const TraceSet* traceSet() const { return m_set.get(); }
+    // Shows set in place of the traces shown, keeping the span and the traces hidden: the same
+    // traces, processed.
+    void replaceTraceSet(std::shared_ptr<const TraceSet> set);
     // Shows or hides trace i.
     void setTraceShown(size_t i, bool shown);
     // Captions drawn in the picture (rate unit, "no data").

@@ -1,5 +1,8 @@
 #include "vantler/ViewerWindow.h"
 
+#include "vantler/ProcessingPanel.h"
+#include "vantler/ProcessingRunner.h"
+#include "vantler/ProcessingTexts.h"
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceView.h"
 
@@ -33,6 +36,7 @@ ViewerWindow::ViewerWindow(int lang, QWidget* parent)
     setCentralWidget(m_view);
     buildActions();
     buildDocks();
+    buildProcessing(lang);
     connect(m_view, &TraceView::rangeChanged, this, [this] {
         const ViewRange& r = m_view->range();
         statusBar()->showMessage(formatUtc(r.begin) + QStringLiteral(" - ") + formatUtc(r.end));
@@ -78,6 +82,32 @@ void ViewerWindow::buildDocks() {
     m_messageDock->setWidget(m_messages);
     addDockWidget(Qt::BottomDockWidgetArea, m_messageDock);
     m_messageDock->hide();
+}
+
+void ViewerWindow::buildProcessing(int lang) {
+    m_processingPanel = new ProcessingPanel(lang);
+    m_processing = new ProcessingRunner(lang, this);
+    auto* dock = new QDockWidget(processingTexts(lang).panelTitle, this);
+    dock->setObjectName(QStringLiteral("processingDock"));
+    dock->setWidget(m_processingPanel);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    connect(m_processingPanel, &ProcessingPanel::applyRequested, this,
+            [this](const ProcessingSpec& spec, bool allTraces) {
+                const int picked = m_channels->currentRow();
+                if (allTraces || picked >= 0)
+                    m_processing->apply(spec, allTraces ? -1 : picked);
+            });
+    connect(m_processingPanel, &ProcessingPanel::resetRequested, m_processing,
+            &ProcessingRunner::reset);
+    connect(m_processing, &ProcessingRunner::progress, m_processingPanel,
+            &ProcessingPanel::showProgress);
+    connect(m_processing, &ProcessingRunner::processed, this, &ViewerWindow::showProcessed);
+}
+
+void ViewerWindow::showProcessed(std::shared_ptr<TraceSet> set) {
+    m_messages->setPlainText(set->messages.join(QLatin1Char('\n')));
+    m_messageDock->setVisible(!set->messages.isEmpty());
+    m_view->replaceTraceSet(std::move(set));
 }
 
 void ViewerWindow::setFileChooser(FileChooser* chooser) {
@@ -141,6 +171,7 @@ void ViewerWindow::showTraceSet(std::shared_ptr<TraceSet> set) {
         item->setCheckState(Qt::Checked);
     }
     m_channels->blockSignals(false);
+    m_processing->setSource(set);
     m_view->setTraceSet(std::move(set));
     emit loaded(true, messages);
 }

@@ -68,8 +68,8 @@ TEST_P(FilterResponse, ImpulseResponseMatchesTheButterworthMagnitude) {
     // The corners themselves sit at -3 dB for one pass.
     for (double corner : {c.filter.low, c.filter.high}) {
         if (corner > 0.0) {
-            EXPECT_NEAR(magnitudeAt(x, c.rate, corner),
-                        expectedMagnitude(c.filter, c.rate, corner), 2e-4);
+            EXPECT_NEAR(magnitudeAt(x, c.rate, corner), expectedMagnitude(c.filter, c.rate, corner),
+                        2e-4);
         }
     }
 }
