@@ -48,7 +48,8 @@ protected:
         window.show();
     }
 
-    template <typename Signal> bool waitFor(const typename QtPrivate::FunctionPointer<Signal>::Object* sender, Signal signal) {
+    template <typename Signal>
+    bool waitFor(const typename QtPrivate::FunctionPointer<Signal>::Object* sender, Signal signal) {
         bool seen = false;
         QEventLoop loop;
         QObject::connect(sender, signal, &loop, [&] {
@@ -110,8 +111,8 @@ TEST_F(ProcessingWindowTest, FiltersACopyReportsTheNyquistAndResets) {
     EXPECT_EQ(asRead->traces[0].segments[0].samples.samples()[0], 20000.0f);
     EXPECT_TRUE(shown->traces[0].processing.startsWith(QString::fromUtf8("BP 0.5\u20138 Hz")));
     EXPECT_TRUE(shown->traces[1].processing.isEmpty());
-    EXPECT_TRUE(window.messageView()->toPlainText().contains(
-        QStringLiteral("PAR2.HHZ.00: corner 8 Hz is not between 0 and the Nyquist frequency 5 Hz")));
+    EXPECT_TRUE(window.messageView()->toPlainText().contains(QStringLiteral(
+        "PAR2.HHZ.00: corner 8 Hz is not between 0 and the Nyquist frequency 5 Hz")));
     // Span and hidden traces stay; progress started at 0 and ended with -1.
     EXPECT_EQ(window.traceView()->range().begin, span.begin);
     EXPECT_FALSE(window.traceView()->request().isShown(1));
