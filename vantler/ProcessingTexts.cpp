@@ -29,6 +29,12 @@ const ProcessingTexts& processingTexts(int lang) {
         QStringLiteral("&Apply"),
         QStringLiteral("&Reset"),
         QStringLiteral("A band-pass needs its low corner below its high corner"),
+        QStringLiteral("%1 UTC   %2   sample %3: %4"),
+        QStringLiteral("%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7"),
+        QStringLiteral("%1: no samples in the span"),
+        QStringLiteral("Scale per trace"),
+        QStringLiteral("Robust scale"),
+        QStringLiteral("Common scale"),
     };
     static const ProcessingTexts russian{
         QString::fromUtf8("без среднего"),
@@ -58,6 +64,12 @@ const ProcessingTexts& processingTexts(int lang) {
         QString::fromUtf8("&Применить"),
         QString::fromUtf8("&Сбросить"),
         QString::fromUtf8("У полосового фильтра нижний срез должен быть ниже верхнего"),
+        QString::fromUtf8("%1 UTC   %2   отсчёт %3: %4"),
+        QString::fromUtf8("%1: %2 с, мин %3, макс %4, размах %5, среднее %6, СКЗ %7"),
+        QString::fromUtf8("%1: в интервале нет отсчётов"),
+        QString::fromUtf8("Масштаб по трассе"),
+        QString::fromUtf8("Устойчивый масштаб"),
+        QString::fromUtf8("Общий масштаб"),
     };
     return lang == 0 ? english : russian;
 }

@@ -13,6 +13,11 @@ struct ProcessingTexts {
     QString panelTitle, removeMean, removeTrend, filter, filterNone, filterHighPass, filterLowPass,
         filterBandPass, lowCorner, highCorner, order, zeroPhaseBox, applyTo, allTraces, pickedTrace,
         apply, reset, bandOrder;
+    // The status bar: "%1 UTC  %2  sample %3: %4" (time, trace, index, value), and the span
+    // selected "%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7", or "%1: no samples".
+    QString readout, measurement, noSamples;
+    // The toolbar's scaling choice.
+    QString scaleTrace, scaleRobust, scaleCommon;
 };
 
 // English for lang 0, Russian for any other value (as viewerTexts chooses).

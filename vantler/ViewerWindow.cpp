@@ -3,8 +3,11 @@
 #include "vantler/ProcessingPanel.h"
 #include "vantler/ProcessingRunner.h"
 #include "vantler/ProcessingTexts.h"
+#include "vantler/ScalingChooser.h"
 #include "vantler/TimeAxis.h"
+#include "vantler/TraceOrder.h"
 #include "vantler/TraceView.h"
+#include "vantler/ValueReadout.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -15,6 +18,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
@@ -85,6 +89,8 @@ void ViewerWindow::buildDocks() {
 }
 
 void ViewerWindow::buildProcessing(int lang) {
+    new ValueReadout(m_view, statusBar(), lang);
+    new ScalingChooser(m_view, findChild<QToolBar*>(QStringLiteral("toolBar")), lang);
     m_processingPanel = new ProcessingPanel(lang);
     m_processing = new ProcessingRunner(lang, this);
     auto* dock = new QDockWidget(processingTexts(lang).panelTitle, this);
@@ -137,7 +143,10 @@ void ViewerWindow::startLoader(const QString& path) {
     m_loaded = std::make_shared<std::shared_ptr<TraceSet>>();
     statusBar()->showMessage(m_texts.loading.arg(QFileInfo(path).fileName()));
     // The thread gets its own copies of what it needs and fills only its result holder.
-    m_loader = QThread::create([path, result = m_loaded] { *result = loadTraceSet(path); });
+    m_loader = QThread::create([path, result = m_loaded] {
+        *result = loadTraceSet(path);
+        sortTraces(result->get());
+    });
     connect(m_loader, &QThread::finished, this, &ViewerWindow::loaderFinished);
     m_loader->start();
 }
@@ -170,6 +179,12 @@ void ViewerWindow::showTraceSet(std::shared_ptr<TraceSet> set) {
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Checked);
     }
+    // The panel no wider than the names need.
+    const int namesWidth = m_channels->sizeHintForColumn(0) + 2 * m_channels->frameWidth() +
+                           m_channels->verticalScrollBar()->sizeHint().width();
+    m_channels->setMaximumWidth(namesWidth);
+    resizeDocks({findChild<QDockWidget*>(QStringLiteral("channelDock"))}, {namesWidth},
+                Qt::Horizontal);
     m_channels->blockSignals(false);
     m_processing->setSource(set);
     m_view->setTraceSet(std::move(set));

@@ -25,8 +25,8 @@ TEST(FormatAmplitude, GroupsThousandsAndKeepsTheStepsDecimals) {
     const LabelCase cases[] = {
         {0, 1000, QStringLiteral("0")},
         {-12345, 5, QStringLiteral("-12") + kThin + QStringLiteral("345")},
-        {1234567, 500000, QStringLiteral("1") + kThin + QStringLiteral("234") + kThin +
-                              QStringLiteral("567")},
+        {1234567, 500000,
+         QStringLiteral("1") + kThin + QStringLiteral("234") + kThin + QStringLiteral("567")},
         {999, 1, QStringLiteral("999")},
         {0.25, 0.05, QStringLiteral("0.25")},
         {-0.00001, 0.01, QStringLiteral("0.00")},
