@@ -11,7 +11,8 @@ SpanStats measureSpan(const Trace& trace, double from, double to) {
     double sum = 0.0, squares = 0.0;
     for (const Segment& s : trace.segments) {
         const int64_t n = s.samples.size();
-        const int64_t first = std::max<int64_t>(0, int64_t(std::ceil((from - s.time) * s.samprate)));
+        const int64_t first =
+            std::max<int64_t>(0, int64_t(std::ceil((from - s.time) * s.samprate)));
         const int64_t last =
             std::min<int64_t>(n - 1, int64_t(std::floor((to - s.time) * s.samprate)));
         const SampleVector& v = s.samples.samples();
@@ -45,8 +46,8 @@ SampleAt nearestSample(const Trace& trace, double t) {
             const double time = s.time + i / s.samprate;
             const double distance = std::abs(time - t);
             if (!best.found || distance < bestDistance) {
-                best = {true, k, int64_t(i), before + int64_t(i), time,
-                        s.samples.samples()[size_t(i)]};
+                best = {
+                    true, k, int64_t(i), before + int64_t(i), time, s.samples.samples()[size_t(i)]};
                 bestDistance = distance;
             }
         }

@@ -23,8 +23,9 @@ ScalingChooser::ScalingChooser(TraceView* view, QToolBar* tools, int lang)
                     &remembered);
     auto* group = new QActionGroup(this);
     tools->addSeparator();
-    const std::pair<Scaling, QString> choices[] = {
-        {Scaling::Trace, t.scaleTrace}, {Scaling::Robust, t.scaleRobust}, {Scaling::Common, t.scaleCommon}};
+    const std::pair<Scaling, QString> choices[] = {{Scaling::Trace, t.scaleTrace},
+                                                   {Scaling::Robust, t.scaleRobust},
+                                                   {Scaling::Common, t.scaleCommon}};
     for (const auto& [scaling, text] : choices) {
         QAction* action = group->addAction(text);
         action->setObjectName(QStringLiteral("scale_") + scalingName(scaling));

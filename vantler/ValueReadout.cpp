@@ -12,8 +12,7 @@
 #include <cmath>
 
 ValueReadout::ValueReadout(TraceView* view, QStatusBar* bar, int lang)
-    : QObject(view), m_view(view), m_readout(new QLabel), m_measurement(new QLabel),
-      m_lang(lang) {
+    : QObject(view), m_view(view), m_readout(new QLabel), m_measurement(new QLabel), m_lang(lang) {
     m_readout->setObjectName(QStringLiteral("readout"));
     m_measurement->setObjectName(QStringLiteral("measurement"));
     bar->addWidget(m_readout, 1);
@@ -55,8 +54,7 @@ void ValueReadout::spanSelected(int trace, double from, double to) {
         m_measurement->setText(texts.noSamples.arg(t.name()));
         return;
     }
-    m_measurement->setText(texts.measurement.arg(t.name(), QString::number(to - from, 'f', 3),
-                                                 formatValue(s.min), formatValue(s.max),
-                                                 formatValue(s.peakToPeak()), formatValue(s.mean),
-                                                 formatValue(s.rms)));
+    m_measurement->setText(texts.measurement.arg(
+        t.name(), QString::number(to - from, 'f', 3), formatValue(s.min), formatValue(s.max),
+        formatValue(s.peakToPeak()), formatValue(s.mean), formatValue(s.rms)));
 }

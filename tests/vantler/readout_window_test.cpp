@@ -109,7 +109,8 @@ TEST_F(ReadoutWindowTest, ReadoutAndMeasurementsMatchTheSamplesWritten) {
     const int x = layout.plot().left() + 333;
     mouse(QEvent::MouseMove, Qt::NoButton, QPoint(x, y), Qt::NoModifier);
     const int index = int(std::lround((layout.timeAt(x) - kT0) * kRate));
-    const QString expected = formatUtc(kT0 + index / kRate) + QStringLiteral(" UTC   PAR1.HHZ.00   sample ") +
+    const QString expected = formatUtc(kT0 + index / kRate) +
+                             QStringLiteral(" UTC   PAR1.HHZ.00   sample ") +
                              QString::number(index) + QStringLiteral(": ") +
                              ValueReadout::formatValue(std::round(valueOf(k, index)));
     EXPECT_EQ(label("readout"), expected);
@@ -178,9 +179,12 @@ TEST(NearestSample, FindsTheClosestSampleAcrossSegments) {
         trace.segments.push_back(std::move(s));
     }
     const NearestCase cases[] = {
-        {"before everything", -5.0, 0, 0}, {"inside, rounds down", 3.4, 3, 0},
-        {"inside, rounds up", 3.6, 4, 0},  {"in the gap, nearer the first", 12.0, 9, 0},
-        {"in the gap, nearer the second", 18.0, 10, 1}, {"after everything", 99.0, 19, 1},
+        {"before everything", -5.0, 0, 0},
+        {"inside, rounds down", 3.4, 3, 0},
+        {"inside, rounds up", 3.6, 4, 0},
+        {"in the gap, nearer the first", 12.0, 9, 0},
+        {"in the gap, nearer the second", 18.0, 10, 1},
+        {"after everything", 99.0, 19, 1},
     };
     for (const NearestCase& c : cases) {
         const SampleAt at = nearestSample(trace, c.t);
