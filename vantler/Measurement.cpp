@@ -4,17 +4,55 @@
 #include <cmath>
 #include <utility>
 
+namespace {
+
+// The sample indexes of s whose times lie in [from, to]: [*first, *last], empty when last < first.
+void indexesIn(const Segment& s, double from, double to, int64_t* first, int64_t* last) {
+    const int64_t n = s.samples.size();
+    *first = std::max<int64_t>(0, int64_t(std::ceil((from - s.time) * s.samprate)));
+    *last = std::min<int64_t>(n - 1, int64_t(std::floor((to - s.time) * s.samprate)));
+}
+
+} // namespace
+
+std::vector<double> segmentSamples(const Segment& s, double from, double to, double* start) {
+    int64_t first = 0, last = 0;
+    indexesIn(s, from, to, &first, &last);
+    if (last < first)
+        return {};
+    *start = s.time + double(first) / s.samprate;
+    const SampleVector& v = s.samples.samples();
+    return std::vector<double>(v.begin() + first, v.begin() + last + 1);
+}
+
+std::vector<double> longestRun(const Trace& trace, double from, double to, double* start,
+                               double* rate) {
+    if (from > to)
+        std::swap(from, to);
+    const Segment* best = nullptr;
+    int64_t most = 0;
+    for (const Segment& s : trace.segments) {
+        int64_t first = 0, last = 0;
+        indexesIn(s, from, to, &first, &last);
+        if (last - first + 1 > most) {
+            best = &s;
+            most = last - first + 1;
+        }
+    }
+    if (!best)
+        return {};
+    *rate = best->samprate;
+    return segmentSamples(*best, from, to, start);
+}
+
 SpanStats measureSpan(const Trace& trace, double from, double to) {
     if (from > to)
         std::swap(from, to);
     SpanStats stats;
     double sum = 0.0, squares = 0.0;
     for (const Segment& s : trace.segments) {
-        const int64_t n = s.samples.size();
-        const int64_t first =
-            std::max<int64_t>(0, int64_t(std::ceil((from - s.time) * s.samprate)));
-        const int64_t last =
-            std::min<int64_t>(n - 1, int64_t(std::floor((to - s.time) * s.samprate)));
+        int64_t first = 0, last = 0;
+        indexesIn(s, from, to, &first, &last);
         const SampleVector& v = s.samples.samples();
         for (int64_t i = first; i <= last; ++i) {
             const double x = v[size_t(i)];

@@ -4,6 +4,7 @@
 #include "vantler/TraceSet.h"
 
 #include <cstdint>
+#include <vector>
 
 // The samples of a trace between two times, summed up. NaN samples are left out.
 struct SpanStats {
@@ -17,6 +18,15 @@ struct SpanStats {
 
 // The samples of trace whose times lie in [from, to] (either order), over all its segments.
 SpanStats measureSpan(const Trace& trace, double from, double to);
+
+// The samples of segment s whose times lie in [from, to] (from <= to), as doubles, with the
+// time of the first in *start; empty when none is in the span.
+std::vector<double> segmentSamples(const Segment& s, double from, double to, double* start);
+
+// The samples of the segment of trace with the most samples in [from, to] (either order), as
+// doubles, with the time of the first and the segment's rate; empty when none is in the span.
+std::vector<double> longestRun(const Trace& trace, double from, double to, double* start,
+                               double* rate);
 
 // The sample of a trace nearest to a time: its segment, index there and in the whole trace
 // (the samples of earlier segments counted first), time and value.

@@ -18,6 +18,11 @@ struct ProcessingTexts {
     QString readout, measurement, noSamples;
     // The toolbar's scaling choice.
     QString scaleTrace, scaleRobust, scaleCommon;
+    // Spectra: the menu, its actions, window titles ("%1" the trace), "%1 Hz: %2" under the
+    // pointer, the spectrogram's controls and axes, and why nothing could be shown.
+    QString analysisMenu, spectrumAction, spectrogramAction, spectrumTitle, spectrogramTitle,
+        frequencyReadout, windowLength, overlap, frequencyAxis, decibels, needSelection,
+        needPickedTrace, tooFewSamples;
 };
 
 // English for lang 0, Russian for any other value (as viewerTexts chooses).

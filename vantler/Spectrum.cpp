@@ -89,8 +89,8 @@ AmplitudeSpectrum amplitudeSpectrum(const std::vector<double>& x, double rate) {
     return s;
 }
 
-void addSpectrogramColumns(Spectrogram* s, const std::vector<double>& x, double start,
-                           double rate, int windowLength, double overlap) {
+void addSpectrogramColumns(Spectrogram* s, const std::vector<double>& x, double start, double rate,
+                           int windowLength, double overlap) {
     const size_t n = size_t(windowLength);
     const size_t step = std::max<size_t>(1, size_t(std::lround(double(n) * (1.0 - overlap))));
     s->bins = windowLength / 2 + 1;
@@ -110,6 +110,7 @@ void addSpectrogramColumns(Spectrogram* s, const std::vector<double>& x, double 
         t.run();
         s->times.push_back(start + (double(from) + double(n) / 2.0) / rate);
         for (int k = 0; k < s->bins; ++k)
-            s->decibels.push_back(float(10.0 * std::log10(std::max(t.power(k) * scale, kPowerFloor))));
+            s->decibels.push_back(
+                float(10.0 * std::log10(std::max(t.power(k) * scale, kPowerFloor))));
     }
 }

@@ -22,6 +22,7 @@ public:
     // Shows a new table, all of it, every trace shown.
     void setTraceSet(std::shared_ptr<const TraceSet> set);
     const TraceSet* traceSet() const { return m_set.get(); }
+    std::shared_ptr<const TraceSet> sharedTraceSet() const { return m_set; }
     // Shows set in place of the traces shown, keeping the span and the traces hidden: the same
     // traces, processed.
     void replaceTraceSet(std::shared_ptr<const TraceSet> set);

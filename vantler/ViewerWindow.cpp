@@ -1,5 +1,6 @@
 #include "vantler/ViewerWindow.h"
 
+#include "vantler/AnalysisMenu.h"
 #include "vantler/ProcessingPanel.h"
 #include "vantler/ProcessingRunner.h"
 #include "vantler/ProcessingTexts.h"
@@ -90,6 +91,7 @@ void ViewerWindow::buildDocks() {
 
 void ViewerWindow::buildProcessing(int lang) {
     new ValueReadout(m_view, statusBar(), lang);
+    new AnalysisMenu(this, m_view, m_channels, lang);
     new ScalingChooser(m_view, findChild<QToolBar*>(QStringLiteral("toolBar")), lang);
     m_processingPanel = new ProcessingPanel(lang);
     m_processing = new ProcessingRunner(lang, this);

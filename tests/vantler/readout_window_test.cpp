@@ -5,6 +5,8 @@
 
 #include "vantler/Measurement.h"
 #include "vantler/ScalingChooser.h"
+#include "vantler/SpectrogramWindow.h"
+#include "vantler/SpectrumWindow.h"
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceView.h"
 #include "vantler/ValueReadout.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -156,6 +159,47 @@ TEST_F(ReadoutWindowTest, TheScalingChoiceIsAppliedAndRemembered) {
     EXPECT_TRUE(next.findChild<QAction*>("scale_robust")->isChecked());
     EXPECT_EQ(next.findChild<QAction*>("scale_common")->text(), QString::fromUtf8("Общий масштаб"));
     next.findChild<QAction*>("scale_trace")->trigger();
+}
+
+TEST_F(ReadoutWindowTest, SpectrumOfTheSelectionAndSpectrogramOfThePickedTrace) {
+    ASSERT_TRUE(open());
+    TraceView* view = window.traceView();
+    const PlotLayout layout = view->layout();
+    // Without a selection or a picked trace, the status bar says what is missing.
+    window.findChild<QAction*>("showSpectrum")->trigger();
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains("Shift"));
+    window.channelList()->setCurrentRow(-1);
+    window.findChild<QAction*>("showSpectrogram")->trigger();
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains("channel list"));
+
+    const int y = layout.band(2).center().y();
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(layout.plot().left() + 10, y),
+          Qt::ShiftModifier);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(layout.plot().right() - 10, y),
+          Qt::ShiftModifier);
+    window.findChild<QAction*>("showSpectrum")->trigger();
+    auto* spectrum = window.findChild<SpectrumWindow*>("spectrumWindow");
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(spectrum->windowTitle(), "Amplitude spectrum: PAR1.HHZ.10");
+    const QRect plot = spectrum->plotRect();
+    QMouseEvent move(QEvent::MouseMove, QPointF(plot.center()),
+                     spectrum->mapToGlobal(QPointF(plot.center())), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(spectrum, &move);
+    const QString f = QString::number(spectrum->frequencyAt(plot.center().x()), 'g', 4);
+    EXPECT_TRUE(spectrum->findChild<QLabel*>("frequencyReadout")->text().startsWith(f + " Hz: "));
+
+    window.channelList()->setCurrentRow(3);
+    window.findChild<QAction*>("showSpectrogram")->trigger();
+    auto* gram = window.findChild<SpectrogramWindow*>("spectrogramWindow");
+    ASSERT_NE(gram, nullptr);
+    QEventLoop loop;
+    QObject::connect(gram, &SpectrogramWindow::computed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit); // only ends a hang
+    loop.exec();
+    // 4000 samples in 1024-sample windows at half overlap.
+    EXPECT_EQ(gram->spectrogram().times.size(), size_t((4000 - 1024) / 512 + 1));
+    EXPECT_EQ(gram->spectrogram().bins, 513);
 }
 
 struct NearestCase {

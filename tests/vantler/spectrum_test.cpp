@@ -38,7 +38,8 @@ TEST(AmplitudeSpectrum, ASumOfSinesPeaksAtItsFrequenciesWithItsAmplitudes) {
     ASSERT_EQ(peaks.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(peaks[i], sines[i].bin);
-        EXPECT_NEAR(spec.amplitude[size_t(peaks[i])], sines[i].amplitude, 0.01 * sines[i].amplitude);
+        EXPECT_NEAR(spec.amplitude[size_t(peaks[i])], sines[i].amplitude,
+                    0.01 * sines[i].amplitude);
     }
     EXPECT_LT(spec.amplitude[0], 1e-6);
     EXPECT_TRUE(amplitudeSpectrum({1.0}, rate).amplitude.empty());
