@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-5compat-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libmseed-dev locales
-          libfftw3-dev # vantler's spectra
+          libfftw3-dev qt6-svg-dev # vantler: spectra, SVG export
           clang-format git # formatting check
           dpkg-dev file lintian desktop-file-utils appstream shared-mime-info # package test
           xvfb xauth x11-utils

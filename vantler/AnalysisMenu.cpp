@@ -54,7 +54,7 @@ void AnalysisMenu::showSpectrogram() {
         m_window->statusBar()->showMessage(processingTexts(m_lang).needPickedTrace);
         return;
     }
-    auto* w = new SpectrogramWindow(m_view->sharedTraceSet(), trace, m_view->range(), m_lang,
-                                    m_window);
+    auto* w =
+        new SpectrogramWindow(m_view->sharedTraceSet(), trace, m_view->range(), m_lang, m_window);
     w->show();
 }

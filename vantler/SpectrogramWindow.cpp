@@ -121,8 +121,7 @@ QRect SpectrogramWindow::plotRect() const {
                  std::max(height() - kGramTop - kGramBottom, 10));
 }
 
-void SpectrogramWindow::drawColourBar(QPainter& p, const QRect& plot, float low,
-                                      float high) const {
+void SpectrogramWindow::drawColourBar(QPainter& p, const QRect& plot, float low, float high) const {
     const QRect bar(plot.right() + 12, plot.top(), kBarWidth, plot.height());
     for (int y = bar.top(); y <= bar.bottom(); ++y) {
         p.setPen(spectrogramColour(double(bar.bottom() - y) / std::max(bar.height() - 1, 1)));
@@ -132,7 +131,8 @@ void SpectrogramWindow::drawColourBar(QPainter& p, const QRect& plot, float low,
     p.drawRect(bar);
     const int textHeight = p.fontMetrics().height();
     for (const AmplitudeTick& tick : amplitudeTicks(low, high, bar.height(), 2 * textHeight)) {
-        const int y = bar.bottom() - int(std::lround((tick.value - low) / (high - low) * bar.height()));
+        const int y =
+            bar.bottom() - int(std::lround((tick.value - low) / (high - low) * bar.height()));
         p.drawLine(bar.right(), y, bar.right() + 4, y);
         p.drawText(QRect(bar.right() + 6, y - textHeight / 2, 60, textHeight),
                    Qt::AlignLeft | Qt::AlignVCenter,
@@ -161,14 +161,17 @@ void SpectrogramWindow::paintEvent(QPaintEvent*) {
             image.setPixelColor(c, s.bins - 1 - k, spectrogramColour((db - low) / kDynamicRange));
         }
     }
-    const double x0 = plot.left() + (s.times.front() - s.hop / 2 - m_span.begin) / m_span.span() * plot.width();
-    const double x1 = plot.left() + (s.times.back() + s.hop / 2 - m_span.begin) / m_span.span() * plot.width();
+    const double x0 =
+        plot.left() + (s.times.front() - s.hop / 2 - m_span.begin) / m_span.span() * plot.width();
+    const double x1 =
+        plot.left() + (s.times.back() + s.hop / 2 - m_span.begin) / m_span.span() * plot.width();
     p.drawImage(QRectF(x0, plot.top(), x1 - x0, plot.height()), image);
     p.setPen(Qt::black);
     p.drawRect(plot);
     const int textHeight = p.fontMetrics().height();
     for (const TimeTick& tick : timeTicks(m_span.begin, m_span.end, plot.width(), 90)) {
-        const int x = plot.left() + int(std::lround((tick.time - m_span.begin) / m_span.span() * plot.width()));
+        const int x = plot.left() +
+                      int(std::lround((tick.time - m_span.begin) / m_span.span() * plot.width()));
         p.drawLine(x, plot.bottom(), x, plot.bottom() + 4);
         p.drawText(QRect(x - 50, plot.bottom() + 6, 100, textHeight), Qt::AlignCenter, tick.label);
     }

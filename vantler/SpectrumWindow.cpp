@@ -41,9 +41,9 @@ SpectrumWindow::SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString&
     const size_t bins = m_spectrum.amplitude.size();
     m_fMin = std::log10(std::max(m_spectrum.df, 1e-12));
     m_fMax = std::log10(std::max(m_spectrum.df * double(bins - 1), m_spectrum.df * 2));
-    const double peak = bins > 1 ? *std::max_element(m_spectrum.amplitude.begin() + 1,
-                                                     m_spectrum.amplitude.end())
-                                 : 1.0;
+    const double peak =
+        bins > 1 ? *std::max_element(m_spectrum.amplitude.begin() + 1, m_spectrum.amplitude.end())
+                 : 1.0;
     m_aMax = std::ceil(std::log10(std::max(peak, 1e-30)));
     m_aMin = m_aMax - 6;
     resize(700, 450);
@@ -51,7 +51,8 @@ SpectrumWindow::SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString&
 
 QRect SpectrumWindow::plotRect() const {
     const int readout = m_readout->height() + 8;
-    return QRect(kSpectrumLeft, kSpectrumTop, std::max(width() - kSpectrumLeft - kSpectrumRight, 10),
+    return QRect(kSpectrumLeft, kSpectrumTop,
+                 std::max(width() - kSpectrumLeft - kSpectrumRight, 10),
                  std::max(height() - kSpectrumTop - kSpectrumBottom - readout, 10));
 }
 
@@ -91,8 +92,7 @@ void SpectrumWindow::paintEvent(QPaintEvent*) {
         p.drawLine(plot.left(), y, plot.right(), y);
         p.setPen(Qt::black);
         p.drawText(QRect(0, y - textHeight / 2, kSpectrumLeft - 6, textHeight),
-                   Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("1e") + QString::number(e));
+                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("1e") + QString::number(e));
     }
     p.drawRect(plot);
     p.drawText(QRect(plot.left(), plot.bottom() + 4 + textHeight, plot.width(), textHeight),
