@@ -43,20 +43,37 @@ void addSections(std::vector<Biquad>* out, int order, double w, bool highPass) {
     }
 }
 
-// Runs one section over x in steps of step (1 forwards, -1 backwards) from index first,
-// transposed direct form II, its state at rest at the first value.
-void runSection(const Biquad& q, double* x, long n, long first, long step) {
-    const double x0 = x[first];
-    const double y0 = q.dcGain() * x0;
-    double z2 = q.b2 * x0 - q.a2 * y0;
-    double z1 = q.b1 * x0 - q.a1 * y0 + z2;
+// The state of one section in transposed direct form II.
+struct SectionState {
+    double z1 = 0.0, z2 = 0.0;
+};
+
+// Runs the cascade over x in steps of step (1 forwards, -1 backwards) from index first, every
+// section at rest at the first value. All sections run per sample in one sweep, so the data
+// is read and written once and the sections' dependency chains overlap.
+void runCascade(const std::vector<Biquad>& sections, double* x, long n, long first, long step) {
+    std::vector<SectionState> states(sections.size());
+    double in = x[first];
+    for (size_t k = 0; k < sections.size(); ++k) {
+        const Biquad& q = sections[k];
+        const double out = q.dcGain() * in;
+        states[k].z2 = q.b2 * in - q.a2 * out;
+        states[k].z1 = q.b1 * in - q.a1 * out + states[k].z2;
+        in = out;
+    }
+    const Biquad* q = sections.data();
+    SectionState* z = states.data();
+    const size_t count = sections.size();
     double* p = x + first;
     for (long i = 0; i < n; ++i, p += step) {
-        const double in = *p;
-        const double y = q.b0 * in + z1;
-        z1 = q.b1 * in - q.a1 * y + z2;
-        z2 = q.b2 * in - q.a2 * y;
-        *p = y;
+        double v = *p;
+        for (size_t k = 0; k < count; ++k) {
+            const double y = q[k].b0 * v + z[k].z1;
+            z[k].z1 = q[k].b1 * v - q[k].a1 * y + z[k].z2;
+            z[k].z2 = q[k].b2 * v - q[k].a2 * y;
+            v = y;
+        }
+        *p = v;
     }
 }
 
@@ -84,10 +101,7 @@ std::vector<Biquad> designButterworth(const FilterSpec& spec, double rate) {
 void applyButterworth(const std::vector<Biquad>& sections, bool zeroPhase, double* x, long n) {
     if (n <= 0)
         return;
-    for (const Biquad& q : sections)
-        runSection(q, x, n, 0, 1);
-    if (!zeroPhase)
-        return;
-    for (const Biquad& q : sections)
-        runSection(q, x, n, n - 1, -1);
+    runCascade(sections, x, n, 0, 1);
+    if (zeroPhase)
+        runCascade(sections, x, n, n - 1, -1);
 }

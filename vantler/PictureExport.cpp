@@ -66,9 +66,9 @@ PngExportResult exportTablePictures(const CommandLine& c, int lang) {
     int drawn = 0;
     const QImage image = renderImage(*set, request, c.width, c.height, &drawn);
     for (const QString& out : {c.png, c.svg}) {
-        const bool written = out.isEmpty() || (out == c.png ? writePng(image, out)
-                                                            : writeSvg(*set, request, c.width,
-                                                                       c.height, out));
+        const bool written =
+            out.isEmpty() ||
+            (out == c.png ? writePng(image, out) : writeSvg(*set, request, c.width, c.height, out));
         if (!written) {
             result.messages << QStringLiteral("cannot write %1").arg(out);
             result.status = VANTLER_EXIT_WRITE_FAILED;

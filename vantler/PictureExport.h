@@ -5,7 +5,6 @@
 #include "vantler/PngExport.h"
 #include "vantler/TraceRenderer.h"
 
-
 // Reads c.table, processes its traces as c.processing says, and draws them (in station,
 // location, channel order, scaled as c.scaling says, over c's span or everything) into the PNG
 // file c.png and the SVG file c.svg, whichever are given, at c.width x c.height. Each file is
