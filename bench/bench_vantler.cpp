@@ -3,6 +3,7 @@
 // against a plain sequential read of the same data-file bytes (into one reused buffer, and into
 // a new buffer per file) and a plain min/max scan of the
 // same samples in memory, measured in the same run. After the runs the ratios are printed.
+#include "TimeReporter.h"
 #include "output/WfdiscLineBuilder.h"
 #include "vantler/TraceRenderer.h"
 #include "vantler/TraceSet.h"
@@ -188,30 +189,6 @@ BENCHMARK(BM_ReadIntoNewBuffers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAllSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
-
-// Console output plus the time per iteration of each benchmark (the median when runs are
-// repeated), for the ratios printed at the end.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool single = run.run_type == Run::RT_Iteration;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (single || median))
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> seconds;
-};
-
-void printRatio(const TimeReporter& r, const char* label, const char* measured,
-                const char* baseline) {
-    const auto m = r.seconds.find(measured);
-    const auto b = r.seconds.find(baseline);
-    if (m != r.seconds.end() && b != r.seconds.end() && b->second > 0)
-        std::printf("%-58s %8.3f\n", label, m->second / b->second);
-}
 
 } // namespace
 

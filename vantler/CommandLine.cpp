@@ -1,6 +1,7 @@
 #include "vantler/CommandLine.h"
 
 #include "config/Version.h"
+#include "vantler/ProcessingOptions.h"
 
 namespace {
 
@@ -29,6 +30,44 @@ bool readSize(const QString& option, const QString& text, int* value, QString* e
     return true;
 }
 
+bool readTime(const QString& option, const QString& text, double* value, QString* error) {
+    if (parseUtcTime(text, value))
+        return true;
+    *error =
+        QStringLiteral("%1 needs a UTC time YYYY-MM-DDTHH:MM:SS[.fff], not '%2'").arg(option, text);
+    return false;
+}
+
+// Reads the value of a processing or span option a; false with *error when it is bad.
+bool readPictureOption(const QString& a, const QString& value, CommandLine* c, QString* error) {
+    if (a == QLatin1String("--svg")) {
+        c->mode = CommandLine::Png;
+        c->svg = value;
+    } else if (a == QLatin1String("--filter")) {
+        return parseFilter(value, &c->processing.filter, error);
+    } else if (a == QLatin1String("--scale")) {
+        if (!scalingFromName(value, &c->scaling)) {
+            *error = QStringLiteral("--scale takes trace, robust or common, not '%1'").arg(value);
+            return false;
+        }
+    } else if (a == QLatin1String("--begin")) {
+        c->hasBegin = true;
+        return readTime(a, value, &c->begin, error);
+    } else {
+        c->hasEnd = true;
+        return readTime(a, value, &c->end, error);
+    }
+    return true;
+}
+
+bool isPictureOption(const QString& a) {
+    for (const char* o : {"--svg", "--filter", "--scale", "--begin", "--end"}) {
+        if (a == QLatin1String(o))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& args) {
@@ -44,7 +83,7 @@ CommandLine parseCommandLine(const QStringList& args) {
             return c;
         }
         const bool takesValue = a == QLatin1String("--png") || a == QLatin1String("--width") ||
-                                a == QLatin1String("--height");
+                                a == QLatin1String("--height") || isPictureOption(a);
         if (takesValue && i + 1 >= args.size())
             return failure(QStringLiteral("%1 needs a value").arg(a));
         QString error;
@@ -57,6 +96,13 @@ CommandLine parseCommandLine(const QStringList& args) {
         } else if (a == QLatin1String("--height")) {
             if (!readSize(a, args[++i], &c.height, &error))
                 return failure(error);
+        } else if (isPictureOption(a)) {
+            if (!readPictureOption(a, args[++i], &c, &error))
+                return failure(error);
+        } else if (a == QLatin1String("--demean")) {
+            c.processing.demean = true;
+        } else if (a == QLatin1String("--detrend")) {
+            c.processing.detrend = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return failure(QStringLiteral("unknown option '%1'").arg(a));
         } else if (!c.table.isEmpty()) {
@@ -66,28 +112,52 @@ CommandLine parseCommandLine(const QStringList& args) {
         }
     }
     if (c.mode == CommandLine::Png && c.table.isEmpty())
-        return failure(QStringLiteral("--png needs a wfdisc file to draw"));
+        return failure(QStringLiteral("--png and --svg need a wfdisc file to draw"));
+    if (c.hasBegin && c.hasEnd && !(c.begin < c.end))
+        return failure(QStringLiteral("--begin must be before --end"));
     return c;
 }
 
 QString usageText() {
     return QStringLiteral(
         "Usage: vantler [FILE.wfdisc]\n"
-        "       vantler --png OUT.png [--width W] [--height H] FILE.wfdisc\n"
+        "       vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H]\n"
+        "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
+        "               [--begin T] [--end T] FILE.wfdisc\n"
         "\n"
-        "Shows the waveforms of a CSS 3.0 wfdisc table: one trace per station and channel on\n"
-        "a shared UTC time axis. Wheel: zoom; drag: pan; right-drag or Shift+drag: zoom to the\n"
-        "span; Home or Escape: show everything.\n"
+        "Shows the waveforms of a CSS 3.0 wfdisc table: one trace per station and channel,\n"
+        "in order of station, location and channel, on a shared UTC time axis, each with its\n"
+        "amplitude axis. Wheel: zoom; drag: pan; right-drag: zoom to the span; Shift+drag:\n"
+        "select a span (its duration, min, max, peak-to-peak, mean and RMS in the status bar;\n"
+        "Analysis shows its amplitude spectrum); Home or Escape: show everything.\n"
         "\n"
-        "  --png OUT.png  draw the whole table into OUT.png without a window\n"
+        "  --png OUT.png  draw the table into OUT.png without a window\n"
+        "  --svg OUT.svg  draw the table into OUT.svg (scalable) without a window\n"
         "  --width W      picture width in pixels (default 1600)\n"
         "  --height H     picture height in pixels (default 900)\n"
+        "  --filter F     Butterworth filter: bp:LOW:HIGH, hp:F or lp:F in Hz, then\n"
+        "                 [:ORDER] (2 to 8, default 4) and [:zerophase] (forwards and\n"
+        "                 backwards); a band-pass is a high-pass and a low-pass of ORDER each\n"
+        "  --demean       remove the mean;  --detrend  remove the least-squares line\n"
+        "  --scale S      trace: each trace to its values in view (default); robust: without\n"
+        "                 the top and bottom 0.1 % (clipped parts in orange); common: one\n"
+        "                 scale for all traces\n"
+        "  --begin T, --end T  the span drawn, UTC YYYY-MM-DDTHH:MM:SS[.fff]\n"
         "  --help         print this text\n"
         "  --version      print the version\n"
         "\n"
+        "Processing works on a copy; the files are never changed. Mean, trend and filter are\n"
+        "applied to each continuous segment on its own, so nothing reaches across a gap. No\n"
+        "taper is applied: a causal pass starts at rest at the segment's first value (a\n"
+        "zero-phase pass also ends at rest at its last), so an offset starts no step, but the\n"
+        "first (and with zero-phase the last) few periods of the lowest corner still carry\n"
+        "the filter's transient. A corner at or above a trace's Nyquist frequency leaves that\n"
+        "trace unfiltered, with a message.\n"
+        "\n"
         "Rows that cannot be read in full are reported on standard error.\n"
-        "Exit status with --png: 0 when something was drawn, 1 when the table cannot be read\n"
-        "or holds no readable sample, 2 for bad arguments, 3 when OUT.png cannot be written.\n");
+        "Exit status with --png or --svg: 0 when something was drawn, 1 when the table cannot\n"
+        "be read or holds no readable sample, 2 for bad arguments, 3 when a picture cannot be\n"
+        "written.\n");
 }
 
 QString versionText() {

@@ -1,6 +1,9 @@
 #ifndef PARVANE_VANTLER_COMMANDLINE_H
 #define PARVANE_VANTLER_COMMANDLINE_H
 
+#include "vantler/AmplitudeScaling.h"
+#include "vantler/Processing.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,15 +12,20 @@ enum VantlerExit {
     VANTLER_EXIT_OK = 0,          // something was drawn (or help, version, a closed window)
     VANTLER_EXIT_NOTHING = 1,     // the table cannot be read, or holds no readable sample
     VANTLER_EXIT_USAGE = 2,       // bad arguments
-    VANTLER_EXIT_WRITE_FAILED = 3 // the PNG file cannot be written
+    VANTLER_EXIT_WRITE_FAILED = 3 // the PNG or SVG file cannot be written
 };
 
 // What the command line asks for.
 struct CommandLine {
-    enum Mode { Window, Png, Help, Version, Error };
+    enum Mode { Window, Png, Help, Version, Error }; // Png: draw into --png and/or --svg files
     Mode mode = Window;
-    QString table; // the wfdisc file, empty for none
-    QString png;   // with --png: the output file
+    QString table;             // the wfdisc file, empty for none
+    QString png;               // with --png: the output file
+    QString svg;               // with --svg: the output file
+    ProcessingSpec processing; // --filter, --demean, --detrend
+    Scaling scaling = Scaling::Trace;
+    bool hasBegin = false, hasEnd = false; // --begin, --end: the span drawn (epoch seconds)
+    double begin = 0.0, end = 0.0;
     int width = 1600;
     int height = 900;
     QString error; // with Error: what is wrong
@@ -25,7 +33,8 @@ struct CommandLine {
 
 // Reads the arguments after the program name:
 //   vantler [FILE.wfdisc]
-//   vantler --png OUT.png [--width W] [--height H] FILE.wfdisc
+//   vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H] [--filter F] [--demean]
+//           [--detrend] [--scale trace|robust|common] [--begin T] [--end T] FILE.wfdisc
 //   vantler --help | --version
 CommandLine parseCommandLine(const QStringList& args);
 

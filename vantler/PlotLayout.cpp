@@ -5,7 +5,8 @@
 
 PlotLayout::PlotLayout(const QRect& area, int traces, const ViewRange& range)
     : m_area(area), m_traces(std::max(traces, 1)), m_range(range) {
-    const int labelWidth = std::min(kLabelWidth, area.width() / 3);
+    const int labelWidth = std::min(kLabelWidth + kAmplitudeAxisWidth, area.width() / 3);
+    m_axisLeft = area.left() + labelWidth * kLabelWidth / (kLabelWidth + kAmplitudeAxisWidth);
     m_plot = QRect(area.left() + labelWidth, area.top() + kMargin,
                    std::max(area.width() - labelWidth - kMargin, 1),
                    std::max(area.height() - kAxisHeight - kMargin, 1));

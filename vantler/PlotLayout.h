@@ -5,12 +5,14 @@
 
 #include <QRect>
 
-// Where things go in a picture of traces: a column of trace names at the left, the time axis
+// Where things go in a picture of traces: a column of trace names at the left, then a column of
+// amplitude axes, the time axis
 // at the bottom, and the plot area between, split into one equal band per shown trace. Maps
 // times to pixel columns and back.
 class PlotLayout {
 public:
     static constexpr int kLabelWidth = 130;
+    static constexpr int kAmplitudeAxisWidth = 76;
     static constexpr int kAxisHeight = 40;
     static constexpr int kMargin = 6;
     // Pixels kept free at the top and bottom of each band; the trace's largest visible value
@@ -21,6 +23,8 @@ public:
 
     const QRect& plot() const { return m_plot; }
     const QRect& area() const { return m_area; }
+    // The left edge of the amplitude axes' column (its right edge is the plot's left).
+    int axisLeft() const { return m_axisLeft; }
     const ViewRange& range() const { return m_range; }
     // The band of the i-th shown trace (i from 0 at the top).
     QRect band(int i) const;
@@ -35,6 +39,7 @@ public:
 private:
     QRect m_area;
     QRect m_plot;
+    int m_axisLeft;
     int m_traces;
     ViewRange m_range;
 };

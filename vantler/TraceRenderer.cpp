@@ -1,5 +1,6 @@
 #include "vantler/TraceRenderer.h"
 
+#include "vantler/AmplitudeAxis.h"
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceSketch.h"
 
@@ -16,21 +17,31 @@ const QColor kBandLineColor(170, 170, 170);
 const QColor kTextColor(40, 40, 40);
 constexpr int kTickLength = 5;
 constexpr double kMinTickSpacing = 90.0;
+// Amplitude ticks stay this many text heights apart.
+constexpr double kMinAmplitudeSpacing = 1.6;
 
-// Maps values of a trace's extent to the pixel rows of its band.
+// Maps values of a trace's extent to the pixel rows of its band; values beyond the extent are
+// held at its edges.
 class AmplitudeScale {
 public:
     AmplitudeScale(const MinMax& extent, int top, int bottom)
-        : m_min(extent.min), m_range(double(extent.max) - extent.min), m_top(top),
-          m_bottom(bottom) {}
+        : m_min(extent.min), m_max(extent.max), m_range(double(extent.max) - extent.min),
+          m_top(top), m_bottom(bottom) {}
     int y(double v) const {
         if (!(m_range > 0))
             return (m_top + m_bottom) / 2;
-        return m_bottom - int(std::lround((v - m_min) / m_range * (m_bottom - m_top)));
+        const double held = std::clamp(v, m_min, m_max);
+        return m_bottom - int(std::lround((held - m_min) / m_range * (m_bottom - m_top)));
     }
+    bool clipped(double v) const { return v > m_max || v < m_min; }
+    double min() const { return m_min; }
+    double max() const { return m_max; }
+    int top() const { return m_top; }
+    int bottom() const { return m_bottom; }
 
 private:
     double m_min;
+    double m_max;
     double m_range;
     int m_top;
     int m_bottom;
@@ -51,7 +62,14 @@ void drawColumns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& s
             hi = std::max(hi, previous->min);
         }
         const int x = left + int(c);
-        p.drawLine(x, scale.y(hi), x, scale.y(lo));
+        const bool clipped = scale.clipped(hi) || scale.clipped(lo);
+        p.setPen(clipped ? kClipColor : kTraceColor);
+        // A clipped end reaches into the band's padding, so it reads as cut off.
+        const int top =
+            scale.clipped(hi) ? scale.top() - PlotLayout::kBandPadding + 1 : scale.y(hi);
+        const int bottom =
+            scale.clipped(lo) ? scale.bottom() + PlotLayout::kBandPadding - 1 : scale.y(lo);
+        p.drawLine(x, top, x, bottom);
         previous = &mm;
     }
 }
@@ -62,10 +80,20 @@ void drawRuns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& scal
         line.reserve(qsizetype(run.size()));
         for (const SketchPoint& point : run)
             line << QPointF(point.x, scale.y(point.value));
+        p.setPen(kTraceColor);
         if (line.size() == 1)
             p.drawPoint(line.first());
         else
             p.drawPolyline(line);
+        p.setPen(kClipColor);
+        for (const SketchPoint& point : run) {
+            if (scale.clipped(point.value)) {
+                const int edge = point.value > scale.max()
+                                     ? scale.top() - PlotLayout::kBandPadding + 1
+                                     : scale.bottom() + PlotLayout::kBandPadding - 1;
+                p.drawLine(QPointF(point.x, scale.y(point.value)), QPointF(point.x, edge));
+            }
+        }
     }
 }
 
@@ -76,12 +104,18 @@ QString rateText(double rate, const QString& unit) {
 void drawLabel(QPainter& p, const PlotLayout& layout, const QRect& band, const Trace& trace,
                const QString& unit) {
     const int left = layout.area().left();
-    const QRect box(left, band.top(), band.left() - left - PlotLayout::kMargin, band.height());
+    const QRect box(left, band.top(), layout.axisLeft() - left, band.height());
     p.setPen(kTextColor);
-    const QString text = band.height() >= 2 * p.fontMetrics().height()
-                             ? trace.name() + QLatin1Char('\n') + rateText(trace.samprate, unit)
-                             : trace.name();
-    p.drawText(box.adjusted(PlotLayout::kMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    const QRect inner = box.adjusted(PlotLayout::kMargin, 0, 0, 0);
+    // The name always, then what was done to the samples and the rate while they fit.
+    QString text = trace.name();
+    for (const QString& line : {trace.processing, rateText(trace.samprate, unit)}) {
+        const QString longer = text + QLatin1Char('\n') + line;
+        if (!line.isEmpty() &&
+            p.fontMetrics().boundingRect(inner, Qt::TextWordWrap, longer).height() <= band.height())
+            text = longer;
+    }
+    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
 
 void drawGrid(QPainter& p, const PlotLayout& layout, const std::vector<TimeTick>& ticks) {
@@ -117,15 +151,59 @@ void drawAxis(QPainter& p, const PlotLayout& layout, const std::vector<TimeTick>
                Qt::AlignLeft | Qt::AlignVCenter, start);
 }
 
-// Draws one trace in band i; true when it had samples in view.
-bool drawTrace(QPainter& p, const PlotLayout& layout, int i, const Trace& trace) {
-    const TraceSketch sketch = sketchTrace(trace, layout);
-    if (sketch.extent.empty())
+void drawAmplitudeAxis(QPainter& p, const PlotLayout& layout, const AmplitudeScale& scale) {
+    const int textHeight = p.fontMetrics().height();
+    const auto ticks = amplitudeTicks(scale.min(), scale.max(), scale.bottom() - scale.top(),
+                                      kMinAmplitudeSpacing * textHeight);
+    const int right = layout.plot().left() - 1;
+    const QRect band(layout.axisLeft(), scale.top() - PlotLayout::kBandPadding,
+                     right - layout.axisLeft(),
+                     scale.bottom() - scale.top() + 2 * PlotLayout::kBandPadding);
+    p.setPen(kTextColor);
+    p.drawLine(right, scale.top(), right, scale.bottom());
+    for (const AmplitudeTick& tick : ticks) {
+        const int y = scale.y(tick.value);
+        p.drawLine(right - kTickLength, y, right, y);
+        const int textTop = std::clamp(y - textHeight / 2, band.top(), band.bottom() - textHeight);
+        p.drawText(QRect(band.left(), textTop, band.width() - kTickLength - 2, textHeight),
+                   Qt::AlignRight | Qt::AlignVCenter, tick.label);
+    }
+}
+
+// The extent each shown trace is scaled to, from its sketch (empty where nothing is in view).
+std::vector<MinMax> scaleExtents(const TraceSet& set, const RenderRequest& request,
+                                 const std::vector<TraceSketch>& sketches) {
+    std::vector<MinMax> extents(sketches.size());
+    MinMax common;
+    for (const TraceSketch& sketch : sketches)
+        common.add(sketch.extent);
+    size_t band = 0;
+    for (size_t t = 0; t < set.traces.size(); ++t) {
+        if (!request.isShown(t))
+            continue;
+        const MinMax& own = sketches[band].extent;
+        if (!own.empty() && request.scaling == Scaling::Robust)
+            extents[band] = robustExtent(set.traces[t], request.range);
+        else if (!own.empty() && request.scaling == Scaling::Common)
+            extents[band] = common;
+        else
+            extents[band] = own;
+        ++band;
+    }
+    return extents;
+}
+
+// Draws one trace in band i to extent; true when it had samples in view.
+bool drawTrace(QPainter& p, const PlotLayout& layout, int i, const TraceSketch& sketch,
+               const MinMax& extent) {
+    if (extent.empty())
         return false;
-    const AmplitudeScale scale(sketch.extent, layout.valueTop(i), layout.valueBottom(i));
-    p.setPen(QPen(kTraceColor, 0));
+    const AmplitudeScale scale(extent, layout.valueTop(i), layout.valueBottom(i));
+    drawAmplitudeAxis(p, layout, scale);
+    p.setClipRect(layout.band(i));
     drawColumns(p, sketch, scale, layout.plot().left());
     drawRuns(p, sketch, scale);
+    p.setClipping(false);
     return true;
 }
 
@@ -148,6 +226,12 @@ int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
     const auto ticks =
         timeTicks(request.range.begin, request.range.end, plot.width(), kMinTickSpacing);
     drawGrid(painter, layout, ticks);
+    std::vector<TraceSketch> sketches;
+    for (size_t t = 0; t < set.traces.size(); ++t) {
+        if (request.isShown(t))
+            sketches.push_back(sketchTrace(set.traces[t], layout));
+    }
+    const std::vector<MinMax> extents = scaleExtents(set, request, sketches);
     int drawn = 0;
     int band = 0;
     for (size_t t = 0; t < set.traces.size(); ++t) {
@@ -157,9 +241,8 @@ int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
         painter.setPen(kBandLineColor);
         painter.drawLine(area.left(), r.bottom(), plot.right(), r.bottom());
         drawLabel(painter, layout, r, set.traces[t], request.rateUnit);
-        painter.setClipRect(r);
-        drawn += drawTrace(painter, layout, band, set.traces[t]) ? 1 : 0;
-        painter.setClipping(false);
+        drawn +=
+            drawTrace(painter, layout, band, sketches[size_t(band)], extents[size_t(band)]) ? 1 : 0;
         ++band;
     }
     if (drawn == 0) {

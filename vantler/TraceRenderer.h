@@ -1,6 +1,7 @@
 #ifndef PARVANE_VANTLER_TRACERENDERER_H
 #define PARVANE_VANTLER_TRACERENDERER_H
 
+#include "vantler/AmplitudeScaling.h"
 #include "vantler/PlotLayout.h"
 #include "vantler/TraceSet.h"
 
@@ -14,11 +15,15 @@ class QPainter;
 
 // The colour of the trace lines; nothing else in the picture uses it.
 inline const QColor kTraceColor(0, 0, 160);
+// The colour of the parts of a trace beyond its scale (robust or common scaling).
+inline const QColor kClipColor(220, 80, 0);
 
-// What to draw: the time span and which traces are shown (all when shown is empty).
+// What to draw: the time span, which traces are shown (all when shown is empty) and how their
+// values are scaled.
 struct RenderRequest {
     ViewRange range;
     std::vector<bool> shown;
+    Scaling scaling = Scaling::Trace;
     QString rateUnit = QStringLiteral("sps"); // after the sample rate under each name
     QString noData = QStringLiteral("No data");
 
@@ -28,9 +33,10 @@ struct RenderRequest {
 // The layout a picture of set in area uses for request (one band per shown trace).
 PlotLayout layoutFor(const QRect& area, const TraceSet& set, const RenderRequest& request);
 
-// Draws the shown traces of set into area: names and rates at the left, each trace scaled to
-// its samples in view, the UTC time axis below. Returns the number of traces that had samples
-// in view.
+// Draws the shown traces of set into area: names, rates and processing at the left, an
+// amplitude axis beside each band, each trace scaled as request says (values beyond the scale
+// held at the band's edge in kClipColor), the UTC time axis below. Returns the number of traces
+// that had samples in view.
 int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
                  const RenderRequest& request);
 

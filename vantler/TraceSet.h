@@ -28,6 +28,7 @@ struct Trace {
     QString chan;          // the wfdisc chan column: channel code and location code
     double samprate = 0.0; // of the first row read
     std::vector<Segment> segments;
+    QString processing; // what was done to the samples, for the label; empty when nothing
 
     // "STA.CHN" or "STA.CHN.LOC" (the location code split off the chan column).
     QString name() const;

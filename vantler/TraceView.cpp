@@ -15,11 +15,13 @@ constexpr double kWheelNotch = 120.0;
 // A span drag shorter than this is taken as a click and changes nothing.
 constexpr int kMinSpanDrag = 3;
 const QColor kSpanColor(255, 200, 0, 70);
+const QColor kSelectionColor(0, 160, 80, 50);
 
 } // namespace
 
 TraceView::TraceView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     setMinimumSize(320, 200);
 }
 
@@ -27,7 +29,14 @@ void TraceView::setTraceSet(std::shared_ptr<const TraceSet> set) {
     m_set = std::move(set);
     m_request.shown.assign(m_set ? m_set->traces.size() : 0, true);
     m_whole = m_set ? m_set->wholeRange() : ViewRange();
+    m_selection = Selection();
     setRange(m_whole);
+}
+
+void TraceView::replaceTraceSet(std::shared_ptr<const TraceSet> set) {
+    m_set = std::move(set);
+    m_request.shown.resize(m_set ? m_set->traces.size() : 0, true);
+    update();
 }
 
 void TraceView::setTraceShown(size_t i, bool shown) {
@@ -35,6 +44,33 @@ void TraceView::setTraceShown(size_t i, bool shown) {
         m_request.shown[i] = shown;
         update();
     }
+}
+
+void TraceView::setScaling(Scaling scaling) {
+    m_request.scaling = scaling;
+    update();
+}
+
+int TraceView::traceAt(int y) const {
+    const PlotLayout l = layout();
+    int band = 0;
+    for (size_t t = 0; m_set && t < m_set->traces.size(); ++t) {
+        if (!m_request.isShown(t))
+            continue;
+        const QRect r = l.band(band++);
+        if (y >= r.top() && y <= r.bottom())
+            return int(t);
+    }
+    return -1;
+}
+
+bool TraceView::selection(int* trace, double* from, double* to) const {
+    if (m_selection.trace < 0)
+        return false;
+    *trace = m_selection.trace;
+    *from = m_selection.from;
+    *to = m_selection.to;
+    return true;
 }
 
 void TraceView::setCaptions(const QString& rateUnit, const QString& noData) {
@@ -68,6 +104,21 @@ void TraceView::paintEvent(QPaintEvent*) {
                          QPoint(std::max(m_dragStart.x(), m_dragNow.x()), l.plot().bottom()));
         painter.fillRect(span, kSpanColor);
     }
+    drawSelection(painter);
+}
+
+void TraceView::drawSelection(QPainter& painter) const {
+    if (m_selection.trace < 0 || !m_request.isShown(size_t(m_selection.trace)))
+        return;
+    const PlotLayout l = layout();
+    int band = 0;
+    for (int t = 0; t < m_selection.trace; ++t)
+        band += m_request.isShown(size_t(t)) ? 1 : 0;
+    const QRect r = l.band(band);
+    const int left = int(std::lround(l.xOf(m_selection.from)));
+    const int right = int(std::lround(l.xOf(m_selection.to)));
+    painter.fillRect(QRect(QPoint(left, r.top()), QPoint(right, r.bottom())) & l.plot(),
+                     kSelectionColor);
 }
 
 void TraceView::wheelEvent(QWheelEvent* event) {
@@ -81,24 +132,33 @@ void TraceView::wheelEvent(QWheelEvent* event) {
 }
 
 void TraceView::mousePressEvent(QMouseEvent* event) {
-    const bool span =
-        event->button() == Qt::RightButton ||
-        (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
-    if (span)
+    const bool select =
+        event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier);
+    if (event->button() == Qt::RightButton)
         m_drag = Drag::Span;
-    else if (event->button() == Qt::LeftButton)
+    else if (select && traceAt(event->position().toPoint().y()) >= 0)
+        m_drag = Drag::Select;
+    else if (event->button() == Qt::LeftButton && !select)
         m_drag = Drag::Pan;
     else
         return;
     m_dragStart = m_dragNow = event->position().toPoint();
+    if (m_drag == Drag::Select)
+        m_selection = {traceAt(m_dragStart.y()), 0.0, 0.0};
+    else
+        m_selection = Selection();
     m_rangeAtPress = m_request.range;
 }
 
 void TraceView::mouseMoveEvent(QMouseEvent* event) {
+    emit pointerMoved(event->position());
     if (m_drag == Drag::None)
         return;
     m_dragNow = event->position().toPoint();
-    if (m_drag == Drag::Pan) {
+    if (m_drag == Drag::Select) {
+        selectDragged();
+        update();
+    } else if (m_drag == Drag::Pan) {
         ViewRange r = m_rangeAtPress;
         const double secondsPerPixel = r.span() / layout().plot().width();
         r.pan(-(m_dragNow.x() - m_dragStart.x()) * secondsPerPixel);
@@ -120,7 +180,20 @@ void TraceView::mouseReleaseEvent(QMouseEvent* event) {
         r.select(l.timeAt(m_dragStart.x()), l.timeAt(m_dragNow.x()), m_whole);
         setRange(r);
     }
+    if (drag == Drag::Select) {
+        selectDragged();
+        if (m_selection.to > m_selection.from)
+            emit spanSelected(m_selection.trace, m_selection.from, m_selection.to);
+        else
+            m_selection = Selection();
+    }
     update();
+}
+
+void TraceView::selectDragged() {
+    const PlotLayout l = layout();
+    m_selection.from = l.timeAt(std::min(m_dragStart.x(), m_dragNow.x()));
+    m_selection.to = l.timeAt(std::max(m_dragStart.x(), m_dragNow.x()));
 }
 
 void TraceView::keyPressEvent(QKeyEvent* event) {

@@ -5,12 +5,14 @@
 #include "vantler/TraceSet.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QWidget>
 
 #include <memory>
 
-// The traces of a table on screen. Wheel: zoom around the pointer; left drag: pan; right drag
-// or Shift + left drag: zoom to the span dragged over; Home or Escape: show everything.
+// The traces of a table on screen. Wheel: zoom around the pointer; left drag: pan; right drag:
+// zoom to the span dragged over; Shift + left drag: select a span of the trace under the
+// pointer (kept and shaded until the next click); Home or Escape: show everything.
 class TraceView : public QWidget {
     Q_OBJECT
 
@@ -20,8 +22,18 @@ public:
     // Shows a new table, all of it, every trace shown.
     void setTraceSet(std::shared_ptr<const TraceSet> set);
     const TraceSet* traceSet() const { return m_set.get(); }
+    std::shared_ptr<const TraceSet> sharedTraceSet() const { return m_set; }
+    // Shows set in place of the traces shown, keeping the span and the traces hidden: the same
+    // traces, processed.
+    void replaceTraceSet(std::shared_ptr<const TraceSet> set);
     // Shows or hides trace i.
     void setTraceShown(size_t i, bool shown);
+    // How the values are fitted to the bands.
+    void setScaling(Scaling scaling);
+    // The trace drawn at pixel row y, or -1 where none is.
+    int traceAt(int y) const;
+    // The span selected with Shift + drag: its trace and times; false when none is.
+    bool selection(int* trace, double* from, double* to) const;
     // Captions drawn in the picture (rate unit, "no data").
     void setCaptions(const QString& rateUnit, const QString& noData);
 
@@ -35,6 +47,10 @@ public slots:
 
 signals:
     void rangeChanged();
+    // The pointer moved to pos over the view (with or without a button held).
+    void pointerMoved(QPointF pos);
+    // A span of trace from one time to the other (from < to) was selected with Shift + drag.
+    void spanSelected(int trace, double from, double to);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,7 +61,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    enum class Drag { None, Pan, Span };
+    enum class Drag { None, Pan, Span, Select };
+    struct Selection {
+        int trace = -1;
+        double from = 0.0, to = 0.0;
+    };
+    void drawSelection(QPainter& painter) const;
+    void selectDragged();
     void setRange(const ViewRange& range);
 
     std::shared_ptr<const TraceSet> m_set;
@@ -55,6 +77,7 @@ private:
     QPoint m_dragStart;
     QPoint m_dragNow;
     ViewRange m_rangeAtPress;
+    Selection m_selection;
 };
 
 #endif

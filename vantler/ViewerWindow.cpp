@@ -1,8 +1,15 @@
 #include "vantler/ViewerWindow.h"
 
 #include "output/ControlEscape.h"
+#include "vantler/AnalysisMenu.h"
+#include "vantler/ProcessingPanel.h"
+#include "vantler/ProcessingRunner.h"
+#include "vantler/ProcessingTexts.h"
+#include "vantler/ScalingChooser.h"
 #include "vantler/TimeAxis.h"
+#include "vantler/TraceOrder.h"
 #include "vantler/TraceView.h"
+#include "vantler/ValueReadout.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +22,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
@@ -36,6 +44,7 @@ ViewerWindow::ViewerWindow(int lang, QWidget* parent)
     setCentralWidget(m_view);
     buildActions();
     buildDocks();
+    buildProcessing(lang);
     // The span shown is a permanent part of the status bar: menus and messages pass it by.
     auto* span = new QLabel(this);
     span->setObjectName(QStringLiteral("spanLabel"));
@@ -89,6 +98,35 @@ void ViewerWindow::buildDocks() {
     m_messageDock->hide();
 }
 
+void ViewerWindow::buildProcessing(int lang) {
+    new ValueReadout(m_view, statusBar(), lang);
+    new AnalysisMenu(this, m_view, m_channels, lang);
+    new ScalingChooser(m_view, findChild<QToolBar*>(QStringLiteral("toolBar")), lang);
+    m_processingPanel = new ProcessingPanel(lang);
+    m_processing = new ProcessingRunner(lang, this);
+    auto* dock = new QDockWidget(processingTexts(lang).panelTitle, this);
+    dock->setObjectName(QStringLiteral("processingDock"));
+    dock->setWidget(m_processingPanel);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    connect(m_processingPanel, &ProcessingPanel::applyRequested, this,
+            [this](const ProcessingSpec& spec, bool allTraces) {
+                const int picked = m_channels->currentRow();
+                if (allTraces || picked >= 0)
+                    m_processing->apply(spec, allTraces ? -1 : picked);
+            });
+    connect(m_processingPanel, &ProcessingPanel::resetRequested, m_processing,
+            &ProcessingRunner::reset);
+    connect(m_processing, &ProcessingRunner::progress, m_processingPanel,
+            &ProcessingPanel::showProgress);
+    connect(m_processing, &ProcessingRunner::processed, this, &ViewerWindow::showProcessed);
+}
+
+void ViewerWindow::showProcessed(std::shared_ptr<TraceSet> set) {
+    m_messages->setPlainText(set->messages.join(QLatin1Char('\n')));
+    m_messageDock->setVisible(!set->messages.isEmpty());
+    m_view->replaceTraceSet(std::move(set));
+}
+
 void ViewerWindow::setFileChooser(FileChooser* chooser) {
     m_chooser = chooser;
 }
@@ -120,6 +158,7 @@ void ViewerWindow::startLoader(const QString& path) {
         LoadOptions options;
         options.stop = stop.get();
         *result = loadTraceSet(path, options);
+        sortTraces(result->get());
     });
     connect(m_loader, &QThread::finished, this, &ViewerWindow::loaderFinished);
     m_loader->start();
@@ -153,7 +192,14 @@ void ViewerWindow::showTraceSet(std::shared_ptr<TraceSet> set) {
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Checked);
     }
+    // The panel no wider than the names need.
+    const int namesWidth = m_channels->sizeHintForColumn(0) + 2 * m_channels->frameWidth() +
+                           m_channels->verticalScrollBar()->sizeHint().width();
+    m_channels->setMaximumWidth(namesWidth);
+    resizeDocks({findChild<QDockWidget*>(QStringLiteral("channelDock"))}, {namesWidth},
+                Qt::Horizontal);
     m_channels->blockSignals(false);
+    m_processing->setSource(set);
     m_view->setTraceSet(std::move(set));
     emit loaded(true, messages);
 }

@@ -16,6 +16,8 @@ class QListWidgetItem;
 class QPlainTextEdit;
 class QDockWidget;
 class QThread;
+class ProcessingPanel;
+class ProcessingRunner;
 class TraceView;
 
 // The viewer's main window: the traces, a list of channels to show or hide, the messages about
@@ -40,6 +42,7 @@ public:
     TraceView* traceView() const { return m_view; }
     QListWidget* channelList() const { return m_channels; }
     QPlainTextEdit* messageView() const { return m_messages; }
+    ProcessingRunner* processing() const { return m_processing; }
 
 signals:
     // A table has been read and is shown, with messages about the rows not read in full;
@@ -55,6 +58,8 @@ private slots:
 private:
     void buildActions();
     void buildDocks();
+    void buildProcessing(int lang);
+    void showProcessed(std::shared_ptr<TraceSet> set);
     void startLoader(const QString& path);
     void showTraceSet(std::shared_ptr<TraceSet> set);
     void updateTitle(const QString& path);
@@ -67,6 +72,8 @@ private:
     QListWidget* m_channels;
     QPlainTextEdit* m_messages;
     QDockWidget* m_messageDock;
+    ProcessingPanel* m_processingPanel = nullptr;
+    ProcessingRunner* m_processing = nullptr;
     DialogFileChooser m_dialogs;
     FileChooser* m_chooser = nullptr;
     QThread* m_loader = nullptr;

@@ -1,7 +1,7 @@
 // vantler: the quick-look waveform viewer for the wfdisc tables Parvane writes.
 #include "output/ControlEscape.h"
 #include "vantler/CommandLine.h"
-#include "vantler/PngExport.h"
+#include "vantler/PictureExport.h"
 #include "vantler/ViewerTexts.h"
 #include "vantler/ViewerWindow.h"
 
@@ -24,8 +24,7 @@ int runPng(const CommandLine& c, int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    const PngExportResult result =
-        exportTablePng(c.table, c.png, c.width, c.height, readLanguage());
+    const PngExportResult result = exportTablePictures(c, readLanguage());
     printMessages(result.messages);
     return result.status;
 }

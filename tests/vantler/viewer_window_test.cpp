@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -107,6 +108,9 @@ TEST_F(ViewerWindowTest, OpensATableWithItsChannelsAndMessages) {
     QListWidget* list = window.channelList();
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(1)->text(), "PAR2.HHZ.00");
+    QApplication::processEvents();
+    EXPECT_LE(window.findChild<QDockWidget*>("channelDock")->width(),
+              list->sizeHintForColumn(0) + 40);
     EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
     EXPECT_TRUE(window.messageView()->toPlainText().contains("row 4 (broken): malformed line"));
 
@@ -164,11 +168,18 @@ TEST_F(ViewerWindowTest, WheelSpanDragPanAndHomeChangeTheViewAsExpected) {
     EXPECT_NEAR(view->range().begin, before.begin - 50 * secondsPerPixel, 1e-6);
     EXPECT_NEAR(view->range().span(), before.span(), 1e-6);
 
-    // Shift + left drag is a span too; Escape shows everything again.
+    // Shift + left drag selects a span of the trace under the pointer and leaves the view;
+    // Escape shows everything again.
+    const ViewRange panned = view->range();
     mouse(QEvent::MouseButtonPress, Qt::LeftButton, from, Qt::ShiftModifier);
     mouse(QEvent::MouseMove, Qt::LeftButton, to, Qt::ShiftModifier);
     mouse(QEvent::MouseButtonRelease, Qt::LeftButton, to, Qt::ShiftModifier);
-    EXPECT_NEAR(view->range().span(), (to - from) * secondsPerPixel, 1e-6);
+    EXPECT_DOUBLE_EQ(view->range().span(), panned.span());
+    int trace = -1;
+    double selFrom = 0, selTo = 0;
+    ASSERT_TRUE(view->selection(&trace, &selFrom, &selTo));
+    EXPECT_EQ(trace, view->traceAt(view->height() / 2));
+    EXPECT_NEAR(selTo - selFrom, (to - from) * secondsPerPixel, 1e-6);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(view, &escape);
     EXPECT_DOUBLE_EQ(view->range().span(), whole.span());

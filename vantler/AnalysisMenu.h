@@ -1,0 +1,29 @@
+#ifndef PARVANE_VANTLER_ANALYSISMENU_H
+#define PARVANE_VANTLER_ANALYSISMENU_H
+
+#include <QObject>
+
+class QListWidget;
+class QMainWindow;
+class TraceView;
+
+// The Analysis menu: the amplitude spectrum of the span selected with Shift + drag, and the
+// spectrogram of the trace picked in the channel list over the span in view, each in a window
+// of its own. What is missing for either is said in the status bar.
+class AnalysisMenu : public QObject {
+    Q_OBJECT
+
+public:
+    AnalysisMenu(QMainWindow* window, TraceView* view, QListWidget* channels, int lang);
+
+    void showSpectrum();
+    void showSpectrogram();
+
+private:
+    QMainWindow* m_window;
+    TraceView* m_view;
+    QListWidget* m_channels;
+    const int m_lang;
+};
+
+#endif

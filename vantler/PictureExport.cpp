@@ -1,0 +1,80 @@
+#include "vantler/PictureExport.h"
+
+#include "vantler/TraceOrder.h"
+#include "vantler/TraceRenderer.h"
+#include "vantler/ViewerTexts.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace {
+
+RenderRequest requestFor(const CommandLine& c, const TraceSet& set, int lang) {
+    RenderRequest request;
+    request.range = set.wholeRange();
+    if (c.hasBegin)
+        request.range.begin = c.begin;
+    if (c.hasEnd)
+        request.range.end = c.end;
+    if (!(request.range.end > request.range.begin))
+        request.range = ViewRange::around(request.range.begin, request.range.begin);
+    request.scaling = c.scaling;
+    request.rateUnit = viewerTexts(lang).rateUnit;
+    request.noData = viewerTexts(lang).noData;
+    return request;
+}
+
+bool writePng(const QImage& image, const QString& path) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+}
+
+} // namespace
+
+bool writeSvg(const TraceSet& set, const RenderRequest& request, int width, int height,
+              const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(QSize(width, height));
+    svg.setViewBox(QRect(0, 0, width, height));
+    svg.setTitle(QStringLiteral("vantler"));
+    QPainter painter(&svg);
+    renderTraces(painter, QRect(0, 0, width, height), set, request);
+    painter.end();
+    return file.commit();
+}
+
+PngExportResult exportTablePictures(const CommandLine& c, int lang) {
+    PngExportResult result;
+    std::shared_ptr<TraceSet> set = loadTraceSet(c.table);
+    if (!set->tableRead) {
+        result.messages = set->messages;
+        result.status = VANTLER_EXIT_NOTHING;
+        return result;
+    }
+    sortTraces(set.get());
+    if (!c.processing.isNone())
+        set = processTraceSet(*set, std::vector<ProcessingSpec>(set->traces.size(), c.processing),
+                              lang);
+    result.messages = set->messages;
+    const RenderRequest request = requestFor(c, *set, lang);
+    int drawn = 0;
+    const QImage image = renderImage(*set, request, c.width, c.height, &drawn);
+    for (const QString& out : {c.png, c.svg}) {
+        const bool written =
+            out.isEmpty() ||
+            (out == c.png ? writePng(image, out) : writeSvg(*set, request, c.width, c.height, out));
+        if (!written) {
+            result.messages << QStringLiteral("cannot write %1").arg(out);
+            result.status = VANTLER_EXIT_WRITE_FAILED;
+            return result;
+        }
+    }
+    result.status = drawn > 0 ? VANTLER_EXIT_OK : VANTLER_EXIT_NOTHING;
+    return result;
+}

@@ -1,0 +1,20 @@
+#ifndef PARVANE_VANTLER_PICTUREEXPORT_H
+#define PARVANE_VANTLER_PICTUREEXPORT_H
+
+#include "vantler/CommandLine.h"
+#include "vantler/PngExport.h"
+#include "vantler/TraceRenderer.h"
+
+// Reads c.table, processes its traces as c.processing says, and draws them (in station,
+// location, channel order, scaled as c.scaling says, over c's span or everything) into the PNG
+// file c.png and the SVG file c.svg, whichever are given, at c.width x c.height. Each file is
+// written under a temporary name and renamed into place. Messages: the rows not read in full,
+// the traces left unfiltered, any write failure. Needs a QGuiApplication.
+PngExportResult exportTablePictures(const CommandLine& c, int lang);
+
+// Writes the SVG picture of set as request says, width x height, to path (temporary name,
+// then rename); false when it cannot be written.
+bool writeSvg(const TraceSet& set, const RenderRequest& request, int width, int height,
+              const QString& path);
+
+#endif

@@ -1,0 +1,60 @@
+#ifndef PARVANE_VANTLER_PROCESSING_H
+#define PARVANE_VANTLER_PROCESSING_H
+
+#include "vantler/Butterworth.h"
+#include "vantler/TraceSet.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// What is done to the samples of one trace before it is drawn, in this order: the mean
+// removed, the linear trend removed, the filter applied. Each continuous segment is processed
+// on its own, so nothing reaches across a gap.
+struct ProcessingSpec {
+    bool demean = false;
+    bool detrend = false;
+    FilterSpec filter;
+
+    bool isNone() const { return !demean && !detrend && filter.kind == FilterSpec::None; }
+    bool operator==(const ProcessingSpec& o) const {
+        return demean == o.demean && detrend == o.detrend && filter == o.filter;
+    }
+};
+
+// The steps a trace's label names, in the language's words (lang as viewerTexts takes it):
+// e.g. "demean, BP 1-5 Hz x4 zero-phase"; empty for none.
+QString processingLabel(const ProcessingSpec& spec, int lang);
+
+// Removes the mean of x.
+void removeMean(double* x, long n);
+// Removes the least-squares straight line through x (against the sample index).
+void removeTrend(double* x, long n);
+
+// Processes one segment's samples in place (rate samples per second); the filter's corners
+// must be in range for rate.
+void processSamples(const ProcessingSpec& spec, double rate, double* x, long n);
+
+// How far a processing run has come, read by the window while the worker writes it.
+struct ProcessingProgress {
+    std::atomic<int64_t> done{0}; // samples processed
+    int64_t total = 0;            // samples to process, set before the run starts
+};
+
+// A copy of source with trace t processed by specs[t] (no processing where specs is shorter).
+// A trace whose sample rate puts a filter corner at or above its Nyquist frequency (or at or
+// below zero) keeps its samples unfiltered, with a message naming the trace and the corner;
+// its mean and trend are still removed where asked. Each processed trace's label text
+// (Trace::processing) names what was done. progress (optional) counts the samples done.
+std::shared_ptr<TraceSet> processTraceSet(const TraceSet& source,
+                                          const std::vector<ProcessingSpec>& specs, int lang,
+                                          ProcessingProgress* progress = nullptr);
+
+// The number of samples processTraceSet works through for specs.
+int64_t samplesToProcess(const TraceSet& source, const std::vector<ProcessingSpec>& specs);
+
+#endif

@@ -1,0 +1,82 @@
+#include "vantler/ProcessingOptions.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace {
+
+bool readCorner(const QString& text, double* value) {
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok && *value > 0.0 && *value < 1e9;
+}
+
+// Reads the optional ":ORDER" and ":zerophase" after the corners.
+bool readTail(const QStringList& parts, int from, FilterSpec* filter, QString* error) {
+    for (int i = from; i < parts.size(); ++i) {
+        bool ok = false;
+        const int order = parts[i].toInt(&ok);
+        if (parts[i] == QLatin1String("zerophase") && i == parts.size() - 1) {
+            filter->zeroPhase = true;
+        } else if (ok && i == from && order >= FilterSpec::kMinOrder &&
+                   order <= FilterSpec::kMaxOrder) {
+            filter->order = order;
+        } else {
+            *error = QStringLiteral("'%1' is neither an order from %2 to %3 nor 'zerophase'")
+                         .arg(parts[i])
+                         .arg(FilterSpec::kMinOrder)
+                         .arg(FilterSpec::kMaxOrder);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool parseFilter(const QString& text, FilterSpec* filter, QString* error) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    FilterSpec f;
+    const QString& kind = parts[0];
+    const int corners = kind == QLatin1String("bp") ? 2 : 1;
+    if (kind == QLatin1String("bp"))
+        f.kind = FilterSpec::BandPass;
+    else if (kind == QLatin1String("hp"))
+        f.kind = FilterSpec::HighPass;
+    else if (kind == QLatin1String("lp"))
+        f.kind = FilterSpec::LowPass;
+    if (f.kind == FilterSpec::None || parts.size() < 1 + corners) {
+        *error = QStringLiteral("'%1' is not a filter: bp:LOW:HIGH, hp:F or lp:F, then "
+                                "[:ORDER][:zerophase]")
+                     .arg(text);
+        return false;
+    }
+    double first = 0.0, second = 0.0;
+    if (!readCorner(parts[1], &first) || (corners == 2 && !readCorner(parts[2], &second))) {
+        *error = QStringLiteral("the corners of '%1' must be frequencies above 0 Hz").arg(text);
+        return false;
+    }
+    f.low = f.kind == FilterSpec::LowPass ? 0.0 : first;
+    f.high = f.kind == FilterSpec::LowPass ? first : second;
+    if (f.kind == FilterSpec::BandPass && !(f.low < f.high)) {
+        *error = QStringLiteral("the low corner of '%1' must be below its high corner").arg(text);
+        return false;
+    }
+    if (!readTail(parts, 1 + corners, &f, error))
+        return false;
+    *filter = f;
+    return true;
+}
+
+bool parseUtcTime(const QString& text, double* seconds) {
+    QString iso = text.trimmed();
+    iso.replace(QLatin1Char(' '), QLatin1Char('T'));
+    if (iso.size() == 10)
+        iso += QStringLiteral("T00:00:00");
+    QDateTime t = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!t.isValid() || iso.endsWith(QLatin1Char('Z')) || iso.contains(QLatin1Char('+')))
+        return false;
+    t.setTimeSpec(Qt::UTC);
+    *seconds = double(t.toMSecsSinceEpoch()) / 1000.0;
+    return true;
+}

@@ -1,0 +1,120 @@
+#include "vantler/ProcessingPanel.h"
+
+#include "vantler/ProcessingTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+QDoubleSpinBox* cornerBox(const char* name, double value) {
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(QLatin1String(name));
+    box->setDecimals(4);
+    box->setRange(0.0001, 100000.0);
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+ProcessingPanel::ProcessingPanel(int lang, QWidget* parent)
+    : QWidget(parent), m_demean(new QCheckBox), m_detrend(new QCheckBox), m_kind(new QComboBox),
+      m_low(cornerBox("lowCorner", 1.0)), m_high(cornerBox("highCorner", 5.0)),
+      m_order(new QSpinBox), m_zeroPhase(new QCheckBox), m_target(new QComboBox),
+      m_problem(new QLabel), m_progress(new QProgressBar),
+      m_bandOrder(processingTexts(lang).bandOrder) {
+    const ProcessingTexts& t = processingTexts(lang);
+    setObjectName(QStringLiteral("processingPanel"));
+    m_demean->setObjectName(QStringLiteral("demean"));
+    m_demean->setText(t.removeMean);
+    m_detrend->setObjectName(QStringLiteral("detrend"));
+    m_detrend->setText(t.removeTrend);
+    m_kind->setObjectName(QStringLiteral("filterKind"));
+    m_kind->addItems({t.filterNone, t.filterHighPass, t.filterLowPass, t.filterBandPass});
+    m_order->setObjectName(QStringLiteral("filterOrder"));
+    m_order->setRange(FilterSpec::kMinOrder, FilterSpec::kMaxOrder);
+    m_order->setValue(4);
+    m_zeroPhase->setObjectName(QStringLiteral("zeroPhase"));
+    m_zeroPhase->setText(t.zeroPhaseBox);
+    m_target->setObjectName(QStringLiteral("applyTo"));
+    m_target->addItems({t.allTraces, t.pickedTrace});
+    m_problem->setObjectName(QStringLiteral("processingProblem"));
+    m_problem->setWordWrap(true);
+    m_progress->setObjectName(QStringLiteral("processingProgress"));
+    m_progress->setRange(0, 100);
+    m_progress->hide();
+    auto* apply = new QPushButton(t.apply);
+    apply->setObjectName(QStringLiteral("applyProcessing"));
+    auto* reset = new QPushButton(t.reset);
+    reset->setObjectName(QStringLiteral("resetProcessing"));
+
+    auto* form = new QFormLayout(this);
+    form->addRow(m_demean);
+    form->addRow(m_detrend);
+    form->addRow(t.filter, m_kind);
+    form->addRow(t.lowCorner, m_low);
+    form->addRow(t.highCorner, m_high);
+    form->addRow(t.order, m_order);
+    form->addRow(m_zeroPhase);
+    form->addRow(t.applyTo, m_target);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(apply);
+    buttons->addWidget(reset);
+    form->addRow(buttons);
+    form->addRow(m_problem);
+    form->addRow(m_progress);
+
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &ProcessingPanel::updateEnabled);
+    connect(apply, &QPushButton::clicked, this, &ProcessingPanel::requestApply);
+    connect(reset, &QPushButton::clicked, this, [this] {
+        m_problem->clear();
+        emit resetRequested();
+    });
+    updateEnabled();
+}
+
+ProcessingSpec ProcessingPanel::spec() const {
+    ProcessingSpec s;
+    s.demean = m_demean->isChecked();
+    s.detrend = m_detrend->isChecked();
+    s.filter.kind = FilterSpec::Kind(m_kind->currentIndex());
+    if (s.filter.kind == FilterSpec::HighPass || s.filter.kind == FilterSpec::BandPass)
+        s.filter.low = m_low->value();
+    if (s.filter.kind == FilterSpec::LowPass || s.filter.kind == FilterSpec::BandPass)
+        s.filter.high = m_high->value();
+    s.filter.order = m_order->value();
+    s.filter.zeroPhase = m_zeroPhase->isChecked();
+    return s;
+}
+
+void ProcessingPanel::showProgress(int percent) {
+    m_progress->setVisible(percent >= 0);
+    if (percent >= 0)
+        m_progress->setValue(percent);
+}
+
+void ProcessingPanel::updateEnabled() {
+    const auto kind = FilterSpec::Kind(m_kind->currentIndex());
+    m_low->setEnabled(kind == FilterSpec::HighPass || kind == FilterSpec::BandPass);
+    m_high->setEnabled(kind == FilterSpec::LowPass || kind == FilterSpec::BandPass);
+    m_order->setEnabled(kind != FilterSpec::None);
+    m_zeroPhase->setEnabled(kind != FilterSpec::None);
+}
+
+void ProcessingPanel::requestApply() {
+    const ProcessingSpec s = spec();
+    if (s.filter.kind == FilterSpec::BandPass && !(s.filter.low < s.filter.high)) {
+        m_problem->setText(m_bandOrder);
+        return;
+    }
+    m_problem->clear();
+    emit applyRequested(s, m_target->currentIndex() == 0);
+}

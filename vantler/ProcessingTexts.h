@@ -1,0 +1,31 @@
+#ifndef PARVANE_VANTLER_PROCESSINGTEXTS_H
+#define PARVANE_VANTLER_PROCESSINGTEXTS_H
+
+#include <QString>
+
+// The viewer's texts about processing, reading values and spectra, in one language.
+struct ProcessingTexts {
+    // Trace labels: the steps done.
+    QString demean, detrend, highPass, lowPass, bandPass, zeroPhase, hz;
+    // "%1: corner %2 Hz is not between 0 and the Nyquist frequency %3 Hz; left unfiltered"
+    QString cornerOutOfRange;
+    // The processing panel.
+    QString panelTitle, removeMean, removeTrend, filter, filterNone, filterHighPass, filterLowPass,
+        filterBandPass, lowCorner, highCorner, order, zeroPhaseBox, applyTo, allTraces, pickedTrace,
+        apply, reset, bandOrder;
+    // The status bar: "%1 UTC  %2  sample %3: %4" (time, trace, index, value), and the span
+    // selected "%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7", or "%1: no samples".
+    QString readout, measurement, noSamples;
+    // The toolbar's scaling choice.
+    QString scaleTrace, scaleRobust, scaleCommon;
+    // Spectra: the menu, its actions, window titles ("%1" the trace), "%1 Hz: %2" under the
+    // pointer, the spectrogram's controls and axes, and why nothing could be shown.
+    QString analysisMenu, spectrumAction, spectrogramAction, spectrumTitle, spectrogramTitle,
+        frequencyReadout, windowLength, overlap, frequencyAxis, decibels, needSelection,
+        needPickedTrace, tooFewSamples;
+};
+
+// English for lang 0, Russian for any other value (as viewerTexts chooses).
+const ProcessingTexts& processingTexts(int lang);
+
+#endif

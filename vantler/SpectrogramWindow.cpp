@@ -1,0 +1,188 @@
+#include "vantler/SpectrogramWindow.h"
+
+#include "vantler/AmplitudeAxis.h"
+#include "vantler/Measurement.h"
+#include "vantler/ProcessingTexts.h"
+#include "vantler/TimeAxis.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QSpinBox>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kGramLeft = 70, kGramRight = 90, kGramTop = 50, kGramBottom = 40;
+constexpr int kBarWidth = 16;
+// The colours span this many dB below the loudest value.
+constexpr float kDynamicRange = 80.0f;
+constexpr int kDefaultLength = 1024;
+constexpr int kDefaultOverlapPercent = 50;
+
+} // namespace
+
+QColor spectrogramColour(double v) {
+    static const QColor stops[] = {QColor(10, 10, 60), QColor(20, 60, 200), QColor(0, 200, 220),
+                                   QColor(250, 230, 40), QColor(220, 30, 20)};
+    const double x = std::clamp(v, 0.0, 1.0) * 4.0;
+    const int i = std::min(int(x), 3);
+    const double f = x - i;
+    const auto mix = [f](int a, int b) { return int(std::lround(a + (b - a) * f)); };
+    return QColor(mix(stops[i].red(), stops[i + 1].red()),
+                  mix(stops[i].green(), stops[i + 1].green()),
+                  mix(stops[i].blue(), stops[i + 1].blue()));
+}
+
+Spectrogram traceSpectrogram(const Trace& trace, const ViewRange& span, int windowLength,
+                             double overlap) {
+    Spectrogram s;
+    for (const Segment& segment : trace.segments) {
+        double start = 0.0;
+        const std::vector<double> x = segmentSamples(segment, span.begin, span.end, &start);
+        addSpectrogramColumns(&s, x, start, segment.samprate, windowLength, overlap);
+    }
+    return s;
+}
+
+SpectrogramWindow::SpectrogramWindow(std::shared_ptr<const TraceSet> set, int trace,
+                                     const ViewRange& span, int lang, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_set(std::move(set)), m_trace(trace), m_span(span),
+      m_lang(lang), m_length(new QComboBox), m_overlap(new QSpinBox),
+      m_shown(std::make_shared<Spectrogram>()) {
+    const ProcessingTexts& t = processingTexts(lang);
+    setObjectName(QStringLiteral("spectrogramWindow"));
+    setWindowTitle(t.spectrogramTitle.arg(m_set->traces[size_t(trace)].name()));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_length->setObjectName(QStringLiteral("windowLength"));
+    for (int n = 64; n <= 16384; n *= 2)
+        m_length->addItem(QString::number(n), n);
+    m_length->setCurrentIndex(m_length->findData(kDefaultLength));
+    m_overlap->setObjectName(QStringLiteral("overlap"));
+    m_overlap->setRange(0, 90);
+    m_overlap->setValue(kDefaultOverlapPercent);
+    auto* controls = new QHBoxLayout;
+    auto* form = new QFormLayout;
+    form->addRow(t.windowLength, m_length);
+    auto* form2 = new QFormLayout;
+    form2->addRow(t.overlap, m_overlap);
+    controls->addLayout(form);
+    controls->addLayout(form2);
+    controls->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addStretch(1);
+    connect(m_length, &QComboBox::currentIndexChanged, this, &SpectrogramWindow::compute);
+    connect(m_overlap, &QSpinBox::valueChanged, this, &SpectrogramWindow::compute);
+    resize(900, 500);
+    compute();
+}
+
+SpectrogramWindow::~SpectrogramWindow() {
+    if (m_worker)
+        m_worker->wait();
+}
+
+void SpectrogramWindow::compute() {
+    if (m_worker) {
+        m_again = true;
+        return;
+    }
+    m_result = std::make_shared<Spectrogram>();
+    // The worker reads only what it is handed here.
+    m_worker = QThread::create([set = m_set, trace = m_trace, span = m_span,
+                                length = m_length->currentData().toInt(),
+                                overlap = m_overlap->value() / 100.0, result = m_result] {
+        *result = traceSpectrogram(set->traces[size_t(trace)], span, length, overlap);
+    });
+    connect(m_worker, &QThread::finished, this, &SpectrogramWindow::workerFinished);
+    m_worker->start();
+}
+
+void SpectrogramWindow::workerFinished() {
+    m_worker->deleteLater();
+    m_worker = nullptr;
+    m_shown = std::move(m_result);
+    update();
+    if (std::exchange(m_again, false))
+        compute();
+    else
+        emit computed();
+}
+
+QRect SpectrogramWindow::plotRect() const {
+    return QRect(kGramLeft, kGramTop, std::max(width() - kGramLeft - kGramRight, 10),
+                 std::max(height() - kGramTop - kGramBottom, 10));
+}
+
+void SpectrogramWindow::drawColourBar(QPainter& p, const QRect& plot, float low, float high) const {
+    const QRect bar(plot.right() + 12, plot.top(), kBarWidth, plot.height());
+    for (int y = bar.top(); y <= bar.bottom(); ++y) {
+        p.setPen(spectrogramColour(double(bar.bottom() - y) / std::max(bar.height() - 1, 1)));
+        p.drawLine(bar.left(), y, bar.right(), y);
+    }
+    p.setPen(Qt::black);
+    p.drawRect(bar);
+    const int textHeight = p.fontMetrics().height();
+    for (const AmplitudeTick& tick : amplitudeTicks(low, high, bar.height(), 2 * textHeight)) {
+        const int y =
+            bar.bottom() - int(std::lround((tick.value - low) / (high - low) * bar.height()));
+        p.drawLine(bar.right(), y, bar.right() + 4, y);
+        p.drawText(QRect(bar.right() + 6, y - textHeight / 2, 60, textHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   tick.label + QLatin1Char(' ') + processingTexts(m_lang).decibels);
+    }
+}
+
+void SpectrogramWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const QRect plot = plotRect();
+    const Spectrogram& s = *m_shown;
+    const int columns = int(s.times.size());
+    if (columns == 0 || s.bins < 2) {
+        p.drawText(plot, Qt::AlignCenter, processingTexts(m_lang).tooFewSamples);
+        return;
+    }
+    const float high = *std::max_element(s.decibels.begin(), s.decibels.end());
+    const float low = high - kDynamicRange;
+    // One image pixel per window and bin, placed by the windows' times.
+    QImage image(columns, s.bins, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int c = 0; c < columns; ++c) {
+        for (int k = 0; k < s.bins; ++k) {
+            const float db = s.decibels[size_t(c) * size_t(s.bins) + size_t(k)];
+            image.setPixelColor(c, s.bins - 1 - k, spectrogramColour((db - low) / kDynamicRange));
+        }
+    }
+    const double x0 =
+        plot.left() + (s.times.front() - s.hop / 2 - m_span.begin) / m_span.span() * plot.width();
+    const double x1 =
+        plot.left() + (s.times.back() + s.hop / 2 - m_span.begin) / m_span.span() * plot.width();
+    p.drawImage(QRectF(x0, plot.top(), x1 - x0, plot.height()), image);
+    p.setPen(Qt::black);
+    p.drawRect(plot);
+    const int textHeight = p.fontMetrics().height();
+    for (const TimeTick& tick : timeTicks(m_span.begin, m_span.end, plot.width(), 90)) {
+        const int x = plot.left() +
+                      int(std::lround((tick.time - m_span.begin) / m_span.span() * plot.width()));
+        p.drawLine(x, plot.bottom(), x, plot.bottom() + 4);
+        p.drawText(QRect(x - 50, plot.bottom() + 6, 100, textHeight), Qt::AlignCenter, tick.label);
+    }
+    const double nyquist = s.df * (s.bins - 1);
+    for (const AmplitudeTick& tick : amplitudeTicks(0, nyquist, plot.height(), 2 * textHeight)) {
+        const int y = plot.bottom() - int(std::lround(tick.value / nyquist * plot.height()));
+        p.drawLine(plot.left() - 4, y, plot.left(), y);
+        p.drawText(QRect(0, y - textHeight / 2, kGramLeft - 8, textHeight),
+                   Qt::AlignRight | Qt::AlignVCenter, tick.label);
+    }
+    p.drawText(QRect(0, plot.top() - textHeight - 4, kGramLeft + 100, textHeight),
+               Qt::AlignLeft | Qt::AlignVCenter, processingTexts(m_lang).frequencyAxis);
+    drawColourBar(p, plot, low, high);
+}

@@ -1,0 +1,60 @@
+#include "vantler/ValueReadout.h"
+
+#include "vantler/AmplitudeAxis.h"
+#include "vantler/Measurement.h"
+#include "vantler/ProcessingTexts.h"
+#include "vantler/TimeAxis.h"
+#include "vantler/TraceView.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+#include <cmath>
+
+ValueReadout::ValueReadout(TraceView* view, QStatusBar* bar, int lang)
+    : QObject(view), m_view(view), m_readout(new QLabel), m_measurement(new QLabel), m_lang(lang) {
+    m_readout->setObjectName(QStringLiteral("readout"));
+    m_measurement->setObjectName(QStringLiteral("measurement"));
+    bar->addWidget(m_readout, 1);
+    bar->addPermanentWidget(m_measurement);
+    connect(view, &TraceView::pointerMoved, this, &ValueReadout::pointerMoved);
+    connect(view, &TraceView::spanSelected, this, &ValueReadout::spanSelected);
+}
+
+QString ValueReadout::formatValue(double v) {
+    if (v == std::floor(v) || std::abs(v) >= 1e7)
+        return formatAmplitude(v, 1.0);
+    if (std::abs(v) < 1.0)
+        return QString::number(v, 'g', 4);
+    return formatAmplitude(v, 0.01);
+}
+
+void ValueReadout::pointerMoved(QPointF pos) {
+    const int t = m_view->traceAt(int(pos.y()));
+    const PlotLayout layout = m_view->layout();
+    if (t < 0 || pos.x() < layout.plot().left() || pos.x() > layout.plot().right()) {
+        m_readout->clear();
+        return;
+    }
+    const Trace& trace = m_view->traceSet()->traces[size_t(t)];
+    const SampleAt at = nearestSample(trace, layout.timeAt(pos.x()));
+    if (!at.found) {
+        m_readout->clear();
+        return;
+    }
+    m_readout->setText(processingTexts(m_lang).readout.arg(
+        formatUtc(at.time), trace.name(), QString::number(at.traceIndex), formatValue(at.value)));
+}
+
+void ValueReadout::spanSelected(int trace, double from, double to) {
+    const ProcessingTexts& texts = processingTexts(m_lang);
+    const Trace& t = m_view->traceSet()->traces[size_t(trace)];
+    const SpanStats s = measureSpan(t, from, to);
+    if (s.count == 0) {
+        m_measurement->setText(texts.noSamples.arg(t.name()));
+        return;
+    }
+    m_measurement->setText(texts.measurement.arg(
+        t.name(), QString::number(to - from, 'f', 3), formatValue(s.min), formatValue(s.max),
+        formatValue(s.peakToPeak()), formatValue(s.mean), formatValue(s.rms)));
+}

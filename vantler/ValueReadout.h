@@ -1,0 +1,34 @@
+#ifndef PARVANE_VANTLER_VALUEREADOUT_H
+#define PARVANE_VANTLER_VALUEREADOUT_H
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+class QLabel;
+class QStatusBar;
+class TraceView;
+
+// The values under the pointer and of the span selected, in the status bar: the UTC time of
+// the sample nearest to the pointer, its trace, index and value; the selected span's duration,
+// minimum, maximum, peak-to-peak, mean and RMS.
+class ValueReadout : public QObject {
+    Q_OBJECT
+
+public:
+    ValueReadout(TraceView* view, QStatusBar* bar, int lang);
+
+    // A value as the readout writes it: thousands separated, two decimals unless whole.
+    static QString formatValue(double v);
+
+private:
+    void pointerMoved(QPointF pos);
+    void spanSelected(int trace, double from, double to);
+
+    TraceView* m_view;
+    QLabel* m_readout;
+    QLabel* m_measurement;
+    const int m_lang;
+};
+
+#endif
