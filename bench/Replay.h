@@ -1,0 +1,56 @@
+// Recording one conversation with the simulated server and playing its server side back from
+// memory, so that a benchmark measures the client and not the simulator's encoding.
+//
+// A recording sits between a client and a server handler: it relays the bytes both ways and keeps
+// what the server sent, cut where the server waited for the client. A playback server answers a
+// client that sends the same number of bytes with the same server bytes, each chunk only once the
+// client has sent what the server had seen before it, one send per buffer.
+#ifndef PARVANE_BENCH_REPLAY_H
+#define PARVANE_BENCH_REPLAY_H
+
+#include "tools/nrtssim/SimServer.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// What the server sent after the client had sent `after` bytes.
+struct Chunk {
+    size_t after = 0;
+    std::string bytes;
+};
+
+struct Conversation {
+    std::string client; // every byte the client sent
+    std::vector<Chunk> server;
+    size_t serverBytes() const;
+};
+
+// A handler that serves each connection with `inner` through a relay and keeps the last
+// conversation. The Recorder must outlive the server that calls it.
+class Recorder {
+public:
+    explicit Recorder(nrtssim::SimServer::Handler inner) : inner_(std::move(inner)) {}
+    nrtssim::SimServer::Handler handler();
+    const Conversation& last() const { return last_; }
+
+private:
+    void relay(int fd);
+    nrtssim::SimServer::Handler inner_;
+    Conversation last_;
+};
+
+// A handler that plays `conversation` back to every connection.
+nrtssim::SimServer::Handler playback(std::shared_ptr<const Conversation> conversation);
+
+// The plain loopback reader: connects to 127.0.0.1:port, sends the client's bytes of the
+// conversation, receives the server's bytes into one 64 KiB buffer and drops them. The bytes
+// received.
+size_t readRaw(int port, const Conversation& conversation);
+
+} // namespace bench
+
+#endif
