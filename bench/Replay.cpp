@@ -93,7 +93,16 @@ void Recorder::relay(int fd) {
     ::shutdown(pair[0], SHUT_RDWR);
     server.join();
     ::close(pair[0]);
-    last_ = std::move(c);
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_.push_back(std::move(c));
+    ended_.notify_all();
+}
+
+Conversation Recorder::conversation(size_t n) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!ended_.wait_for(lock, std::chrono::seconds(30), [&] { return done_.size() > n; }))
+        return {};
+    return done_[n];
 }
 
 nrtssim::SimServer::Handler playback(std::shared_ptr<const Conversation> conversation) {

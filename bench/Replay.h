@@ -10,8 +10,10 @@
 
 #include "tools/nrtssim/SimServer.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,18 +31,21 @@ struct Conversation {
     size_t serverBytes() const;
 };
 
-// A handler that serves each connection with `inner` through a relay and keeps the last
-// conversation. The Recorder must outlive the server that calls it.
+// A handler that serves each connection with `inner` through a relay and keeps the
+// conversations. The Recorder must outlive the server that calls it.
 class Recorder {
 public:
     explicit Recorder(nrtssim::SimServer::Handler inner) : inner_(std::move(inner)) {}
     nrtssim::SimServer::Handler handler();
-    const Conversation& last() const { return last_; }
+    // Conversation n (from 0) once both sides have ended it; empty when it has not within 30 s.
+    Conversation conversation(size_t n);
 
 private:
     void relay(int fd);
     nrtssim::SimServer::Handler inner_;
-    Conversation last_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::vector<Conversation> done_;
 };
 
 // A handler that plays `conversation` back to every connection.

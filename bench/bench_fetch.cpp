@@ -32,6 +32,8 @@
 
 #include <sys/resource.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -284,10 +286,10 @@ bool record(const Options& o, nrtssim::SimServer::Handler simulator, const QStri
     if (!scratch.isValid() || !server.start())
         return false;
     const bool done = fetch(o, server.port(), scratch.path(), end) == RetrievalJob::Ending::Done;
-    out->job = std::make_shared<const bench::Conversation>(recorder.last());
+    out->job = std::make_shared<const bench::Conversation>(recorder.conversation(0));
     discard(o, server.port(), end);
-    out->bare = std::make_shared<const bench::Conversation>(recorder.last());
-    return done;
+    out->bare = std::make_shared<const bench::Conversation>(recorder.conversation(1));
+    return done && !out->bare->server.empty();
 }
 
 // One run of the job, the bare read loop and the plain loopback reader against the recorded
@@ -304,6 +306,11 @@ int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QStrin
     QTemporaryDir scratch(base + "/bench_fetch-XXXXXX");
     if (!scratch.isValid() || !jobServer.start() || !bareServer.start())
         return 1;
+    // perf record -k CLOCK_MONOTONIC and perf report --time <this>, leave out the recording.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("played back from CLOCK_MONOTONIC %ld.%06ld s on\n", long(now.tv_sec),
+                now.tv_nsec / 1000);
     QElapsedTimer timer;
     timer.start();
     const RetrievalJob::Ending ending = fetch(o, jobServer.port(), scratch.path(), end);
