@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <thread>
+#include <time.h>
 
 namespace bench {
 
@@ -105,22 +106,39 @@ Conversation Recorder::conversation(size_t n) {
     return done_[n];
 }
 
-nrtssim::SimServer::Handler playback(std::shared_ptr<const Conversation> conversation) {
-    return [conversation](int fd) {
-        std::vector<char> buf(kBufferBytes);
-        size_t heard = 0;
-        for (const Chunk& chunk : conversation->server) {
-            while (heard < chunk.after) {
-                const size_t n = receive(fd, buf.data());
-                if (n == 0)
-                    return;
-                heard += n;
-            }
-            if (!sendAll(fd, chunk.bytes.data(), chunk.bytes.size()))
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+namespace {
+
+void play(const Conversation& conversation, int fd) {
+    std::vector<char> buf(kBufferBytes);
+    size_t heard = 0;
+    for (const Chunk& chunk : conversation.server) {
+        while (heard < chunk.after) {
+            const size_t n = receive(fd, buf.data());
+            if (n == 0)
                 return;
+            heard += n;
         }
-        while (receive(fd, buf.data()) > 0) {
-        }
+        if (!sendAll(fd, chunk.bytes.data(), chunk.bytes.size()))
+            return;
+    }
+    while (receive(fd, buf.data()) > 0) {
+    }
+}
+
+} // namespace
+
+nrtssim::SimServer::Handler playback(std::shared_ptr<const Conversation> conversation,
+                                     std::shared_ptr<std::atomic<double>> serverCpu) {
+    return [conversation, serverCpu](int fd) {
+        const double start = threadCpuSeconds();
+        play(*conversation, fd);
+        serverCpu->store(serverCpu->load() + threadCpuSeconds() - start);
     };
 }
 

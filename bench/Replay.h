@@ -10,6 +10,7 @@
 
 #include "tools/nrtssim/SimServer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -48,8 +49,13 @@ private:
     std::vector<Conversation> done_;
 };
 
-// A handler that plays `conversation` back to every connection.
-nrtssim::SimServer::Handler playback(std::shared_ptr<const Conversation> conversation);
+// A handler that plays `conversation` back to every connection and adds the processor time it
+// spends on each (seconds of its thread) to *serverCpu.
+nrtssim::SimServer::Handler playback(std::shared_ptr<const Conversation> conversation,
+                                     std::shared_ptr<std::atomic<double>> serverCpu);
+
+// Processor time of the calling thread, in seconds.
+double threadCpuSeconds();
 
 // The plain loopback reader: connects to 127.0.0.1:port, sends the client's bytes of the
 // conversation, receives the server's bytes into one 64 KiB buffer and drops them. The bytes

@@ -262,15 +262,30 @@ int compare(const Options& o, nrtssim::SimServer::Handler simulator, const QStri
 
 // --- Replay ------------------------------------------------------------------------------------
 
-// Bytes from the server over the seconds they took.
+// Bytes from the server over the seconds they took, and the processor time of the client (the
+// process's less the playback server's).
 struct Rate {
     double sec = 0;
     size_t bytes = 0;
+    double clientCpu = 0;
     double megabytesPerSec() const { return double(bytes) / sec / 1e6; }
 };
 
 void printRate(const char* what, const Rate& r, long packets) {
     std::printf("%s: %.1f MB/s, %.0f packets/s\n", what, r.megabytesPerSec(), packets / r.sec);
+}
+
+// Times one client against the playback server.
+template <typename Client>
+Rate timeClient(const std::atomic<double>& serverCpu, Client client) {
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = processCpuSeconds(), server = serverCpu.load();
+    Rate r;
+    r.bytes = client();
+    r.sec = timer.nsecsElapsed() / 1e9;
+    r.clientCpu = processCpuSeconds() - cpu - (serverCpu.load() - server);
+    return r;
 }
 
 // The exchanges of the job and of the bare read loop, recorded through the simulator.
@@ -292,6 +307,21 @@ bool record(const Options& o, nrtssim::SimServer::Handler simulator, const QStri
     return done && !out->bare->server.empty();
 }
 
+void reportReplay(const Options& o, long packets, const Rate& job, const Rate& bare,
+                  const Rate& raw) {
+    printRate("whole job", job, packets);
+    printRate("bare read loop", bare, packets);
+    printRate("raw loopback", raw, packets);
+    std::printf("whole job / raw loopback: %.2f\n", job.megabytesPerSec() / raw.megabytesPerSec());
+    std::printf("bare read loop / raw loopback: %.2f\n",
+                bare.megabytesPerSec() / raw.megabytesPerSec());
+    // On a machine shared with other work the wall times move with its load.
+    std::printf("client processor time: whole job %.2f s, bare read loop %.2f s, raw loopback "
+                "%.2f s (%s, %.0f MB)\n",
+                job.clientCpu, bare.clientCpu, raw.clientCpu, o.xfer ? "XFER" : "ISI",
+                double(job.bytes) / 1e6);
+}
+
 // One run of the job, the bare read loop and the plain loopback reader against the recorded
 // exchanges sent from memory; 0 when the job stored every sample.
 int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QString& base,
@@ -301,8 +331,9 @@ int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QStrin
         std::fputs("bench_fetch: the recording fetch did not end with Done\n", stderr);
         return 1;
     }
-    nrtssim::SimServer jobServer(bench::playback(recorded.job), 0, 3600 * 1000);
-    nrtssim::SimServer bareServer(bench::playback(recorded.bare), 0, 3600 * 1000);
+    auto serverCpu = std::make_shared<std::atomic<double>>(0.0);
+    nrtssim::SimServer jobServer(bench::playback(recorded.job, serverCpu), 0, 3600 * 1000);
+    nrtssim::SimServer bareServer(bench::playback(recorded.bare, serverCpu), 0, 3600 * 1000);
     QTemporaryDir scratch(base + "/bench_fetch-XXXXXX");
     if (!scratch.isValid() || !jobServer.start() || !bareServer.start())
         return 1;
@@ -311,16 +342,18 @@ int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QStrin
     clock_gettime(CLOCK_MONOTONIC, &now);
     std::printf("played back from CLOCK_MONOTONIC %ld.%06ld s on\n", long(now.tv_sec),
                 now.tv_nsec / 1000);
-    QElapsedTimer timer;
-    timer.start();
-    const RetrievalJob::Ending ending = fetch(o, jobServer.port(), scratch.path(), end);
-    const Rate job{timer.nsecsElapsed() / 1e9, recorded.job->serverBytes()};
-    timer.restart();
-    const long packets = discard(o, bareServer.port(), end);
-    const Rate bare{timer.nsecsElapsed() / 1e9, recorded.bare->serverBytes()};
-    timer.restart();
-    const size_t rawBytes = bench::readRaw(bareServer.port(), *recorded.bare);
-    const Rate raw{timer.nsecsElapsed() / 1e9, rawBytes};
+    RetrievalJob::Ending ending = RetrievalJob::Ending::None;
+    const Rate job = timeClient(*serverCpu, [&] {
+        ending = fetch(o, jobServer.port(), scratch.path(), end);
+        return recorded.job->serverBytes();
+    });
+    long packets = 0;
+    const Rate bare = timeClient(*serverCpu, [&] {
+        packets = discard(o, bareServer.port(), end);
+        return recorded.bare->serverBytes();
+    });
+    const Rate raw =
+        timeClient(*serverCpu, [&] { return bench::readRaw(bareServer.port(), *recorded.bare); });
 
     long rows = 0;
     double stored = 0;
@@ -330,12 +363,7 @@ int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QStrin
                 o.xfer ? "XFER" : "ISI", o.hours, packets,
                 ending == RetrievalJob::Ending::Done ? "Done" : "did not end with Done", stored,
                 samples);
-    printRate("whole job", job, packets);
-    printRate("bare read loop", bare, packets);
-    printRate("raw loopback", raw, packets);
-    std::printf("whole job / raw loopback: %.2f\n", job.megabytesPerSec() / raw.megabytesPerSec());
-    std::printf("bare read loop / raw loopback: %.2f\n",
-                bare.megabytesPerSec() / raw.megabytesPerSec());
+    reportReplay(o, packets, job, bare, raw);
     return ending == RetrievalJob::Ending::Done && stored == samples ? 0 : 1;
 }
 
