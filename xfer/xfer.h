@@ -272,7 +272,8 @@ struct XferIda {
 };
 
 struct XferPacket {
-    int format; // XFER_WAVGEN1 ... XFER_WAVIDA: which member holds the packet
+    int format;   // XFER_WAVGEN1 ... XFER_WAVIDA: which member holds the packet
+    int msgBytes; // bytes of the message it came in, length included (set by Xfer_RecvWav)
     union {
         XferGen1 gen1;
         XferSeed seed;
