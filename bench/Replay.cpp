@@ -134,11 +134,12 @@ void play(const Conversation& conversation, int fd) {
 } // namespace
 
 nrtssim::SimServer::Handler playback(std::shared_ptr<const Conversation> conversation,
-                                     std::shared_ptr<std::atomic<double>> serverCpu) {
-    return [conversation, serverCpu](int fd) {
+                                     std::shared_ptr<PlaybackCount> count) {
+    return [conversation, count](int fd) {
         const double start = threadCpuSeconds();
         play(*conversation, fd);
-        serverCpu->store(serverCpu->load() + threadCpuSeconds() - start);
+        count->cpuSeconds.store(count->cpuSeconds.load() + threadCpuSeconds() - start);
+        ++count->served;
     };
 }
 

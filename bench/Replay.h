@@ -49,10 +49,16 @@ private:
     std::vector<Conversation> done_;
 };
 
-// A handler that plays `conversation` back to every connection and adds the processor time it
-// spends on each (seconds of its thread) to *serverCpu.
+// What the playback servers have done: connections served to the end, and the processor time
+// their threads spent on them.
+struct PlaybackCount {
+    std::atomic<int> served{0};
+    std::atomic<double> cpuSeconds{0};
+};
+
+// A handler that plays `conversation` back to every connection and counts it in *count.
 nrtssim::SimServer::Handler playback(std::shared_ptr<const Conversation> conversation,
-                                     std::shared_ptr<std::atomic<double>> serverCpu);
+                                     std::shared_ptr<PlaybackCount> count);
 
 // Processor time of the calling thread, in seconds.
 double threadCpuSeconds();

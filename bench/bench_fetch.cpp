@@ -275,16 +275,20 @@ void printRate(const char* what, const Rate& r, long packets) {
     std::printf("%s: %.1f MB/s, %.0f packets/s\n", what, r.megabytesPerSec(), packets / r.sec);
 }
 
-// Times one client against the playback server.
+// Times one client against a playback server; its processor time is counted once the server
+// has finished the connection too.
 template <typename Client>
-Rate timeClient(const std::atomic<double>& serverCpu, Client client) {
+Rate timeClient(const bench::PlaybackCount& count, Client client) {
     QElapsedTimer timer;
     timer.start();
-    const double cpu = processCpuSeconds(), server = serverCpu.load();
+    const double cpu = processCpuSeconds(), server = count.cpuSeconds.load();
+    const int served = count.served.load();
     Rate r;
     r.bytes = client();
     r.sec = timer.nsecsElapsed() / 1e9;
-    r.clientCpu = processCpuSeconds() - cpu - (serverCpu.load() - server);
+    for (int k = 0; k < 1000 && count.served.load() == served; ++k)
+        sleepMsec(10);
+    r.clientCpu = processCpuSeconds() - cpu - (count.cpuSeconds.load() - server);
     return r;
 }
 
@@ -331,9 +335,9 @@ int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QStrin
         std::fputs("bench_fetch: the recording fetch did not end with Done\n", stderr);
         return 1;
     }
-    auto serverCpu = std::make_shared<std::atomic<double>>(0.0);
-    nrtssim::SimServer jobServer(bench::playback(recorded.job, serverCpu), 0, 3600 * 1000);
-    nrtssim::SimServer bareServer(bench::playback(recorded.bare, serverCpu), 0, 3600 * 1000);
+    auto count = std::make_shared<bench::PlaybackCount>();
+    nrtssim::SimServer jobServer(bench::playback(recorded.job, count), 0, 3600 * 1000);
+    nrtssim::SimServer bareServer(bench::playback(recorded.bare, count), 0, 3600 * 1000);
     QTemporaryDir scratch(base + "/bench_fetch-XXXXXX");
     if (!scratch.isValid() || !jobServer.start() || !bareServer.start())
         return 1;
@@ -343,17 +347,17 @@ int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QStrin
     std::printf("played back from CLOCK_MONOTONIC %ld.%06ld s on\n", long(now.tv_sec),
                 now.tv_nsec / 1000);
     RetrievalJob::Ending ending = RetrievalJob::Ending::None;
-    const Rate job = timeClient(*serverCpu, [&] {
+    const Rate job = timeClient(*count, [&] {
         ending = fetch(o, jobServer.port(), scratch.path(), end);
         return recorded.job->serverBytes();
     });
     long packets = 0;
-    const Rate bare = timeClient(*serverCpu, [&] {
+    const Rate bare = timeClient(*count, [&] {
         packets = discard(o, bareServer.port(), end);
         return recorded.bare->serverBytes();
     });
     const Rate raw =
-        timeClient(*serverCpu, [&] { return bench::readRaw(bareServer.port(), *recorded.bare); });
+        timeClient(*count, [&] { return bench::readRaw(bareServer.port(), *recorded.bare); });
 
     long rows = 0;
     double stored = 0;

@@ -85,7 +85,7 @@ struct IacpAttributes {
     uint32_t handshakeKind = IACP_HANDSHAKE_IACP; // 1 (older NRTS handshake) is not supported
     // Optional stop flag of the caller (null: none). Once it is non-zero the retry delay ends
     // and iacpConnect gives up with ECANCELED instead of trying again; a wait for data to read
-    // (looked at every 100 ms) fails with ECANCELED too.
+    // (looked at every 100 ms) fails with ECANCELED too. Read without the lock: fixed at opening.
     const std::atomic<int>* cancel = nullptr;
     // When set, called with retryDelay instead of sleeping it (tests observe the delay).
     SleepHook sleeper;

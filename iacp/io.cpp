@@ -13,15 +13,10 @@ bool ignorable(int err) {
 // How often a wait for data looks at the caller's stop flag.
 constexpr int kCancelPollMs = 100;
 
-// What a read needs of the handle's attributes, taken under its lock.
-struct ReadLimits {
-    int timeout;
-    const std::atomic<int>* cancel;
-};
-
-ReadLimits readLimits(IacpHandle* iacp) {
+// The time-out of a wait for data, read under the handle's lock (the handshake changes it).
+int readTimeout(IacpHandle* iacp) {
     std::lock_guard<std::mutex> guard(iacp->lock);
-    return {iacpClampInt(iacp->attributes.timeout), iacp->attributes.cancel};
+    return iacpClampInt(iacp->attributes.timeout);
 }
 
 bool cancelled(const std::atomic<int>* cancel) {
@@ -35,14 +30,15 @@ bool waitFailed(IacpHandle* iacp, int err) {
     return iacpFailLocked(iacp, err);
 }
 
-// Waits until the socket is readable, at most limits.timeout ms. With a stop flag the wait looks
+// Waits until the socket is readable, at most the handle's time-out. With a stop flag the wait looks
 // at it every kCancelPollMs and fails with ECANCELED once it is raised, so that a stalled peer
 // never holds a caller who wants to stop for the whole time-out. True when there is something
 // to receive; false with errno after a time-out (silent) or a failed wait (logged).
-bool waitReadable(IacpHandle* iacp, const ReadLimits& limits) {
+bool waitReadable(IacpHandle* iacp) {
+    const int timeout = readTimeout(iacp);
     for (;;) {
         const int ready =
-            netWaitUnless(iacp->sock, false, limits.timeout, limits.cancel, kCancelPollMs);
+            netWaitUnless(iacp->sock, false, timeout, iacp->attributes.cancel, kCancelPollMs);
         if (ready > 0)
             return true;
         if (ready == 0)
@@ -79,8 +75,7 @@ bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count) {
     static const char* const fid = "read_to";
     if (count == 0)
         return true;
-    const ReadLimits limits = readLimits(iacp);
-    if (cancelled(limits.cancel))
+    if (cancelled(iacp->attributes.cancel))
         return waitFailed(iacp, ECANCELED);
     uint32_t got = static_cast<uint32_t>(iacp->readAhead.take(buf, count));
     while (got < count) {
@@ -95,7 +90,7 @@ bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count) {
         if (n == 0) {
             logioMsg(iacp->logger, level, "%s: read: %s", iacp->ident, utilErrorText(err));
         } else if (err == EAGAIN || err == EWOULDBLOCK) {
-            if (!waitReadable(iacp, limits))
+            if (!waitReadable(iacp))
                 return false;
             continue;
         } else if (ignorable(err)) {
