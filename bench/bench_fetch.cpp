@@ -62,7 +62,8 @@ bool parse(int argc, char** argv, Options* o) {
             continue;
         }
         const char* value = i + 1 < argc ? argv[++i] : "";
-        if (name == "--protocol" && (std::strcmp(value, "isi") == 0 || std::strcmp(value, "xfer") == 0))
+        if (name == "--protocol" &&
+            (std::strcmp(value, "isi") == 0 || std::strcmp(value, "xfer") == 0))
             o->xfer = std::strcmp(value, "xfer") == 0;
         else if (name == "--hours" && std::atoi(value) > 0 && std::atoi(value) <= 48)
             o->hours = std::atoi(value);
@@ -277,8 +278,7 @@ void printRate(const char* what, const Rate& r, long packets) {
 
 // Times one client against a playback server; its processor time is counted once the server
 // has finished the connection too.
-template <typename Client>
-Rate timeClient(const bench::PlaybackCount& count, Client client) {
+template <typename Client> Rate timeClient(const bench::PlaybackCount& count, Client client) {
     QElapsedTimer timer;
     timer.start();
     const double cpu = processCpuSeconds(), server = count.cpuSeconds.load();
@@ -328,8 +328,8 @@ void reportReplay(const Options& o, long packets, const Rate& job, const Rate& b
 
 // One run of the job, the bare read loop and the plain loopback reader against the recorded
 // exchanges sent from memory; 0 when the job stored every sample.
-int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QString& base,
-           double end, double samples) {
+int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QString& base, double end,
+           double samples) {
     Recorded recorded;
     if (!record(o, std::move(simulator), base, end, &recorded)) {
         std::fputs("bench_fetch: the recording fetch did not end with Done\n", stderr);
@@ -395,4 +395,3 @@ int main(int argc, char** argv) {
     return o.replay ? replay(o, std::move(simulator), base, end, samples)
                     : compare(o, std::move(simulator), base, end, samples);
 }
-

@@ -182,10 +182,11 @@ bool iacpSendFrame(IacpHandle* iacp, IacpFrame* frame);
 // Receives one whole frame; the payload goes into `buf` (`buflen` bytes) and frame->payload
 // points to it. The handle receives up to NET_READAHEAD bytes at a time and keeps what follows
 // the frame for the next call; each wait for more bytes is bounded by the time-out and ends with
-// ECANCELED once the cancel flag is raised (looked at by every read, buffered bytes or not). False with errno: ETIMEDOUT or ECONNRESET at the start of a frame (not logged),
-// EPROTOTYPE for a missing "IACP" tag (checked as soon as its 4 bytes are in), EINVAL for a payload
-// longer than `buflen` (not read) or a signature longer than IACP_MAXSIGLEN. Frames of every type
-// are returned to the caller.
+// ECANCELED once the cancel flag is raised (looked at by every read, buffered bytes or not). False
+// with errno: ETIMEDOUT or ECONNRESET at the start of a frame (not logged), EPROTOTYPE for a
+// missing "IACP" tag (checked as soon as its 4 bytes are in), EINVAL for a payload longer than
+// `buflen` (not read) or a signature longer than IACP_MAXSIGLEN. Frames of every type are returned
+// to the caller.
 bool iacpRecvFrame(IacpHandle* iacp, IacpFrame* frame, uint8_t* buf, uint32_t buflen);
 
 // Sends a frame of `type` with no payload. As iacpSendFrame.

@@ -30,9 +30,9 @@ bool waitFailed(IacpHandle* iacp, int err) {
     return iacpFailLocked(iacp, err);
 }
 
-// Waits until the socket is readable, at most the handle's time-out. With a stop flag the wait looks
-// at it every kCancelPollMs and fails with ECANCELED once it is raised, so that a stalled peer
-// never holds a caller who wants to stop for the whole time-out. True when there is something
+// Waits until the socket is readable, at most the handle's time-out. With a stop flag the wait
+// looks at it every kCancelPollMs and fails with ECANCELED once it is raised, so that a stalled
+// peer never holds a caller who wants to stop for the whole time-out. True when there is something
 // to receive; false with errno after a time-out (silent) or a failed wait (logged).
 bool waitReadable(IacpHandle* iacp) {
     const int timeout = readTimeout(iacp);

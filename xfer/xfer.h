@@ -14,9 +14,9 @@
 // thread the calls serve one exchange at a time. Messages are received through a read-ahead
 // buffer of the thread (up to NET_READAHEAD bytes a receive): the bytes that follow a message
 // wait there for the next receive from the same socket, and are dropped when another socket is
-// read, when Xfer_Connect2 connects, and after a failed receive. Delays and time-outs are fields of XferParams
-// (defaults: retries after 0, 30, 60, 90 s; 30 s to send; 120 s to receive); functions taking
-// a null XferParams use the defaults.
+// read, when Xfer_Connect2 connects, and after a failed receive. Delays and time-outs are fields of
+// XferParams (defaults: retries after 0, 30, 60, 90 s; 30 s to send; 120 s to receive); functions
+// taking a null XferParams use the defaults.
 #ifndef PARVANE_XFER_XFER_H
 #define PARVANE_XFER_XFER_H
 

@@ -57,7 +57,8 @@ protected:
     int receive(int sd) {
         body_.assign(1000, 0);
         int len = -1;
-        const int r = xfer_RecvMsg(sd, body_.data(), static_cast<int>(body_.size()), &len, &params_);
+        const int r =
+            xfer_RecvMsg(sd, body_.data(), static_cast<int>(body_.size()), &len, &params_);
         body_.resize(r == 0 ? static_cast<size_t>(len) : 0);
         return r;
     }
@@ -78,8 +79,8 @@ protected:
 } // namespace
 
 TEST_F(XferReadAhead, MessagesSplitAcrossReceivesComeOutWhole) {
-    const std::vector<std::vector<uint8_t>> messages = {message(7, 0), message(0, 0),
-                                                        message(4, 1), message(600, 9)};
+    const std::vector<std::vector<uint8_t>> messages = {message(7, 0), message(0, 0), message(4, 1),
+                                                        message(600, 9)};
     for (size_t cut : {size_t(1), size_t(3), size_t(4), size_t(5), size_t(11), size_t(1000)}) {
         SCOPED_TRACE(cut);
         cut_ = cut;

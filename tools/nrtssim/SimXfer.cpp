@@ -96,8 +96,8 @@ void stall(int fd, int ms) {
 }
 
 bool matches(const std::string& requested, const SimChannel& c, bool codeOnly) {
-    return requested == c.name() || ((requested.size() == 3 || codeOnly) &&
-                                     requested.substr(0, 3) == c.chn);
+    return requested == c.name() ||
+           ((requested.size() == 3 || codeOnly) && requested.substr(0, 3) == c.chn);
 }
 
 } // namespace
