@@ -1,6 +1,6 @@
 // bench_fetch: an end-to-end retrieval from the simulated server over loopback.
 //
-//   bench_fetch [--protocol isi|xfer] [--hours H] [--dir FOLDER] [--rounds N]
+//   bench_fetch [--protocol isi|xfer] [--hours H] [--dir FOLDER] [--rounds N] [--replay]
 //
 // Fetches H hours (default 24) of the three 100 sps channels BNCH.HHZ, HHN and HHE through the
 // retrieval job into a scratch folder and reports the wall time, the samples stored per second
@@ -10,6 +10,13 @@
 // over the bare transfer, in wall time and in the processor time of the process. With N rounds
 // (default 1) the pair is measured N times, each fetch right beside its bare transfer, and the
 // medians of the ratios close the report: on a busy machine one pair says little.
+//
+// With --replay the server's side of each exchange is recorded once through the simulator and
+// then sent from memory, so that the time measured is the client's. One run reports packets/s
+// and MB/s (bytes from the server) through the whole job, through the bare client read loop
+// (packets read and dropped), and through a plain loopback reader of the same bytes, the limit
+// of the machine; then the two ratios against that limit.
+#include "bench/Replay.h"
 #include "catalogue/CNRTSINFO.h"
 #include "config/AppConfig.h"
 #include "jobs/RetrievalJobFactory.h"
@@ -24,6 +31,8 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,24 +51,30 @@ struct Options {
     int hours = 24;
     QString dir;
     int rounds = 1;
+    bool replay = false;
 };
 
 bool parse(int argc, char** argv, Options* o) {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--replay") {
+            o->replay = true;
+            continue;
+        }
+        const char* value = i + 1 < argc ? argv[++i] : "";
         if (name == "--protocol" &&
-            (std::strcmp(argv[i + 1], "isi") == 0 || std::strcmp(argv[i + 1], "xfer") == 0))
-            o->xfer = std::strcmp(argv[i + 1], "xfer") == 0;
-        else if (name == "--hours" && std::atoi(argv[i + 1]) > 0 && std::atoi(argv[i + 1]) <= 48)
-            o->hours = std::atoi(argv[i + 1]);
-        else if (name == "--dir")
-            o->dir = QString::fromLocal8Bit(argv[i + 1]);
-        else if (name == "--rounds" && std::atoi(argv[i + 1]) > 0 && std::atoi(argv[i + 1]) <= 99)
-            o->rounds = std::atoi(argv[i + 1]);
+            (std::strcmp(value, "isi") == 0 || std::strcmp(value, "xfer") == 0))
+            o->xfer = std::strcmp(value, "xfer") == 0;
+        else if (name == "--hours" && std::atoi(value) > 0 && std::atoi(value) <= 48)
+            o->hours = std::atoi(value);
+        else if (name == "--dir" && *value != '\0')
+            o->dir = QString::fromLocal8Bit(value);
+        else if (name == "--rounds" && std::atoi(value) > 0 && std::atoi(value) <= 99)
+            o->rounds = std::atoi(value);
         else
             return false;
     }
-    return argc % 2 == 1;
+    return true;
 }
 
 double windowBegin() {
@@ -108,6 +123,11 @@ long discardXfer(int port, double end) {
     if (sd >= 0)
         netCloseSocket(sd);
     return packets;
+}
+
+// The bare transfer of the protocol asked for; the packets read.
+long discard(const Options& o, int port, double end) {
+    return o.xfer ? discardXfer(port, end) : discardIsi(port, end);
 }
 
 // Runs the job for the three channels; returns how it ended.
@@ -182,7 +202,7 @@ bool measure(const Options& o, int port, const QString& base, double end, Round*
 
     timer.restart();
     cpuStart = processCpuSeconds();
-    r->packets = o.xfer ? discardXfer(port, end) : discardIsi(port, end);
+    r->packets = discard(o, port, end);
     r->bareSec = timer.nsecsElapsed() / 1e9;
     r->bareCpu = processCpuSeconds() - cpuStart;
     return true;
@@ -210,32 +230,14 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    Options o;
-    if (!parse(argc, argv, &o)) {
-        std::fputs("usage: bench_fetch [--protocol isi|xfer] [--hours H] [--dir FOLDER] "
-                   "[--rounds N]\n",
-                   stderr);
-        return 2;
-    }
-    nrtssim::simConfigureForBenchmark(o.hours + 1);
-    netStartup();
-    nrtssim::SimIsi isi;
-    nrtssim::SimXferOptions xferOptions;
-    xferOptions.record = false;
-    nrtssim::SimXfer xfer(xferOptions);
-    nrtssim::SimServer server(o.xfer ? xfer.handler() : isi.handler(), 0, 3600 * 1000);
+// The pairs of fetch and bare transfer against the simulator; 0 when every round stored all.
+int compare(const Options& o, nrtssim::SimServer::Handler simulator, const QString& base,
+            double end, double samples) {
+    nrtssim::SimServer server(std::move(simulator), 0, 3600 * 1000);
     if (!server.start()) {
         std::perror("bench_fetch: simulated server");
         return 1;
     }
-    const QString base = o.dir.isEmpty() ? QDir::tempPath() : o.dir;
-    // The last sample of the window is the one at begin + hours; it is included.
-    const double end = windowBegin() + o.hours * 3600.0 - 1.0 / kRate;
-    const double samples = 3.0 * o.hours * 3600.0 * kRate;
-
     bool allStored = true;
     std::vector<double> wallRatios, cpuRatios;
     for (int k = 0; k < o.rounds; ++k) {
@@ -257,4 +259,139 @@ int main(int argc, char** argv) {
                     "%.2f\n",
                     o.rounds, median(wallRatios), median(cpuRatios));
     return allStored ? 0 : 1;
+}
+
+// --- Replay ------------------------------------------------------------------------------------
+
+// Bytes from the server over the seconds they took, and the processor time of the client (the
+// process's less the playback server's).
+struct Rate {
+    double sec = 0;
+    size_t bytes = 0;
+    double clientCpu = 0;
+    double megabytesPerSec() const { return double(bytes) / sec / 1e6; }
+};
+
+void printRate(const char* what, const Rate& r, long packets) {
+    std::printf("%s: %.1f MB/s, %.0f packets/s\n", what, r.megabytesPerSec(), packets / r.sec);
+}
+
+// Times one client against a playback server; its processor time is counted once the server
+// has finished the connection too.
+template <typename Client> Rate timeClient(const bench::PlaybackCount& count, Client client) {
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = processCpuSeconds(), server = count.cpuSeconds.load();
+    const int served = count.served.load();
+    Rate r;
+    r.bytes = client();
+    r.sec = timer.nsecsElapsed() / 1e9;
+    for (int k = 0; k < 1000 && count.served.load() == served; ++k)
+        sleepMsec(10);
+    r.clientCpu = processCpuSeconds() - cpu - (count.cpuSeconds.load() - server);
+    return r;
+}
+
+// The exchanges of the job and of the bare read loop, recorded through the simulator.
+struct Recorded {
+    std::shared_ptr<const bench::Conversation> job, bare;
+};
+
+bool record(const Options& o, nrtssim::SimServer::Handler simulator, const QString& base,
+            double end, Recorded* out) {
+    bench::Recorder recorder(std::move(simulator));
+    nrtssim::SimServer server(recorder.handler(), 0, 3600 * 1000);
+    QTemporaryDir scratch(base + "/bench_fetch-XXXXXX");
+    if (!scratch.isValid() || !server.start())
+        return false;
+    const bool done = fetch(o, server.port(), scratch.path(), end) == RetrievalJob::Ending::Done;
+    out->job = std::make_shared<const bench::Conversation>(recorder.conversation(0));
+    discard(o, server.port(), end);
+    out->bare = std::make_shared<const bench::Conversation>(recorder.conversation(1));
+    return done && !out->bare->server.empty();
+}
+
+void reportReplay(const Options& o, long packets, const Rate& job, const Rate& bare,
+                  const Rate& raw) {
+    printRate("whole job", job, packets);
+    printRate("bare read loop", bare, packets);
+    printRate("raw loopback", raw, packets);
+    std::printf("whole job / raw loopback: %.2f\n", job.megabytesPerSec() / raw.megabytesPerSec());
+    std::printf("bare read loop / raw loopback: %.2f\n",
+                bare.megabytesPerSec() / raw.megabytesPerSec());
+    // On a machine shared with other work the wall times move with its load.
+    std::printf("client processor time: whole job %.2f s, bare read loop %.2f s, raw loopback "
+                "%.2f s (%s, %.0f MB)\n",
+                job.clientCpu, bare.clientCpu, raw.clientCpu, o.xfer ? "XFER" : "ISI",
+                double(job.bytes) / 1e6);
+}
+
+// One run of the job, the bare read loop and the plain loopback reader against the recorded
+// exchanges sent from memory; 0 when the job stored every sample.
+int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QString& base, double end,
+           double samples) {
+    Recorded recorded;
+    if (!record(o, std::move(simulator), base, end, &recorded)) {
+        std::fputs("bench_fetch: the recording fetch did not end with Done\n", stderr);
+        return 1;
+    }
+    auto count = std::make_shared<bench::PlaybackCount>();
+    nrtssim::SimServer jobServer(bench::playback(recorded.job, count), 0, 3600 * 1000);
+    nrtssim::SimServer bareServer(bench::playback(recorded.bare, count), 0, 3600 * 1000);
+    QTemporaryDir scratch(base + "/bench_fetch-XXXXXX");
+    if (!scratch.isValid() || !jobServer.start() || !bareServer.start())
+        return 1;
+    // perf record -k CLOCK_MONOTONIC and perf report --time <this>, leave out the recording.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("played back from CLOCK_MONOTONIC %ld.%06ld s on\n", long(now.tv_sec),
+                now.tv_nsec / 1000);
+    RetrievalJob::Ending ending = RetrievalJob::Ending::None;
+    const Rate job = timeClient(*count, [&] {
+        ending = fetch(o, jobServer.port(), scratch.path(), end);
+        return recorded.job->serverBytes();
+    });
+    long packets = 0;
+    const Rate bare = timeClient(*count, [&] {
+        packets = discard(o, bareServer.port(), end);
+        return recorded.bare->serverBytes();
+    });
+    const Rate raw =
+        timeClient(*count, [&] { return bench::readRaw(bareServer.port(), *recorded.bare); });
+
+    long rows = 0;
+    double stored = 0;
+    countRows(scratch.path() + "/bench.wfdisc", &rows, &stored);
+    std::printf("bench_fetch --replay: %s, %d h of 3 channels at 100 sps, %ld packets, job %s, "
+                "%.0f of %.0f samples stored\n",
+                o.xfer ? "XFER" : "ISI", o.hours, packets,
+                ending == RetrievalJob::Ending::Done ? "Done" : "did not end with Done", stored,
+                samples);
+    reportReplay(o, packets, job, bare, raw);
+    return ending == RetrievalJob::Ending::Done && stored == samples ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, &o)) {
+        std::fputs("usage: bench_fetch [--protocol isi|xfer] [--hours H] [--dir FOLDER] "
+                   "[--rounds N] [--replay]\n",
+                   stderr);
+        return 2;
+    }
+    nrtssim::simConfigureForBenchmark(o.hours + 1);
+    netStartup();
+    nrtssim::SimIsi isi;
+    nrtssim::SimXferOptions xferOptions;
+    xferOptions.record = false;
+    nrtssim::SimXfer xfer(xferOptions);
+    nrtssim::SimServer::Handler simulator = o.xfer ? xfer.handler() : isi.handler();
+    const QString base = o.dir.isEmpty() ? QDir::tempPath() : o.dir;
+    // The last sample of the window is the one at begin + hours; it is included.
+    const double end = windowBegin() + o.hours * 3600.0 - 1.0 / kRate;
+    const double samples = 3.0 * o.hours * 3600.0 * kRate;
+    return o.replay ? replay(o, std::move(simulator), base, end, samples)
+                    : compare(o, std::move(simulator), base, end, samples);
 }

@@ -68,6 +68,7 @@ bool iacpConnect(IacpHandle* iacp) {
     }
     for (;;) {
         iacp->sock = netCreateSocket();
+        iacp->readAhead.clear(); // bytes of an earlier connection are not this one's
         if (iacp->sock < 0) {
             int err = errno;
             logioMsg(iacp->logger, LOG_INFO, "%s: socket: %s", fid, utilErrorText(err));

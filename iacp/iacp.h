@@ -85,10 +85,13 @@ struct IacpAttributes {
     uint32_t handshakeKind = IACP_HANDSHAKE_IACP; // 1 (older NRTS handshake) is not supported
     // Optional stop flag of the caller (null: none). Once it is non-zero the retry delay ends
     // and iacpConnect gives up with ECANCELED instead of trying again; a wait for data to read
-    // (looked at every 100 ms) fails with ECANCELED too.
+    // (looked at every 100 ms) fails with ECANCELED too. Read without the lock: fixed at opening.
     const std::atomic<int>* cancel = nullptr;
     // When set, called with retryDelay instead of sleeping it (tests observe the delay).
     SleepHook sleeper;
+    // When set, called instead of each receive that refills the handle's read-ahead buffer
+    // (tests count the receives and cut them short). Read without the lock: fixed at opening.
+    RecvHook recv;
 };
 
 // One frame in memory. On receive `payload` points into the caller's buffer.
@@ -121,6 +124,7 @@ struct IacpHandle {
     FILE* traffic = nullptr;       // open traffic log, or null
     int lastError = 0;             // errno of the last send or receive (0 after success)
     int lastErrorLevel = IACP_ERR_NONE; // its IACP_ERR_* level
+    NetReadAhead readAhead; // received bytes not yet read; used by the receiving thread only
 };
 
 // --- Test parameter ---------------------------------------------------------------------------
@@ -176,10 +180,13 @@ int64_t iacpGetTimeout(IacpHandle* iacp);
 bool iacpSendFrame(IacpHandle* iacp, IacpFrame* frame);
 
 // Receives one whole frame; the payload goes into `buf` (`buflen` bytes) and frame->payload
-// points to it. False with errno: ETIMEDOUT or ECONNRESET at the start of a frame (not logged),
-// EPROTOTYPE for a missing "IACP" tag (checked as soon as its 4 bytes are in), EINVAL for a payload
-// longer than `buflen` (not read) or a signature longer than IACP_MAXSIGLEN. Frames of every type
-// are returned to the caller.
+// points to it. The handle receives up to NET_READAHEAD bytes at a time and keeps what follows
+// the frame for the next call; each wait for more bytes is bounded by the time-out and ends with
+// ECANCELED once the cancel flag is raised (looked at by every read, buffered bytes or not). False
+// with errno: ETIMEDOUT or ECONNRESET at the start of a frame (not logged), EPROTOTYPE for a
+// missing "IACP" tag (checked as soon as its 4 bytes are in), EINVAL for a payload longer than
+// `buflen` (not read) or a signature longer than IACP_MAXSIGLEN. Frames of every type are returned
+// to the caller.
 bool iacpRecvFrame(IacpHandle* iacp, IacpFrame* frame, uint8_t* buf, uint32_t buflen);
 
 // Sends a frame of `type` with no payload. As iacpSendFrame.

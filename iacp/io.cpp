@@ -10,25 +10,45 @@ bool ignorable(int err) {
     return err == EAGAIN || err == EWOULDBLOCK || err == EINTR;
 }
 
-// Reads the timeout under the handle's lock.
-uint32_t lockedTimeout(IacpHandle* iacp) {
-    std::lock_guard<std::mutex> guard(iacp->lock);
-    return iacp->attributes.timeout;
-}
-
 // How often a wait for data looks at the caller's stop flag.
 constexpr int kCancelPollMs = 100;
 
-// Waits until the socket is readable, at most limit ms. With a stop flag in the attributes the
-// wait looks at it every kCancelPollMs and fails with ECANCELED once it is raised, so that a
-// stalled peer never holds a caller who wants to stop for the whole time-out.
-int waitReadable(IacpHandle* iacp, int limit) {
-    const std::atomic<int>* cancel;
-    {
-        std::lock_guard<std::mutex> guard(iacp->lock);
-        cancel = iacp->attributes.cancel;
+// The time-out of a wait for data, read under the handle's lock (the handshake changes it).
+int readTimeout(IacpHandle* iacp) {
+    std::lock_guard<std::mutex> guard(iacp->lock);
+    return iacpClampInt(iacp->attributes.timeout);
+}
+
+bool cancelled(const std::atomic<int>* cancel) {
+    return cancel != nullptr && cancel->load() != 0;
+}
+
+// Logs a failed wait for data ("select") and fails with err.
+bool waitFailed(IacpHandle* iacp, int err) {
+    logioMsg(iacp->logger, iacpFailureLevel(iacp), "%s: %s: select: %s", iacp->ident, "read_to",
+             utilErrorText(err));
+    return iacpFailLocked(iacp, err);
+}
+
+// Waits until the socket is readable, at most the handle's time-out. With a stop flag the wait
+// looks at it every kCancelPollMs and fails with ECANCELED once it is raised, so that a stalled
+// peer never holds a caller who wants to stop for the whole time-out. True when there is something
+// to receive; false with errno after a time-out (silent) or a failed wait (logged).
+bool waitReadable(IacpHandle* iacp) {
+    const int timeout = readTimeout(iacp);
+    for (;;) {
+        const int ready =
+            netWaitUnless(iacp->sock, false, timeout, iacp->attributes.cancel, kCancelPollMs);
+        if (ready > 0)
+            return true;
+        if (ready == 0)
+            return iacpFailLocked(iacp, ETIMEDOUT); // a stall is an ordinary, silent failure
+        const int err = errno;
+        if (!ignorable(err))
+            return waitFailed(iacp, err);
+        logioMsg(iacp->logger, LOG_INFO, "%s: %s: select: %s (IGNORED)", iacp->ident, "read_to",
+                 utilErrorText(err));
     }
-    return netWaitUnless(iacp->sock, false, limit, cancel, kCancelPollMs);
 }
 
 } // namespace
@@ -55,43 +75,32 @@ bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count) {
     static const char* const fid = "read_to";
     if (count == 0)
         return true;
-    const int level = iacpFailureLevel(iacp);
-    const int limit = iacpClampInt(lockedTimeout(iacp));
-    uint32_t got = 0;
+    if (cancelled(iacp->attributes.cancel))
+        return waitFailed(iacp, ECANCELED);
+    uint32_t got = static_cast<uint32_t>(iacp->readAhead.take(buf, count));
     while (got < count) {
-        int ready = waitReadable(iacp, limit);
-        if (ready == 0)
-            return iacpFailLocked(iacp, ETIMEDOUT); // a stall is an ordinary, silent failure
-        if (ready < 0) {
-            int err = errno;
-            if (ignorable(err)) {
-                logioMsg(iacp->logger, LOG_INFO, "%s: %s: select: %s (IGNORED)", iacp->ident, fid,
-                         utilErrorText(err));
-                continue;
-            }
-            logioMsg(iacp->logger, level, "%s: %s: select: %s", iacp->ident, fid,
-                     utilErrorText(err));
-            return iacpFailLocked(iacp, err);
+        const long n =
+            iacp->readAhead.receive(iacp->sock, buf + got, count - got, iacp->attributes.recv);
+        if (n > 0) {
+            got += static_cast<uint32_t>(n);
+            continue;
         }
-        long n = netRecv(iacp->sock, buf + got, count - got);
+        const int level = iacpFailureLevel(iacp);
+        const int err = n == 0 ? ECONNRESET : errno;
         if (n == 0) {
-            logioMsg(iacp->logger, level, "%s: read: %s", iacp->ident, utilErrorText(ECONNRESET));
-            logioMsg(iacp->logger, level, "%s: %s: ReadBytes: %s, return FALSE", iacp->ident, fid,
-                     utilErrorText(ECONNRESET));
-            return iacpFailLocked(iacp, ECONNRESET);
+            logioMsg(iacp->logger, level, "%s: read: %s", iacp->ident, utilErrorText(err));
+        } else if (err == EAGAIN || err == EWOULDBLOCK) {
+            if (!waitReadable(iacp))
+                return false;
+            continue;
+        } else if (ignorable(err)) {
+            logioMsg(iacp->logger, LOG_INFO, "%s: %s: ReadBytes: %s (IGNORED), return FALSE",
+                     iacp->ident, fid, utilErrorText(err));
+            continue;
         }
-        if (n < 0) {
-            int err = errno;
-            if (ignorable(err)) {
-                logioMsg(iacp->logger, LOG_INFO, "%s: %s: ReadBytes: %s (IGNORED), return FALSE",
-                         iacp->ident, fid, utilErrorText(err));
-                continue;
-            }
-            logioMsg(iacp->logger, level, "%s: %s: ReadBytes: %s, return FALSE", iacp->ident, fid,
-                     utilErrorText(err));
-            return iacpFailLocked(iacp, err);
-        }
-        got += static_cast<uint32_t>(n);
+        logioMsg(iacp->logger, level, "%s: %s: ReadBytes: %s, return FALSE", iacp->ident, fid,
+                 utilErrorText(err));
+        return iacpFailLocked(iacp, err);
     }
     std::lock_guard<std::mutex> guard(iacp->lock);
     iacpSetLastError(iacp, 0);

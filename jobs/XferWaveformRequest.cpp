@@ -6,6 +6,8 @@
 #include "util/util.h"
 #include "xfer/xfer.h"
 
+#include <QString>
+
 namespace {
 
 // Stores the channel entries of one station; returns how many it asks for.
@@ -19,7 +21,8 @@ int fillStation(XferStaRequest* entry, const CNRTSSTAINFO& station, double end,
             continue;
         if (count < XFER_MAXCHN) {
             XferChnRequest& chn = entry->chn[count];
-            boundedCopy(chn.name, channel->name.toLatin1().constData(), XFER_NAMLEN);
+            const QString loc = channel->lcode.trimmed().isEmpty() ? QString() : channel->lcode;
+            boundedCopy(chn.name, (channel->name + loc).toLatin1().constData(), XFER_NAMLEN);
             chn.beg = beg;
             chn.end = end;
         }

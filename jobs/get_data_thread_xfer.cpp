@@ -79,15 +79,21 @@ bool get_data_thread_xfer::keep(TempPacketFile& temp) {
     // 4) is passed over; the record buffer never carries an older record into the file.
     if (xferMakeRecord(m_config.get(), m_packet.get(), m_record.get()) != 0)
         return true;
-    if (xferWriteRecord(temp.file(), m_record.get()) != 0)
-        return false;
     const XferRecord& r = *m_record;
     const QByteArray sta = nameText(r.sta.name);
     const QByteArray chn = nameText(r.chn.name);
     const QByteArray loc = chn.mid(3);
+    const QByteArray key = streamKey(sta, chn.left(3) + (loc.isEmpty() ? QByteArray("  ") : loc));
+    if (!m_wanted.contains(key)) {
+        // A server answers a channel code alone with every location of it.
+        ++m_unwanted.packets;
+        m_unwanted.bytes += m_packet->msgBytes;
+        return true;
+    }
+    if (xferWriteRecord(temp.file(), m_record.get()) != 0)
+        return false;
     const double interval = r.sintUs > 0 ? r.sintUs / 1.0e6 : double(r.chn.sint);
-    m_resumeAt[streamKey(sta, chn.left(3) + (loc.isEmpty() ? QByteArray("  ") : loc))] =
-        r.tols + interval / 2;
+    m_resumeAt[key] = r.tols + interval / 2;
     sendProgress(sta.constData(), chn.constData(), loc.constData(), r.tols, r.nsamp);
     return true;
 }
@@ -150,6 +156,12 @@ void get_data_thread_xfer::receive(int sd, TempPacketFile& temp, QString* ioErro
     netCloseSocket(sd);
 }
 
+void get_data_thread_xfer::logUnwanted() const {
+    if (m_unwanted.packets > 0)
+        utilLog(1, "%s: %lld bytes in %ld packets of streams not asked for received and dropped",
+                "get_data_thread_xfer", m_unwanted.bytes, m_unwanted.packets);
+}
+
 void get_data_thread_xfer::run() {
     m_xferRequest = std::make_unique<XferRequest>();
     m_config = std::make_unique<XferConfig>();
@@ -158,6 +170,12 @@ void get_data_thread_xfer::run() {
     std::memset(m_xferRequest.get(), 0, sizeof(XferRequest));
     std::memset(m_config.get(), 0, sizeof(XferConfig));
     m_resumeAt.clear();
+    m_wanted.clear();
+    for (const CNRTSSTAINFO* station : m_catalogue.stations)
+        for (const CNRTSCHANINFO* channel : station->channels)
+            if (channel->selected)
+                m_wanted.insert(streamKey(*station, *channel));
+    m_unwanted = {};
     const double beg = m_request.timeBeg;
     fillXferWaveformRequest(m_xferRequest.get(), m_catalogue, m_request.timeEnd,
                             [beg](const CNRTSSTAINFO&, const CNRTSCHANINFO&) { return beg; });
@@ -185,6 +203,7 @@ void get_data_thread_xfer::run() {
     }
     QString ioError;
     receive(sd, temp, &ioError);
+    logUnwanted();
     const QString readError = m_texts.tempRead.arg(temp.path());
     if (temp.rewindForReading()) {
         XferRunReader reader(temp.file(), *m_config, readError);

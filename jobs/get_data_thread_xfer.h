@@ -4,6 +4,7 @@
 #include "jobs/RetrievalJob.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -43,6 +44,8 @@ private:
     void receive(int sd, TempPacketFile& temp, QString* ioError);
     // Stores one packet; false when the temporary file could not be written.
     bool keep(TempPacketFile& temp);
+    // Logs the bytes of packets of streams that were not asked for, when some came.
+    void logUnwanted() const;
     // After a broken link: asks again for what is missing. The new socket, or -1 with
     // *finished set when nothing is missing any more.
     int resume(bool* finished);
@@ -53,6 +56,13 @@ private:
     std::unique_ptr<XferRecord> m_record;
     // "STA.CHNLOC" in upper case -> time from which the stream is still wanted.
     QHash<QByteArray, double> m_resumeAt;
+    // "STA.CHNLOC" in upper case of every stream asked for.
+    QSet<QByteArray> m_wanted;
+    // Packets of other streams, received and dropped, and the bytes of their messages.
+    struct {
+        long packets = 0;
+        long long bytes = 0;
+    } m_unwanted;
 };
 
 #endif

@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <netinet/in.h>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Byte order and packing
@@ -180,6 +181,38 @@ long netSend(int sock, const void* buf, size_t len);
 // Receives up to len bytes once; the count received, 0 when the peer has closed the
 // connection, or -1 with errno (EWOULDBLOCK when nothing is waiting on a non-blocking socket).
 long netRecv(int sock, void* buf, size_t len);
+// As netRecv, but never waits, whatever the socket's mode: -1 with EWOULDBLOCK when nothing is
+// there yet.
+long netRecvNow(int sock, void* buf, size_t len);
+// Stands in for netRecvNow when set (tests count the receives and cut them short).
+using RecvHook = std::function<long(int sock, void* buf, size_t len)>;
+
+// Bytes received from a socket ahead of their reader. A reader takes what it needs from the
+// buffer first; an empty buffer is refilled by one receive of up to NET_READAHEAD bytes, so
+// that a run of small reads costs one system call instead of a wait and a receive each. One
+// reader at a time; the bytes belong to the one connection they came from (clear() when the
+// socket changes).
+constexpr size_t NET_READAHEAD = 64 * 1024;
+class NetReadAhead {
+public:
+    // Bytes held.
+    size_t buffered() const { return end_ - begin_; }
+    // Moves up to n held bytes to dst; returns how many.
+    size_t take(uint8_t* dst, size_t n);
+    // One receive without waiting, for a reader that has taken every held byte and still needs
+    // n bytes at dst: straight into dst when n is at least NET_READAHEAD, else into the buffer
+    // (as much as it holds), from which up to n bytes go to dst. The count moved to dst (> 0),
+    // 0 when the peer has closed, or -1 with errno (EWOULDBLOCK: nothing there yet). Through
+    // hook when it is set.
+    long receive(int sock, uint8_t* dst, size_t n, const RecvHook& hook);
+    // Drops the held bytes.
+    void clear();
+
+private:
+    std::vector<uint8_t> bytes_; // NET_READAHEAD bytes once used
+    size_t begin_ = 0;
+    size_t end_ = 0;
+};
 // Shuts sock down for reading, writing or both; 0 or -1 with errno.
 constexpr int NET_SHUT_READ = 0;
 constexpr int NET_SHUT_WRITE = 1;

@@ -36,6 +36,7 @@ Attempt connectOnce(const char* host, int port, const XferRequest* req, int* sd)
         netSetRecvBuffer(s, req->rcvbuf);
     }
     if (netConnect(s, &addr) == 0) {
+        dropReadAhead(); // bytes of an earlier socket with the same number are not this one's
         *sd = s;
         return kConnected;
     }

@@ -84,6 +84,7 @@ int Xfer_RecvWav(int sd, const XferConfig* cnf, XferPacket* pkt, const XferParam
         }
         if (len > 0) {
             if (xfer_DecodeWav(cnf, pkt, buf, len) == 0) {
+                pkt->msgBytes = len + 4;
                 return 0;
             }
             // The message came whole, so the next one can still be read: a record the client

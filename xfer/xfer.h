@@ -11,9 +11,12 @@
 //
 // State: xferErrno, the receive buffer and the Xfer_ErrStr text are kept per thread, so the
 // catalogue loader and a retrieval job in two threads never disturb each other; within one
-// thread the calls serve one exchange at a time. Delays and time-outs are fields of XferParams
-// (defaults: retries after 0, 30, 60, 90 s; 30 s to send; 120 s to receive); functions taking
-// a null XferParams use the defaults.
+// thread the calls serve one exchange at a time. Messages are received through a read-ahead
+// buffer of the thread (up to NET_READAHEAD bytes a receive): the bytes that follow a message
+// wait there for the next receive from the same socket, and are dropped when another socket is
+// read, when Xfer_Connect2 connects, and after a failed receive. Delays and time-outs are fields of
+// XferParams (defaults: retries after 0, 30, 60, 90 s; 30 s to send; 120 s to receive); functions
+// taking a null XferParams use the defaults.
 #ifndef PARVANE_XFER_XFER_H
 #define PARVANE_XFER_XFER_H
 
@@ -100,6 +103,9 @@ struct XferParams {
     // When set, called instead of sleeping before each connection attempt (also with 0 ms);
     // tests observe the retry schedule with it.
     SleepHook sleeper;
+    // When set, called instead of each receive that refills the read-ahead buffer (tests count
+    // the receives and cut them short).
+    RecvHook recv;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -267,7 +273,8 @@ struct XferIda {
 };
 
 struct XferPacket {
-    int format; // XFER_WAVGEN1 ... XFER_WAVIDA: which member holds the packet
+    int format;   // XFER_WAVGEN1 ... XFER_WAVIDA: which member holds the packet
+    int msgBytes; // bytes of the message it came in, length included (set by Xfer_RecvWav)
     union {
         XferGen1 gen1;
         XferSeed seed;

@@ -21,8 +21,12 @@ const XferParams& paramsOrDefault(const XferParams* params);
 // The calling thread's receive buffer of XFER_BUFLEN bytes (made on first use).
 uint8_t* recvBuffer();
 
-// Reads exactly n bytes from sd; 0, or -1 with xferErrno.
+// Reads exactly n bytes from sd through the thread's read-ahead buffer (NetReadAhead), which
+// keeps what follows for the next read from the same socket; 0, or -1 with xferErrno (the held
+// bytes dropped). Fails with XFER_ECANCELED once params.stop is raised, bytes held or not.
 int readBytes(int sd, uint8_t* buf, size_t n, const XferParams& params);
+// Drops the thread's read-ahead bytes (a new connection).
+void dropReadAhead();
 // Writes exactly n bytes to sd; 0, or -1 with xferErrno.
 int writeBytes(int sd, const uint8_t* buf, size_t n, const XferParams& params);
 

@@ -57,12 +57,11 @@ TEST_P(Fetch, StoresEverySampleOnceWithRowsThatDescribeTheFiles) {
     EXPECT_EQ(counts.count(kMissing.key()), 0u);
     EXPECT_FALSE(incomplete_) << "the gap is the server's own; the request was complete";
     EXPECT_EQ(connectProblem_, RetrievalJob::ConnectProblem::None);
-    // Each packet is announced with its location token and samples: all that was stored.
+    // Each packet is announced with its location token and samples: all that was stored, and
+    // nothing of the location of BHZ that was not asked for.
     std::map<QString, int> announced = {{"PAR1.BHZ.--", int(counts[kBhz.key()].size())},
                                         {"PAR2.BHZ.10", int(counts[kBhz10.key()].size())},
                                         {"PAR3.SHZ.--", int(counts[kShz.key()].size())}};
-    if (protocol() == Xfer) // asked for by channel code, BHZ comes with every location
-        announced["PAR2.BHZ.00"] = int(counts[kBhz10.key()].size());
     EXPECT_EQ(packetSamples_, announced);
 
     int shzRows = 0;

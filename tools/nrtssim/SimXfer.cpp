@@ -95,8 +95,9 @@ void stall(int fd, int ms) {
     }
 }
 
-bool matches(const std::string& requested, const SimChannel& c) {
-    return requested == c.name() || (requested.size() == 3 && requested == c.chn);
+bool matches(const std::string& requested, const SimChannel& c, bool codeOnly) {
+    return requested == c.name() ||
+           ((requested.size() == 3 || codeOnly) && requested.substr(0, 3) == c.chn);
 }
 
 } // namespace
@@ -209,7 +210,7 @@ std::vector<SimXfer::Stream> SimXfer::plan(const SimXferRequest& req) const {
             for (const SimXferChannelRequest& rc : rs.channels) {
                 for (size_t k = 0; k < cat[i].channels.size(); ++k) {
                     const SimChannel& c = cat[i].channels[k];
-                    if (!matches(rc.name, c)) {
+                    if (!matches(rc.name, c, options_.channelCodeOnly)) {
                         continue;
                     }
                     const int64_t first = std::max<int64_t>(0, c.firstIndexAtOrAfter(rc.begUs));

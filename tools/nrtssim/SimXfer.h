@@ -51,6 +51,8 @@ struct SimXferOptions {
     bool interleave = true;           // one packet of each stream in turn, else stream by stream
     int heartbeatEvery = 0;           // a heartbeat break after every n waveform messages (0: none)
     int endCode = 1;                  // break code after the last waveform message
+    bool channelCodeOnly = false;     // serve a channel entry by its channel code alone (every
+                                      // location), as a server that ignores location codes
     std::vector<SimXferFault> faults; // faults[i] applies to connection i (from 0)
     SimResend resend;                 // waveform messages sent a second time
     // When set, may change waveform message `index` (from 0 in each connection) before it goes.
