@@ -84,6 +84,7 @@ ParvaneResults::ParvaneResults(const ServerRecord& server, const CNRTSINFO& cata
     buildWidgets();
     languageChange();
     startJob(catalogue);
+    fitTableColumns(IDC_CHAN); // to the headers, then to the cells to come
     fitTableColumnsFor(IDC_CHAN, typicalRow());
     resize(QSize(std::max(kInitialSize.width(), widthForColumns()), kInitialSize.height())
                .expandedTo(minimumSizeHint()));
