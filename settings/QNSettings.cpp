@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QTextCodec>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,8 +70,8 @@ void QNSettings::endGroup() {
 QVariant QNSettings::value(const QString& keyPath, const QVariant& defaultValue) {
     const KeyPath path = splitPath(keyPath);
     const IniSection& section = sectionFor(path.group);
-    const int i = iniFindEntry(section, path.key);
-    return i < 0 ? defaultValue : QVariant(section.entries[i].value);
+    const int i = section.find(path.key);
+    return i < 0 ? defaultValue : QVariant(section.entries()[size_t(i)].value);
 }
 
 void QNSettings::setValue(const QString& keyPath, const QVariant& value) {
@@ -81,36 +80,36 @@ void QNSettings::setValue(const QString& keyPath, const QVariant& value) {
         return;
     IniSection& section = sectionFor(path.group);
     const QString text = valueText(value);
-    const int i = iniFindEntry(section, path.key);
+    const int i = section.find(path.key);
     if (i < 0) {
-        section.entries.push_back(IniEntry{path.key, text});
+        section.append(IniEntry{path.key, text});
         m_dirty = 1;
-    } else if (section.entries[i].value != text) {
-        section.entries[i].value = text;
+    } else if (section.entries()[size_t(i)].value != text) {
+        section.setValue(i, text);
         m_dirty = 1;
     }
 }
 
 bool QNSettings::removeGroup(const QString& name, bool whole) {
-    const int i = iniFindSection(m_sections, name);
+    const int i = m_sections.find(name);
     if (i < 0)
         return false;
     if (whole) {
-        m_sections.erase(m_sections.begin() + i);
+        m_sections.erase(i);
         m_dirty = 1;
-    } else if (!m_sections[i].entries.empty()) {
-        m_sections[i].entries.clear();
+    } else if (!m_sections[size_t(i)].empty()) {
+        m_sections[size_t(i)].clear();
         m_dirty = 1;
     }
     return true;
 }
 
 bool QNSettings::moveGroupToFront(const QString& name) {
-    const int i = iniFindSection(m_sections, name);
+    const int i = m_sections.find(name);
     if (i < 0)
         return false;
     if (i > 0) {
-        std::rotate(m_sections.begin(), m_sections.begin() + i, m_sections.begin() + i + 1);
+        m_sections.moveToFront(i);
         m_dirty = 1;
     }
     return true;
@@ -132,11 +131,8 @@ QNSettings::KeyPath QNSettings::splitPath(const QString& keyPath) const {
 }
 
 IniSection& QNSettings::sectionFor(const QString& group) {
-    const int i = iniFindSection(m_sections, group);
-    if (i >= 0)
-        return m_sections[i];
-    m_sections.push_back(IniSection{group, {}});
-    return m_sections.back();
+    const int i = m_sections.find(group);
+    return m_sections[size_t(i >= 0 ? i : m_sections.append(group))];
 }
 
 // A file that exists but cannot be read leaves the store empty and not loaded; such a
@@ -152,7 +148,7 @@ void QNSettings::load() {
         return;
     }
     if (!QFile::exists(m_fileName)) {
-        m_sections.resize(1);
+        m_sections.append(QString());
         m_loaded = true;
         return;
     }
