@@ -103,13 +103,24 @@ QString iniFormat(const IniSections& sections) {
     return out;
 }
 
-QString iniDecode(const QByteArray& bytes, QTextCodec* fallback) {
+QString iniDecode(const QByteArray& bytes, QTextCodec* fallback, bool* marked) {
     for (const ByteOrderMark& mark : kMarks) {
         if (bytes.startsWith(QByteArray::fromRawData(mark.bytes, mark.size))) {
             QTextCodec* codec = QTextCodec::codecForName(mark.codec);
-            if (codec)
+            if (codec) {
+                if (marked)
+                    *marked = true;
                 return codec->toUnicode(bytes.mid(mark.size));
+            }
         }
     }
+    if (marked)
+        *marked = false;
     return fallback->toUnicode(bytes);
+}
+
+QByteArray iniEncode(const QString& text, QTextCodec* codec, bool marked) {
+    if (!marked && codec->canEncode(text))
+        return codec->fromUnicode(text);
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

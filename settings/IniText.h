@@ -23,5 +23,11 @@ IniSections iniParse(const QString& text);
 QString iniFormat(const IniSections& sections);
 
 // Decodes file bytes: a leading UTF-8, UTF-16 or UTF-32 byte-order mark selects that
-// encoding (the mark is not part of the text); otherwise `fallback` decodes them.
-QString iniDecode(const QByteArray& bytes, QTextCodec* fallback);
+// encoding (the mark is not part of the text); otherwise `fallback` decodes them. `marked`,
+// when given, tells whether a mark was found.
+QString iniDecode(const QByteArray& bytes, QTextCodec* fallback, bool* marked = nullptr);
+
+// The file bytes of `text`: in `codec` when the text was not read through a byte-order mark
+// (`marked` false) and the codec can carry every character of it; otherwise UTF-8 after its
+// byte-order mark, so that nothing is lost and the next reading decodes it the same way.
+QByteArray iniEncode(const QString& text, QTextCodec* codec, bool marked);

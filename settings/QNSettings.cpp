@@ -1,13 +1,42 @@
 #include "settings/QNSettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Links followed at most, as the system's own limit on a path's links.
+constexpr int kMaxLinks = 40;
+
+// The file that `path` leads to through any chain of symbolic links (it need not exist);
+// false when the chain is too long or loops.
+bool resolveLinks(const QString& path, QString& target) {
+    QFileInfo info(path);
+    for (int hop = 0; info.isSymLink(); ++hop) {
+        if (hop == kMaxLinks)
+            return false;
+        info.setFile(info.symLinkTarget());
+    }
+    target = info.filePath();
+    return true;
+}
+
+// An existing file that may not be written: no write permission for anyone (which the
+// system's own check lets pass for the superuser), or none for this user.
+bool forbidsWriting(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0;
+}
 
 bool hasLineBreak(const QString& s) {
     return s.contains(u'\n') || s.contains(u'\r');
@@ -147,6 +176,7 @@ void QNSettings::load() {
         m_loaded = false;
         return;
     }
+    m_fileReadOnly = forbidsWriting(m_fileName);
     if (!QFile::exists(m_fileName)) {
         m_sections.append(QString());
         m_loaded = true;
@@ -169,35 +199,48 @@ bool QNSettings::readText(QString& text) {
         recordError(file.error(), file.errorString());
         return false;
     }
-    text = iniDecode(bytes, m_codec);
+    text = iniDecode(bytes, m_codec, &m_marked);
     return true;
 }
 
 // The file is written in full to "<name>.ini" beside it and then renamed over it in one
 // step, so at every moment the settings file is either the old one or the complete new
-// one. A temporary file that could not be written completely is removed and the settings
-// file is left as it was.
+// one. A symbolic link is written through: the file it leads to is replaced, beside itself,
+// and the link stays. The new file keeps the old one's permissions. A temporary file that
+// could not be written completely is removed and the settings file is left as it was.
 bool QNSettings::writeFile() {
-    const QString tempName = m_fileName + QStringLiteral(".ini");
-    if (!writeTemporary(tempName))
+    QString target;
+    if (!resolveLinks(m_fileName, target)) {
+        recordError(QFileDevice::OpenError, QString::fromLocal8Bit(std::strerror(ELOOP)));
+        return false;
+    }
+    const QString tempName = target + QStringLiteral(".ini");
+    if (!writeTemporary(tempName, target))
         return false;
     if (std::rename(QFile::encodeName(tempName).constData(),
-                    QFile::encodeName(m_fileName).constData()) != 0) {
+                    QFile::encodeName(target).constData()) != 0) {
         recordError(QFileDevice::RenameError, QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(tempName);
         return false;
     }
     return true;
 }
 
-bool QNSettings::writeTemporary(const QString& tempName) {
+bool QNSettings::writeTemporary(const QString& tempName, const QString& target) {
     QFile file(tempName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         recordError(file.error(), file.errorString());
         return false;
     }
-    const QByteArray bytes = m_codec->fromUnicode(iniFormat(m_sections));
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        recordError(file.error(), file.errorString());
+    const QByteArray bytes = iniEncode(iniFormat(m_sections), m_codec, m_marked);
+    struct stat old {};
+    const bool keepMode = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0 ||
+        (keepMode && ::fchmod(file.handle(), old.st_mode & 07777) != 0)) {
+        if (file.error() != QFileDevice::NoError)
+            recordError(file.error(), file.errorString());
+        else
+            recordError(QFileDevice::WriteError, QString::fromLocal8Bit(std::strerror(errno)));
         file.close();
         file.remove();
         return false;
