@@ -13,7 +13,8 @@
 //
 // StartUpAndShutdown10000x10 opens and closes a window over a catalogue of 10,000 stations with
 // 10 channels each (a settings file of about 5.4 MB) in a folder of its own, and reports the
-// start-up (construction) and the shutdown (destruction) apart as counters in seconds.
+// start-up (construction) and the shutdown (destruction) apart as counters in seconds, each
+// as wall-clock and as process CPU time.
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
@@ -25,7 +26,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -165,6 +166,18 @@ constexpr int kLargeStations = 10000;
 const char* const kLargeChannels[] = {"BHE", "BHN", "BHZ", "HHE", "HHN",
                                       "HHZ", "LHE", "LHN", "LHZ", "VHZ"};
 
+struct Clocks {
+    double wall;
+    double cpu;
+};
+
+Clocks clocks() {
+    timespec wall {}, cpu {};
+    clock_gettime(CLOCK_MONOTONIC, &wall);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {wall.tv_sec + wall.tv_nsec * 1e-9, cpu.tv_sec + cpu.tv_nsec * 1e-9};
+}
+
 // Start-up and shutdown over the large catalogue, in a scratch folder of its own.
 void BM_StartUpAndShutdown10000x10(benchmark::State& state) {
     QTemporaryDir dir;
@@ -174,20 +187,24 @@ void BM_StartUpAndShutdown10000x10(benchmark::State& state) {
         return;
     }
     writeCatalogue(kLargeStations, kLargeChannels);
-    double startUp = 0, shutdown = 0;
-    QElapsedTimer clock;
+    // Wall-clock and CPU time apart: on a shared machine the CPU time is the steadier figure.
+    double times[4] = {}; // start-up wall, start-up CPU, shutdown wall, shutdown CPU
     for (auto _ : state) {
-        clock.start();
+        const Clocks started = clocks();
         auto window = std::make_unique<ParvaneDlg>();
-        startUp += clock.nsecsElapsed() * 1e-9;
+        const Clocks up = clocks();
         if (window->IDC_STA->rowCount() != kLargeStations)
             state.SkipWithError("the station table does not hold every station");
-        clock.start();
         window.reset();
-        shutdown += clock.nsecsElapsed() * 1e-9;
+        const Clocks closed = clocks();
+        times[0] += up.wall - started.wall;
+        times[1] += up.cpu - started.cpu;
+        times[2] += closed.wall - up.wall;
+        times[3] += closed.cpu - up.cpu;
     }
-    state.counters["startup_s"] = benchmark::Counter(startUp, benchmark::Counter::kAvgIterations);
-    state.counters["shutdown_s"] = benchmark::Counter(shutdown, benchmark::Counter::kAvgIterations);
+    const char* const names[] = {"startup_s", "startup_cpu_s", "shutdown_s", "shutdown_cpu_s"};
+    for (int i = 0; i < 4; ++i)
+        state.counters[names[i]] = benchmark::Counter(times[i], benchmark::Counter::kAvgIterations);
     QDir::setCurrent(before);
 }
 

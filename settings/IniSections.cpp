@@ -13,27 +13,23 @@ constexpr size_t kLinearLines = 8;
 
 } // namespace
 
-QString iniFoldedName(const QString& name) {
-    QString folded;
-    folded.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (c < 0x80) {
-            folded.append(QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c));
-            continue;
-        }
-        char32_t code = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
-            code = QChar::surrogateToUcs4(c, name[++i].unicode());
-        const char32_t fold = QChar::toCaseFolded(code);
-        if (QChar::requiresSurrogates(fold)) {
-            folded.append(QChar(QChar::highSurrogate(fold)));
-            folded.append(QChar(QChar::lowSurrogate(fold)));
+size_t qHash(const IniName& name, size_t seed) noexcept {
+    // FNV-1a over the folded code points.
+    size_t hash = seed ^ 14695981039346656037ULL;
+    const QString& text = name.text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        if (code < 0x80) {
+            if (code >= U'A' && code <= U'Z')
+                code += 32;
         } else {
-            folded.append(QChar(char16_t(fold)));
+            if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                code = QChar::surrogateToUcs4(char16_t(code), text[++i].unicode());
+            code = QChar::toCaseFolded(code);
         }
+        hash = (hash ^ code) * 1099511628211ULL;
     }
-    return folded;
+    return hash;
 }
 
 int IniSection::find(const QString& key) const {
@@ -49,9 +45,9 @@ int IniSection::find(const QString& key) const {
     for (; m_indexed < m_entries.size(); ++m_indexed) {
         const QString& k = m_entries[m_indexed].key;
         if (!k.isEmpty())
-            m_index.insert(iniFoldedName(k), int(m_indexed));
+            m_index.insert(IniName{k}, int(m_indexed));
     }
-    return m_index.value(iniFoldedName(key), -1);
+    return m_index.value(IniName{key}, -1);
 }
 
 void IniSection::append(IniEntry entry) {
@@ -74,13 +70,13 @@ void IniSection::dropEmptyLines() {
 }
 
 int IniSections::find(const QString& name) const {
-    return m_index.value(iniFoldedName(name), -1);
+    return m_index.value(IniName{name}, -1);
 }
 
 int IniSections::append(const QString& name) {
     m_list.emplace_back(name);
     const int i = int(m_list.size()) - 1;
-    m_index.insert(iniFoldedName(name), i);
+    m_index.insert(IniName{name}, i);
     return i;
 }
 
@@ -102,5 +98,5 @@ void IniSections::clear() {
 void IniSections::rebuildIndex() {
     m_index.clear();
     for (size_t i = 0; i < m_list.size(); ++i)
-        m_index.insert(iniFoldedName(m_list[i].name()), int(i));
+        m_index.insert(IniName{m_list[i].name()}, int(i));
 }

@@ -11,10 +11,16 @@
 #include <cstddef>
 #include <vector>
 
-// The form under which names are compared: each code point case-folded, as
-// QString::compare(Qt::CaseInsensitive) folds it, so two names compare equal exactly when
-// their folded forms are equal.
-QString iniFoldedName(const QString& name);
+// A name as a key of the indexes: equal to another exactly when QString::compare with
+// Qt::CaseInsensitive says so, and hashed over its case-folded code points, so that no folded
+// copy of the name is ever made.
+struct IniName {
+    QString text;
+    bool operator==(const IniName& other) const {
+        return text.compare(other.text, Qt::CaseInsensitive) == 0;
+    }
+};
+size_t qHash(const IniName& name, size_t seed = 0) noexcept;
 
 // One line of a section. A setting has a non-empty key; every other line of the file
 // (comment, line without "=", unmatched "[", empty line) has an empty key and the whole
@@ -48,14 +54,13 @@ public:
 private:
     QString m_name;
     std::vector<IniEntry> m_entries;
-    // Folded key -> index of its last setting, for the first m_indexed lines; built on the
-    // first look-up in a long section and extended as lines are appended.
-    mutable QHash<QString, int> m_index;
+    // Key -> index of its last setting, for the first m_indexed lines; built on the first
+    // look-up in a long section and extended as lines are appended.
+    mutable QHash<IniName, int> m_index;
     mutable size_t m_indexed = 0;
 };
 
-// The sections of a file in order, with an index from folded name to the last section of
-// that name.
+// The sections of a file in order, with an index from name to the last section of that name.
 class IniSections {
 public:
     size_t size() const { return m_list.size(); }
@@ -76,5 +81,5 @@ private:
     void rebuildIndex();
 
     std::vector<IniSection> m_list;
-    QHash<QString, int> m_index;
+    QHash<IniName, int> m_index;
 };

@@ -120,7 +120,11 @@ QString iniDecode(const QByteArray& bytes, QTextCodec* fallback, bool* marked) {
 }
 
 QByteArray iniEncode(const QString& text, QTextCodec* codec, bool marked) {
-    if (!marked && codec->canEncode(text))
-        return codec->fromUnicode(text);
+    if (!marked) {
+        QTextCodec::ConverterState state;
+        const QByteArray bytes = codec->fromUnicode(text.constData(), int(text.size()), &state);
+        if (state.invalidChars == 0)
+            return bytes;
+    }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

@@ -82,10 +82,23 @@ bool QNSettings::save() {
     m_saveCalled = true;
     if (!m_dirty)
         return true;
-    if (!isWritable() || !writeFile())
+    if (!isWritable())
+        return false;
+    m_saveFailed = !writeFile();
+    if (m_saveFailed)
         return false;
     m_dirty = 0;
     return true;
+}
+
+SettingsFault QNSettings::fault() const {
+    if (!m_loaded)
+        return {SettingsFault::Unreadable, m_lastErrorString};
+    if (m_fileReadOnly && m_dirty && !m_readOnly)
+        return {SettingsFault::ReadOnly, QString()};
+    if (m_saveFailed)
+        return {SettingsFault::NotWritten, m_lastErrorString};
+    return {};
 }
 
 void QNSettings::beginGroup(const QString& name) {
@@ -180,6 +193,15 @@ void QNSettings::load() {
     if (!QFile::exists(m_fileName)) {
         m_sections.append(QString());
         m_loaded = true;
+        return;
+    }
+    const QFileInfo info(m_fileName);
+    if (!info.isFile()) {
+        // A folder, a pipe or a device: never read (a pipe or /dev/zero would not end).
+        recordError(QFileDevice::OpenError,
+                    info.isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                 : QStringLiteral("not a regular file"));
+        m_loaded = false;
         return;
     }
     QString text;

@@ -28,6 +28,15 @@
 
 class QTextCodec;
 
+// Why a store cannot keep the settings file up to date, for the operator: the file could not
+// be read (the store then never writes it), it is read-only, or a save failed. `reason` is
+// the system's text for the failure (empty for a read-only file).
+struct SettingsFault {
+    enum Kind { None, Unreadable, ReadOnly, NotWritten };
+    Kind kind = None;
+    QString reason;
+};
+
 class QNSettings : public QObject {
     Q_OBJECT
 
@@ -85,6 +94,9 @@ public:
     // True when the settings file exists and its permissions forbid writing it: the operator
     // made it read-only, and no store replaces it.
     bool isReadOnlyFile() const { return m_fileReadOnly; }
+    // What keeps this store from the file: Unreadable when it could not be read, ReadOnly when
+    // the file forbids writing and the store holds changes, NotWritten after a failed save.
+    SettingsFault fault() const;
     // QFileDevice error code and text of the file operation that last failed while
     // loading or saving (QFileDevice::NoError and empty when none failed).
     int lastFileError() const { return m_lastError; }
@@ -114,6 +126,7 @@ private:
     bool m_fileReadOnly = false;
     bool m_marked = false;
     bool m_saveCalled = false;
+    bool m_saveFailed = false;
     int m_lastError = 0;
     QString m_lastErrorString;
 };
