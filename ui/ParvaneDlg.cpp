@@ -5,6 +5,7 @@
 #include "settings/QNSettings.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/LangText.h"
+#include "ui/SettingsReport.h"
 #include "ui/TimeFormat.h"
 #include "ui/configDlg.h"
 
@@ -45,6 +46,7 @@ int& ParvaneDlg::waitDialogDelayMs() {
 ParvaneDlg::ParvaneDlg(QWidget* parent, const char* name, Qt::WindowFlags fl)
     : QMainWindow(parent, fl) {
     setObjectName(name ? name : "ParvaneDlg");
+    m_settingsReport = new SettingsReport(this);
     readConfiguration();
     loadPictures();
     buildWidgets();
@@ -63,20 +65,35 @@ ParvaneDlg::ParvaneDlg(QWidget* parent, const char* name, Qt::WindowFlags fl)
     connectServerSignals();
     setTabOrder();
     restoreWindowState();
+    m_settingsReport->setWindowUp(true);
 }
 
 ParvaneDlg::~ParvaneDlg() {
+    m_settingsReport->setWindowUp(false);
+    if (!m_savedOnClose)
+        saveAll();
+}
+
+void ParvaneDlg::closeEvent(QCloseEvent* event) {
+    saveAll();
+    m_savedOnClose = true;
+    QMainWindow::closeEvent(event);
+}
+
+void ParvaneDlg::saveAll() {
     if (editServ->isChecked())
         editServ->setChecked(false); // leaves edit mode, with its checks and messages
     saveServers(-1);
     saveConfiguration();
     saveWindowState();
     currentServer = recordOfRow(-1);
-    reportSettingsSave(m_catalogue.SaveToSettings(false));
+    saveCatalogue(false);
 }
 
 void ParvaneDlg::readConfiguration() {
     QNSettings store(settingsFile(), true);
+    reportSettings(store.isReadOnlyFile() ? SettingsFault{SettingsFault::ReadOnly, QString()}
+                                          : store.fault());
     loadConfig(store);
     store.beginGroup(QStringLiteral("-CONFIG-"));
     timeBeg = store.value(QStringLiteral("timebeg"), 0).toDouble();
@@ -112,7 +129,7 @@ void ParvaneDlg::saveConfiguration() {
     store.setValue(QStringLiteral("chan_sort"), formatChannelSort(sort));
     store.endGroup();
     writeColumnWidths(store);
-    reportSettingsSave(store.save());
+    saveSettings(store);
 }
 
 void ParvaneDlg::configButton_clicked() {
@@ -137,9 +154,6 @@ void ParvaneDlg::languageChange() {
                              "Ошибка при загрузке конфигурации с NRTS-сервера");
     duplicatesText = langText(lang, "Identical servers found. Only one copy is left",
                               "Найдены одинаковые серверы. Оставлен только один экземпляр");
-    settingsSaveText =
-        langText(lang, "The settings could not be saved: Parvane.ini was kept as it was",
-                 "Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений");
 
     addSButton->setToolTip(langText(lang, "Add a new server", "Добавить новый сервер"));
     delSButton->setToolTip(langText(lang, "Remove a selected server", "Удалить выбранный сервер"));

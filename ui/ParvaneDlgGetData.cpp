@@ -35,7 +35,7 @@ void ParvaneDlg::getDataButton_clicked() {
 
     saveConfiguration();
     currentServer = recordOfRow(-1);
-    reportSettingsSave(m_catalogue.SaveToSettings(false));
+    saveCatalogue(false);
 
     const QString chosen =
         userPrompts().saveFileName(this, fileCaptionText, wfdDir, fileFilterText);

@@ -127,7 +127,7 @@ void ParvaneDlg::saveServers(int last) {
         store.setValue(key + QStringLiteral("_protocol"), record.protocol);
     }
     store.endGroup();
-    reportSettingsSave(store.save());
+    saveSettings(store);
 }
 
 void ParvaneDlg::loadServers() {
@@ -202,7 +202,7 @@ void ParvaneDlg::queryButton_clicked() {
 void ParvaneDlg::changeServer(const ServerRecord* previous) {
     if (previous) {
         currentServer = *previous;
-        reportSettingsSave(m_catalogue.SaveToSettings(true));
+        saveCatalogue(true);
     }
     if (!queryServer())
         return;
