@@ -75,8 +75,10 @@ ParvaneDlg::~ParvaneDlg() {
 }
 
 void ParvaneDlg::closeEvent(QCloseEvent* event) {
-    saveAll();
-    m_savedOnClose = true;
+    if (!m_savedOnClose) {
+        m_savedOnClose = true; // also while the saving shows a box
+        saveAll();
+    }
     QMainWindow::closeEvent(event);
 }
 
