@@ -48,8 +48,7 @@ QString stationCode(int i) {
 
 // Writes a catalogue of `stations` stations with the given channels each, no station checked,
 // into ./Parvane.ini.
-template <size_t N>
-void writeCatalogue(int stations, const char* const (&channels)[N]) {
+template <size_t N> void writeCatalogue(int stations, const char* const (&channels)[N]) {
     CNRTSINFO catalogue;
     for (int i = 0; i < stations; ++i)
         for (const char* channel : channels)
@@ -172,7 +171,7 @@ struct Clocks {
 };
 
 Clocks clocks() {
-    timespec wall {}, cpu {};
+    timespec wall{}, cpu{};
     clock_gettime(CLOCK_MONOTONIC, &wall);
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     return {wall.tv_sec + wall.tv_nsec * 1e-9, cpu.tv_sec + cpu.tv_nsec * 1e-9};

@@ -3,7 +3,6 @@
 #include <QStringView>
 #include <QTextCodec>
 
-
 namespace {
 
 void appendVerbatim(IniSection& section, QStringView line) {

@@ -35,7 +35,8 @@ bool forbidsWriting(const QString& path) {
     struct stat st {};
     if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           ::access(name.constData(), W_OK) != 0;
 }
 
 bool hasLineBreak(const QString& s) {
@@ -198,9 +199,9 @@ void QNSettings::load() {
     const QFileInfo info(m_fileName);
     if (!info.isFile()) {
         // A folder, a pipe or a device: never read (a pipe or /dev/zero would not end).
-        recordError(QFileDevice::OpenError,
-                    info.isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                 : QStringLiteral("not a regular file"));
+        recordError(QFileDevice::OpenError, info.isDir()
+                                                ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                                : QStringLiteral("not a regular file"));
         m_loaded = false;
         return;
     }

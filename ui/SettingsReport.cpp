@@ -15,8 +15,9 @@ SettingsReport::SettingsReport(QWidget* window) : QObject(window), m_window(wind
 QString SettingsReport::text(const SettingsFault& fault, int language) {
     switch (fault.kind) {
     case SettingsFault::Unreadable:
-        return langText(language, "Parvane.ini could not be read: %1\nThe defaults are used, and "
-                                  "the file is not changed.",
+        return langText(language,
+                        "Parvane.ini could not be read: %1\nThe defaults are used, and "
+                        "the file is not changed.",
                         "Не удалось прочитать файл Parvane.ini: %1\nИспользуются настройки по "
                         "умолчанию, файл не изменяется.")
             .arg(fault.reason);

@@ -110,7 +110,7 @@ TEST_P(SettingsFaults, ReasonPrintedAndShownOnceWhileTheWindowIsUp) {
     window_ = std::make_unique<ParvaneDlg>();
     EXPECT_TRUE(prompts_.messages.empty()) << "no box while the window is being built";
     QCoreApplication::processEvents(); // the event loop runs
-    window_->close();                   // saves while the window is up
+    window_->close();                  // saves while the window is up
     window_.reset();
     const std::string printed = testing::internal::GetCapturedStderr();
 

@@ -111,8 +111,7 @@ const WriteCase kWriteCases[] = {
      },
      "[\xd1\xe5\xf0\xe2\xe5\xf0]\r\n"
      "\xc8\xcc\xdf=\xd1\xe0\xed\xea\xf2-\xcf\xe5\xf2\xe5\xf0\xe1\xf3\xf0\xe3\r\n"},
-    {"Utf8MarkReadWrittenUtf8WithMark",
-     "\xef\xbb\xbf[A]\r\nk=\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\r\n",
+    {"Utf8MarkReadWrittenUtf8WithMark", "\xef\xbb\xbf[A]\r\nk=\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\r\n",
      [](QNSettings& s) {
          EXPECT_EQ(s.value("A/k").toString(), QString::fromUtf8(u8"Иван"));
          s.setValue("A/m", 1);
@@ -127,8 +126,8 @@ const WriteCase kWriteCases[] = {
     {"ValueBeyond1251TurnsFileToUtf8", "[\xd1]\r\nk=\xcc\xee\r\n",
      [](QNSettings& s) { s.setValue(QString::fromUtf8(u8"С/j"), QString::fromUtf8(u8"日本")); },
      "\xef\xbb\xbf[\xd0\xa1]\r\nk=\xd0\x9c\xd0\xbe\r\nj=\xe6\x97\xa5\xe6\x9c\xac\r\n"},
-    {"Every1251ByteKept", "[A]\r\nk=\x98\x80\xff\xad\r\n", [](QNSettings& s) { s.setValue("A/m", 1); },
-     "[A]\r\nk=\x98\x80\xff\xad\r\nm=1\r\n"},
+    {"Every1251ByteKept", "[A]\r\nk=\x98\x80\xff\xad\r\n",
+     [](QNSettings& s) { s.setValue("A/m", 1); }, "[A]\r\nk=\x98\x80\xff\xad\r\nm=1\r\n"},
     // Section and key look-up is indexed: names are found after sections have been appended,
     // moved or removed, and the later of two equal keys wins in sections too long to search.
     {"IndexFollowsMovesAndRemovals", "[A]\nk=1\n[B]\nk=2\n[C]\nk=3\n",
