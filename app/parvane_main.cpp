@@ -70,9 +70,11 @@ int main(int argc, char** argv) {
         return 0;
     if (start == Start::BadArguments)
         return 2;
-    // SIGTERM and SIGINT wait until the window can close the normal way: the window shows itself
-    // while it is constructed, before its signal handling is in place. Blocked before any thread
-    // starts, so that every thread Qt starts keeps them blocked and only this one takes them.
+    // SIGTERM and SIGINT are taken by this thread only: blocked before any thread starts, so
+    // that every thread Qt starts keeps them blocked, and unblocked here once the handler that
+    // closes the window the normal way is in place. Every message box, from the first on, can
+    // so be closed by a signal; one that arrives while the window is being built closes it as
+    // soon as the event loop runs.
     sigset_t closing;
     sigemptyset(&closing);
     sigaddset(&closing, SIGTERM);
@@ -89,12 +91,13 @@ int main(int argc, char** argv) {
     locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     QLocale::setDefault(locale);
     Q_INIT_RESOURCE(images);
+    SignalCloser closer;
+    pthread_sigmask(SIG_UNBLOCK, &closing, nullptr);
     if (start == Start::DesktopHome && !enterDesktopHome())
         return 1;
 
     ParvaneDlg window;
-    SignalCloser closer(&window);
-    pthread_sigmask(SIG_UNBLOCK, &closing, nullptr);
+    closer.setWindow(&window);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     window.show();
     return app.exec();

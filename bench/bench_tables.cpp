@@ -10,6 +10,11 @@
 // 6000 rows (refreshChannelTimes); and, for scale, opening and closing a window, which reads the
 // whole catalogue from the settings file and writes it back. The baseline is the bare widget work
 // of the fill: 6000 rows of six plain items put into a QTableWidget and sorted once.
+//
+// StartUpAndShutdown10000x10 opens and closes a window over a catalogue of 10,000 stations with
+// 10 channels each (a settings file of about 5.4 MB) in a folder of its own, and reports the
+// start-up (construction) and the shutdown (destruction) apart as counters in seconds, each
+// as wall-clock and as process CPU time.
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
@@ -28,6 +33,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
+#include <memory>
 
 namespace {
 
@@ -39,11 +46,12 @@ QString stationCode(int i) {
     return QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
-// Writes the catalogue, no station checked, into ./Parvane.ini.
-void writeCatalogue() {
+// Writes a catalogue of `stations` stations with the given channels each, no station checked,
+// into ./Parvane.ini.
+template <size_t N> void writeCatalogue(int stations, const char* const (&channels)[N]) {
     CNRTSINFO catalogue;
-    for (int i = 0; i < kStations; ++i)
-        for (const char* channel : kChannels)
+    for (int i = 0; i < stations; ++i)
+        for (const char* channel : channels)
             catalogue.AddChannel(stationCode(i), QString::fromLatin1(channel), QString(),
                                  channel[0] == 'H' ? 100.0 : 40.0, false, 0);
     catalogue.SaveToSettings(false);
@@ -153,6 +161,52 @@ void BM_OpenAndCloseWindow(benchmark::State& state) {
     }
 }
 
+constexpr int kLargeStations = 10000;
+const char* const kLargeChannels[] = {"BHE", "BHN", "BHZ", "HHE", "HHN",
+                                      "HHZ", "LHE", "LHN", "LHZ", "VHZ"};
+
+struct Clocks {
+    double wall;
+    double cpu;
+};
+
+Clocks clocks() {
+    timespec wall{}, cpu{};
+    clock_gettime(CLOCK_MONOTONIC, &wall);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {wall.tv_sec + wall.tv_nsec * 1e-9, cpu.tv_sec + cpu.tv_nsec * 1e-9};
+}
+
+// Start-up and shutdown over the large catalogue, in a scratch folder of its own.
+void BM_StartUpAndShutdown10000x10(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    writeCatalogue(kLargeStations, kLargeChannels);
+    // Wall-clock and CPU time apart: on a shared machine the CPU time is the steadier figure.
+    double times[4] = {}; // start-up wall, start-up CPU, shutdown wall, shutdown CPU
+    for (auto _ : state) {
+        const Clocks started = clocks();
+        auto window = std::make_unique<ParvaneDlg>();
+        const Clocks up = clocks();
+        if (window->IDC_STA->rowCount() != kLargeStations)
+            state.SkipWithError("the station table does not hold every station");
+        window.reset();
+        const Clocks closed = clocks();
+        times[0] += up.wall - started.wall;
+        times[1] += up.cpu - started.cpu;
+        times[2] += closed.wall - up.wall;
+        times[3] += closed.cpu - up.cpu;
+    }
+    const char* const names[] = {"startup_s", "startup_cpu_s", "shutdown_s", "shutdown_cpu_s"};
+    for (int i = 0; i < 4; ++i)
+        state.counters[names[i]] = benchmark::Counter(times[i], benchmark::Counter::kAvgIterations);
+    QDir::setCurrent(before);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -169,7 +223,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_tables: no scratch folder\n");
         return 1;
     }
-    writeCatalogue();
+    writeCatalogue(kStations, kChannels);
     {
         ParvaneDlg window;
         benchmark::RegisterBenchmark("PlainTableFill (baseline)", BM_PlainTableFill)
@@ -186,6 +240,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("OpenAndCloseWindow", BM_OpenAndCloseWindow)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("StartUpAndShutdown10000x10", BM_StartUpAndShutdown10000x10)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
         benchmark::RunSpecifiedBenchmarks();
     }
     benchmark::Shutdown();

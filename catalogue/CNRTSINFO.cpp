@@ -4,6 +4,8 @@
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/OrderedInsert.h"
 
+#include <algorithm>
+
 CNRTSINFO::CNRTSINFO() = default;
 
 CNRTSINFO::CNRTSINFO(const CNRTSINFO& other) {
@@ -32,12 +34,14 @@ void CNRTSINFO::Clear() {
     stations.clear();
 }
 
+// The stations are in ascending order of code (AddChannel keeps them so): the first with the
+// code is found by binary search.
 CNRTSSTAINFO* CNRTSINFO::FindStation(const QString& code) const {
-    for (CNRTSSTAINFO* station : stations) {
-        if (station->name == code)
-            return station;
-    }
-    return nullptr;
+    const auto first = std::lower_bound(
+        stations.begin(), stations.end(), code, [](const CNRTSSTAINFO* station, const QString& c) {
+            return QString::compare(station->name, c, Qt::CaseSensitive) < 0;
+        });
+    return first != stations.end() && (*first)->name == code ? *first : nullptr;
 }
 
 void CNRTSINFO::AddChannel(const QString& sta, const QString& chan, const QString& lcode,

@@ -5,6 +5,7 @@
 #include <QString>
 
 class CNRTSSTAINFO;
+struct SettingsFault;
 
 // The catalogue of one server: its stations in ascending order of station code, each with its
 // channels. Owns every station and channel.
@@ -33,8 +34,8 @@ public:
     // Writes to "./Parvane.ini" the whole catalogue (unless selectionOnly) and then the
     // selection of currentServer, and moves "-CONFIG-", "IDA SERVERS" and "WINDOW" to the front
     // of the file. Data times are not saved. False when the file could not be written (it is
-    // then kept as it was). (CatalogueSettings.cpp)
-    bool SaveToSettings(bool selectionOnly) const;
+    // then kept as it was); `fault`, when given, then tells why. (CatalogueSettings.cpp)
+    bool SaveToSettings(bool selectionOnly, SettingsFault* fault = nullptr) const;
 
     // Reads "./Parvane.ini": whole rebuilds the catalogue from the saved one; otherwise the
     // stations and channels of currentServer's saved selection that this catalogue holds are

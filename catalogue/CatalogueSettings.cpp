@@ -169,14 +169,17 @@ void readSelection(QNSettings& store, CNRTSINFO& catalogue, const QString& serve
 
 } // namespace
 
-bool CNRTSINFO::SaveToSettings(bool selectionOnly) const {
+bool CNRTSINFO::SaveToSettings(bool selectionOnly, SettingsFault* fault) const {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE));
     if (!selectionOnly)
         writeCatalogue(store, *this);
     writeSelection(store, *this, settingsServerKey(currentServer));
     for (const char* section : kFrontSections)
         store.moveGroupToFront(QString::fromLatin1(section));
-    return store.save();
+    const bool saved = store.save();
+    if (fault)
+        *fault = store.fault();
+    return saved;
 }
 
 void CNRTSINFO::RestoreFromSettings(bool whole) {

@@ -3,16 +3,10 @@
 #include <QStringView>
 #include <QTextCodec>
 
-#include <algorithm>
-
 namespace {
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 void appendVerbatim(IniSection& section, QStringView line) {
-    section.entries.push_back(IniEntry{QString(), line.toString()});
+    section.append(IniEntry{QString(), line.toString()});
 }
 
 // Handles a line that starts with "[": a header switches `current`, anything else is
@@ -28,11 +22,9 @@ void parseBracketLine(IniSections& sections, int& current, QStringView line) {
         current = 0;
         return;
     }
-    current = iniFindSection(sections, name);
-    if (current < 0) {
-        sections.push_back(IniSection{name, {}});
-        current = static_cast<int>(sections.size()) - 1;
-    }
+    current = sections.find(name);
+    if (current < 0)
+        current = sections.append(name);
 }
 
 void parseLine(IniSections& sections, int& current, QStringView line) {
@@ -45,16 +37,8 @@ void parseLine(IniSections& sections, int& current, QStringView line) {
         appendVerbatim(sections[current], line);
         return;
     }
-    sections[current].entries.push_back(IniEntry{line.left(equals).trimmed().toString(),
-                                                 iniUnquote(line.mid(equals + 1).toString())});
-}
-
-void dropEmptyLines(IniSection& section) {
-    auto& lines = section.entries;
-    lines.erase(
-        std::remove_if(lines.begin(), lines.end(),
-                       [](const IniEntry& e) { return e.key.isEmpty() && e.value.isEmpty(); }),
-        lines.end());
+    sections[current].append(IniEntry{line.left(equals).trimmed().toString(),
+                                      iniUnquote(line.mid(equals + 1).toString())});
 }
 
 void appendLine(QString& out, const QString& line) {
@@ -77,24 +61,6 @@ const ByteOrderMark kMarks[] = {
 
 } // namespace
 
-int iniFindSection(const IniSections& sections, const QString& name) {
-    for (int i = static_cast<int>(sections.size()) - 1; i >= 0; --i) {
-        if (sameName(sections[i].name, name))
-            return i;
-    }
-    return -1;
-}
-
-int iniFindEntry(const IniSection& section, const QString& key) {
-    if (key.isEmpty())
-        return -1;
-    for (int i = static_cast<int>(section.entries.size()) - 1; i >= 0; --i) {
-        if (sameName(section.entries[i].key, key))
-            return i;
-    }
-    return -1;
-}
-
 QString iniUnquote(const QString& value) {
     if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"'))
         return value;
@@ -102,7 +68,8 @@ QString iniUnquote(const QString& value) {
 }
 
 IniSections iniParse(const QString& text) {
-    IniSections sections(1);
+    IniSections sections;
+    sections.append(QString());
     int current = 0;
     const QList<QStringView> lines = QStringView(text).split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -114,7 +81,7 @@ IniSections iniParse(const QString& text) {
         parseLine(sections, current, line);
     }
     for (size_t i = 1; i < sections.size(); ++i)
-        dropEmptyLines(sections[i]);
+        sections[i].dropEmptyLines();
     return sections;
 }
 
@@ -122,12 +89,12 @@ QString iniFormat(const IniSections& sections) {
     QString out;
     for (size_t i = 0; i < sections.size(); ++i) {
         const IniSection& section = sections[i];
-        if (section.entries.empty())
+        if (section.empty())
             continue;
-        const bool named = !section.name.isEmpty();
+        const bool named = !section.name().isEmpty();
         if (named)
-            appendLine(out, QLatin1Char('[') + section.name + QLatin1Char(']'));
-        for (const IniEntry& e : section.entries)
+            appendLine(out, QLatin1Char('[') + section.name() + QLatin1Char(']'));
+        for (const IniEntry& e : section.entries())
             appendLine(out, e.key.isEmpty() ? e.value : e.key + QLatin1Char('=') + e.value);
         if (named && i + 1 < sections.size())
             appendLine(out, QString());
@@ -135,13 +102,28 @@ QString iniFormat(const IniSections& sections) {
     return out;
 }
 
-QString iniDecode(const QByteArray& bytes, QTextCodec* fallback) {
+QString iniDecode(const QByteArray& bytes, QTextCodec* fallback, bool* marked) {
     for (const ByteOrderMark& mark : kMarks) {
         if (bytes.startsWith(QByteArray::fromRawData(mark.bytes, mark.size))) {
             QTextCodec* codec = QTextCodec::codecForName(mark.codec);
-            if (codec)
+            if (codec) {
+                if (marked)
+                    *marked = true;
                 return codec->toUnicode(bytes.mid(mark.size));
+            }
         }
     }
+    if (marked)
+        *marked = false;
     return fallback->toUnicode(bytes);
+}
+
+QByteArray iniEncode(const QString& text, QTextCodec* codec, bool marked) {
+    if (!marked) {
+        QTextCodec::ConverterState state;
+        const QByteArray bytes = codec->fromUnicode(text.constData(), int(text.size()), &state);
+        if (state.invalidChars == 0)
+            return bytes;
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

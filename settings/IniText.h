@@ -1,37 +1,13 @@
-// Text form of the settings file: the in-memory image of sections and lines, and the
-// conversions between that image and the file's bytes. Private to settings/.
+// Text form of the settings file: the conversions between the in-memory image of sections and
+// lines (IniSections.h) and the file's text and bytes. Private to settings/.
 #pragma once
+
+#include "settings/IniSections.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <vector>
-
 class QTextCodec;
-
-// One line of a section. A setting has a non-empty key; every other line of the file
-// (comment, line without "=", unmatched "[", empty line) has an empty key and the whole
-// line as its value.
-struct IniEntry {
-    QString key;
-    QString value;
-};
-
-// A section and its lines in file order. The unnamed section (empty name) holds what
-// stood before the first header.
-struct IniSection {
-    QString name;
-    std::vector<IniEntry> entries;
-};
-
-using IniSections = std::vector<IniSection>;
-
-// Index of the last section whose name equals `name` without regard to case, or -1.
-int iniFindSection(const IniSections& sections, const QString& name);
-
-// Index of the last setting of `section` whose key equals `key` without regard to case,
-// or -1. An empty key is never found, so verbatim lines are not reachable by key.
-int iniFindEntry(const IniSection& section, const QString& key);
 
 // Removes one pair of surrounding double quotes and turns each inner "" into ".
 // A value shorter than two characters or not both starting and ending with " is returned
@@ -47,5 +23,11 @@ IniSections iniParse(const QString& text);
 QString iniFormat(const IniSections& sections);
 
 // Decodes file bytes: a leading UTF-8, UTF-16 or UTF-32 byte-order mark selects that
-// encoding (the mark is not part of the text); otherwise `fallback` decodes them.
-QString iniDecode(const QByteArray& bytes, QTextCodec* fallback);
+// encoding (the mark is not part of the text); otherwise `fallback` decodes them. `marked`,
+// when given, tells whether a mark was found.
+QString iniDecode(const QByteArray& bytes, QTextCodec* fallback, bool* marked = nullptr);
+
+// The file bytes of `text`: in `codec` when the text was not read through a byte-order mark
+// (`marked` false) and the codec can carry every character of it; otherwise UTF-8 after its
+// byte-order mark, so that nothing is lost and the next reading decodes it the same way.
+QByteArray iniEncode(const QString& text, QTextCodec* codec, bool marked);

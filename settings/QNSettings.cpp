@@ -1,14 +1,43 @@
 #include "settings/QNSettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Links followed at most, as the system's own limit on a path's links.
+constexpr int kMaxLinks = 40;
+
+// The file that `path` leads to through any chain of symbolic links (it need not exist);
+// false when the chain is too long or loops.
+bool resolveLinks(const QString& path, QString& target) {
+    QFileInfo info(path);
+    for (int hop = 0; info.isSymLink(); ++hop) {
+        if (hop == kMaxLinks)
+            return false;
+        info.setFile(info.symLinkTarget());
+    }
+    target = info.filePath();
+    return true;
+}
+
+// An existing file that may not be written: no write permission for anyone (which the
+// system's own check lets pass for the superuser), or none for this user.
+bool forbidsWriting(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           ::access(name.constData(), W_OK) != 0;
+}
 
 bool hasLineBreak(const QString& s) {
     return s.contains(u'\n') || s.contains(u'\r');
@@ -54,10 +83,23 @@ bool QNSettings::save() {
     m_saveCalled = true;
     if (!m_dirty)
         return true;
-    if (!isWritable() || !writeFile())
+    if (!isWritable())
+        return false;
+    m_saveFailed = !writeFile();
+    if (m_saveFailed)
         return false;
     m_dirty = 0;
     return true;
+}
+
+SettingsFault QNSettings::fault() const {
+    if (!m_loaded)
+        return {SettingsFault::Unreadable, m_lastErrorString};
+    if (m_fileReadOnly && m_dirty && !m_readOnly)
+        return {SettingsFault::ReadOnly, QString()};
+    if (m_saveFailed)
+        return {SettingsFault::NotWritten, m_lastErrorString};
+    return {};
 }
 
 void QNSettings::beginGroup(const QString& name) {
@@ -71,8 +113,8 @@ void QNSettings::endGroup() {
 QVariant QNSettings::value(const QString& keyPath, const QVariant& defaultValue) {
     const KeyPath path = splitPath(keyPath);
     const IniSection& section = sectionFor(path.group);
-    const int i = iniFindEntry(section, path.key);
-    return i < 0 ? defaultValue : QVariant(section.entries[i].value);
+    const int i = section.find(path.key);
+    return i < 0 ? defaultValue : QVariant(section.entries()[size_t(i)].value);
 }
 
 void QNSettings::setValue(const QString& keyPath, const QVariant& value) {
@@ -81,36 +123,36 @@ void QNSettings::setValue(const QString& keyPath, const QVariant& value) {
         return;
     IniSection& section = sectionFor(path.group);
     const QString text = valueText(value);
-    const int i = iniFindEntry(section, path.key);
+    const int i = section.find(path.key);
     if (i < 0) {
-        section.entries.push_back(IniEntry{path.key, text});
+        section.append(IniEntry{path.key, text});
         m_dirty = 1;
-    } else if (section.entries[i].value != text) {
-        section.entries[i].value = text;
+    } else if (section.entries()[size_t(i)].value != text) {
+        section.setValue(i, text);
         m_dirty = 1;
     }
 }
 
 bool QNSettings::removeGroup(const QString& name, bool whole) {
-    const int i = iniFindSection(m_sections, name);
+    const int i = m_sections.find(name);
     if (i < 0)
         return false;
     if (whole) {
-        m_sections.erase(m_sections.begin() + i);
+        m_sections.erase(i);
         m_dirty = 1;
-    } else if (!m_sections[i].entries.empty()) {
-        m_sections[i].entries.clear();
+    } else if (!m_sections[size_t(i)].empty()) {
+        m_sections[size_t(i)].clear();
         m_dirty = 1;
     }
     return true;
 }
 
 bool QNSettings::moveGroupToFront(const QString& name) {
-    const int i = iniFindSection(m_sections, name);
+    const int i = m_sections.find(name);
     if (i < 0)
         return false;
     if (i > 0) {
-        std::rotate(m_sections.begin(), m_sections.begin() + i, m_sections.begin() + i + 1);
+        m_sections.moveToFront(i);
         m_dirty = 1;
     }
     return true;
@@ -132,11 +174,8 @@ QNSettings::KeyPath QNSettings::splitPath(const QString& keyPath) const {
 }
 
 IniSection& QNSettings::sectionFor(const QString& group) {
-    const int i = iniFindSection(m_sections, group);
-    if (i >= 0)
-        return m_sections[i];
-    m_sections.push_back(IniSection{group, {}});
-    return m_sections.back();
+    const int i = m_sections.find(group);
+    return m_sections[size_t(i >= 0 ? i : m_sections.append(group))];
 }
 
 // A file that exists but cannot be read leaves the store empty and not loaded; such a
@@ -151,9 +190,19 @@ void QNSettings::load() {
         m_loaded = false;
         return;
     }
+    m_fileReadOnly = forbidsWriting(m_fileName);
     if (!QFile::exists(m_fileName)) {
-        m_sections.resize(1);
+        m_sections.append(QString());
         m_loaded = true;
+        return;
+    }
+    const QFileInfo info(m_fileName);
+    if (!info.isFile()) {
+        // A folder, a pipe or a device: never read (a pipe or /dev/zero would not end).
+        recordError(QFileDevice::OpenError, info.isDir()
+                                                ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                                : QStringLiteral("not a regular file"));
+        m_loaded = false;
         return;
     }
     QString text;
@@ -173,35 +222,48 @@ bool QNSettings::readText(QString& text) {
         recordError(file.error(), file.errorString());
         return false;
     }
-    text = iniDecode(bytes, m_codec);
+    text = iniDecode(bytes, m_codec, &m_marked);
     return true;
 }
 
 // The file is written in full to "<name>.ini" beside it and then renamed over it in one
 // step, so at every moment the settings file is either the old one or the complete new
-// one. A temporary file that could not be written completely is removed and the settings
-// file is left as it was.
+// one. A symbolic link is written through: the file it leads to is replaced, beside itself,
+// and the link stays. The new file keeps the old one's permissions. A temporary file that
+// could not be written completely is removed and the settings file is left as it was.
 bool QNSettings::writeFile() {
-    const QString tempName = m_fileName + QStringLiteral(".ini");
-    if (!writeTemporary(tempName))
+    QString target;
+    if (!resolveLinks(m_fileName, target)) {
+        recordError(QFileDevice::OpenError, QString::fromLocal8Bit(std::strerror(ELOOP)));
+        return false;
+    }
+    const QString tempName = target + QStringLiteral(".ini");
+    if (!writeTemporary(tempName, target))
         return false;
     if (std::rename(QFile::encodeName(tempName).constData(),
-                    QFile::encodeName(m_fileName).constData()) != 0) {
+                    QFile::encodeName(target).constData()) != 0) {
         recordError(QFileDevice::RenameError, QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(tempName);
         return false;
     }
     return true;
 }
 
-bool QNSettings::writeTemporary(const QString& tempName) {
+bool QNSettings::writeTemporary(const QString& tempName, const QString& target) {
     QFile file(tempName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         recordError(file.error(), file.errorString());
         return false;
     }
-    const QByteArray bytes = m_codec->fromUnicode(iniFormat(m_sections));
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        recordError(file.error(), file.errorString());
+    const QByteArray bytes = iniEncode(iniFormat(m_sections), m_codec, m_marked);
+    struct stat old {};
+    const bool keepMode = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0 ||
+        (keepMode && ::fchmod(file.handle(), old.st_mode & 07777) != 0)) {
+        if (file.error() != QFileDevice::NoError)
+            recordError(file.error(), file.errorString());
+        else
+            recordError(QFileDevice::WriteError, QString::fromLocal8Bit(std::strerror(errno)));
         file.close();
         file.remove();
         return false;

@@ -7,8 +7,12 @@
 // read or one save; none stays open.
 //
 // File text: windows-1251, CR LF line ends on writing, LF or CR LF accepted on reading;
-// a leading UTF-8/16/32 byte-order mark selects that encoding for reading (none is ever
-// written).
+// a leading UTF-8/16/32 byte-order mark selects that encoding for reading. A file read
+// through a mark, or holding characters windows-1251 cannot carry, is written as UTF-8 with
+// its mark, so nothing the file holds is lost.
+//
+// A settings file that is a symbolic link is written through to the file it leads to; a
+// read-only settings file is never written.
 //
 // Key paths: "group/key" names key `key` of section `group` (a further "/" belongs to
 // the key); a path without "/" names a key of the current group. An empty group is
@@ -23,6 +27,15 @@
 #include <QVariant>
 
 class QTextCodec;
+
+// Why a store cannot keep the settings file up to date, for the operator: the file could not
+// be read (the store then never writes it), it is read-only, or a save failed. `reason` is
+// the system's text for the failure (empty for a read-only file).
+struct SettingsFault {
+    enum Kind { None, Unreadable, ReadOnly, NotWritten };
+    Kind kind = None;
+    QString reason;
+};
 
 class QNSettings : public QObject {
     Q_OBJECT
@@ -75,9 +88,15 @@ public:
 
     // True when the file was read or did not exist.
     bool loadResult() const { return m_loaded; }
-    // True when the destructor may write the file: not read-only and the file was read
-    // (or did not exist).
-    bool isWritable() const { return !m_readOnly && m_loaded; }
+    // True when the destructor may write the file: not read-only, the file was read (or did
+    // not exist) and the file itself is not read-only.
+    bool isWritable() const { return !m_readOnly && m_loaded && !m_fileReadOnly; }
+    // True when the settings file exists and its permissions forbid writing it: the operator
+    // made it read-only, and no store replaces it.
+    bool isReadOnlyFile() const { return m_fileReadOnly; }
+    // What keeps this store from the file: Unreadable when it could not be read, ReadOnly when
+    // the file forbids writing and the store holds changes, NotWritten after a failed save.
+    SettingsFault fault() const;
     // QFileDevice error code and text of the file operation that last failed while
     // loading or saving (QFileDevice::NoError and empty when none failed).
     int lastFileError() const { return m_lastError; }
@@ -94,7 +113,7 @@ private:
     void load();
     bool readText(QString& text);
     bool writeFile();
-    bool writeTemporary(const QString& tempName);
+    bool writeTemporary(const QString& tempName, const QString& target);
     void recordError(int code, const QString& text);
 
     QString m_fileName;
@@ -104,7 +123,10 @@ private:
     QString m_group;
     bool m_loaded = false;
     bool m_readOnly = false;
+    bool m_fileReadOnly = false;
+    bool m_marked = false;
     bool m_saveCalled = false;
+    bool m_saveFailed = false;
     int m_lastError = 0;
     QString m_lastErrorString;
 };

@@ -6,6 +6,7 @@
 #include "ui/DateTimeEdit.h"
 #include "ui/LangText.h"
 #include "ui/QtTranslations.h"
+#include "ui/SettingsReport.h"
 #include "ui/TimeFormat.h"
 #include "ui/configDlg.h"
 
@@ -55,6 +56,7 @@ int& ParvaneDlg::waitDialogDelayMs() {
 ParvaneDlg::ParvaneDlg(QWidget* parent, const char* name, Qt::WindowFlags fl)
     : QMainWindow(parent, fl) {
     setObjectName(name ? name : "ParvaneDlg");
+    m_settingsReport = new SettingsReport(this);
     readConfiguration();
     loadPictures();
     buildWidgets();
@@ -77,9 +79,24 @@ ParvaneDlg::ParvaneDlg(QWidget* parent, const char* name, Qt::WindowFlags fl)
     connectServerSignals();
     setTabOrder();
     restoreWindowState();
+    m_settingsReport->setWindowUp(true);
 }
 
 ParvaneDlg::~ParvaneDlg() {
+    m_settingsReport->setWindowUp(false);
+    if (!m_savedOnClose)
+        saveAll();
+}
+
+void ParvaneDlg::closeEvent(QCloseEvent* event) {
+    if (!m_savedOnClose) {
+        m_savedOnClose = true; // also while the saving shows a box
+        saveAll();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void ParvaneDlg::saveAll() {
     if (editServ->isChecked())
         editServ->setChecked(false); // leaves edit mode, with its checks and messages
     saveServers(-1);
@@ -91,6 +108,8 @@ ParvaneDlg::~ParvaneDlg() {
 
 void ParvaneDlg::readConfiguration() {
     QNSettings store(settingsFile(), true);
+    reportSettings(store.isReadOnlyFile() ? SettingsFault{SettingsFault::ReadOnly, QString()}
+                                          : store.fault());
     loadConfig(store);
     store.beginGroup(QStringLiteral("-CONFIG-"));
     timeBeg = store.value(QStringLiteral("timebeg"), 0).toDouble();
@@ -126,7 +145,7 @@ void ParvaneDlg::saveConfiguration() {
     store.setValue(QStringLiteral("chan_sort"), formatChannelSort(sort));
     store.endGroup();
     writeColumnWidths(store);
-    reportSettingsSave(store.save());
+    saveSettings(store);
 }
 
 void ParvaneDlg::configButton_clicked() {
@@ -154,9 +173,6 @@ void ParvaneDlg::languageChange() {
                               "Найдены одинаковые серверы. Оставлен только один экземпляр");
     replaceText =
         langText(lang, "%1 already exists. Replace it?", "Файл %1 уже существует. Заменить его?");
-    settingsSaveText =
-        langText(lang, "The settings could not be saved: Parvane.ini was kept as it was",
-                 "Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений");
 
     addSButton->setToolTip(langText(lang, "Add a new server", "Добавить новый сервер"));
     delSButton->setToolTip(langText(lang, "Remove a selected server", "Удалить выбранный сервер"));

@@ -18,6 +18,8 @@ class CNRTSCHANINFO;
 class CNRTSSTAINFO;
 class DateTimeEdit;
 class QNSettings;
+class SettingsReport;
+struct SettingsFault;
 class QCheckBox;
 class QFrame;
 class QGridLayout;
@@ -81,9 +83,11 @@ public:
     // Configuration
     void saveConfiguration();
 
-    // Tells the operator, the first time in the window's life, that the settings file could
-    // not be written (saved false); the file was kept as it was.
-    void reportSettingsSave(bool saved);
+    // Tells the operator, the first time in the window's life, what keeps the settings file
+    // from being read or written (see SettingsReport).
+    void reportSettings(const SettingsFault& fault);
+    // Saves the store and reports a fault.
+    void saveSettings(QNSettings& store);
 
     const CNRTSINFO& catalogue() const { return m_catalogue; }
 
@@ -252,10 +256,18 @@ public:
     QString loadErrorText;
     QString duplicatesText;
     QString replaceText; // %1: the path of an existing wfdisc table
-    QString settingsSaveText;
+
+protected:
+    // Saves everything while the window is still up, so that a failure can be shown.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool m_settingsSaveReported = false;
+    // Leaves edit mode and saves the server list, the configuration, the geometry and the
+    // catalogue, in that order.
+    void saveAll();
+
+    SettingsReport* m_settingsReport = nullptr;
+    bool m_savedOnClose = false;
 };
 
 #endif

@@ -129,7 +129,7 @@ void ParvaneDlg::saveServers(int last) {
         store.setValue(key + QStringLiteral("_protocol"), record.protocol);
     }
     store.endGroup();
-    reportSettingsSave(store.save());
+    saveSettings(store);
 }
 
 void ParvaneDlg::loadServers() {
@@ -216,7 +216,9 @@ void ParvaneDlg::saveCatalogue(bool selectionOnly) {
         return;
     const ServerRecord current = currentServer;
     currentServer = m_origin.server;
-    reportSettingsSave(m_catalogue.SaveToSettings(selectionOnly));
+    SettingsFault fault;
+    m_catalogue.SaveToSettings(selectionOnly, &fault);
+    reportSettings(fault);
     currentServer = current;
 }
 

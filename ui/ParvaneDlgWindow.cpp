@@ -3,7 +3,7 @@
 #include "ui/ParvaneDlg.h"
 
 #include "settings/QNSettings.h"
-#include "ui/UserPrompts.h"
+#include "ui/SettingsReport.h"
 #include "ui/WindowPlacement.h"
 
 #include <QEvent>
@@ -145,14 +145,16 @@ void ParvaneDlg::saveWindowState() {
     for (const auto& [key, value] : values)
         store.setValue(QLatin1String(key), value);
     store.endGroup();
-    reportSettingsSave(store.save());
+    saveSettings(store);
 }
 
-void ParvaneDlg::reportSettingsSave(bool saved) {
-    if (saved || m_settingsSaveReported)
-        return;
-    m_settingsSaveReported = true;
-    userPrompts().message(this, QMessageBox::Warning, QStringLiteral("Parvane"), settingsSaveText);
+void ParvaneDlg::reportSettings(const SettingsFault& fault) {
+    m_settingsReport->report(fault);
+}
+
+void ParvaneDlg::saveSettings(QNSettings& store) {
+    store.save();
+    reportSettings(store.fault());
 }
 
 void ParvaneDlg::changeEvent(QEvent* event) {

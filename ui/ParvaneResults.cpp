@@ -234,6 +234,13 @@ void ParvaneResults::PushButtonSTOP_clicked() {
     stopRequested.store(1);
 }
 
+void ParvaneResults::stopAndClose() {
+    m_closeWhenFinished = true;
+    PushButtonSTOP_clicked();
+    if (m_finished)
+        QDialog::reject();
+}
+
 void ParvaneResults::thfinished() {
     m_job->wait();
     wfdiscWriters = m_job->takeWriters();
@@ -246,6 +253,8 @@ void ParvaneResults::thfinished() {
     PushButtonSTOP->hide();
     PushButtonOK->show();
     PushButtonCANCEL->setEnabled(true);
+    if (m_closeWhenFinished)
+        QDialog::reject();
 }
 
 void ParvaneResults::fillTable() {

@@ -49,6 +49,10 @@ public:
 
     bool finished() const { return m_finished; }
 
+    // Stops the job as the Stop button does and closes the dialog as soon as the job has
+    // finished (at once when it has): how the program ends while a retrieval runs.
+    void stopAndClose();
+
     QTableWidget* IDC_CHAN;
     QProgressBar* progressBar1;
     QLabel* outputLog;
@@ -91,6 +95,7 @@ private:
     QLineEdit* m_path = nullptr; // the full path of the wfdisc table
     std::atomic<int> stopRequested{0};
     bool m_finished = false;
+    bool m_closeWhenFinished = false;
     std::unique_ptr<ResultsTransferQuestion> m_question;
     std::unique_ptr<RetrievalJob> m_job;
 };

@@ -1,6 +1,13 @@
 #include "ui/SignalCloser.h"
 
+#include "ui/ParvaneResults.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -9,9 +16,19 @@
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
+// How soon the next modal dialog is looked for after one was closed.
+constexpr int kStepMs = 50;
 
-extern "C" void onCloseSignal(int) {
+int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t signalsSeen = 0;
+
+extern "C" void onCloseSignal(int signal) {
+    if (signalsSeen++ > 0) {
+        // The operator insists: end now. The settings file is whole at every moment.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
 }
@@ -25,11 +42,31 @@ void setHandlers(void (*handler)(int)) {
     sigaction(SIGINT, &action, nullptr);
 }
 
+// Closes a modal dialog as a "no".
+void dismiss(QWidget* modal) {
+    if (auto* results = qobject_cast<ParvaneResults*>(modal)) {
+        results->stopAndClose();
+        return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        if (QAbstractButton* escape = box->escapeButton()) {
+            escape->click();
+            return;
+        }
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+        return;
+    }
+    modal->close();
+}
+
 } // namespace
 
 SignalCloser::SignalCloser(QWidget* window) : m_window(window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
+    signalsSeen = 0;
     m_notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalCloser::onSignal);
     setHandlers(onCloseSignal);
@@ -44,9 +81,30 @@ SignalCloser::~SignalCloser() {
     signalPipe[0] = signalPipe[1] = -1;
 }
 
+void SignalCloser::setWindow(QWidget* window) {
+    m_window = window;
+    if (m_closing)
+        QTimer::singleShot(0, this, &SignalCloser::closeStep);
+}
+
 void SignalCloser::onSignal() {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], &byte, 1);
-    if (m_window)
-        m_window->close();
+    if (m_closing)
+        return;
+    m_closing = true;
+    closeStep();
+}
+
+void SignalCloser::closeStep() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        dismiss(modal);
+        QTimer::singleShot(kStepMs, this, &SignalCloser::closeStep);
+        return;
+    }
+    if (!m_window || !m_window->isVisible())
+        return;
+    // Looked at again while the window closes: a box its saving shows is closed too.
+    QTimer::singleShot(kStepMs, this, &SignalCloser::closeStep);
+    m_window->close();
 }

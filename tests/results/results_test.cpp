@@ -11,6 +11,7 @@
 #include "ui/ParvaneDlg.h"
 #include "ui/ParvaneResults.h"
 #include "ui/ResultsTransferQuestion.h"
+#include "ui/SignalCloser.h"
 #include "ui/TimeFormat.h"
 #include "util/util.h"
 
@@ -32,6 +33,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -334,6 +336,40 @@ TEST_F(GetData, StaysOpenWhileRunningAndStopConvertsWhatArrived) {
         results.close();
         EXPECT_FALSE(results.isVisible());
     });
+}
+
+// SIGTERM while the job runs: the job stops as by Stop, what arrived is converted, the dialog
+// closes by itself once the job has finished, and then the main window closes, saving.
+TEST_F(GetData, SigtermStopsTheJobConvertsWhatArrivedAndCloses) {
+    nrtssim::SimIsiOptions options; // connection 0 answers the catalogue query
+    options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
+                      {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
+    startIsi(options);
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
+    SignalCloser closer(window_.get());
+    ASSERT_TRUE(closer.active());
+    prompts_.fileName = out("stopped");
+    bool closedItself = false;
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.isi()->packetsSent() >= 3; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return results.outputLog->text().startsWith("PAR1:BHZ"); }, 10000));
+        std::raise(SIGTERM);
+        closedItself = QTest::qWaitFor([&] { return !results.isVisible(); }, 30000);
+        EXPECT_EQ(results.outputLog->text(), "Done");
+        if (!closedItself)
+            results.PushButtonSTOP->click();
+    });
+    EXPECT_TRUE(closedItself);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window_->isVisible(); }, 5000));
+    WfdiscTable table;
+    QString error;
+    ASSERT_TRUE(readWfdiscTable(out("stopped.wfdisc"), &table, &error)) << error.toStdString();
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0].nsamp, 600); // three packets of 200 samples
+    QFile ini(QStringLiteral("Parvane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[WINDOW]")) << "the window saved on closing";
 }
 
 // The link breaks and reconnecting fails: the operator's answer decides.

@@ -1,9 +1,10 @@
 // The desktop window tells the operator once when its settings file could not be written, in
-// the interface language, and leaves the file as it was.
+// the interface language with the system's reason, and leaves the file as it was.
 #include "config/AppConfig.h"
 #include "tests/guisupport/PromptRecorder.h"
 #include "ui/ParvaneDlg.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -54,6 +55,10 @@ TEST_P(SettingsSave, OperatorIsToldOnceAndTheFileIsKept) {
     }
 
     auto window = std::make_unique<ParvaneDlg>();
+    // The start-up's own save failed already; its box waits until the event loop runs, so
+    // that the construction of the window never blocks on it.
+    EXPECT_TRUE(prompts_.messages.empty());
+    QCoreApplication::processEvents();
     window->saveConfiguration();
     window->saveWindowState();
     window->saveServers(-1);
@@ -75,8 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, SettingsSave,
     ::testing::Values(
         SaveCase{0, true, nullptr},
-        SaveCase{0, false, "The settings could not be saved: Parvane.ini was kept as it was"},
+        SaveCase{0, false,
+                 "The settings could not be saved: Parvane.ini was kept as it was\nIs a directory"},
         SaveCase{1, false,
-                 "Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений"}));
+                 "Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений\n"
+                 "Is a directory"}));
 
 } // namespace

@@ -111,13 +111,52 @@ const WriteCase kWriteCases[] = {
      },
      "[\xd1\xe5\xf0\xe2\xe5\xf0]\r\n"
      "\xc8\xcc\xdf=\xd1\xe0\xed\xea\xf2-\xcf\xe5\xf2\xe5\xf0\xe1\xf3\xf0\xe3\r\n"},
-    {"Utf8MarkReadWritten1251WithoutMark",
-     "\xef\xbb\xbf[A]\r\nk=\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\r\n",
+    {"Utf8MarkReadWrittenUtf8WithMark", "\xef\xbb\xbf[A]\r\nk=\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\r\n",
      [](QNSettings& s) {
          EXPECT_EQ(s.value("A/k").toString(), QString::fromUtf8(u8"Иван"));
          s.setValue("A/m", 1);
      },
-     "[A]\r\nk=\xc8\xe2\xe0\xed\r\nm=1\r\n"},
+     "\xef\xbb\xbf[A]\r\nk=\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\r\nm=1\r\n"},
+    {"Utf8MarkKeepsCharactersBeyond1251", "\xef\xbb\xbf[A]\r\nk=\xe6\x97\xa5\xe6\x9c\xac\r\n",
+     [](QNSettings& s) {
+         EXPECT_EQ(s.value("A/k").toString(), QString::fromUtf8(u8"日本"));
+         s.setValue("A/m", 1);
+     },
+     "\xef\xbb\xbf[A]\r\nk=\xe6\x97\xa5\xe6\x9c\xac\r\nm=1\r\n"},
+    {"ValueBeyond1251TurnsFileToUtf8", "[\xd1]\r\nk=\xcc\xee\r\n",
+     [](QNSettings& s) { s.setValue(QString::fromUtf8(u8"С/j"), QString::fromUtf8(u8"日本")); },
+     "\xef\xbb\xbf[\xd0\xa1]\r\nk=\xd0\x9c\xd0\xbe\r\nj=\xe6\x97\xa5\xe6\x9c\xac\r\n"},
+    {"Every1251ByteKept", "[A]\r\nk=\x98\x80\xff\xad\r\n",
+     [](QNSettings& s) { s.setValue("A/m", 1); }, "[A]\r\nk=\x98\x80\xff\xad\r\nm=1\r\n"},
+    // Section and key look-up is indexed: names are found after sections have been appended,
+    // moved or removed, and the later of two equal keys wins in sections too long to search.
+    {"IndexFollowsMovesAndRemovals", "[A]\nk=1\n[B]\nk=2\n[C]\nk=3\n",
+     [](QNSettings& s) {
+         EXPECT_TRUE(s.moveGroupToFront("c"));
+         EXPECT_TRUE(s.removeGroup("B", true));
+         EXPECT_FALSE(s.removeGroup("b", true));
+         EXPECT_EQ(s.value("A/k").toString(), "1");
+         EXPECT_EQ(s.value("C/k").toString(), "3");
+         s.setValue("A/k", 4);
+         s.setValue("D/k", 5);
+         EXPECT_TRUE(s.moveGroupToFront("d"));
+     },
+     "[D]\r\nk=5\r\n\r\n[C]\r\nk=3\r\n\r\n[A]\r\nk=4\r\n"},
+    {"IndexFoldsCaseBeyondAscii", "[\xc0\xe1]\r\nk=1\r\n[k]\r\nx=1\r\n",
+     [](QNSettings& s) {
+         s.setValue(QString::fromUtf8(u8"аБ/K"), 2);
+         s.setValue(QString::fromUtf8(u8"\u212a/X"), 3); // the Kelvin sign folds to k
+     },
+     "[\xc0\xe1]\r\nk=2\r\n\r\n[k]\r\nx=3\r\n"},
+    {"LongSectionFindsLaterKey", "[A]\nk=1\na=1\nb=1\nc=1\nd=1\ne=1\nf=1\ng=1\nK=2\nh=1\n",
+     [](QNSettings& s) {
+         EXPECT_EQ(s.value("a/k").toString(), "2");
+         s.setValue("A/i", 1);
+         s.setValue("A/I", 5);
+         s.setValue("a/k", 3);
+     },
+     "[A]\r\nk=1\r\na=1\r\nb=1\r\nc=1\r\nd=1\r\ne=1\r\nf=1\r\ng=1\r\nK=3\r\nh=1\r\ni=5\r\n"},
+
     {"LineBreakInValueCannotAddLines", "[A]\r\nk=1\r\n",
      [](QNSettings& s) { s.setValue("A/k", QStringLiteral("x\r\n[B]\nm=1")); },
      "[A]\r\nk=x  [B] m=1\r\n"},

@@ -125,4 +125,88 @@ INSTANTIATE_TEST_SUITE_P(Faults, SaveResult,
                                            SaveFault{"FileIsFolder", fileIsFolder}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the operator made of the settings file is respected by every save: a read-only file is
+// never written (nor replaced by a writable one), a symbolic link stays a link and the file it
+// leads to gets the new contents, and the file keeps its permissions.
+struct FileKindCase {
+    const char* name;
+    // Prepares the settings file at `path` (which holds kOperatorFile) and returns the path
+    // of the file that really holds the settings.
+    QString (*arrange)(const QString& path);
+    bool written;
+};
+
+QString makeReadOnly(const QString& path) {
+    EXPECT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    return path;
+}
+
+// Parvane.ini -> real/settings.ini, through a relative link.
+QString linkToFileElsewhere(const QString& path) {
+    const QFileInfo info(path);
+    const QString real = info.dir().filePath("real/settings.ini");
+    EXPECT_TRUE(QDir().mkpath(info.dir().filePath("real")));
+    EXPECT_TRUE(QFile::rename(path, real));
+    EXPECT_TRUE(QFile::link("real/settings.ini", path));
+    return real;
+}
+
+// Parvane.ini -> first.ini -> real/settings.ini.
+QString chainOfLinks(const QString& path) {
+    const QString real = linkToFileElsewhere(path);
+    const QString first = QFileInfo(path).dir().filePath("first.ini");
+    EXPECT_TRUE(QFile::rename(path, first));
+    EXPECT_TRUE(QFile::link("first.ini", path));
+    return real;
+}
+
+QString privateFile(const QString& path) {
+    EXPECT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    return path;
+}
+
+class FileKind : public SettingsTestFile, public ::testing::WithParamInterface<FileKindCase> {};
+
+TEST_P(FileKind, SaveRespectsWhatTheFileIs) {
+    writeFile(kOperatorFile);
+    const QString real = GetParam().arrange(path());
+    const QFileInfo before(path());
+    const QFileDevice::Permissions mode = QFileInfo(real).permissions();
+    {
+        QNSettings store(path());
+        EXPECT_EQ(store.value("-CONFIG-/LANG").toString(), "1");
+        store.setValue("-CONFIG-/LANG", 0);
+        EXPECT_EQ(store.save(), GetParam().written);
+        EXPECT_EQ(store.isReadOnlyFile(), !GetParam().written);
+    }
+    const QFileInfo after(path());
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+    QFile file(real);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), GetParam().written
+                                  ? QByteArray("[-CONFIG-]\r\nSERVER=nrts.example\r\nLANG=0\r\n")
+                                  : kOperatorFile);
+    EXPECT_EQ(QFileInfo(real).permissions(), mode);
+    EXPECT_FALSE(QFile::exists(real + ".ini")) << "no temporary file left beside the file";
+    EXPECT_FALSE(QFile::exists(path() + ".ini")) << "no temporary file left beside the link";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileKind,
+                         ::testing::Values(FileKindCase{"ReadOnly", makeReadOnly, false},
+                                           FileKindCase{"Link", linkToFileElsewhere, true},
+                                           FileKindCase{"ChainOfLinks", chainOfLinks, true},
+                                           FileKindCase{"OwnerOnly", privateFile, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTestFile, LinkThatLoopsIsNotWritten) {
+    ASSERT_TRUE(QFile::link("loop.ini", path()));
+    ASSERT_TRUE(QFile::link("Parvane.ini", QFileInfo(path()).dir().filePath("loop.ini")));
+    QNSettings store(path());
+    store.setValue("A/k", 1);
+    EXPECT_FALSE(store.save());
+    EXPECT_NE(store.lastFileError(), 0);
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+}
+
 } // namespace

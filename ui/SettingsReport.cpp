@@ -1,0 +1,61 @@
+#include "ui/SettingsReport.h"
+
+#include "config/AppConfig.h"
+#include "settings/QNSettings.h"
+#include "ui/LangText.h"
+#include "ui/UserPrompts.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+SettingsReport::SettingsReport(QWidget* window) : QObject(window), m_window(window) {}
+
+QString SettingsReport::text(const SettingsFault& fault, int language) {
+    switch (fault.kind) {
+    case SettingsFault::Unreadable:
+        return langText(language,
+                        "Parvane.ini could not be read: %1\nThe defaults are used, and "
+                        "the file is not changed.",
+                        "Не удалось прочитать файл Parvane.ini: %1\nИспользуются настройки по "
+                        "умолчанию, файл не изменяется.")
+            .arg(fault.reason);
+    case SettingsFault::ReadOnly:
+        return langText(language, "Parvane.ini is read-only: the settings are not saved",
+                        "Файл Parvane.ini доступен только для чтения: настройки не сохраняются");
+    case SettingsFault::NotWritten:
+        return langText(language,
+                        "The settings could not be saved: Parvane.ini was kept as it was\n%1",
+                        "Не удалось сохранить настройки: файл Parvane.ini оставлен без "
+                        "изменений\n%1")
+            .arg(fault.reason);
+    case SettingsFault::None:
+        break;
+    }
+    return QString();
+}
+
+void SettingsReport::report(const SettingsFault& fault) {
+    if (fault.kind == SettingsFault::None || m_reported)
+        return;
+    m_reported = true;
+    const QString message = text(fault, lang);
+    const QString path = QFileInfo(QString::fromLatin1(SETTINGS_FILE)).absoluteFilePath();
+    std::fprintf(stderr, "parvane: %s: %s\n", qPrintable(path),
+                 qPrintable(QString(message).replace(u'\n', u' ')));
+    std::fflush(stderr);
+    if (!m_window)
+        return;
+    if (m_up) {
+        userPrompts().message(m_window, QMessageBox::Warning, QStringLiteral("Parvane"), message);
+        return;
+    }
+    // Not up yet, or going: a box now would block construction or destruction. The box waits
+    // for the event loop, and is dropped when the window is gone by then.
+    QTimer::singleShot(0, this, [this, message] {
+        if (m_window && m_up)
+            userPrompts().message(m_window, QMessageBox::Warning, QStringLiteral("Parvane"),
+                                  message);
+    });
+}

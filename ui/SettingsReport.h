@@ -1,0 +1,37 @@
+#ifndef PARVANE_UI_SETTINGSREPORT_H
+#define PARVANE_UI_SETTINGSREPORT_H
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+struct SettingsFault;
+class QWidget;
+
+// Tells the operator when the settings file cannot be read or written, once in a window's
+// life: the reason goes to standard error at once, and a message box in the interface language
+// follows at a time the window is up. A fault found while the window is being built is shown
+// when its event loop runs; one found while it is being destroyed is only printed.
+class SettingsReport : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SettingsReport(QWidget* window);
+
+    // Whether the window is up: between the end of its construction and the start of its
+    // destruction.
+    void setWindowUp(bool up) { m_up = up; }
+
+    // Reports the fault unless it is none or one was reported before.
+    void report(const SettingsFault& fault);
+
+    // The text shown for a fault, in `language` (0 English, other Russian).
+    static QString text(const SettingsFault& fault, int language);
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_up = false;
+    bool m_reported = false;
+};
+
+#endif
