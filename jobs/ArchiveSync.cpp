@@ -28,7 +28,7 @@ bool lastStoredSample(const QString& root, const MiniSeedCodes& codes, int64_t e
     return false;
 }
 
-QString lostText(const ArchiveStream& s) {
+QString noTimesText(const ArchiveStream& s) {
     return QStringLiteral("the server gives no data times for %1").arg(s.codes.text());
 }
 
@@ -64,7 +64,7 @@ ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& st
     if (!plan.problem.isEmpty())
         return plan;
     if (stream.serverFirst < 0 || stream.serverLast < stream.serverFirst || !(stream.rate > 0)) {
-        plan.problem = lostText(stream);
+        plan.problem = noTimesText(stream);
         return plan;
     }
     const double from = std::max(since, stream.serverFirst);
