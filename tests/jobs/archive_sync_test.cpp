@@ -202,9 +202,14 @@ TEST_P(ArchiveSyncTest, StoppedWithinARecordThenRunAgainGivesTheSameBytes) {
         const QString archive = root("stopped") + QString::number(round);
         sync(archive, &seam);
         EXPECT_TRUE(seam.stopped);
+        // As a killed run would, the stopped one leaves a temporary packet file behind.
+        QFile stale(archiveSyncWorkFolder(archive) + "/12345_1.tmp");
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.close();
         EXPECT_NE(files(archive), expected);
         sync(archive);
         EXPECT_EQ(files(archive), expected);
+        EXPECT_TRUE(QDir(archiveSyncWorkFolder(archive)).isEmpty());
     }
 }
 
