@@ -25,12 +25,11 @@ public:
 };
 
 inline void printRatio(const TimeReporter& r, const char* label, const char* measured,
-                const char* baseline) {
+                       const char* baseline) {
     const auto m = r.seconds.find(measured);
     const auto b = r.seconds.find(baseline);
     if (m != r.seconds.end() && b != r.seconds.end() && b->second > 0)
         std::printf("%-58s %8.3f\n", label, m->second / b->second);
 }
-
 
 #endif

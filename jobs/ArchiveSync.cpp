@@ -4,6 +4,8 @@
 #include "jobs/RetrievalJobFactory.h"
 #include "output/MiniSeedScan.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -28,7 +30,7 @@ bool lastStoredSample(const QString& root, const MiniSeedCodes& codes, int64_t e
     return false;
 }
 
-QString lostText(const ArchiveStream& s) {
+QString noTimesText(const ArchiveStream& s) {
     return QStringLiteral("the server gives no data times for %1").arg(s.codes.text());
 }
 
@@ -64,7 +66,7 @@ ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& st
     if (!plan.problem.isEmpty())
         return plan;
     if (stream.serverFirst < 0 || stream.serverLast < stream.serverFirst || !(stream.rate > 0)) {
-        plan.problem = lostText(stream);
+        plan.problem = noTimesText(stream);
         return plan;
     }
     const double from = std::max(since, stream.serverFirst);
@@ -95,8 +97,21 @@ ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& st
     return plan;
 }
 
+QString archiveSyncWorkFolder(const QString& root) {
+    return QDir(root).filePath(QStringLiteral(".parvane-sync.work"));
+}
+
 std::vector<ArchiveStreamResult> ArchiveSync::run(const std::vector<ArchiveStreamPlan>& plans) {
     std::vector<ArchiveStreamResult> results(plans.size());
+    // A run killed on the way leaves its temporary packet file behind: the lock is held, so
+    // whatever the work folder holds is stale.
+    QDir work(archiveSyncWorkFolder(m_params.root));
+    work.removeRecursively();
+    if (!QDir().mkpath(work.path())) {
+        m_ending = RetrievalJob::Ending::Failed;
+        m_errorDetail = QStringLiteral("cannot create the folder %1").arg(work.path());
+        return results;
+    }
     std::map<std::pair<double, double>, std::vector<Member>> jobs;
     for (size_t p = 0; p < plans.size(); ++p) {
         for (size_t s = 0; s < plans[p].missing.size(); ++s)
@@ -139,7 +154,7 @@ bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
     request.server = m_params.server;
     request.timeBeg = common.from;
     request.timeEnd = common.to;
-    request.wfdDir = m_params.root;
+    request.wfdDir = archiveSyncWorkFolder(m_params.root);
     std::unique_ptr<RetrievalJob> job = createRetrievalJob(catalogue, request, m_params.stop);
     job->setSettings(m_params.settings);
     job->setQuestion(m_params.question);

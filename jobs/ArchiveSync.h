@@ -53,6 +53,10 @@ std::vector<SdsSpan> sdsMissingSpans(const std::vector<SdsSpan>& held, int64_t f
 ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& stream, double since,
                                     double until, bool repair);
 
+// The folder of the jobs' temporary packet files under the archive's root; emptied by each
+// sync before it fetches.
+QString archiveSyncWorkFolder(const QString& root);
+
 // What a sync fetched for one stream.
 struct ArchiveStreamResult {
     int spans = 0; // spans requested
@@ -64,6 +68,7 @@ struct ArchiveStreamResult {
 // Fetches the missing spans of the plans into the archive with the retrieval jobs, one job per
 // distinct span (the streams missing the same span asked together), converting into miniSEED
 // day files. Runs on the calling thread; stops after a job that failed, was aborted or stopped.
+// The caller holds the archive's lock (SdsArchiveLock).
 class ArchiveSync {
 public:
     struct Params {

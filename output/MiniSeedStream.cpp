@@ -115,7 +115,7 @@ bool MiniSeedStream::add(Kind kind, double t0, double interval, const void* samp
         const int64_t day = dayOf(miniSeedMicroseconds(t0));
         // Samples before the next midnight: estimated, then set exactly on microseconds.
         const double midnight = double(day + 1) * 86400.0;
-        int64_t n = std::clamp<int64_t>(int64_t(std::ceil((midnight - t0) / interval)), 1, count);
+        int64_t n = int64_t(std::clamp(std::ceil((midnight - t0) / interval), 1.0, double(count)));
         while (n > 1 && dayOf(miniSeedMicroseconds(t0 + double(n - 1) * interval)) != day)
             --n;
         while (n < count && dayOf(miniSeedMicroseconds(t0 + double(n) * interval)) == day)

@@ -37,20 +37,23 @@ public:
 // samples at t0 + i * interval), records come out in order, each written once.
 //
 // Records have quality D, big-endian headers with blockettes 1000 and 1001, and the start time
-// of their first sample to the microsecond. Integer samples are compressed as chosen, except
-// in a record whose differences the encoding cannot hold: it is written as plain 32-bit
-// integers (the time of a sample is rounded to the nearest
-// microsecond). A segment that begins later than the sample expected next (after an earlier
-// segment of the stream, or the time given to expectNext or continueAfter) is a gap in the
-// source: its first record has the "start of time series" flag (bit 3 of the I/O flags), so
-// that a reader knows the source had nothing before it. A record never spans a gap (a run not
-// starting within half an interval of the sample expected next), a change of rate or sample type,
-// or midnight UTC: the record being filled is then finished short and the next begins with the run.
-// Only full records are made while samples come; flush() finishes the last one short. A record's
-// content depends only on the samples from its own first sample on and on the sample before it in
-// the same segment (the compression history), never on how the samples were cut into runs: a stream
-// that continues a stored segment (continueAfter) writes the very bytes one uninterrupted stream
-// would have.
+// of their first sample to the microsecond (the time of a sample is rounded to the nearest
+// microsecond). Integer samples are compressed as chosen, except in a record whose differences
+// the encoding cannot hold (a spike of a 32-bit stream): that record is written as plain 32-bit
+// integers, as many as it takes.
+//
+// A record never spans a gap (a run not starting within half an interval of the sample expected
+// next), a change of rate or sample type, or midnight UTC: the record being filled is then
+// finished short and the next begins with the run. A segment that begins later than the sample
+// expected next (after an earlier segment of the stream, or the time given to expectNext or
+// continueAfter) follows a gap in the source: its first record has the "start of time series"
+// flag (bit 3 of the I/O flags), so that a reader knows the source had nothing before it.
+//
+// Only full records are made while samples come; flush() finishes the last one short. A
+// record's content depends only on the samples from its own first sample on and on the sample
+// before it in the same segment (the compression history), never on how the samples were cut
+// into runs: a stream that continues a stored segment (continueAfter) writes the very bytes one
+// uninterrupted stream would have.
 //
 // Memory: at most one record's worth of samples is held. The sink outlives the stream.
 class MiniSeedStream {

@@ -62,14 +62,14 @@ void drawColumns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& s
             hi = std::max(hi, previous->min);
         }
         const int x = left + int(c);
-        const bool clipped = scale.clipped(hi) || scale.clipped(lo);
-        p.setPen(clipped ? kClipColor : kTraceColor);
-        // A clipped end reaches into the band's padding, so it reads as cut off.
-        const int top =
-            scale.clipped(hi) ? scale.top() - PlotLayout::kBandPadding + 1 : scale.y(hi);
-        const int bottom =
-            scale.clipped(lo) ? scale.bottom() + PlotLayout::kBandPadding - 1 : scale.y(lo);
-        p.drawLine(x, top, x, bottom);
+        p.setPen(kTraceColor);
+        p.drawLine(x, scale.y(hi), x, scale.y(lo));
+        // The parts beyond the scale: a mark in the band's padding at the edge they pass.
+        p.setPen(kClipColor);
+        if (scale.clipped(hi))
+            p.drawLine(x, scale.top() - 1, x, scale.top() - PlotLayout::kBandPadding + 1);
+        if (scale.clipped(lo))
+            p.drawLine(x, scale.bottom() + 1, x, scale.bottom() + PlotLayout::kBandPadding - 1);
         previous = &mm;
     }
 }
@@ -87,12 +87,12 @@ void drawRuns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& scal
             p.drawPolyline(line);
         p.setPen(kClipColor);
         for (const SketchPoint& point : run) {
-            if (scale.clipped(point.value)) {
-                const int edge = point.value > scale.max()
-                                     ? scale.top() - PlotLayout::kBandPadding + 1
-                                     : scale.bottom() + PlotLayout::kBandPadding - 1;
-                p.drawLine(QPointF(point.x, scale.y(point.value)), QPointF(point.x, edge));
-            }
+            if (point.value > scale.max())
+                p.drawLine(QPointF(point.x, scale.top() - 1),
+                           QPointF(point.x, scale.top() - PlotLayout::kBandPadding + 1));
+            else if (point.value < scale.min())
+                p.drawLine(QPointF(point.x, scale.bottom() + 1),
+                           QPointF(point.x, scale.bottom() + PlotLayout::kBandPadding - 1));
         }
     }
 }

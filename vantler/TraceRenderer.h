@@ -15,7 +15,7 @@ class QPainter;
 
 // The colour of the trace lines; nothing else in the picture uses it.
 inline const QColor kTraceColor(0, 0, 160);
-// The colour of the parts of a trace beyond its scale (robust or common scaling).
+// The colour of the marks where a trace passes beyond its scale (robust scaling).
 inline const QColor kClipColor(220, 80, 0);
 
 // What to draw: the time span, which traces are shown (all when shown is empty) and how their
@@ -34,9 +34,9 @@ struct RenderRequest {
 PlotLayout layoutFor(const QRect& area, const TraceSet& set, const RenderRequest& request);
 
 // Draws the shown traces of set into area: names, rates and processing at the left, an
-// amplitude axis beside each band, each trace scaled as request says (values beyond the scale
-// held at the band's edge in kClipColor), the UTC time axis below. Returns the number of traces
-// that had samples in view.
+// amplitude axis beside each band, each trace scaled as request says (where values pass the
+// scale, held at its edge and marked in kClipColor), the UTC time axis below. Returns the number of
+// traces that had samples in view.
 int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
                  const RenderRequest& request);
 

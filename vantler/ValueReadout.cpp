@@ -15,7 +15,7 @@ ValueReadout::ValueReadout(TraceView* view, QStatusBar* bar, int lang)
     : QObject(view), m_view(view), m_readout(new QLabel), m_measurement(new QLabel), m_lang(lang) {
     m_readout->setObjectName(QStringLiteral("readout"));
     m_measurement->setObjectName(QStringLiteral("measurement"));
-    bar->addWidget(m_readout, 1);
+    bar->addPermanentWidget(m_readout);
     bar->addPermanentWidget(m_measurement);
     connect(view, &TraceView::pointerMoved, this, &ValueReadout::pointerMoved);
     connect(view, &TraceView::spanSelected, this, &ValueReadout::spanSelected);

@@ -35,11 +35,18 @@ const Pick kStreams[] = {{"PAR1", "BHZ", ""}, {"PAR3", "SHZ", ""}, {"PAR2", "BHZ
 const double kSince = simTime(0);
 const double kUntil = simTime(120);
 
-class ArchiveSyncTest : public ::testing::Test {
+// Over ISI (false) and XFER (true).
+class ArchiveSyncTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        sim_.startIsi();
+        if (GetParam()) {
+            nrtssim::SimXferOptions options;
+            options.record = false;
+            sim_.startXfer(options);
+        } else {
+            sim_.startIsi();
+        }
     }
 
     QString root(const char* name) const { return dir_.filePath(name); }
@@ -67,10 +74,11 @@ protected:
         ArchiveSync::Params params;
         params.server.host = "127.0.0.1";
         params.server.port = sim_.port();
-        params.server.protocol = PROTOCOL_ISI;
+        params.server.protocol = GetParam() ? PROTOCOL_XFER : PROTOCOL_ISI;
         params.root = archive;
         params.format = {512, MiniSeedEncoding::Steim2};
         params.settings.isi = testsupport::fastIsiParams(quiet_.handle());
+        params.settings.xfer = testsupport::fastXferParams();
         params.settings.connectAttempts = 3;
         params.stop = &stop_;
         params.seam = seam;
@@ -137,7 +145,7 @@ protected:
     std::atomic<int> stop_{0};
 };
 
-TEST_F(ArchiveSyncTest, FillsAnEmptyArchiveThenAsksForNothing) {
+TEST_P(ArchiveSyncTest, FillsAnEmptyArchiveThenAsksForNothing) {
     const QString archive = root("a");
     const std::vector<ArchiveStreamResult> first = sync(archive);
     ASSERT_EQ(first.size(), 3u);
@@ -157,7 +165,7 @@ TEST_F(ArchiveSyncTest, FillsAnEmptyArchiveThenAsksForNothing) {
 
 // A deleted day file is fetched again and comes back byte for byte; the others are not
 // touched.
-TEST_F(ArchiveSyncTest, FetchesADeletedDayFileAgainExactly) {
+TEST_P(ArchiveSyncTest, FetchesADeletedDayFileAgainExactly) {
     const QString archive = root("a");
     sync(archive);
     const auto before = files(archive);
@@ -176,7 +184,7 @@ TEST_F(ArchiveSyncTest, FetchesADeletedDayFileAgainExactly) {
 
 // Stopped after a random number of records, within a record, then run again: the archive is
 // that of one uninterrupted run, byte for byte (the partial record cut, nothing twice).
-TEST_F(ArchiveSyncTest, StoppedWithinARecordThenRunAgainGivesTheSameBytes) {
+TEST_P(ArchiveSyncTest, StoppedWithinARecordThenRunAgainGivesTheSameBytes) {
     const QString whole = root("whole");
     sync(whole);
     const auto expected = files(whole);
@@ -194,10 +202,18 @@ TEST_F(ArchiveSyncTest, StoppedWithinARecordThenRunAgainGivesTheSameBytes) {
         const QString archive = root("stopped") + QString::number(round);
         sync(archive, &seam);
         EXPECT_TRUE(seam.stopped);
+        // As a killed run would, the stopped one leaves a temporary packet file behind.
+        QFile stale(archiveSyncWorkFolder(archive) + "/12345_1.tmp");
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.close();
         EXPECT_NE(files(archive), expected);
         sync(archive);
         EXPECT_EQ(files(archive), expected);
+        EXPECT_TRUE(QDir(archiveSyncWorkFolder(archive)).isEmpty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Protocols, ArchiveSyncTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Xfer" : "Isi"; });
 
 } // namespace

@@ -148,17 +148,17 @@ TEST_F(ReadoutWindowTest, ReadoutAndMeasurementsMatchTheSamplesWritten) {
                        f(std::sqrt(squares / n))));
 }
 
-TEST_F(ReadoutWindowTest, TheScalingChoiceIsAppliedAndRemembered) {
+TEST(ScalingChoice, IsAppliedAndRemembered) {
     QFile::remove(ScalingChooser::settingsPath());
-    ASSERT_TRUE(open());
-    EXPECT_EQ(window.traceView()->request().scaling, Scaling::Trace);
-    window.findChild<QAction*>("scale_robust")->trigger();
-    EXPECT_EQ(window.traceView()->request().scaling, Scaling::Robust);
+    ViewerWindow first(0);
+    EXPECT_EQ(first.traceView()->request().scaling, Scaling::Trace);
+    first.findChild<QAction*>("scale_robust")->trigger();
+    EXPECT_EQ(first.traceView()->request().scaling, Scaling::Robust);
     ViewerWindow next(1);
     EXPECT_EQ(next.traceView()->request().scaling, Scaling::Robust);
     EXPECT_TRUE(next.findChild<QAction*>("scale_robust")->isChecked());
     EXPECT_EQ(next.findChild<QAction*>("scale_common")->text(), QString::fromUtf8("Общий масштаб"));
-    next.findChild<QAction*>("scale_trace")->trigger();
+    QFile::remove(ScalingChooser::settingsPath());
 }
 
 TEST_F(ReadoutWindowTest, SpectrumOfTheSelectionAndSpectrogramOfThePickedTrace) {
