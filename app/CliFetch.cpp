@@ -394,6 +394,8 @@ void printSummary(const FetchRequest& request, const Outcome& outcome, const QSt
 
 // Why an incomplete transfer ended early, in words.
 QString whyIncomplete(const RetrievalJob& job, const CliQuestion& question) {
+    if (question.gaveUp() && !job.refusal().isEmpty())
+        return QStringLiteral("the reconnection attempts ran out; the last: ") + job.refusal();
     if (question.gaveUp())
         return QStringLiteral("the link broke and the reconnection attempts ran out");
     if (job.ending() == RetrievalJob::Ending::Failed)
@@ -407,7 +409,9 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
     const Outcome outcome = readOutcome(request, job);
     const RetrievalJob::Ending ending = job.ending();
     const bool stopped = cliStoppedBySignal();
-    const bool connected = !timedOut && ending != RetrievalJob::Ending::Aborted &&
+    // A file that could not be written is said as that, never as missing data.
+    const bool connected = !timedOut && !job.localFailure() &&
+                           ending != RetrievalJob::Ending::Aborted &&
                            (ending != RetrievalJob::Ending::ConnectFailed ||
                             job.connectProblem() == ConnectProblem::UnknownStreams);
     if (connected) {
@@ -423,7 +427,7 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
                      .arg(cliStopSignalName())
                      .arg(percent)
                      .arg(outcome.rows > 0 ? "what had arrived was converted: " + outcome.amount()
-                                           : QStringLiteral("no data had arrived")));
+                                           : QStringLiteral("nothing was written")));
         return cliSignalExitStatus();
     }
     if (timedOut) {
@@ -495,6 +499,9 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
     QObject::connect(
         job.get(), &RetrievalJob::requestAccepted, job.get(), [&timer] { timer.connected(); },
         Qt::DirectConnection);
+    QObject::connect(
+        job.get(), &RetrievalJob::notice, job.get(),
+        [](const QString& text) { cliNote(COMMAND, text); }, Qt::DirectConnection);
     job->start();
     job->wait();
     timer.connected();
