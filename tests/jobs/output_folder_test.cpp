@@ -19,7 +19,7 @@ namespace {
 
 using Ending = RetrievalJob::Ending;
 
-const Stream kBhz{"PAR1", "BHZ", ""};   // 40 sps
+const Stream kBhz{"PAR1", "BHZ", ""};     // 40 sps
 const Stream kBhz10{"PAR2", "BHZ", "10"}; // 20 sps, 16-bit values
 
 QByteArray contents(const QString& path) {
@@ -150,7 +150,7 @@ TEST_F(OutputFolderTest, ReplacingATableKeepsNoBytesNoTableDescribes) {
 // A local fault, what must be said and not said, and what the folder holds afterwards.
 struct LocalFault {
     const char* name;
-    bool oldTable;       // a table is there before, to be replaced
+    bool oldTable;        // a table is there before, to be replaced
     const char* fullDisk; // a file that is /dev/full ("%p": this process id), or null
     bool tableIsFolder;
     const char* said; // after the folder's path and "/"
@@ -175,7 +175,8 @@ TEST_P(LocalFaults, AreNamedWithPathAndReasonAndLeaveTheFolderAsItWas) {
     }
     const QStringList before = files();
     if (c.fullDisk != nullptr) {
-        const QString name = QString::fromLatin1(c.fullDisk).replace("%p", QString::number(getpid()));
+        const QString name =
+            QString::fromLatin1(c.fullDisk).replace("%p", QString::number(getpid()));
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dir_.filePath(name)));
     }
     if (c.tableIsFolder) {
@@ -204,15 +205,15 @@ TEST_P(LocalFaults, AreNamedWithPathAndReasonAndLeaveTheFolderAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     , LocalFaults,
-    ::testing::Values(
-        LocalFault{"DataFileOnAFullDisk", false, "PAR2.BHZ.10.w", false,
-                   "Data file write error: %1/PAR2.BHZ.10.w: No space left on device", true},
-        LocalFault{"TableOnAFullDisk", false, "out.wfdisc.%p.part", false,
-                   "Wfdisc write error: %1/out.wfdisc.", true},
-        LocalFault{"ReplacedTableOnAFullDisk", true, "out.wfdisc.%p.part", false,
-                   "No space left on device", true},
-        LocalFault{"TableNameIsAFolder", false, nullptr, true,
-                   "%1/out.wfdisc is a folder, not a wfdisc table", false}),
+    ::testing::Values(LocalFault{"DataFileOnAFullDisk", false, "PAR2.BHZ.10.w", false,
+                                 "Data file write error: %1/PAR2.BHZ.10.w: No space left on device",
+                                 true},
+                      LocalFault{"TableOnAFullDisk", false, "out.wfdisc.%p.part", false,
+                                 "Wfdisc write error: %1/out.wfdisc.", true},
+                      LocalFault{"ReplacedTableOnAFullDisk", true, "out.wfdisc.%p.part", false,
+                                 "No space left on device", true},
+                      LocalFault{"TableNameIsAFolder", false, nullptr, true,
+                                 "%1/out.wfdisc is a folder, not a wfdisc table", false}),
     [](const ::testing::TestParamInfo<LocalFault>& info) { return std::string(info.param.name); });
 
 TEST_F(OutputFolderTest, LeftoversOfEndedRunsAreRemovedAndThoseOfLiveOnesKept) {
@@ -232,9 +233,9 @@ TEST_F(OutputFolderTest, LeftoversOfEndedRunsAreRemovedAndThoseOfLiveOnesKept) {
     for (const QString& name : deadFiles) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(QFileInfo::exists(dir_.filePath(name)));
-        EXPECT_TRUE(anyMessageContains(
-            shown, "Removed " + dir_.filePath(name) + ", left by process " + dead +
-                       ", which no longer runs"));
+        EXPECT_TRUE(anyMessageContains(shown, "Removed " + dir_.filePath(name) +
+                                                  ", left by process " + dead +
+                                                  ", which no longer runs"));
     }
     for (const QString& name : liveFiles)
         EXPECT_TRUE(QFileInfo::exists(dir_.filePath(name))) << name.toStdString();
