@@ -142,6 +142,8 @@ void RetrievalJob::convertTemp(
         // What was written could not even be flushed: the disk is full, or the file is gone.
         if (!m_localFailure)
             sendLocalError(m_texts.tempWrite, temp.error());
+        if (QFileInfo(m_request.outputFile).isFile())
+            sendNotice(m_texts.oldKept.arg(m_request.outputFile));
         return;
     }
     const std::unique_ptr<SampleRunReader> reader =

@@ -40,7 +40,8 @@ TEST_P(RefusingServer, EndsTheJobAfterTheAttemptsNamingTheAlert) {
     for (const JobMessage& m : messages())
         said += m.text == "The server refused the request: " + alert ? 1 : 0;
     EXPECT_EQ(said, 3) << "each refusal is shown";
-    EXPECT_EQ(lastMessage(), "Initiate Data Request error: The server refused the request: " + alert);
+    EXPECT_EQ(lastMessage(),
+              "Initiate Data Request error: The server refused the request: " + alert);
     EXPECT_TRUE(files().isEmpty());
 }
 
@@ -50,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ServerFault", SimIsiFault::kRefuse, 4, "server fault", 3},
         RefusalCase{"ServerFaultAndClose", SimIsiFault::kRefuseClose, 4, "server fault", 3},
         RefusalCase{"AccessDenied", SimIsiFault::kRefuse, 7, "access to server refused", 3},
-        RefusalCase{"RequestDeniedAndClose", SimIsiFault::kRefuseClose, 8,
-                    "client request refused", 3},
+        RefusalCase{"RequestDeniedAndClose", SimIsiFault::kRefuseClose, 8, "client request refused",
+                    3},
         RefusalCase{"RequestDeniedUnbounded", SimIsiFault::kRefuse, 8, "client request refused",
                     0}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
@@ -65,8 +66,8 @@ TEST_F(JobTest, ARefusalAfterABrokenLinkIsAFailureOfTheTransfer) {
         options.faults.push_back({SimIsiFault::kRefuse, 0, 8});
     startIsi(options);
     settings_.connectAttempts = 3;
-    ScriptedQuestion question({TransferQuestion::Retry, TransferQuestion::Retry,
-                               TransferQuestion::Ignore});
+    ScriptedQuestion question(
+        {TransferQuestion::Retry, TransferQuestion::Retry, TransferQuestion::Ignore});
     question_ = &question;
     EXPECT_EQ(run(Isi, {kBhz}, simTime(0), simTime(60)), Ending::Done);
     EXPECT_TRUE(incomplete_);
