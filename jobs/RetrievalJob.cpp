@@ -140,10 +140,10 @@ void RetrievalJob::convertTemp(
     bool ignoreCase) {
     if (!temp.rewindForReading()) {
         // What was written could not even be flushed: the disk is full, or the file is gone.
-        if (!m_localFailure)
-            sendLocalError(m_texts.tempWrite, temp.error());
         if (QFileInfo(m_request.outputFile).isFile())
             sendNotice(m_texts.oldKept.arg(m_request.outputFile));
+        if (!m_localFailure)
+            sendLocalError(m_texts.tempWrite, temp.error());
         return;
     }
     const std::unique_ptr<SampleRunReader> reader =
@@ -224,6 +224,9 @@ void RetrievalJob::convertLocked(SampleRunReader& reader, bool ignoreCase,
     // everything (or converted nothing) is kept, and an old table stays as it was.
     if (!writeError.isEmpty() || rows == 0 || !table.commit(m_writers, &error)) {
         table.discard(m_writers);
+        // Before the failure, which stays the last word (the dialog shows the last message).
+        if (table.replacing())
+            sendNotice(m_texts.oldKept.arg(m_request.outputFile));
         if (!writeError.isEmpty())
             sendLocalError(writeError, writeFailure());
         else if (rows > 0)
@@ -232,8 +235,6 @@ void RetrievalJob::convertLocked(SampleRunReader& reader, bool ignoreCase,
             sendError(readError);
         else
             sendError(m_texts.noData, m_ending == Ending::Failed ? Ending::Failed : Ending::NoData);
-        if (table.replacing())
-            sendNotice(m_texts.oldKept.arg(m_request.outputFile));
         return;
     }
     // What was read before the temporary file failed is kept; the failure is still the last

@@ -169,6 +169,10 @@ void CWfdisc::setStagingFile(const QString& name) {
 void CWfdisc::rollBack() {
     m_pending.clear();
     m_data.close();
+    m_rowsWritten = 0;
+    m_samplesWritten = 0;
+    time = kNullTime;
+    endtime = kNullTime;
     if (m_sizeAtOpen == -2)
         return;
     if (m_sizeAtOpen == -1 || !m_staging.isEmpty())

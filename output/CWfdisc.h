@@ -67,7 +67,8 @@ public:
     const QString& stagingFile() const { return m_staging; }
     // Takes back everything this writer put into its data file: the file is closed, removed
     // when this writer made it (or it is the staging file), otherwise cut back to the size it
-    // had when the writer first opened it. No effect before the first samples.
+    // had when the writer first opened it. The writer then counts no rows or samples, and its
+    // time and endtime are null.
     void rollBack();
     // "<path>: <the system's reason>" of the last data or table write that failed, empty when
     // none did.
