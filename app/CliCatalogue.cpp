@@ -94,7 +94,11 @@ QString cliConnectProblemText(const CliServer& server, ConnectProblem problem,
     case ConnectProblem::UnknownStreams:
         return QStringLiteral("%1 has none of the channels asked for").arg(name);
     case ConnectProblem::Refused:
-        return QStringLiteral("%1 refused the request: %2").arg(name, reason);
+        return QStringLiteral("%1 refused the request: %2%3")
+            .arg(name, reason,
+                 attempts > 1 ? QStringLiteral(" (%1 attempts)").arg(attempts) : QString());
+    case ConnectProblem::Closed:
+        return QStringLiteral("%1 closed the connection without an answer (%2)").arg(name, reason);
     case ConnectProblem::OversizedEntry:
         return QStringLiteral("%1 sent a list entry larger than any entry can be (%2)")
             .arg(name, reason);

@@ -40,6 +40,8 @@ const char* const FETCH_USAGE =
     "at exactly --end is fetched, so back-to-back windows share one sample. At the end each\n"
     "channel's rows, samples, first and last sample and gaps are listed on standard error.\n"
     "Ctrl-C, SIGTERM and SIGHUP stop the transfer and convert what has arrived.\n"
+    "Runs writing into one folder take turns at writing their tables (the lock file\n"
+    ".parvane.lock beside them); what runs that were killed left there is removed.\n"
     "\n"
     "  --host H              server name or address (required)\n"
     "  --port P              TCP port (default 39136)\n"
@@ -75,7 +77,9 @@ const char* const FETCH_USAGE =
     "                        and the delays between them)\n"
     "  --reconnect-pause SECONDS\n"
     "                        pause before reconnecting after an ISI link broke (default 5)\n"
-    "  --overwrite           replace an existing wfdisc table (or miniSEED files)\n"
+    "  --overwrite           replace an existing wfdisc table or miniSEED files (a table only\n"
+    "                        once the whole fetch is written; data files no remaining table\n"
+    "                        describes are removed)\n"
     "  --dry-run             print the streams and the window that would be requested, one\n"
     "                        stream per line on standard output, and exit\n"
     "  --quiet               errors only on standard error\n"
@@ -420,6 +424,8 @@ void printSummary(const FetchRequest& request, const Outcome& outcome, const QSt
 
 // Why an incomplete transfer ended early, in words.
 QString whyIncomplete(const RetrievalJob& job, const CliQuestion& question) {
+    if (question.gaveUp() && !job.refusal().isEmpty())
+        return QStringLiteral("the reconnection attempts ran out; the last: ") + job.refusal();
     if (question.gaveUp())
         return QStringLiteral("the link broke and the reconnection attempts ran out");
     if (job.ending() == RetrievalJob::Ending::Failed)
@@ -433,7 +439,9 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
     const Outcome outcome = readOutcome(request, job, mseed);
     const RetrievalJob::Ending ending = job.ending();
     const bool stopped = cliStoppedBySignal();
-    const bool connected = !timedOut && ending != RetrievalJob::Ending::Aborted &&
+    // A file that could not be written is said as that, never as missing data.
+    const bool connected = !timedOut && !job.localFailure() &&
+                           ending != RetrievalJob::Ending::Aborted &&
                            (ending != RetrievalJob::Ending::ConnectFailed ||
                             job.connectProblem() == ConnectProblem::UnknownStreams);
     if (connected) {
@@ -449,7 +457,7 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
                      .arg(cliStopSignalName())
                      .arg(percent)
                      .arg(outcome.rows > 0 ? "what had arrived was converted: " + outcome.amount()
-                                           : QStringLiteral("no data had arrived")));
+                                           : QStringLiteral("nothing was written")));
         return cliSignalExitStatus();
     }
     if (timedOut) {
@@ -529,6 +537,9 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
     QObject::connect(
         job.get(), &RetrievalJob::requestAccepted, job.get(), [&timer] { timer.connected(); },
         Qt::DirectConnection);
+    QObject::connect(
+        job.get(), &RetrievalJob::notice, job.get(),
+        [](const QString& text) { cliNote(COMMAND, text); }, Qt::DirectConnection);
     job->start();
     job->wait();
     timer.connected();

@@ -60,6 +60,9 @@ void installCliStopHandlers() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file grown past the size limit fails its write (EFBIG), which is reported with the
+    // file's name, instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void cliStopAsSignal(int sig) {

@@ -1,5 +1,6 @@
 #include "catalogue/ConnectAttempts.h"
 
+#include "isi/isi.h"
 #include "util/util.h"
 
 #include <cerrno>
@@ -21,5 +22,6 @@ bool connectWithAttempts(int maxAttempts, const std::function<bool()>& attempt,
 bool isiWorthRetrying(int error, const IacpAttributes& attributes) {
     if (error == ECANCELED)
         return false;
-    return error == EPIPE || uint32_t(iacpErrorLevel(error)) <= attributes.retryLevel;
+    return error == EPIPE || error == ISI_EREFUSED ||
+           uint32_t(iacpErrorLevel(error)) <= attributes.retryLevel;
 }

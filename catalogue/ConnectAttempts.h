@@ -21,7 +21,8 @@ bool connectWithAttempts(int maxAttempts, const std::function<bool()>& attempt,
 // True when an ISI connection or request that failed with error is worth another attempt: not
 // cancelled, and either a socket error of a level the attributes retry, or a link the server
 // broke after the handshake (EPIPE while the request was being sent), which is no different
-// from one it reset.
+// from one it reset, or a request the server refused with an alert (ISI_EREFUSED), which
+// counts as a failed attempt.
 bool isiWorthRetrying(int error, const IacpAttributes& attributes);
 
 #endif

@@ -1,5 +1,6 @@
 #include "catalogue/ConnectProblem.h"
 
+#include "isi/isi.h"
 #include "util/util.h"
 #include "xfer/xfer.h"
 
@@ -8,9 +9,14 @@
 ConnectProblem isiConnectProblem(int error) {
     if (error == NET_ENOHOST)
         return ConnectProblem::UnknownHost;
-    // An answer to the handshake without the IACP tag, or none before the server closed.
-    if (error == EPROTOTYPE || error == ECONNRESET)
+    // An answer to the handshake without the IACP tag; a link closed without an answer says
+    // nothing of the server's protocol.
+    if (error == EPROTOTYPE)
         return ConnectProblem::OtherProtocol;
+    if (error == ECONNRESET || error == EPIPE)
+        return ConnectProblem::Closed;
+    if (error == ISI_EREFUSED)
+        return ConnectProblem::Refused;
     if (error == EMSGSIZE)
         return ConnectProblem::OversizedEntry;
     return ConnectProblem::NoAnswer;
@@ -26,7 +32,8 @@ ConnectProblem xferConnectProblem(int code) {
     case XFER_ETIMEDOUT:
         return ConnectProblem::NoAnswer;
     case XFER_ECONNECT: // closed without an answer to the request
-    case XFER_EINVAL:   // an answer that is no XFER message
+        return ConnectProblem::Closed;
+    case XFER_EINVAL: // an answer that is no XFER message
     case XFER_ETOOBIG:
         return ConnectProblem::OtherProtocol;
     default:

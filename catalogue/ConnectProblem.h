@@ -7,9 +7,10 @@ enum class ConnectProblem {
     NoAnswer,       // refused, unreachable or silent until the attempts ran out
     UnknownHost,    // the host name cannot be resolved
     UnknownStreams, // the server has none of the channels asked for
-    OtherProtocol,  // the answer was not in the client's protocol (or the server closed
-                    // without one): the server may speak the other protocol
-    Refused,        // the server turned the request down (busy, unauthorized ...)
+    OtherProtocol,  // the answer was not in the client's protocol: the server may speak the
+                    // other protocol
+    Closed,         // the server closed the link without an answer (no sign of its protocol)
+    Refused,        // the server turned the request down (busy, unauthorized, an alert ...)
     OversizedEntry, // the server sent a list entry larger than any entry can be
 };
 

@@ -21,6 +21,7 @@
 #include "util/util.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -484,10 +485,20 @@ IsiConnection* isiOpenConnection(const char* host, const IsiConnectionParams* pa
 // Closes the IACP handle (if any) and releases the connection. Null is ignored. Returns null.
 IsiConnection* isiCloseConnection(IsiConnection* conn);
 
+// errno of a request the server answered with an alert in place of the acknowledgment (a
+// refusal: server fault, access or request denied ...); isiLastRefusal names the alert.
+#define ISI_EREFUSED EREMOTEIO
+
+// The alert code of the last request refused on the calling thread (by isiInitiateDataRequest
+// or the reconnect of isiReadGenericTS), IACP_ALERT_NONE when none was.
+uint32_t isiLastRefusal();
+
 // Opens a connection and sends req (null: isiAllocDefaultRequest, released here), keeping the
-// acknowledged form; an acknowledgment ended by an alert accepted nothing, so the request is
-// kept as sent for the reconnect of the first read. req stays the caller's. Null with errno
-// when the open or the send failed (logged at level 6).
+// acknowledged form; an acknowledgment ended by "request complete" accepted nothing, so the
+// request is kept as sent for the reconnect of the first read. req stays the caller's. Null
+// with errno when the open or the send failed (logged at level 6), and with ISI_EREFUSED when
+// the server answered with any other alert in place of the acknowledgment: the link is closed
+// at once (logged at level 6 with the alert's code and text; isiLastRefusal gives the code).
 IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParams* params,
                                       const ISI_DATA_REQUEST* req);
 
@@ -501,8 +512,10 @@ IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParam
 // request. Returns the packet with *status ISI_READ_PACKET; it belongs to the connection and
 // stays valid until the next call. Null with ISI_READ_COMPLETE when the server reported the
 // request complete, or the connection is lost after every window was delivered; null with
-// ISI_READ_ERROR when reconnecting failed or was cancelled, or a packet was malformed or could
-// not be normalised (EBADMSG, ENOTSUP ...; the connection stays up), or conn is null (EINVAL).
+// ISI_READ_ERROR when reconnecting failed or was cancelled, the server refused the resent
+// request with an alert (ISI_EREFUSED, the link closed at once: see isiInitiateDataRequest), or
+// a packet was malformed or could not be normalised (EBADMSG, ENOTSUP ...; the connection stays
+// up), or conn is null (EINVAL).
 // Null with EINVAL when status is null.
 IsiGenericTs* isiReadGenericTS(IsiConnection* conn, int* status);
 

@@ -32,6 +32,11 @@ bool cancelled(const IsiConnection* conn);
 // Closes the connection's IACP handle (it is then disconnected).
 void disconnect(IsiConnection* conn);
 
+// After an acknowledgment ended by the alert `code` (not "request complete"): logs the refusal
+// at level 6 with fid, notes it for isiLastRefusal, closes the link at once (a server that keeps
+// it open would otherwise be waited for until the time-out) and sets errno ISI_EREFUSED.
+void refused(IsiConnection* conn, const char* fid, uint32_t code);
+
 // True when the two names are the same stream: equal station and channel, and equal
 // locations, where an empty location and one of blanks both mean "no location code".
 bool sameStream(const IsiStreamName* a, const IsiStreamName* b);

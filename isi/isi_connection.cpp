@@ -91,11 +91,17 @@ IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParam
     int status = 0;
     bool sent = req != nullptr && isiSendDataRequest(conn, req, &status);
     int err = errno;
-    // An acknowledgment cut short by an alert (the server then closes) accepted nothing: keep
-    // the request as sent, so that the reconnect of the first read asks for all of it.
-    if (sent && status != 0)
+    // "Request complete" in place of the acknowledgment accepted nothing: keep the request as
+    // sent, so that the reconnect of the first read asks for all of it. Any other alert refuses
+    // the request: asking again on this link would only wait for the time-out.
+    if (sent && status == IACP_ALERT_REQUEST_COMPLETE)
         isi::adoptRequest(conn, req);
     isiFreeDataRequest(built);
+    if (sent && status != IACP_ALERT_NONE && status != IACP_ALERT_REQUEST_COMPLETE) {
+        isi::refused(conn, "isiInitiateDataRequest", uint32_t(status));
+        isiCloseConnection(conn);
+        return isi::failWith(ISI_EREFUSED, static_cast<IsiConnection*>(nullptr));
+    }
     if (sent)
         return conn;
     logioMsg(conn->logger, LOG_INFO, "%s: isiSendDataRequest: %s", "isiInitiateDataRequest",
@@ -106,6 +112,22 @@ IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParam
 
 void isi::disconnect(IsiConnection* conn) {
     conn->iacp = iacpClose(conn->iacp);
+}
+
+namespace {
+thread_local uint32_t lastRefusal = IACP_ALERT_NONE;
+}
+
+uint32_t isiLastRefusal() {
+    return lastRefusal;
+}
+
+void isi::refused(IsiConnection* conn, const char* fid, uint32_t code) {
+    logioMsg(conn->logger, LOG_INFO, "%s: %s: request refused: alert %lu (%s)", fid,
+             iacpPeerIdent(conn->iacp), static_cast<unsigned long>(code), iacpAlertString(code));
+    lastRefusal = code;
+    isi::disconnect(conn);
+    errno = ISI_EREFUSED;
 }
 
 bool isi::cancelled(const IsiConnection* conn) {

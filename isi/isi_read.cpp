@@ -24,9 +24,13 @@ bool reopen(IsiConnection* conn, const ISI_DATA_REQUEST* resend) {
         if (isiSendDataRequest(conn, resend, &status)) {
             // An acknowledgment cut short by an alert is no acknowledgment of the entries:
             // keep asking for all that was resent.
-            if (status != 0)
+            if (status != IACP_ALERT_NONE)
                 isi::adoptRequest(conn, resend);
-            return true;
+            if (status == IACP_ALERT_NONE || status == IACP_ALERT_REQUEST_COMPLETE)
+                return true;
+            // A refusal ends this read: the caller decides whether to ask again.
+            isi::refused(conn, "isiReadGenericTS", uint32_t(status));
+            return false;
         }
         int err = errno;
         logioMsg(conn->logger, LOG_INFO, "error sending request to %s: %s",

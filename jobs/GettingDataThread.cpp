@@ -40,17 +40,26 @@ IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
     IsiConnection* conn = nullptr;
     int failure = 0;
     int made = 0;
+    int refusals = 0;
     // Without a bound iacpOpen retries a refusing server by itself; a link broken after the
-    // handshake is retried here, without end as well.
+    // handshake is retried here, without end as well. A server that answers with an alert is
+    // asked again only refusalAttempts times then.
     connectWithAttempts(
         attempts > 0 ? attempts : INT_MAX,
         [&] {
             ++made;
             conn = isiInitiateDataRequest(host.constData(), &params, request);
             failure = errno;
+            if (conn == nullptr && failure == ISI_EREFUSED) {
+                ++refusals;
+                sendWarning(noteRefusal(isiLastRefusal()));
+            }
             return conn != nullptr;
         },
-        [&] { return isiWorthRetrying(failure, params.attributes); },
+        [&] {
+            return isiWorthRetrying(failure, params.attributes) &&
+                   (attempts > 0 || refusals == 0 || refusals < m_settings.refusalAttempts);
+        },
         [&](int) { return static_cast<unsigned long>(params.attributes.retryDelay); }, m_stop,
         params.attributes.sleeper);
     // Without a bound iacpOpen's own attempts are not seen here.
@@ -61,7 +70,10 @@ IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
 }
 
 void GettingDataThread::noteConnectFailure(int error) {
-    setErrorDetail(QString::fromLocal8Bit(utilErrorText(error)));
+    const uint32_t alert = isiLastRefusal();
+    setErrorDetail(error == ISI_EREFUSED
+                       ? QStringLiteral("alert %1 (%2)").arg(alert).arg(iacpAlertString(alert))
+                       : QString::fromLocal8Bit(utilErrorText(error)));
     setConnectProblem(isiConnectProblem(error));
 }
 
@@ -78,6 +90,8 @@ GettingDataThread::Transfer GettingDataThread::transfer(IsiConnection* conn, Tem
     IsiGenericTs* ts = isiReadGenericTS(conn, &status);
     while (status != ISI_READ_COMPLETE && !stopped()) {
         if (status == ISI_READ_ERROR) {
+            if (errno == ISI_EREFUSED)
+                sendWarning(noteRefusal(isiLastRefusal()));
             const TransferQuestion::Answer answer = ask(++failures);
             if (answer == TransferQuestion::Abort)
                 return Transfer::Aborted;
@@ -86,7 +100,8 @@ GettingDataThread::Transfer GettingDataThread::transfer(IsiConnection* conn, Tem
         } else {
             failures = 0;
             if (writeTempRecord(temp.file(), ts) < 0) {
-                sendError(m_texts.tempWrite);
+                temp.noteError(errno);
+                sendLocalError(m_texts.tempWrite, temp.error());
                 return Transfer::Incomplete;
             }
             const IsiStreamName& name = ts->hdr.name;
@@ -99,10 +114,8 @@ GettingDataThread::Transfer GettingDataThread::transfer(IsiConnection* conn, Tem
 
 void GettingDataThread::run() {
     TempPacketFile temp;
-    if (!temp.create(dataFolder())) {
-        setErrorDetail(temp.error());
-        return sendError(m_texts.tempCreate);
-    }
+    if (!checkOutput() || !createTemp(temp))
+        return;
     netStartup();
     const std::vector<IsiStreamName> streams = createStreamWriters();
     ISI_DATA_REQUEST* request = isiAllocStreamDataRequest(m_request.timeBeg, m_request.timeEnd,
@@ -119,7 +132,10 @@ void GettingDataThread::run() {
             setIncomplete();
             return sendError(m_texts.noData, Ending::NoData);
         }
-        return sendError(m_texts.initiateRequest, Ending::ConnectFailed);
+        return sendError(refusal().isEmpty()
+                             ? m_texts.initiateRequest
+                             : m_texts.initiateRequest + QStringLiteral(": ") + refusal(),
+                         Ending::ConnectFailed);
     }
     emit requestAccepted();
     const Transfer result = transfer(conn, temp);
@@ -129,9 +145,10 @@ void GettingDataThread::run() {
         return setEnding(Ending::Aborted);
     if (result == Transfer::Incomplete)
         setIncomplete();
-    const QString readError = m_texts.tempRead.arg(temp.path());
-    if (!temp.rewindForReading())
-        return sendError(readError);
-    IsiRunReader reader(temp.file(), readError);
-    convert(reader, false);
+    convertTemp(
+        temp,
+        [](FILE* file, const QString& readError) {
+            return std::make_unique<IsiRunReader>(file, readError);
+        },
+        false);
 }

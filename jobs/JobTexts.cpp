@@ -10,6 +10,7 @@ JobTexts english() {
     t.tempCreate = QStringLiteral("Temporary file creation error");
     t.allocRequest = QStringLiteral("Alloc Simple Data Request error");
     t.initiateRequest = QStringLiteral("Initiate Data Request error");
+    t.refused = QStringLiteral("The server refused the request: alert %1 (%2)");
     t.question = QStringList{QStringLiteral("NRTS server i/o error"), QStringLiteral("Press:"),
                              QStringLiteral("'Ignore' to convert received packets"),
                              QStringLiteral("'Retry' to request the rest of data"),
@@ -18,11 +19,16 @@ JobTexts english() {
                      .join(QLatin1Char('\n'));
     t.tempWrite = QStringLiteral("Temporary file write error");
     t.tempRead = QStringLiteral("Temporary file read error: %1");
-    t.wfdiscRemove = QStringLiteral("Cannot remove the old wfdisc file %1");
     t.wfdiscWrite = QStringLiteral("Wfdisc write error");
     t.dataWrite = QStringLiteral("Data file write error");
     t.badTime = QStringLiteral("A packet of %1 was skipped: its time %2 is no valid data time");
     t.noData = QStringLiteral("No data available");
+    t.tableIsFolder = QStringLiteral("%1 is a folder, not a wfdisc table");
+    t.lockWait = QStringLiteral("Waiting: another retrieval is writing into %1");
+    t.lockStopped = QStringLiteral("Stopped while waiting for %1: nothing was written");
+    t.folderError = QStringLiteral("Cannot write into the output folder");
+    t.oldKept = QStringLiteral("The old table %1 was kept as it was");
+    t.leftover = QStringLiteral("Removed %1, left by process %2, which no longer runs");
     return t;
 }
 
@@ -32,6 +38,7 @@ JobTexts russian() {
     t.tempCreate = QString::fromUtf8("Не удалось создать временный файл");
     t.allocRequest = QString::fromUtf8("Ошибка при выполнении isiAllocSimpleDataRequest");
     t.initiateRequest = QString::fromUtf8("Ошибка при выполнении isiInitiateDataRequest");
+    t.refused = QString::fromUtf8("Сервер отклонил запрос: сигнал %1 (%2)");
     t.question =
         QStringList{
             QString::fromUtf8("Ошибка при обмене данных с NRTS-сервером"),
@@ -44,12 +51,18 @@ JobTexts russian() {
             .join(QLatin1Char('\n'));
     t.tempWrite = QString::fromUtf8("Ошибка при записи во временный файл");
     t.tempRead = QString::fromUtf8("Ошибка при чтении временного файла: %1");
-    t.wfdiscRemove = QString::fromUtf8("Не удалось удалить прежний файл wfdisc %1");
     t.wfdiscWrite = QString::fromUtf8("Ошибка при записи wfdisc");
     t.dataWrite = QString::fromUtf8("Ошибка при записи файла данных");
     t.badTime =
         QString::fromUtf8("Пакет %1 пропущен: его время %2 не является допустимым временем данных");
     t.noData = QString::fromUtf8("Нет данных за период");
+    t.tableIsFolder = QString::fromUtf8("%1 — это папка, а не таблица wfdisc");
+    t.lockWait = QString::fromUtf8("Ожидание: в папку %1 пишет другая загрузка");
+    t.lockStopped = QString::fromUtf8("Остановлено во время ожидания папки %1: ничего не записано");
+    t.folderError = QString::fromUtf8("Нельзя записывать в папку вывода");
+    t.oldKept = QString::fromUtf8("Прежняя таблица %1 оставлена без изменений");
+    t.leftover = QString::fromUtf8("Удалён файл %1, оставленный процессом %2, который больше не "
+                                   "работает");
     return t;
 }
 

@@ -10,14 +10,21 @@ struct JobTexts {
     QString tempCreate;
     QString allocRequest;
     QString initiateRequest;
+    QString refused;  // %1: the alert's code, %2: its text
     QString question; // five lines joined by line breaks
     QString tempWrite;
-    QString tempRead;     // %1: the temporary file
-    QString wfdiscRemove; // %1: the wfdisc table
+    QString tempRead; // %1: the temporary file
     QString wfdiscWrite;
     QString dataWrite;
     QString badTime; // %1: the stream, %2: the time of its first sample
     QString noData;
+    // The output folder (%1: the folder, %2: a process id, detail texts "<path>: <reason>").
+    QString tableIsFolder; // %1: the table
+    QString lockWait;
+    QString lockStopped;
+    QString folderError;
+    QString oldKept;  // %1: the table
+    QString leftover; // %1: the file, %2: the process id
 
     // English for lang 0, Russian for any other value.
     static JobTexts forLanguage(int lang);

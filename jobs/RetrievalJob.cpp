@@ -3,14 +3,19 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/PrintableCode.h"
+#include "iacp/iacp.h"
+#include "jobs/OutputFolder.h"
 #include "jobs/SampleRun.h"
 #include "jobs/SegmentWriter.h"
+#include "jobs/TableReplacement.h"
+#include "jobs/TempPacketFile.h"
 #include "jobs/WfdiscWriters.h"
 #include "output/CWfdisc.h"
 #include "output/DataFileName.h"
 #include "util/util.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -106,6 +111,11 @@ void RetrievalJob::sendError(const QString& text, Ending ending) {
     sendMessage(text, 0, 2);
 }
 
+const QString& RetrievalJob::noteRefusal(uint32_t code) {
+    m_refusal = m_texts.refused.arg(code).arg(QString::fromLatin1(iacpAlertString(code)));
+    return m_refusal;
+}
+
 QString RetrievalJob::badTimeText(const SampleRun& run) const {
     const QString chan = QString::fromLatin1(run.chan);
     return m_texts.badTime.arg(
@@ -121,35 +131,123 @@ QString RetrievalJob::dataFolder() const {
     return m_request.wfdDir.isEmpty() ? QStringLiteral(".") : m_request.wfdDir;
 }
 
+bool RetrievalJob::createTemp(TempPacketFile& temp) {
+    if (temp.create(dataFolder()))
+        return true;
+    setErrorDetail(temp.error());
+    setLocalFailure();
+    sendError(m_texts.tempCreate);
+    return false;
+}
+
+void RetrievalJob::convertTemp(
+    TempPacketFile& temp,
+    const std::function<std::unique_ptr<SampleRunReader>(FILE*, QString)>& makeReader,
+    bool ignoreCase) {
+    if (!temp.rewindForReading()) {
+        // What was written could not even be flushed: the disk is full, or the file is gone.
+        if (QFileInfo(m_request.outputFile).isFile())
+            sendNotice(m_texts.oldKept.arg(m_request.outputFile));
+        if (!m_localFailure)
+            sendLocalError(m_texts.tempWrite, temp.error());
+        return;
+    }
+    const std::unique_ptr<SampleRunReader> reader =
+        makeReader(temp.file(), m_texts.tempRead.arg(temp.path()));
+    convert(*reader, ignoreCase);
+}
+
+void RetrievalJob::sendNotice(const QString& text) {
+    emit notice(text);
+    sendMessage(text, -1, 1);
+}
+
+void RetrievalJob::sendLocalError(const QString& text, const QString& detail) {
+    m_localFailure = true;
+    sendError(text + QStringLiteral(": ") + detail);
+}
+
+bool RetrievalJob::checkOutput() {
+    if (!QFileInfo(m_request.outputFile).isDir())
+        return true;
+    m_localFailure = true;
+    sendError(m_texts.tableIsFolder.arg(m_request.outputFile));
+    return false;
+}
+
+QString RetrievalJob::writeFailure() const {
+    for (const CWfdisc* writer : m_writers) {
+        if (!writer->lastError().isEmpty())
+            return writer->lastError();
+    }
+    return QString();
+}
+
 void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
     if (m_consumer != nullptr)
         return consumeRuns(reader);
-    // Rows appended to an old table would mix two retrievals.
-    if (QFile::exists(m_request.outputFile) && !QFile::remove(m_request.outputFile))
-        return sendError(m_texts.wfdiscRemove.arg(m_request.outputFile));
-    SegmentWriter segments(m_writers, m_request.outputFile, outputOrder(), ignoreCase);
+    const OutputFolder folder(dataFolder());
+    FolderLock lock;
     QString error;
-    while (const SampleRun* run = reader.next(&error)) {
+    const FolderLock::Result locked = lock.acquire(
+        folder.lockPath(), m_stop, [&] { sendNotice(m_texts.lockWait.arg(folder.path())); },
+        &error);
+    if (locked == FolderLock::Stopped)
+        return sendError(m_texts.lockStopped.arg(folder.path()));
+    if (locked == FolderLock::Failed)
+        return sendLocalError(m_texts.folderError, error);
+    if (m_settings.onFolderLocked)
+        m_settings.onFolderLocked();
+    for (const OutputFolder::Leftover& left : folder.removeLeftovers())
+        sendNotice(m_texts.leftover.arg(left.path).arg(left.pid));
+    convertLocked(reader, ignoreCase, folder);
+}
+
+void RetrievalJob::convertLocked(SampleRunReader& reader, bool ignoreCase,
+                                 const OutputFolder& folder) {
+    TableReplacement table(folder, m_request.outputFile);
+    QString error;
+    if (!table.prepare(m_writers, &error))
+        return sendLocalError(m_texts.wfdiscWrite, error);
+    SegmentWriter segments(m_writers, table.stagedTable(), outputOrder(), ignoreCase);
+    QString readError;
+    QString writeError; // the message of a row or samples that could not be written
+    while (const SampleRun* run = reader.next(&readError)) {
         const SegmentWriter::Result r = segments.add(*run);
         if (r == SegmentWriter::BadTime) {
             // One packet whose times cannot be stored is a gap, never the end of the others.
             sendMessage(badTimeText(*run), 0, 2);
         } else if (r == SegmentWriter::RowError || r == SegmentWriter::DataError) {
-            error = r == SegmentWriter::RowError ? m_texts.wfdiscWrite : m_texts.dataWrite;
+            writeError = r == SegmentWriter::RowError ? m_texts.wfdiscWrite : m_texts.dataWrite;
             break;
         }
     }
     int rows = 0;
     const SegmentWriter::Result finished = segments.finish(&rows);
-    // What was stored before a failure keeps its rows; the failure is still the last word.
-    if (!error.isEmpty())
-        return sendError(error);
-    if (finished == SegmentWriter::DataError)
-        return sendError(m_texts.dataWrite);
-    if (finished != SegmentWriter::Ok)
-        return sendError(m_texts.wfdiscWrite);
-    if (rows > 0)
-        sendDone();
-    else
-        sendError(m_texts.noData, m_ending == Ending::Failed ? Ending::Failed : Ending::NoData);
+    if (writeError.isEmpty() && finished == SegmentWriter::DataError)
+        writeError = m_texts.dataWrite;
+    else if (writeError.isEmpty() && finished != SegmentWriter::Ok)
+        writeError = m_texts.wfdiscWrite;
+    // A table is put in place whole or not at all: nothing of a run that could not write
+    // everything (or converted nothing) is kept, and an old table stays as it was.
+    if (!writeError.isEmpty() || rows == 0 || !table.commit(m_writers, &error)) {
+        table.discard(m_writers);
+        // Before the failure, which stays the last word (the dialog shows the last message).
+        if (table.replacing())
+            sendNotice(m_texts.oldKept.arg(m_request.outputFile));
+        if (!writeError.isEmpty())
+            sendLocalError(writeError, writeFailure());
+        else if (rows > 0)
+            sendLocalError(m_texts.wfdiscWrite, error);
+        else if (!readError.isEmpty())
+            sendError(readError);
+        else
+            sendError(m_texts.noData, m_ending == Ending::Failed ? Ending::Failed : Ending::NoData);
+        return;
+    }
+    // What was read before the temporary file failed is kept; the failure is still the last
+    // word.
+    if (!readError.isEmpty())
+        return sendError(readError);
+    sendDone();
 }

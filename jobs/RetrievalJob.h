@@ -13,14 +13,18 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 class CNRTSCHANINFO;
 class CNRTSSTAINFO;
 class CWfdisc;
+class OutputFolder;
 class RunConsumer;
 class SampleRun;
 class SampleRunReader;
+class TempPacketFile;
 class TransferQuestion;
 
 // What the two retrieval jobs share: the catalogue copy and the stop flag they work with, the
@@ -70,6 +74,10 @@ public:
     // answered with Ignore, a link that could not be repaired after data came); what had
     // arrived was converted all the same. Gaps the server's own data has do not count.
     bool incomplete() const { return m_incomplete; }
+    // True when the job ended because a local file could not be written (the folder, the
+    // temporary file, a data file or the table): its message names the path and the system's
+    // reason, and no table was put in place (an old one was kept as it was).
+    bool localFailure() const { return m_localFailure; }
     // The reason behind the last error message, for front ends that show it: the temporary
     // file's path and the system's reason it could not be made, or the client's text for a
     // failed connection. Empty otherwise.
@@ -77,6 +85,9 @@ public:
     // The connection attempts made before the transfer began (0 when the protocol client
     // counted them itself, without a bound).
     int connectAttempts() const { return m_connectAttempts; }
+    // The server's last refusal of the request ("The server refused the request: alert 8
+    // (client request refused)"), empty when it refused none.
+    const QString& refusal() const { return m_refusal; }
     const RetrievalRequest& request() const { return m_request; }
     // Hands the writers of the last run (one per selected channel, in catalogue order) to the
     // caller, who then owns them. Only after the thread has finished.
@@ -90,6 +101,10 @@ signals:
     void packetArrived(QString stream, double lastSampleTime, int samples, int percent);
     // The server has accepted the request: the connection phase is over.
     void requestAccepted();
+    // Something the operator should read that is neither progress nor an error (a wait for the
+    // output folder, leftovers removed, an old table kept); also sent as a type_ 1 message
+    // with percent -1.
+    void notice(QString text);
 
 protected:
     bool stopped() const { return m_stop->load() != 0; }
@@ -107,9 +122,30 @@ protected:
     void sendDone();
     // Sends an error message; ending is Failed unless given otherwise.
     void sendError(const QString& text, Ending ending = Ending::Failed);
+    // Sends an error message that does not end the job (ending unchanged).
+    void sendWarning(const QString& text) { sendMessage(text, 0, 2); }
+    void sendNotice(const QString& text);
+    // Ends with the failure to write a local file: text followed by ": " and detail.
+    void sendLocalError(const QString& text, const QString& detail);
+    // The checks of the output that need no server (the table is not a folder); false after
+    // the error was sent.
+    bool checkOutput();
+    // Notes the server's refusal of the request with the alert code (refusal()) and returns its
+    // text.
+    const QString& noteRefusal(uint32_t code);
     void setEnding(Ending ending) { m_ending = ending; }
     void setConnectProblem(ConnectProblem problem) { m_connectProblem = problem; }
     void setIncomplete() { m_incomplete = true; }
+    void setLocalFailure() { m_localFailure = true; }
+    // Makes the temporary file in the data folder; false after "Temporary file creation error"
+    // was sent (errorDetail: the path and the reason).
+    bool createTemp(TempPacketFile& temp);
+    // Converts what the temporary file holds (reader made by makeReader on its rewound file),
+    // or ends with the write failure that left it unreadable.
+    void
+    convertTemp(TempPacketFile& temp,
+                const std::function<std::unique_ptr<SampleRunReader>(FILE*, QString)>& makeReader,
+                bool ignoreCase);
     void setErrorDetail(const QString& detail) { m_errorDetail = detail; }
     void setConnectAttempts(int attempts) { m_connectAttempts = attempts; }
 
@@ -118,8 +154,9 @@ protected:
     void createWriters(
         const std::function<void(const CNRTSSTAINFO&, const CNRTSCHANINFO&, CWfdisc&)>& visit);
 
-    // Converts the runs of a temporary file into rows and data files (deleting the output file
-    // first) and ends with "Done" or "No data available", or with the error that stopped it.
+    // Converts the runs of a temporary file into rows and data files with the output folder
+    // locked (TableReplacement: the table is put in place only when everything was written)
+    // and ends with "Done" or "No data available", or with the error that stopped it.
     // ignoreCase: station and channel names are matched to the writers ignoring letter case.
     void convert(SampleRunReader& reader, bool ignoreCase);
 
@@ -146,12 +183,18 @@ private:
     QString progressTime(double t) const;
     // The message for a run whose times cannot be stored: its stream and first sample time.
     QString badTimeText(const SampleRun& run) const;
+    // Converts with the folder locked; see convert.
+    void convertLocked(SampleRunReader& reader, bool ignoreCase, const OutputFolder& folder);
+    // "<path>: <reason>" of the first writer whose data or row could not be written.
+    QString writeFailure() const;
 
     Ending m_ending = Ending::None;
     ConnectProblem m_connectProblem = ConnectProblem::None;
     bool m_incomplete = false;
+    bool m_localFailure = false;
     QString m_errorDetail;
     int m_connectAttempts = 0;
+    QString m_refusal;
     QList<CWfdisc*> m_writers; // owned
     RunConsumer* m_consumer = nullptr;
     PacketProgress m_progress;

@@ -21,7 +21,7 @@ bool TempPacketFile::create(const QString& dir) {
     // fopen creates the file with permissions 0666 (less the umask).
     m_file = std::fopen(QFile::encodeName(m_path).constData(), "w+b");
     if (m_file == nullptr) {
-        m_error = m_path + QStringLiteral(": ") + QString::fromLocal8Bit(utilErrorText(errno));
+        noteError(errno);
         remove();
         return false;
     }
@@ -33,7 +33,14 @@ bool TempPacketFile::create(const QString& dir) {
 }
 
 bool TempPacketFile::rewindForReading() {
-    return m_file != nullptr && std::fflush(m_file) == 0 && std::fseek(m_file, 0, SEEK_SET) == 0;
+    if (m_file != nullptr && std::fflush(m_file) == 0 && std::fseek(m_file, 0, SEEK_SET) == 0)
+        return true;
+    noteError(m_file != nullptr ? errno : EBADF);
+    return false;
+}
+
+void TempPacketFile::noteError(int error) {
+    m_error = m_path + QStringLiteral(": ") + QString::fromLocal8Bit(utilErrorText(error));
 }
 
 void TempPacketFile::remove() {

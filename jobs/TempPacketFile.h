@@ -22,11 +22,14 @@ public:
     bool create(const QString& dir);
     // The open file, or null.
     FILE* file() const { return m_file; }
-    // Flushes what was written and moves to the start for reading back. False on failure.
+    // Flushes what was written and moves to the start for reading back. False on failure (a
+    // write that failed only now, as on a full disk: see error()).
     bool rewindForReading();
     const QString& path() const { return m_path; }
-    // After a failed create: "<path>: <the system's reason>".
+    // After a failed create or rewindForReading, or with errno after a failed write:
+    // "<path>: <the system's reason>".
     const QString& error() const { return m_error; }
+    void noteError(int error);
 
     // Bytes of packets gathered before they are written to the file.
     static constexpr size_t kBufferSize = 64 * 1024;

@@ -120,7 +120,8 @@ void get_data_thread_xfer::receive(int sd, TempPacketFile& temp, QString* ioErro
         if (r == 0) {
             ++delivered;
             if (!keep(temp)) {
-                sendError(m_texts.tempWrite);
+                temp.noteError(errno);
+                sendLocalError(m_texts.tempWrite, temp.error());
                 break;
             }
             continue;
@@ -181,6 +182,10 @@ void get_data_thread_xfer::run() {
                             [beg](const CNRTSSTAINFO&, const CNRTSCHANINFO&) { return beg; });
     createWriters(
         [](const CNRTSSTAINFO&, const CNRTSCHANINFO&, CWfdisc& writer) { writer.time = 0.0; });
+    // The checks that need no server come before connecting.
+    TempPacketFile temp;
+    if (!checkOutput() || !createTemp(temp))
+        return;
     netStartup();
     const int sd = connectServer();
     if (sd < 0) {
@@ -195,22 +200,15 @@ void get_data_thread_xfer::run() {
                          Ending::ConnectFailed);
     }
     emit requestAccepted();
-    TempPacketFile temp;
-    if (!temp.create(dataFolder())) {
-        netCloseSocket(sd);
-        setErrorDetail(temp.error());
-        return sendError(m_texts.tempCreate);
-    }
     QString ioError;
     receive(sd, temp, &ioError);
     logUnwanted();
-    const QString readError = m_texts.tempRead.arg(temp.path());
-    if (temp.rewindForReading()) {
-        XferRunReader reader(temp.file(), *m_config, readError);
-        convert(reader, true);
-    } else {
-        sendError(readError);
-    }
+    convertTemp(
+        temp,
+        [this](FILE* file, const QString& readError) {
+            return std::make_unique<XferRunReader>(file, *m_config, readError);
+        },
+        true);
     // What arrived before the failure is kept; the failure is still the last word.
     if (!ioError.isEmpty())
         sendError(QString::fromLatin1(XFER_IO_ERROR) + ioError);

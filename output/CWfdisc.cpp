@@ -9,6 +9,7 @@
 
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -83,11 +84,17 @@ bool CWfdisc::flushData() {
         return true;
     const qint64 at = m_data.pos();
     const auto size = qint64(m_pending.size());
+    errno = 0;
     const bool written =
         m_data.write(reinterpret_cast<const char*>(m_pending.data()), size) == size;
+    const int error = errno;
     m_pending.clear();
-    if (!written)
+    if (!written) {
+        // The system's reason: QFile's own text is not always set for a failed write.
+        noteError(m_data.fileName(),
+                  error != 0 ? QString::fromLocal8Bit(utilErrorText(error)) : m_data.errorString());
         voidSegment(at);
+    }
     return written;
 }
 
@@ -132,19 +139,47 @@ bool CWfdisc::formatRow(QByteArray* line) const {
     return ok;
 }
 
-bool CWfdisc::appendRow(const QString& path) const {
+void CWfdisc::noteError(const QString& path, const QString& reason) {
+    m_lastError = path + QStringLiteral(": ") + reason;
+}
+
+bool CWfdisc::appendRow(const QString& path) {
     QByteArray line;
     if (!formatRow(&line))
         return false;
     QFile table(path);
-    if (!table.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!table.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        noteError(path, table.errorString());
         return false;
+    }
     const qint64 before = table.size();
     if (table.write(line) != line.size() || !table.flush()) {
+        noteError(path, table.errorString());
         table.resize(before); // no half line for the next row to run into
         return false;
     }
     return true;
+}
+
+void CWfdisc::setStagingFile(const QString& name) {
+    m_staging = name;
+    QFile::remove(dataPath());
+}
+
+void CWfdisc::rollBack() {
+    m_pending.clear();
+    m_data.close();
+    m_rowsWritten = 0;
+    m_samplesWritten = 0;
+    time = kNullTime;
+    endtime = kNullTime;
+    if (m_sizeAtOpen == -2)
+        return;
+    if (m_sizeAtOpen == -1 || !m_staging.isEmpty())
+        QFile::remove(dataPath());
+    else
+        QFile::resize(dataPath(), m_sizeAtOpen);
+    m_sizeAtOpen = -2;
 }
 
 void CWfdisc::discardSegment() {
@@ -175,7 +210,7 @@ int CWfdisc::writeRow(const QString& path) {
 }
 
 QString CWfdisc::dataPath() const {
-    const QString name = QString::fromLatin1(dfile);
+    const QString name = m_staging.isEmpty() ? QString::fromLatin1(dfile) : m_staging;
     return m_directory.isEmpty() ? name : m_directory + QLatin1Char('/') + name;
 }
 
@@ -186,13 +221,20 @@ bool CWfdisc::openData() {
     if (!isSafeDataFileName(dfile))
         return false;
     m_data.setFileName(dataPath());
+    const bool existed = m_data.exists();
     // ReadWrite creates a missing file and, unlike WriteOnly, never truncates one.
-    if (!m_data.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!m_data.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        noteError(m_data.fileName(), m_data.errorString());
         return false;
-    if (!m_data.seek(m_data.size())) {
+    }
+    // A device has no end to go to (its writes say what is wrong with it).
+    if (!m_data.isSequential() && !m_data.seek(m_data.size())) {
+        noteError(m_data.fileName(), m_data.errorString());
         m_data.close();
         return false;
     }
+    if (m_sizeAtOpen == -2)
+        m_sizeAtOpen = existed ? m_data.size() : -1;
     return true;
 }
 

@@ -60,6 +60,20 @@ public:
     // Removes the samples of the segment being written (from foff on) from the data file and
     // sets nsamp to 0; the next samples go where the segment began.
     void discardSegment();
+    // Samples go to the file `name` in the directory instead of dfile (the row still names
+    // dfile): a data file written afresh, to be renamed over dfile once the table that names
+    // it is in place. Set before the first samples; the file is emptied first.
+    void setStagingFile(const QString& name);
+    const QString& stagingFile() const { return m_staging; }
+    // Takes back everything this writer put into its data file: the file is closed, removed
+    // when this writer made it (or it is the staging file), otherwise cut back to the size it
+    // had when the writer first opened it. The writer then counts no rows or samples, and its
+    // time and endtime are null.
+    void rollBack();
+    // "<path>: <the system's reason>" of the last data or table write that failed, empty when
+    // none did.
+    const QString& lastError() const { return m_lastError; }
+
     // Rows written by writeRow and the samples they hold, over the writer's whole life.
     int64_t rowsWritten() const { return m_rowsWritten; }
     int64_t samplesWritten() const { return m_samplesWritten; }
@@ -108,7 +122,8 @@ public:
 
 private:
     bool formatRow(QByteArray* line) const;
-    bool appendRow(const QString& path) const;
+    bool appendRow(const QString& path);
+    void noteError(const QString& path, const QString& reason);
     QString dataPath() const;
     bool openData();
     int writeSamples(const int32_t* samples, int64_t count, const QByteArray& form);
@@ -118,6 +133,9 @@ private:
     void voidSegment(qint64 flushedUpTo);
 
     QString m_directory;
+    QString m_staging;
+    QString m_lastError;
+    qint64 m_sizeAtOpen = -2; // -2: never opened, -1: made by this writer
     QFile m_data;
     std::vector<unsigned char> m_pending; // encoded samples that go after the file's last byte
     int64_t m_rowsWritten = 0;

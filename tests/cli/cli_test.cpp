@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <future>
 #include <memory>
@@ -230,6 +232,38 @@ TEST_P(CliProtocol, TheOtherProtocolsServerGetsAHint) {
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 
+TEST_F(Cli, AServerThatClosesWithoutAnAnswerGetsNoHintAtTheOtherProtocol) {
+    nrtssim::SimIsiOptions options;
+    options.faults.assign(3, {nrtssim::SimIsiFault::kCloseAfterHandshake});
+    startIsi(options);
+    const CliResult r = run(fetchArgs(false) + QStringList{"--connect-attempts", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("127.0.0.1:%1 closed the connection without an "
+                                              "answer (")
+                                   .arg(sim_.port())))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("--protocol")) << r.err.toStdString();
+}
+
+// A server that refuses every request with an alert: the attempts run out (the count of them
+// is the jobs' test), and the alert is named, with --verbose as the client logs it too.
+TEST_F(Cli, ARefusalByAlertEndsAfterTheAttemptsNamingIt) {
+    nrtssim::SimIsiOptions options;
+    options.faults.assign(5, {nrtssim::SimIsiFault::kRefuse, 0, 8});
+    startIsi(options);
+    const CliResult r = run(fetchArgs(false) + QStringList{"--verbose", "--connect-attempts", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("parvane-cli fetch: 127.0.0.1:%1 refused the "
+                                              "request: alert 8 (client request refused)\n")
+                                   .arg(sim_.port())))
+        << r.err.toStdString();
+    EXPECT_EQ(r.err.count("isiInitiateDataRequest: "), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(": request refused: alert 8 (client request refused)"));
+    EXPECT_EQ(sim_.isi()->faultedConnections().size(), 1u);
+    EXPECT_FALSE(r.err.contains("--protocol"));
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
 TEST_P(CliProtocol, AHostNameThatDoesNotResolveIsSaidAtOnce) {
     QStringList args = fetchArgs(GetParam(), kBegin, kEnd, 39136);
     args[args.indexOf("--host") + 1] = "parvane-no-such-host.invalid";
@@ -298,6 +332,45 @@ TEST_P(CliProtocol, AnExistingTableIsReplacedOnlyWithOverwrite) {
     r = run(fetchArgs(GetParam()) + QStringList{"--overwrite"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(tableRows(), 2) << "the table is replaced, not appended to";
+}
+
+// A local file that cannot be written: said with its path and the system's reason, never as
+// missing data; an old table is kept as it was and nothing of the failed run is left.
+TEST_P(CliProtocol, ALocalWriteFailureIsNamedAndTheOldTableKept) {
+    start(GetParam());
+    ASSERT_EQ(run(fetchArgs(GetParam())).status, 0);
+    QFile table(dir_.filePath("out.wfdisc"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QByteArray old = table.readAll();
+    table.close();
+    const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+    // The file size limit makes every data file write fail as a full disk would.
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.setChildProcessModifier([] {
+        rlimit limit{0, 0};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(PARVANE_CLI), fetchArgs(GetParam()) + QStringList{"--overwrite"});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2) << err.toStdString();
+    EXPECT_TRUE(err.contains(
+        QRegularExpression("parvane-cli fetch: (Data file|Wfdisc|Temporary file) write error: " +
+                           QRegularExpression::escape(dir_.path()) + "/\\S+: File too large\\n")))
+        << err.toStdString();
+    EXPECT_TRUE(
+        err.contains("The old table " + dir_.filePath("out.wfdisc") + " was kept as it was"))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains("no data in the window")) << err.toStdString();
+    EXPECT_FALSE(err.contains("No data available")) << err.toStdString();
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    EXPECT_EQ(table.readAll(), old);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), before);
+    EXPECT_EQ(checkedSamples(1609459230), 1802);
 }
 
 INSTANTIATE_TEST_SUITE_P(, CliProtocol, ::testing::Values(false, true),

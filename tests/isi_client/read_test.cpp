@@ -179,26 +179,56 @@ INSTANTIATE_TEST_SUITE_P(, IsiAlert,
 
 struct RefusalCase {
     const char* name;
-    std::vector<SimIsiFault> faults;
+    SimIsiFault::Kind kind; // kRefuse keeps the link open, kRefuseClose closes it
+    uint32_t code;
+    bool resend; // refused when the client asks again after a broken link
 };
 
 class IsiRefusal : public IsiRead, public ::testing::WithParamInterface<RefusalCase> {};
 
-// A server that answers a request with an alert has accepted none of it: the next connection
-// asks for the same again.
-TEST_P(IsiRefusal, RequestAnsweredByAnAlertIsAskedForAgain) {
-    shortenTimeOut(); // the refused connection ends in a time-out
+// A server that answers a request with an alert in place of the acknowledgment refuses it: the
+// client closes the link at once (never waiting for the time-out of a server that keeps it
+// open), fails with ISI_EREFUSED naming the alert, and asking again asks for the same again.
+TEST_P(IsiRefusal, IsAFailedAttemptAfterWhichTheSameIsAskedForAgain) {
+    const RefusalCase c = GetParam();
     SimIsiOptions options;
-    options.faults = GetParam().faults;
+    if (c.resend)
+        options.faults.push_back(simFault(SimIsiFault::kDropAfter, 3));
+    options.faults.push_back(simFault(c.kind, 0, c.code));
     startSim(options);
-    IsiConnection* conn = initiate(kMixed);
-    ASSERT_NE(conn, nullptr);
     SampleTally tally;
+    ISI_DATA_REQUEST* req = buildRequest(kMixed);
+    const IsiConnectionParams p = params();
+    IsiConnection* conn = isiInitiateDataRequest("127.0.0.1", &p, req);
+    const int err = errno;
+    isiFreeDataRequest(req);
+    if (c.resend) {
+        ASSERT_NE(conn, nullptr);
+        int status = ISI_READ_PACKET;
+        while (status == ISI_READ_PACKET) {
+            const IsiGenericTs* ts = isiReadGenericTS(conn, &status);
+            if (ts != nullptr)
+                tally.add(ts);
+        }
+        EXPECT_EQ(status, ISI_READ_ERROR);
+        EXPECT_EQ(errno, ISI_EREFUSED);
+    } else {
+        EXPECT_EQ(conn, nullptr);
+        EXPECT_EQ(err, ISI_EREFUSED);
+    }
+    EXPECT_EQ(isiLastRefusal(), c.code);
+    if (!c.resend)
+        conn = initiate(kMixed);
+    ASSERT_NE(conn, nullptr);
     EXPECT_EQ(readAll(conn, &tally), ISI_READ_COMPLETE);
     tally.expectExactlyOnce(kMixed);
     isiCloseConnection(conn);
+    EXPECT_EQ(log_.count("request refused: alert " + std::to_string(c.code) + " (" +
+                         iacpAlertString(c.code) + ")"),
+              1);
+    EXPECT_EQ(log_.count("timed out"), 0) << "the refused link was waited on";
     const std::vector<nrtssim::SimIsiRequest> requests = sim_->requests();
-    ASSERT_EQ(requests.size(), GetParam().faults.size() + 1);
+    ASSERT_EQ(requests.size(), options.faults.size() + 1);
     const nrtssim::SimIsiRequest& refused = requests[requests.size() - 2];
     const nrtssim::SimIsiRequest& again = requests.back();
     ASSERT_EQ(again.twind.size(), refused.twind.size());
@@ -211,8 +241,9 @@ TEST_P(IsiRefusal, RequestAnsweredByAnAlertIsAskedForAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     , IsiRefusal,
-    ::testing::Values(RefusalCase{"FirstRequest", {simFault(SimIsiFault::kRefuse, 0, 5)}},
-                      RefusalCase{"Resend",
-                                  {simFault(SimIsiFault::kDropAfter, 3),
-                                   simFault(SimIsiFault::kRefuse, 0, 5)}}),
+    ::testing::Values(RefusalCase{"ServerFault", SimIsiFault::kRefuse, 4, false},
+                      RefusalCase{"AccessDeniedAndClosed", SimIsiFault::kRefuseClose, 7, false},
+                      RefusalCase{"RequestDenied", SimIsiFault::kRefuse, 8, false},
+                      RefusalCase{"ResendDenied", SimIsiFault::kRefuse, 8, true},
+                      RefusalCase{"ResendFaultedAndClosed", SimIsiFault::kRefuseClose, 4, true}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });

@@ -81,8 +81,10 @@ std::vector<unsigned long> JobTest::delaysWaited() const {
     return waited;
 }
 
-RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& streams, double beg,
-                                  double end, int order, int port) {
+std::unique_ptr<RetrievalJob> JobTest::makeJob(Protocol protocol,
+                                               const std::vector<Stream>& streams, double beg,
+                                               double end, int order, int port,
+                                               const QString& table) {
     CNRTSINFO catalogue;
     for (const Stream& s : streams) {
         // A rate the data does not have: the rows must take the data's own.
@@ -93,7 +95,7 @@ RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& 
     request.timeBeg = beg;
     request.timeEnd = end;
     request.wfdDir = dataFolder_.isEmpty() ? dir_.path() : dataFolder_;
-    request.outputFile = dir_.filePath(QStringLiteral("out.wfdisc"));
+    request.outputFile = dir_.filePath(table);
     request.outputByteOrder = order;
     request.lang = language_;
     request.server.host = host_;
@@ -122,30 +124,41 @@ RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& 
             packetSamples_[stream] += samples;
         },
         Qt::DirectConnection);
-    QElapsedTimer timer;
-    timer.start();
-    job->start();
-    if (!job->wait(timeoutMs_)) {
+    return job;
+}
+
+RetrievalJob::Ending JobTest::finish(RetrievalJob& job) {
+    if (!job.wait(timeoutMs_)) {
         ADD_FAILURE() << "the job did not end within " << timeoutMs_ << " ms";
         stop_ = 1;
-        job->wait();
+        job.wait();
     }
-    elapsedMs_ = timer.elapsed();
-    incomplete_ = job->incomplete();
-    connectProblem_ = job->connectProblem();
-    errorDetail_ = job->errorDetail();
-    connectAttempts_ = job->connectAttempts();
-    const QList<CWfdisc*> writers = job->takeWriters();
+    incomplete_ = job.incomplete();
+    connectProblem_ = job.connectProblem();
+    errorDetail_ = job.errorDetail();
+    connectAttempts_ = job.connectAttempts();
+    const QList<CWfdisc*> writers = job.takeWriters();
     dataFileNames_.clear();
     for (const CWfdisc* writer : writers)
         dataFileNames_.push_back(writer->dfile);
     qDeleteAll(writers);
-    return job->ending();
+    return job.ending();
 }
 
-std::vector<WfdiscRow> JobTest::rows() const {
+RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& streams, double beg,
+                                  double end, int order, int port) {
+    std::unique_ptr<RetrievalJob> job = makeJob(protocol, streams, beg, end, order, port);
+    QElapsedTimer timer;
+    timer.start();
+    job->start();
+    const RetrievalJob::Ending ending = finish(*job);
+    elapsedMs_ = timer.elapsed();
+    return ending;
+}
+
+std::vector<WfdiscRow> JobTest::rows(const QString& name) const {
     std::vector<WfdiscRow> result;
-    QFile table(dir_.filePath(QStringLiteral("out.wfdisc")));
+    QFile table(dir_.filePath(name));
     if (!table.open(QIODevice::ReadOnly))
         return result;
     for (const QByteArray& raw : table.readAll().split('\n')) {
@@ -171,10 +184,16 @@ std::vector<WfdiscRow> JobTest::rows() const {
     return result;
 }
 
-std::map<std::string, std::map<int64_t, int>> JobTest::checkedSamples(int order) const {
+std::map<std::string, std::map<int64_t, int>>
+JobTest::checkedSamples(int order, const QStringList& tables, bool wholeFiles) const {
     std::map<std::string, std::map<int64_t, int>> counts;
     std::map<std::string, std::vector<std::pair<long, long>>> spans; // dfile -> byte spans
-    for (const WfdiscRow& row : rows()) {
+    std::vector<WfdiscRow> all;
+    for (const QString& table : tables) {
+        const std::vector<WfdiscRow> some = rows(table);
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    for (const WfdiscRow& row : all) {
         SCOPED_TRACE(row.sta + " " + row.chan + " " + std::to_string(row.time));
         const std::string chn = row.chan.substr(0, 3);
         const std::string loc = row.chan.size() > 3 ? row.chan.substr(3) : std::string();
@@ -214,6 +233,8 @@ std::map<std::string, std::map<int64_t, int>> JobTest::checkedSamples(int order)
         }
     }
     for (auto& [dfile, list] : spans) {
+        if (!wholeFiles)
+            break;
         std::sort(list.begin(), list.end());
         long at = 0;
         for (const auto& [from, to] : list) {

@@ -97,12 +97,24 @@ protected:
     RetrievalJob::Ending run(Protocol protocol, const std::vector<Stream>& streams, double beg,
                              double end, int order = 0, int port = 0);
 
+    // Makes the job that run() runs, writing the table `table` of the scratch folder, its
+    // messages recorded; not started.
+    std::unique_ptr<RetrievalJob> makeJob(Protocol protocol, const std::vector<Stream>& streams,
+                                          double beg, double end, int order = 0, int port = 0,
+                                          const QString& table = QStringLiteral("out.wfdisc"));
+    // Waits for a started job (failing the test after timeoutMs) and takes what it reports.
+    RetrievalJob::Ending finish(RetrievalJob& job);
+
     // The rows of the table written (none when there is no table).
-    std::vector<WfdiscRow> rows() const;
-    // Checks every row against its data file and the simulator: values, times, rate, datatype
-    // for the order, foff, and that the rows of each data file cover it exactly; returns how
-    // often each sample index of each stream ("sta.chn.loc") was stored.
-    std::map<std::string, std::map<int64_t, int>> checkedSamples(int order) const;
+    std::vector<WfdiscRow> rows(const QString& table = QStringLiteral("out.wfdisc")) const;
+    // Checks every row of the tables against its data file and the simulator: values, times,
+    // rate, datatype for the order, foff, and that the rows of all the tables together cover
+    // each data file exactly (unless wholeFiles is false: other tables share them); returns how
+    // often each sample index of each stream
+    // ("sta.chn.loc") was stored.
+    std::map<std::string, std::map<int64_t, int>>
+    checkedSamples(int order, const QStringList& tables = {QStringLiteral("out.wfdisc")},
+                   bool wholeFiles = true) const;
     // Expects every sample the simulator holds for the stream in [beg, end] exactly once.
     static void expectExactlyOnce(const std::map<int64_t, int>& counts, const Stream& stream,
                                   double beg, double end);

@@ -314,12 +314,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Why a connection failed: each case is told from the others, and those that no retry can mend
-// end at once (one attempt, although three are allowed a minute apart). A
-// server that closes during the handshake is retried, as any broken handshake is.
+// end at once (one attempt, although three are allowed a minute apart). A server that closes
+// during the handshake is retried, as any broken handshake is; only bytes of another protocol
+// name the other protocol.
 struct ProblemCase {
     const char* name;
     int protocol;
-    enum Server { ClosedPort, NoSuchHost, IsiServer, XferServer } server;
+    enum Server { ClosedPort, NoSuchHost, IsiServer, XferServer, ClosingIsiServer } server;
     Stream stream;
     RetrievalJob::ConnectProblem problem;
     const char* detail;
@@ -345,13 +346,19 @@ TEST_P(ConnectProblem, IsNamedWithoutRetryingWhatNoRetryMends) {
         port = 39136;
     } else if (c.server == ProblemCase::IsiServer) {
         startIsi();
+    } else if (c.server == ProblemCase::ClosingIsiServer) {
+        nrtssim::SimIsiOptions options;
+        options.faults.assign(3, {nrtssim::SimIsiFault::kCloseBeforeHandshake});
+        startIsi(options);
     } else {
         startXfer();
     }
     EXPECT_EQ(run(c.protocol == 0 ? Isi : Xfer, {c.stream}, simTime(0), simTime(10), 0, port),
               Ending::ConnectFailed);
     EXPECT_EQ(connectProblem_, c.problem);
-    EXPECT_EQ(errorDetail_, QString::fromLatin1(c.detail));
+    // A link closed while the client sends is a broken pipe, while it reads a reset.
+    EXPECT_TRUE(QString::fromLatin1(c.detail).split('|').contains(errorDetail_))
+        << errorDetail_.toStdString();
     const std::vector<unsigned long> retries = {60000, 60000};
     EXPECT_EQ(delaysWaited(), c.retried ? retries : std::vector<unsigned long>{})
         << "three attempts a minute apart, or one";
@@ -373,9 +380,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"XferUnknownHost", 1, ProblemCase::NoSuchHost, kBhz, P::UnknownHost,
                     "can't resolve hostname/address"},
         ProblemCase{"IsiAtAnXferServer", 0, ProblemCase::XferServer, kBhz, P::OtherProtocol,
-                    "Connection reset by peer", true},
+                    "Protocol wrong type for socket"},
         ProblemCase{"XferAtAnIsiServer", 1, ProblemCase::IsiServer, kBhz, P::OtherProtocol,
-                    "no connection with peer"},
+                    "message too large to receive"},
+        // A closed link says nothing of the server's protocol.
+        ProblemCase{"IsiAtAServerThatCloses", 0, ProblemCase::ClosingIsiServer, kBhz, P::Closed,
+                    "Connection reset by peer|Broken pipe", true},
         ProblemCase{"XferUnknownChannel", 1, ProblemCase::XferServer, kMissing, P::UnknownStreams,
                     "none of the requested stations/channels are available"}),
     [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });

@@ -247,20 +247,21 @@ TEST_F(ConvertFaults, ReadFailureConvertsWhatCameBeforeAndEndsFailed) {
               2 * long(kPacketSamples) * 4);
 }
 
-TEST_F(ConvertFaults, OldTableThatCannotBeRemovedIsNotAppendedTo) {
-    ASSERT_TRUE(QDir(dir_.path()).mkpath("out.wfdisc/kept")); // a folder: cannot be removed
+TEST_F(ConvertFaults, AFolderWhereTheTableShouldBeIsNamedAndNothingIsLeft) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("out.wfdisc/kept")); // a folder: cannot be replaced
     File fp = packetFile(3);
     IsiRunReader reader(fp.get(), QString());
     EXPECT_EQ(convert(reader), Ending::Failed);
-    ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].text,
-              "Cannot remove the old wfdisc file " + dir_.filePath(QStringLiteral("out.wfdisc")));
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_[0].text, "Wfdisc write error: " + dir_.filePath(QStringLiteral("out.wfdisc")) +
+                                  ": Is a directory");
     EXPECT_EQ(shown_[0].type, 2);
-    EXPECT_TRUE(files().isEmpty()) << "no data file written";
+    EXPECT_TRUE(files().isEmpty()) << "no data file, no staged table left";
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("out.wfdisc/kept"))));
 }
 
 // A disk that fills: with the file size limit at 0, the buffered packets cannot be flushed
-// before the read-back (or written at all), so the temporary file cannot be read back.
+// before the read-back (or written at all). That is a failed write, said as one.
 class DiskFull : public JobTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
@@ -277,7 +278,7 @@ protected:
     void (*oldHandler_)(int) = nullptr;
 };
 
-TEST_P(DiskFull, TemporaryFileThatCannotBeReadBackIsReported) {
+TEST_P(DiskFull, TemporaryFileThatCannotBeWrittenIsReportedAsAWriteFailure) {
     const Protocol protocol = GetParam() == 0 ? Isi : Xfer;
     if (protocol == Isi)
         startIsi();
@@ -291,10 +292,13 @@ TEST_P(DiskFull, TemporaryFileThatCannotBeReadBackIsReported) {
     EXPECT_EQ(ending, Ending::Failed);
     const std::vector<JobMessage> shown = messages();
     ASSERT_FALSE(shown.empty());
-    EXPECT_TRUE(shown.back().text.startsWith("Temporary file read error: " + dir_.path() + "/"))
+    EXPECT_TRUE(shown.back().text.startsWith("Temporary file write error: " + dir_.path() + "/"))
         << shown.back().text.toStdString();
-    EXPECT_TRUE(shown.back().text.endsWith(".tmp"));
+    EXPECT_TRUE(shown.back().text.endsWith(".tmp: File too large"))
+        << shown.back().text.toStdString();
     EXPECT_EQ(shown.back().type, 2);
+    for (const JobMessage& m : shown)
+        EXPECT_NE(m.text, QStringLiteral("No data available"));
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(files().isEmpty()) << "no table, no data file, no temporary file left";
 }

@@ -228,6 +228,24 @@ INSTANTIATE_TEST_SUITE_P(Protocols, FullFlow, ::testing::Values(PROTOCOL_ISI, PR
                              return std::string(info.param == PROTOCOL_ISI ? "Isi" : "Xfer");
                          });
 
+// A data file that cannot be written is shown as that, with its path and the system's reason,
+// in the error colour; never as missing data.
+TEST_F(GetData, ALocalWriteFailureIsShownWithPathAndReason) {
+    startIsi();
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 10);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), out("PAR1.BHZ.__.w")));
+    prompts_.fileName = out("run");
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(waitForEnd(results));
+        EXPECT_EQ(results.outputLog->text(),
+                  "Data file write error: " + out("PAR1.BHZ.__.w") + ": No space left on device");
+        EXPECT_EQ(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_FALSE(results.PushButtonOK->isEnabled());
+        results.PushButtonCANCEL->click();
+    });
+    EXPECT_FALSE(QFileInfo::exists(out("run.wfdisc")));
+}
+
 // The name typed in the file dialog gets ".wfdisc" unless it already ends so, in any case.
 TEST_F(GetData, FileNamesEndInWfdisc) {
     startIsi();

@@ -9,7 +9,8 @@ namespace nrtssim {
 
 namespace {
 
-constexpr uint32_t kRequestComplete = 2; // alert code
+constexpr uint32_t kRequestComplete = 2; // alert codes
+constexpr uint32_t kIllegalFrame = 10;
 
 // Frame types the client does not use while reading data; sent as junk.
 constexpr uint32_t kUnusedTypes[] = {1003, 1008, 1010, 1013, 999};
@@ -65,7 +66,13 @@ void SimIsi::record(const SimIsiRequest& request) {
 
 bool SimIsi::handshake(IacpPeer& peer) {
     WireFrame frame;
-    if (!peer.readFrame(&frame) || frame.type != kIacpHandshake)
+    if (!peer.readFrame(&frame)) {
+        // Closing with the client's bytes unread would reset the link before it reads them.
+        if (!peer.clientGone() && peer.writeFrame(alertFrame(kIllegalFrame)))
+            peer.waitClose(options_.ioTimeoutMs);
+        return false;
+    }
+    if (frame.type != kIacpHandshake)
         return false;
     OutFrame reply;
     reply.type = kIacpHandshake;
@@ -189,9 +196,9 @@ void SimIsi::sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& req
             finish(peer);
         return;
     }
-    if (conn.fault.kind == SimIsiFault::kRefuse) {
+    if (conn.fault.kind == SimIsiFault::kRefuse || conn.fault.kind == SimIsiFault::kRefuseClose) {
         noteFault(conn);
-        if (peer.writeFrame(alertFrame(conn.fault.code)))
+        if (peer.writeFrame(alertFrame(conn.fault.code)) && conn.fault.kind == SimIsiFault::kRefuse)
             finish(peer);
         return;
     }

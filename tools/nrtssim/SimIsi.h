@@ -1,7 +1,9 @@
 // The ISI side of the simulated NRTS server, over the synthetic catalogue (SimCatalogue.h), for
 // tests and for nrts-sim.
 //
-// A connection: the IACP handshake, then the client's requests.
+// A connection: the IACP handshake, then the client's requests. Bytes that are no IACP frame
+// in place of the handshake (a client of another protocol) are answered with the alert
+// "illegal frame received" before the server closes.
 // - ISI_FRAME_SOH_REQUEST / ISI_FRAME_CNF_REQUEST: one entry frame per channel of the catalogue
 //   in catalogue order, then IACP_TYPE_END.
 // - A data request (format, compression, options, policy and entry frames closed by
@@ -44,6 +46,8 @@ struct SimIsiFault {
         kEndAlert,     // end the data with the alert `code` instead of "request complete"
         kNotSupported, // answer every request with IACP_TYPE_NOTSUPPORTED
         kRefuse,       // answer a data request with the alert `code` instead of acknowledging
+                       // and keep the link open until the client leaves
+        kRefuseClose,  // the same, closing the link right after the alert
         kCloseAfterHandshake,  // close right after the handshake, before reading any request
         kCloseBeforeHandshake, // accept the connection and close it at once, reading nothing
     };

@@ -12,6 +12,7 @@ namespace {
 constexpr int kDataArea = 8192;  // data bytes of a gen1 / IDA waveform message
 constexpr int kIda10Header = 64; // header bytes of a revision-10 packet
 constexpr size_t kMaxRequest = 1 << 20;
+constexpr int32_t kUnrecognizedRequest = 2; // XFER error code
 
 bool sendAll(int fd, const uint8_t* p, size_t n, int timeoutMs) {
     while (n > 0) {
@@ -143,6 +144,9 @@ void SimXfer::serve(int fd) {
     }
     const int t = options_.ioTimeoutMs;
     if (!whole) {
+        // A length no request has: a client of another protocol, told so in XFER terms.
+        if (req.bytes.size() == 4 && sendBreak(fd, kUnrecognizedRequest, t))
+            stall(fd, t); // closing with the client's bytes unread would reset the link
         return;
     }
     if (fault.kind != SimXferFault::kNone && fault.kind != SimXferFault::kDropAfter) {

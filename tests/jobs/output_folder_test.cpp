@@ -1,0 +1,263 @@
+// The output folder shared with other runs: two jobs writing into one folder at once, a table
+// replaced (whole or not at all, data files no table describes removed), local write failures
+// said as what they are, and the leftovers of killed runs.
+#include "JobFixture.h"
+
+#include "jobs/OutputFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <future>
+
+namespace {
+
+using Ending = RetrievalJob::Ending;
+
+const Stream kBhz{"PAR1", "BHZ", ""};     // 40 sps
+const Stream kBhz10{"PAR2", "BHZ", "10"}; // 20 sps, 16-bit values
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool anyMessageContains(const std::vector<JobMessage>& shown, const QString& text) {
+    for (const JobMessage& m : shown) {
+        if (m.text.contains(text))
+            return true;
+    }
+    return false;
+}
+
+// The id of a process that has ended.
+qint64 deadProcessId() {
+    QProcess p;
+    p.start(QStringLiteral("true"), {});
+    p.waitForStarted();
+    const qint64 pid = p.processId();
+    p.waitForFinished();
+    return pid;
+}
+
+class OutputFolderTest : public JobTest {};
+
+// A gate one job's thread waits at until the test opens it.
+class Gate {
+public:
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+TEST_F(OutputFolderTest, TwoJobsIntoOneFolderTakeTurnsAndKeepEverySample) {
+    startIsi();
+    Gate gate;
+    std::promise<void> firstLocked;
+    // The first job holds the folder until the second has said that it waits for it.
+    settings_.onFolderLocked = [&] {
+        firstLocked.set_value();
+        gate.wait();
+    };
+    std::unique_ptr<RetrievalJob> first =
+        makeJob(Isi, {kBhz, kBhz10}, simTime(0), simTime(20), 0, 0, QStringLiteral("a.wfdisc"));
+    first->start();
+    firstLocked.get_future().wait();
+    settings_.onFolderLocked = nullptr;
+    onMessage_ = [&](const JobMessage& m) {
+        if (m.text.startsWith(QStringLiteral("Waiting: another retrieval is writing into ")))
+            gate.open();
+    };
+    std::unique_ptr<RetrievalJob> second =
+        makeJob(Isi, {kBhz, kBhz10}, simTime(10), simTime(30), 0, 0, QStringLiteral("b.wfdisc"));
+    second->start();
+    EXPECT_EQ(finish(*second), Ending::Done);
+    EXPECT_EQ(finish(*first), Ending::Done);
+    EXPECT_TRUE(anyMessageContains(messages(), QStringLiteral("Waiting: another retrieval")));
+
+    // Both tables describe the shared data files without overlap, every sample right.
+    const auto a = checkedSamples(0, {QStringLiteral("a.wfdisc")}, false);
+    const auto b = checkedSamples(0, {QStringLiteral("b.wfdisc")}, false);
+    checkedSamples(0, {QStringLiteral("a.wfdisc"), QStringLiteral("b.wfdisc")});
+    for (const Stream& s : {kBhz, kBhz10}) {
+        expectExactlyOnce(a.at(s.key()), s, simTime(0), simTime(20));
+        expectExactlyOnce(b.at(s.key()), s, simTime(10), simTime(30));
+    }
+}
+
+TEST_F(OutputFolderTest, AStopWhileWaitingForTheFolderEndsTheJobWithNothingWritten) {
+    startIsi();
+    OutputFolder folder(dir_.path());
+    FolderLock held;
+    QString error;
+    ASSERT_EQ(held.acquire(folder.lockPath(), nullptr, nullptr, &error), FolderLock::Locked);
+    onMessage_ = [&](const JobMessage& m) {
+        if (m.text.startsWith(QStringLiteral("Waiting: ")))
+            stop_ = 1;
+    };
+    EXPECT_EQ(run(Isi, {kBhz}, simTime(0), simTime(10)), Ending::Failed);
+    EXPECT_EQ(lastMessage(), "Stopped while waiting for " + dir_.path() + ": nothing was written");
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+}
+
+TEST_F(OutputFolderTest, ReplacingATableKeepsNoBytesNoTableDescribes) {
+    startIsi();
+    // keep.wfdisc shares PAR1's data file; PAR2's is the replaced table's alone.
+    ASSERT_EQ(run(Isi, {kBhz}, simTime(0), simTime(5)), Ending::Done);
+    ASSERT_TRUE(QFile::rename(dir_.filePath("out.wfdisc"), dir_.filePath("keep.wfdisc")));
+    ASSERT_EQ(run(Isi, {kBhz10}, simTime(0), simTime(5)), Ending::Done);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(run(Isi, {kBhz, kBhz10}, simTime(k), simTime(k + 5)), Ending::Done);
+    const auto kept = checkedSamples(0, {QStringLiteral("keep.wfdisc")}, false);
+    const auto out = checkedSamples(0, {QStringLiteral("out.wfdisc")}, false);
+    expectExactlyOnce(kept.at(kBhz.key()), kBhz, simTime(0), simTime(5));
+    expectExactlyOnce(out.at(kBhz.key()), kBhz, simTime(2), simTime(7));
+    expectExactlyOnce(out.at(kBhz10.key()), kBhz10, simTime(2), simTime(7));
+    // PAR2's data file holds what the last table describes and nothing of the replaced ones.
+    long described = 0;
+    for (const WfdiscRow& row : rows()) {
+        if (row.dfile == "PAR2.BHZ.10.w")
+            described += row.nsamp * (row.datatype[1] - '0');
+    }
+    EXPECT_GT(described, 0);
+    EXPECT_EQ(QFileInfo(dir_.filePath("PAR2.BHZ.10.w")).size(), described);
+
+    // A replacing table without PAR2 takes its data file along; PAR1's, which keep.wfdisc
+    // uses, stays.
+    ASSERT_EQ(run(Isi, {kBhz}, simTime(1), simTime(2)), Ending::Done);
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("PAR2.BHZ.10.w")));
+    expectExactlyOnce(checkedSamples(0, {QStringLiteral("keep.wfdisc")}, false).at(kBhz.key()),
+                      kBhz, simTime(0), simTime(5));
+    EXPECT_EQ(files(), QStringList({"PAR1.BHZ.__.w", "keep.wfdisc", "out.wfdisc"}));
+}
+
+// A local fault, what must be said and not said, and what the folder holds afterwards.
+struct LocalFault {
+    const char* name;
+    bool oldTable;        // a table is there before, to be replaced
+    const char* fullDisk; // a file that is /dev/full ("%p": this process id), or null
+    bool tableIsFolder;
+    const char* said; // after the folder's path and "/"
+    bool connects;
+};
+
+void PrintTo(const LocalFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LocalFaults : public JobTest, public ::testing::WithParamInterface<LocalFault> {};
+
+TEST_P(LocalFaults, AreNamedWithPathAndReasonAndLeaveTheFolderAsItWas) {
+    const LocalFault c = GetParam();
+    startIsi();
+    QByteArray oldTable;
+    QByteArray oldData;
+    if (c.oldTable) {
+        ASSERT_EQ(run(Isi, {kBhz}, simTime(0), simTime(5)), Ending::Done);
+        oldTable = contents(dir_.filePath("out.wfdisc"));
+        oldData = contents(dir_.filePath("PAR1.BHZ.__.w"));
+    }
+    const QStringList before = files();
+    if (c.fullDisk != nullptr) {
+        const QString name =
+            QString::fromLatin1(c.fullDisk).replace("%p", QString::number(getpid()));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dir_.filePath(name)));
+    }
+    if (c.tableIsFolder) {
+        ASSERT_TRUE(QDir(dir_.path()).mkdir("out.wfdisc"));
+    }
+    const int connectionsBefore = sim_.server()->connections();
+    EXPECT_EQ(run(Isi, {kBhz, kBhz10}, simTime(10), simTime(20)), Ending::Failed);
+
+    const std::vector<JobMessage> shown = messages();
+    EXPECT_TRUE(anyMessageContains(shown, QString::fromLatin1(c.said).arg(dir_.path())))
+        << lastMessage().toStdString();
+    EXPECT_FALSE(anyMessageContains(shown, QStringLiteral("No data available")));
+    EXPECT_FALSE(anyMessageContains(shown, QStringLiteral("read error")));
+    EXPECT_EQ(sim_.server()->connections() > connectionsBefore, c.connects);
+    EXPECT_EQ(anyMessageContains(shown, QStringLiteral("The old table")), c.oldTable);
+    if (c.oldTable) {
+        EXPECT_EQ(contents(dir_.filePath("out.wfdisc")), oldTable);
+        EXPECT_EQ(contents(dir_.filePath("PAR1.BHZ.__.w")), oldData);
+        expectExactlyOnce(checkedSamples(0)[kBhz.key()], kBhz, simTime(0), simTime(5));
+    }
+    // No staged table or data file, no temporary file, no empty data file.
+    QStringList left = files();
+    left.removeAll(QString::fromLatin1(c.fullDisk).replace("%p", QString::number(getpid())));
+    EXPECT_EQ(left, before) << left.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LocalFaults,
+    ::testing::Values(LocalFault{"DataFileOnAFullDisk", false, "PAR2.BHZ.10.w", false,
+                                 "Data file write error: %1/PAR2.BHZ.10.w: No space left on device",
+                                 true},
+                      LocalFault{"TableOnAFullDisk", false, "out.wfdisc.%p.part", false,
+                                 "Wfdisc write error: %1/out.wfdisc.", true},
+                      LocalFault{"ReplacedTableOnAFullDisk", true, "out.wfdisc.%p.part", false,
+                                 "No space left on device", true},
+                      LocalFault{"TableNameIsAFolder", false, nullptr, true,
+                                 "%1/out.wfdisc is a folder, not a wfdisc table", false}),
+    [](const ::testing::TestParamInfo<LocalFault>& info) { return std::string(info.param.name); });
+
+TEST_F(OutputFolderTest, LeftoversOfEndedRunsAreRemovedAndThoseOfLiveOnesKept) {
+    startIsi();
+    const QString dead = QString::number(deadProcessId());
+    const QString live = QString::number(getpid());
+    const QStringList deadFiles = {dead + "_1609459200000.tmp", "old.wfdisc." + dead + ".part",
+                                   "PAR9.BHZ.__.w." + dead + ".new"};
+    const QStringList liveFiles = {live + "_1609459200000.tmp", "x.wfdisc." + live + ".part"};
+    for (const QString& name : deadFiles + liveFiles) {
+        QFile f(dir_.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left");
+    }
+    EXPECT_EQ(run(Isi, {kBhz}, simTime(0), simTime(5)), Ending::Done);
+    const std::vector<JobMessage> shown = messages();
+    for (const QString& name : deadFiles) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(dir_.filePath(name)));
+        EXPECT_TRUE(anyMessageContains(shown, "Removed " + dir_.filePath(name) +
+                                                  ", left by process " + dead +
+                                                  ", which no longer runs"));
+    }
+    for (const QString& name : liveFiles)
+        EXPECT_TRUE(QFileInfo::exists(dir_.filePath(name))) << name.toStdString();
+    expectExactlyOnce(checkedSamples(0)[kBhz.key()], kBhz, simTime(0), simTime(5));
+}
+
+TEST_F(OutputFolderTest, AStagedDataFileOfARunKilledAfterItsTableIsPutInPlace) {
+    const QString dead = QString::number(deadProcessId());
+    QFile staged(dir_.filePath("PAR1.BHZ.__.w." + dead + ".new"));
+    ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+    staged.write("new bytes");
+    staged.close();
+    QFile old(dir_.filePath("PAR1.BHZ.__.w"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    OutputFolder folder(dir_.path());
+    const QList<OutputFolder::Leftover> done = folder.removeLeftovers();
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0].pid, dead.toLongLong());
+    EXPECT_EQ(contents(dir_.filePath("PAR1.BHZ.__.w")), QByteArray("new bytes"));
+    EXPECT_EQ(files(), QStringList{"PAR1.BHZ.__.w"});
+}
+
+} // namespace
