@@ -59,9 +59,9 @@ const FailureCase kFailures[] = {
      "%1:%2 (XFER): the host name could not be resolved, 1 attempt"},
     // The server of the other protocol closes the link on the first bytes it cannot read.
     {"IsiAtAnXferServer", PROTOCOL_ISI, FailureCase::OtherProtocol,
-     "%1:%2 (ISI): the server closed the link, 3 attempts"},
+     "%1:%2 (ISI): a malformed reply (Protocol wrong type for socket), 1 attempt"},
     {"XferAtAnIsiServer", PROTOCOL_XFER, FailureCase::OtherProtocol,
-     "%1:%2 (XFER): the server closed the link, 1 attempt"},
+     "%1:%2 (XFER): a malformed reply (message too large to receive), 1 attempt"},
 };
 // clang-format on
 
