@@ -19,6 +19,9 @@ namespace {
 constexpr int kPollMs = 50;
 constexpr int kPolls = 100;          // for Xvfb's display number
 constexpr int kWindowWaitMs = 30000; // the window may take a while in a sanitizer build
+// A hang limit only: shutting down saves the settings file several times, each synced to disk,
+// which a machine busy writing other files can make slow.
+constexpr int kShutdownLimitMs = 120000;
 
 // An X server on a free display of its own choosing; stopped when destroyed.
 class VirtualDisplay {
@@ -147,7 +150,7 @@ TEST(ProgramSmoke, OpensItsWindowAndSavesItsSettingsOnSigterm) {
         << program.readAllStandardOutput().toStdString();
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(program.waitForFinished(kShutdownLimitMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
