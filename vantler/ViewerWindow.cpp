@@ -60,8 +60,10 @@ ViewerWindow::ViewerWindow(int lang, QWidget* parent)
 ViewerWindow::~ViewerWindow() {
     // A table still being read is given up at its next block: closing does not wait for it.
     m_stopLoading->store(true);
-    if (m_loader)
+    if (m_loader) {
         m_loader->wait();
+        delete m_loader; // its finished signal can no longer be delivered to this window
+    }
 }
 
 void ViewerWindow::buildActions() {
