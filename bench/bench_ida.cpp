@@ -2,6 +2,7 @@
 // of a seismic-like signal, against a plain copy of the decoded bytes and against libmseed's
 // Steim-2 decoder, the reference decoder of the field, on the same samples. After the runs
 // the ratios of the rates are printed.
+#include "bench/RateReporter.h"
 #include "ida/ida.h"
 #include "tools/nrtssim/IdaCompress.h"
 
@@ -150,38 +151,16 @@ BENCHMARK(BM_IdaDecompress32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibmseedSteim2)->Unit(benchmark::kMillisecond);
 
-// Console output plus the rate of each benchmark (the median when runs are repeated), for the
-// ratios printed at the end.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto rate = run.counters.find("samples/s");
-            const bool single = run.run_type == Run::RT_Iteration;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && rate != run.counters.end() && (single || median))
-                rates[run.run_name.function_name] = rate->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
-void printRatio(const RateReporter& r, const char* label, const char* other) {
-    const auto ida = r.rates.find("BM_IdaDecompress32");
-    const auto ref = r.rates.find(other);
-    if (ida != r.rates.end() && ref != r.rates.end() && ref->second > 0)
-        std::printf("%-40s %.2f\n", label, ida->second / ref->second);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "idaDecompress32 / memcpy of decoded bytes", "BM_Memcpy");
-    printRatio(reporter, "idaDecompress32 / libmseed Steim-2", "BM_LibmseedSteim2");
+    reporter.printRatio("idaDecompress32 / memcpy of decoded bytes", "BM_IdaDecompress32",
+                        "BM_Memcpy");
+    reporter.printRatio("idaDecompress32 / libmseed Steim-2", "BM_IdaDecompress32",
+                        "BM_LibmseedSteim2");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 // stored), against libmseed's own reader decoding the records written back, and against the
 // IDA decoder (idaDecompress32) on the same samples. After the runs the ratios of the rates
 // are printed: how the writer compares with the decoders the same data pass through.
+#include "bench/RateReporter.h"
 #include "ida/ida.h"
 #include "output/MiniSeedStream.h"
 #include "tools/nrtssim/IdaCompress.h"
@@ -119,37 +120,16 @@ BENCHMARK(BM_MiniSeedSteim2Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibmseedDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdaDecompress32)->Unit(benchmark::kMillisecond);
 
-// Console output plus the rate of each benchmark (the median when runs are repeated).
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto rate = run.counters.find("samples/s");
-            const bool single = run.run_type == Run::RT_Iteration;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && rate != run.counters.end() && (single || median))
-                rates[run.run_name.function_name] = rate->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
-void printRatio(const RateReporter& r, const char* label, const char* other) {
-    const auto mine = r.rates.find("BM_MiniSeedSteim2Encode");
-    const auto ref = r.rates.find(other);
-    if (mine != r.rates.end() && ref != r.rates.end() && ref->second > 0)
-        std::printf("%-45s %.2f\n", label, mine->second / ref->second);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "miniSEED Steim-2 writing / libmseed decoding", "BM_LibmseedDecode");
-    printRatio(reporter, "miniSEED Steim-2 writing / idaDecompress32", "BM_IdaDecompress32");
+    reporter.printRatio("miniSEED Steim-2 writing / libmseed decoding", "BM_MiniSeedSteim2Encode",
+                        "BM_LibmseedDecode");
+    reporter.printRatio("miniSEED Steim-2 writing / idaDecompress32", "BM_MiniSeedSteim2Encode",
+                        "BM_IdaDecompress32");
     benchmark::Shutdown();
     return 0;
 }
