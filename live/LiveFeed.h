@@ -30,11 +30,11 @@ struct LiveStream {
 // The samples of one decoded packet, each delivered once and in time order per stream.
 struct LivePacket {
     LiveStream stream;
-    double start = 0;           // time of the first sample, seconds since 1970 (UTC)
-    double interval = 0;        // seconds between samples (> 0)
-    std::vector<int32_t> ints;  // integer samples; empty when the stream sends floats
-    std::vector<float> floats;  // IEEE samples; empty when the stream sends integers
-    double received = 0;        // wall clock, seconds since 1970, when its bytes were read
+    double start = 0;          // time of the first sample, seconds since 1970 (UTC)
+    double interval = 0;       // seconds between samples (> 0)
+    std::vector<int32_t> ints; // integer samples; empty when the stream sends floats
+    std::vector<float> floats; // IEEE samples; empty when the stream sends integers
+    double received = 0;       // wall clock, seconds since 1970, when its bytes were read
 
     size_t size() const { return ints.empty() ? floats.size() : ints.size(); }
     double end() const { return start + interval * (static_cast<double>(size()) - 1); }
