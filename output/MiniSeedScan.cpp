@@ -1,6 +1,7 @@
 #include "output/MiniSeedScan.h"
 
 #include "output/MiniSeedLibrary.h"
+#include "output/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +68,18 @@ MiniSeedScan scanMiniSeedFile(const QString& path) {
     else
         scan.status = MiniSeedScan::Status::NotMiniSeed;
     return scan;
+}
+
+bool beginsWithMiniSeedRecord(const QString& path) {
+    initMiniSeedLibrary();
+    // The fixed header and the blockettes that give the record's length.
+    constexpr int kHeadBytes = 256;
+    QFile file;
+    QString error;
+    if (!openRegularFile(path, &file, &error))
+        return false;
+    QByteArray head = file.read(kHeadBytes);
+    return head.size() >= MINRECLEN && ms_detect(head.constData(), head.size()) >= 0;
 }
 
 bool readLastMiniSeedSample(const QString& path, const MiniSeedRecordInfo& record, int32_t* value) {

@@ -38,6 +38,10 @@ struct MiniSeedScan {
 
 MiniSeedScan scanMiniSeedFile(const QString& path);
 
+// True when path is a regular file that begins with a miniSEED record (only its first bytes are
+// read).
+bool beginsWithMiniSeedRecord(const QString& path);
+
 // The last sample of an integer record of the file (for the compression history of what is
 // appended after it). False when it cannot be read.
 bool readLastMiniSeedSample(const QString& path, const MiniSeedRecordInfo& record, int32_t* value);

@@ -68,6 +68,17 @@ bool isPictureOption(const QString& a) {
     return false;
 }
 
+// A wfdisc table named together with other inputs, or an empty text.
+QString wfdiscAmongOthers(const QStringList& inputs) {
+    if (inputs.size() < 2)
+        return QString();
+    for (const QString& input : inputs) {
+        if (input.endsWith(QLatin1String(".wfdisc"), Qt::CaseInsensitive))
+            return input;
+    }
+    return QString();
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& args) {
@@ -105,14 +116,17 @@ CommandLine parseCommandLine(const QStringList& args) {
             c.processing.detrend = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return failure(QStringLiteral("unknown option '%1'").arg(a));
-        } else if (!c.table.isEmpty()) {
-            return failure(QStringLiteral("one wfdisc file only, not '%1' as well").arg(a));
         } else {
-            c.table = a;
+            c.inputs << a;
         }
     }
-    if (c.mode == CommandLine::Png && c.table.isEmpty())
-        return failure(QStringLiteral("--png and --svg need a wfdisc file to draw"));
+    if (c.mode == CommandLine::Png && c.inputs.isEmpty())
+        return failure(
+            QStringLiteral("--png and --svg need a wfdisc table or miniSEED files to draw"));
+    const QString table = wfdiscAmongOthers(c.inputs);
+    if (!table.isEmpty())
+        return failure(
+            QStringLiteral("a wfdisc table is shown alone, not with other files: '%1'").arg(table));
     if (c.hasBegin && c.hasEnd && !(c.begin < c.end))
         return failure(QStringLiteral("--begin must be before --end"));
     return c;
@@ -120,19 +134,21 @@ CommandLine parseCommandLine(const QStringList& args) {
 
 QString usageText() {
     return QStringLiteral(
-        "Usage: vantler [FILE.wfdisc]\n"
+        "Usage: vantler [FILE.wfdisc | MSEED...]\n"
         "       vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
-        "               [--begin T] [--end T] FILE.wfdisc\n"
+        "               [--begin T] [--end T] FILE.wfdisc | MSEED...\n"
         "\n"
-        "Shows the waveforms of a CSS 3.0 wfdisc table: one trace per station and channel,\n"
-        "in order of station, location and channel, on a shared UTC time axis, each with its\n"
-        "amplitude axis. Wheel: zoom; drag: pan; right-drag: zoom to the span; Shift+drag:\n"
-        "select a span (its duration, min, max, peak-to-peak, mean and RMS in the status bar;\n"
-        "Analysis shows its amplitude spectrum); Home or Escape: show everything.\n"
+        "Shows the waveforms of a CSS 3.0 wfdisc table, or of miniSEED files (MSEED: files,\n"
+        "or folders whose miniSEED files are all read, an SDS archive included): one trace\n"
+        "per station and channel, in order of station, location and channel, on a shared\n"
+        "UTC time axis, each with its amplitude axis. Wheel: zoom; drag: pan; right-drag:\n"
+        "zoom to the span; Shift+drag: select a span (its duration, min, max, peak-to-peak,\n"
+        "mean and RMS in the status bar; Analysis shows its amplitude spectrum); Home or\n"
+        "Escape: show everything.\n"
         "\n"
-        "  --png OUT.png  draw the table into OUT.png without a window\n"
-        "  --svg OUT.svg  draw the table into OUT.svg (scalable) without a window\n"
+        "  --png OUT.png  draw the traces into OUT.png without a window\n"
+        "  --svg OUT.svg  draw the traces into OUT.svg (scalable) without a window\n"
         "  --width W      picture width in pixels (default 1600)\n"
         "  --height H     picture height in pixels (default 900)\n"
         "  --filter F     Butterworth filter: bp:LOW:HIGH, hp:F or lp:F in Hz, then\n"
@@ -154,8 +170,8 @@ QString usageText() {
         "the filter's transient. A corner at or above a trace's Nyquist frequency leaves that\n"
         "trace unfiltered, with a message.\n"
         "\n"
-        "Rows that cannot be read in full are reported on standard error.\n"
-        "Exit status with --png or --svg: 0 when something was drawn, 1 when the table cannot\n"
+        "Rows and records that cannot be read in full are reported on standard error.\n"
+        "Exit status with --png or --svg: 0 when something was drawn, 1 when the input cannot\n"
         "be read or holds no readable sample, 2 for bad arguments, 3 when a picture cannot be\n"
         "written.\n");
 }

@@ -19,7 +19,7 @@ enum VantlerExit {
 struct CommandLine {
     enum Mode { Window, Png, Help, Version, Error }; // Png: draw into --png and/or --svg files
     Mode mode = Window;
-    QString table;             // the wfdisc file, empty for none
+    QStringList inputs;        // a wfdisc table, or miniSEED files and folders; none for none
     QString png;               // with --png: the output file
     QString svg;               // with --svg: the output file
     ProcessingSpec processing; // --filter, --demean, --detrend
@@ -32,9 +32,10 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name:
-//   vantler [FILE.wfdisc]
+//   vantler [FILE.wfdisc | MSEED-FILE-OR-FOLDER...]
 //   vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H] [--filter F] [--demean]
-//           [--detrend] [--scale trace|robust|common] [--begin T] [--end T] FILE.wfdisc
+//           [--detrend] [--scale trace|robust|common] [--begin T] [--end T]
+//           FILE.wfdisc | MSEED-FILE-OR-FOLDER...
 //   vantler --help | --version
 CommandLine parseCommandLine(const QStringList& args);
 

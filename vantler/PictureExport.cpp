@@ -1,5 +1,6 @@
 #include "vantler/PictureExport.h"
 
+#include "vantler/InputSet.h"
 #include "vantler/TraceOrder.h"
 #include "vantler/TraceRenderer.h"
 #include "vantler/ViewerTexts.h"
@@ -26,12 +27,12 @@ RenderRequest requestFor(const CommandLine& c, const TraceSet& set, int lang) {
     return request;
 }
 
+} // namespace
+
 bool writePng(const QImage& image, const QString& path) {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
 }
-
-} // namespace
 
 bool writeSvg(const TraceSet& set, const RenderRequest& request, int width, int height,
               const QString& path) {
@@ -51,7 +52,7 @@ bool writeSvg(const TraceSet& set, const RenderRequest& request, int width, int 
 
 PngExportResult exportTablePictures(const CommandLine& c, int lang) {
     PngExportResult result;
-    std::shared_ptr<TraceSet> set = loadTraceSet(c.table);
+    std::shared_ptr<TraceSet> set = loadInputs(c.inputs);
     if (!set->tableRead) {
         result.messages = set->messages;
         result.status = VANTLER_EXIT_NOTHING;

@@ -5,12 +5,16 @@
 #include "vantler/PngExport.h"
 #include "vantler/TraceRenderer.h"
 
-// Reads c.table, processes its traces as c.processing says, and draws them (in station,
+// Reads c.inputs, processes its traces as c.processing says, and draws them (in station,
 // location, channel order, scaled as c.scaling says, over c's span or everything) into the PNG
 // file c.png and the SVG file c.svg, whichever are given, at c.width x c.height. Each file is
 // written under a temporary name and renamed into place. Messages: the rows not read in full,
 // the traces left unfiltered, any write failure. Needs a QGuiApplication.
 PngExportResult exportTablePictures(const CommandLine& c, int lang);
+
+// Writes image as a PNG file to path (temporary name, then rename); false when it cannot be
+// written.
+bool writePng(const QImage& image, const QString& path);
 
 // Writes the SVG picture of set as request says, width x height, to path (temporary name,
 // then rename); false when it cannot be written.

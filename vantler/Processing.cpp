@@ -68,8 +68,10 @@ Trace processTrace(const Trace& source, ProcessingSpec spec, int lang, QStringLi
         spec.filter = FilterSpec();
     }
     Trace trace;
+    trace.net = source.net;
     trace.sta = source.sta;
     trace.chan = source.chan;
+    trace.loc = source.loc;
     trace.samprate = source.samprate;
     trace.processing = processingLabel(spec, lang);
     for (const Segment& s : source.segments) {

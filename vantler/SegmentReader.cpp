@@ -14,14 +14,9 @@ namespace {
 
 // Bytes read from a data file at a time.
 constexpr int64_t kChunkBytes = 1 << 20;
-constexpr double kMiB = 1024.0 * 1024.0;
 
 QString rowMessage(const WfdiscRow& row, const QString& text) {
     return wfdiscRowName(row) + QStringLiteral(": ") + text;
-}
-
-QString mebibytes(int64_t bytes) {
-    return QString::number(double(bytes) / kMiB, 'f', 1);
 }
 
 // Reads count samples at the file's present position into the pyramid; false on a read error
@@ -41,16 +36,6 @@ bool readSamples(QFile& file, int64_t count, const SampleFormat& format,
         done += n;
     }
     return true;
-}
-
-// The finest level of a pyramid of count samples that fits the budget left; -1 when none does.
-int finestLevelWithin(int64_t count, const SampleBudget& budget) {
-    const int coarsest = MinMaxPyramid::coarsestLevel(count);
-    for (int level = 0; level <= coarsest; ++level) {
-        if (MinMaxPyramid::bytesFor(count, level) <= budget.left)
-            return level;
-    }
-    return -1;
 }
 
 // Opens the row's data file and finds how many of its samples the file holds; false with a
@@ -94,21 +79,9 @@ bool openDataFile(const WfdiscRow& row, const QString& tableFolder, const Sample
 bool readWithinBudget(const WfdiscRow& row, QFile& file, int64_t count, const SampleFormat& format,
                       SampleBudget* budget, const std::atomic<bool>& stop, MinMaxPyramid* out,
                       QStringList* messages) {
-    const int finest = finestLevelWithin(count, *budget);
-    if (finest < 0) {
-        *messages << rowMessage(row, QStringLiteral("the memory budget of %1 MiB is used up; its "
-                                                    "%2 samples are not shown")
-                                         .arg(mebibytes(budget->total))
-                                         .arg(count));
+    const int finest = levelWithinBudget(wfdiscRowName(row), count, *budget, messages);
+    if (finest < 0)
         return false;
-    }
-    if (finest > 0)
-        *messages << rowMessage(row, QStringLiteral("its %1 samples do not fit the memory budget "
-                                                    "(%2 MiB left of %3 MiB); drawn as the least "
-                                                    "and greatest of each %4 samples")
-                                         .arg(count)
-                                         .arg(mebibytes(budget->left), mebibytes(budget->total))
-                                         .arg(MinMaxPyramid::blockOf(finest)));
     try {
         MinMaxPyramid pyramid(count, finest);
         if (!file.seek(row.foff) || !readSamples(file, count, format, stop, &pyramid)) {

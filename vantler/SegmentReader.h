@@ -2,6 +2,7 @@
 #define PARVANE_VANTLER_SEGMENTREADER_H
 
 #include "output/WfdiscReader.h"
+#include "vantler/SampleBudget.h"
 #include "vantler/TraceSet.h"
 
 #include <QString>
@@ -9,13 +10,6 @@
 
 #include <atomic>
 #include <cstdint>
-
-// The memory the samples of one table may take, spent row by row in table order.
-struct SampleBudget {
-    explicit SampleBudget(int64_t bytes) : total(bytes), left(bytes) {}
-    int64_t total;
-    int64_t left;
-};
 
 // Reads the samples of one wfdisc row from its data file (dataFilePath) into segment. Only a
 // regular file is opened; it is read with bounded reads only, from foff for at most nsamp

@@ -5,11 +5,14 @@
 
 namespace {
 
-// Parvane writes the channel code followed by a two-character location code.
-std::tuple<QString, QString, QString> key(const Trace& t) {
+// Station, location, channel, then network. Parvane's tables hold the channel code followed by
+// a two-character location code; miniSEED streams have them apart.
+std::tuple<QString, QString, QString, QString> key(const Trace& t) {
+    if (!t.net.isEmpty())
+        return {t.sta, t.loc, t.chan, t.net};
     if (t.chan.size() == 5)
-        return {t.sta, t.chan.mid(3), t.chan.left(3)};
-    return {t.sta, QString(), t.chan};
+        return {t.sta, t.chan.mid(3), t.chan.left(3), QString()};
+    return {t.sta, QString(), t.chan, QString()};
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 QString Trace::name() const {
+    if (!net.isEmpty())
+        return QStringList{net, sta, loc, chan}.join(QLatin1Char('.'));
     // Parvane writes the channel code followed by a two-character location code.
     if (chan.size() == 5)
         return sta + QLatin1Char('.') + chan.left(3) + QLatin1Char('.') + chan.mid(3);

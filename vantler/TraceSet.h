@@ -22,15 +22,18 @@ struct Segment {
     double endTime() const { return time + double(samples.size() - 1) / samprate; }
 };
 
-// All rows of one station and channel, in time order.
+// All rows of one station and channel (or records of one miniSEED stream), in time order.
 struct Trace {
+    QString net; // miniSEED: the network code; empty for a wfdisc table
     QString sta;
-    QString chan;          // the wfdisc chan column: channel code and location code
+    QString chan; // wfdisc: the chan column (channel and location code); miniSEED: the channel
+    QString loc;  // miniSEED: the location code (empty for none)
     double samprate = 0.0; // of the first row read
     std::vector<Segment> segments;
     QString processing; // what was done to the samples, for the label; empty when nothing
 
-    // "STA.CHN" or "STA.CHN.LOC" (the location code split off the chan column).
+    // wfdisc: "STA.CHN" or "STA.CHN.LOC" (the location code split off the chan column);
+    // miniSEED: "NET.STA.LOC.CHN", as its files are named.
     QString name() const;
     bool hasSamples() const;
 };

@@ -6,11 +6,12 @@
 // The captions of the viewer in one language.
 struct ViewerTexts {
     QString appName;
-    QString fileMenu, open, exportPng, quit;
+    QString fileMenu, open, openFolder, exportPng, exportSvg, quit;
     QString viewMenu, showAll;
     QString channels, messages;
     QString rateUnit, noData, loading;
-    QString openFilter, pngFilter, exportFailed, openFailed;
+    QString openFilter, pngFilter, svgFilter, exportFailed, openFailed;
+    QString pictureSize, pictureWidth, pictureHeight;
 };
 
 // English captions for lang 0, Russian for any other value (as Parvane chooses).

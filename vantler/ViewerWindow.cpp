@@ -2,6 +2,8 @@
 
 #include "output/ControlEscape.h"
 #include "vantler/AnalysisMenu.h"
+#include "vantler/InputSet.h"
+#include "vantler/PictureExport.h"
 #include "vantler/ProcessingPanel.h"
 #include "vantler/ProcessingRunner.h"
 #include "vantler/ProcessingTexts.h"
@@ -38,7 +40,8 @@ constexpr int kMessageDockHeight = 110;
 
 ViewerWindow::ViewerWindow(int lang, QWidget* parent)
     : QMainWindow(parent), m_texts(viewerTexts(lang)), m_view(new TraceView(this)),
-      m_channels(new QListWidget), m_messages(new QPlainTextEdit), m_messageDock(nullptr) {
+      m_channels(new QListWidget), m_messages(new QPlainTextEdit), m_messageDock(nullptr),
+      m_dialogs(lang) {
     setObjectName(QStringLiteral("ViewerWindow"));
     m_view->setCaptions(m_texts.rateUnit, m_texts.noData);
     setCentralWidget(m_view);
@@ -70,9 +73,15 @@ void ViewerWindow::buildActions() {
     QMenu* file = menuBar()->addMenu(m_texts.fileMenu);
     QAction* open = file->addAction(m_texts.open, this, &ViewerWindow::chooseAndOpen);
     open->setShortcut(QKeySequence::Open);
-    QAction* exportAction =
-        file->addAction(m_texts.exportPng, this, &ViewerWindow::chooseAndExport);
-    exportAction->setObjectName(QStringLiteral("exportPng"));
+    QAction* openFolder =
+        file->addAction(m_texts.openFolder, this, &ViewerWindow::chooseFolderAndOpen);
+    openFolder->setObjectName(QStringLiteral("openFolder"));
+    QAction* exportPng = file->addAction(m_texts.exportPng, this,
+                                         [this] { chooseAndExport(QStringLiteral("png")); });
+    exportPng->setObjectName(QStringLiteral("exportPng"));
+    QAction* exportSvg = file->addAction(m_texts.exportSvg, this,
+                                         [this] { chooseAndExport(QStringLiteral("svg")); });
+    exportSvg->setObjectName(QStringLiteral("exportSvg"));
     file->addSeparator();
     QAction* quit = file->addAction(m_texts.quit, this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -145,21 +154,25 @@ void ViewerWindow::updateTitle(const QString& path) {
 }
 
 void ViewerWindow::openFile(const QString& path) {
-    if (m_loader)
-        m_nextPath = path;
-    else
-        startLoader(path);
+    openInputs({path});
 }
 
-void ViewerWindow::startLoader(const QString& path) {
-    m_loadingPath = path;
+void ViewerWindow::openInputs(const QStringList& inputs) {
+    if (m_loader)
+        m_nextInputs = inputs;
+    else
+        startLoader(inputs);
+}
+
+void ViewerWindow::startLoader(const QStringList& inputs) {
+    m_loadingInputs = inputs;
     m_loaded = std::make_shared<std::shared_ptr<TraceSet>>();
-    statusBar()->showMessage(m_texts.loading.arg(QFileInfo(path).fileName()));
+    statusBar()->showMessage(m_texts.loading.arg(QFileInfo(inputs.value(0)).fileName()));
     // The thread gets its own copies of what it needs and fills only its result holder.
-    m_loader = QThread::create([path, result = m_loaded, stop = m_stopLoading] {
+    m_loader = QThread::create([inputs, result = m_loaded, stop = m_stopLoading] {
         LoadOptions options;
         options.stop = stop.get();
-        *result = loadTraceSet(path, options);
+        *result = loadInputs(inputs, options);
         sortTraces(result->get());
     });
     connect(m_loader, &QThread::finished, this, &ViewerWindow::loaderFinished);
@@ -171,8 +184,8 @@ void ViewerWindow::loaderFinished() {
     m_loader = nullptr;
     showTraceSet(std::move(*m_loaded));
     m_loaded.reset();
-    if (!m_nextPath.isEmpty())
-        startLoader(std::exchange(m_nextPath, QString()));
+    if (!m_nextInputs.isEmpty())
+        startLoader(std::exchange(m_nextInputs, QStringList()));
 }
 
 void ViewerWindow::showTraceSet(std::shared_ptr<TraceSet> set) {
@@ -182,11 +195,12 @@ void ViewerWindow::showTraceSet(std::shared_ptr<TraceSet> set) {
     resizeDocks({m_messageDock}, {kMessageDockHeight}, Qt::Vertical);
     if (!set->tableRead) {
         // The table shown so far stays.
-        statusBar()->showMessage(m_texts.openFailed.arg(escapeControls(m_loadingPath)));
+        statusBar()->showMessage(
+            m_texts.openFailed.arg(escapeControls(m_loadingInputs.join(QStringLiteral(", ")))));
         emit loaded(false, messages);
         return;
     }
-    updateTitle(m_loadingPath);
+    updateTitle(m_loadingInputs.value(0));
     m_channels->blockSignals(true);
     m_channels->clear();
     for (const Trace& trace : set->traces) {
@@ -211,37 +225,52 @@ void ViewerWindow::channelChanged(QListWidgetItem* item) {
 }
 
 void ViewerWindow::chooseAndOpen() {
-    const QString path = chooser().openFile(this, m_texts.open, m_texts.openFilter);
-    if (!path.isEmpty())
-        openFile(path);
+    const QStringList files = chooser().openFiles(this, m_texts.open, m_texts.openFilter);
+    if (!files.isEmpty())
+        openInputs(files);
 }
 
-bool ViewerWindow::exportPng(const QString& path) {
-    QImage image(m_view->size(), QImage::Format_RGB32);
-    QPainter painter(&image);
+void ViewerWindow::chooseFolderAndOpen() {
+    const QString folder = chooser().openFolder(this, m_texts.openFolder);
+    if (!folder.isEmpty())
+        openInputs({folder});
+}
+
+bool ViewerWindow::exportPicture(const QString& path, QSize size) {
+    if (size.isEmpty())
+        size = m_view->size();
     static const TraceSet empty;
     const TraceSet* set = m_view->traceSet();
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return writeSvg(set ? *set : empty, m_view->request(), size.width(), size.height(), path);
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
     renderTraces(painter, image.rect(), set ? *set : empty, m_view->request());
     painter.end();
-    return image.save(path, "PNG");
+    return writePng(image, path);
 }
 
-QString ViewerWindow::proposedPngPath() const {
+QString ViewerWindow::proposedPicturePath(const QString& suffix) const {
     const TraceSet* set = m_view->traceSet();
     if (!set)
-        return QStringLiteral("vantler.png");
-    const QFileInfo table(set->path);
-    return table.dir().filePath(table.completeBaseName() + QStringLiteral(".png"));
+        return QStringLiteral("vantler.") + suffix;
+    const QFileInfo source(set->path);
+    return source.dir().filePath(source.completeBaseName() + QLatin1Char('.') + suffix);
 }
 
-void ViewerWindow::chooseAndExport() {
-    QString path =
-        chooser().saveFile(this, m_texts.exportPng, m_texts.pngFilter, proposedPngPath());
+void ViewerWindow::chooseAndExport(const QString& suffix) {
+    const bool svg = suffix == QLatin1String("svg");
+    QString path = chooser().saveFile(this, svg ? m_texts.exportSvg : m_texts.exportPng,
+                                      svg ? m_texts.svgFilter : m_texts.pngFilter,
+                                      proposedPicturePath(suffix));
     if (path.isEmpty())
         return;
     // A name typed without an extension gets the one of what is written.
     if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
-    if (!exportPng(path))
+        path += QLatin1Char('.') + suffix;
+    QSize size = m_view->size();
+    if (!chooser().pictureSize(this, &size))
+        return;
+    if (!exportPicture(path, size))
         statusBar()->showMessage(m_texts.exportFailed.arg(path));
 }

@@ -6,6 +6,7 @@
 #include "vantler/ViewerTexts.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <QStringList>
 
 #include <atomic>
@@ -21,8 +22,9 @@ class ProcessingRunner;
 class TraceView;
 
 // The viewer's main window: the traces, a list of channels to show or hide, the messages about
-// rows that could not be read in full, File (Open, Export as PNG, Quit) and View (Show all).
-// Tables are read on a worker thread; the window stays live meanwhile.
+// rows that could not be read in full, File (Open, Open folder, Export as PNG or SVG, Quit) and
+// View (Show all). Tables and miniSEED files are read on a worker thread; the window stays live
+// meanwhile.
 class ViewerWindow : public QMainWindow {
     Q_OBJECT
 
@@ -33,11 +35,14 @@ public:
     // Replaces the file dialogs (the window does not own the chooser; null restores them).
     void setFileChooser(FileChooser* chooser);
 
-    // Starts reading the table at path; loaded() follows when it is shown. A table asked for
-    // while another is being read is read after it.
+    // Starts reading the table or miniSEED file at path; loaded() follows when it is shown.
     void openFile(const QString& path);
-    // Writes the picture as shown to a PNG file; false when it cannot be written.
-    bool exportPng(const QString& path);
+    // Starts reading a wfdisc table, or miniSEED files and folders, shown together (loadInputs).
+    // Inputs asked for while others are being read are read after them.
+    void openInputs(const QStringList& inputs);
+    // Writes the picture as shown, at size (the view's size when empty), to a PNG file, or an
+    // SVG file when the name ends in ".svg"; false when it cannot be written.
+    bool exportPicture(const QString& path, QSize size = QSize());
 
     TraceView* traceView() const { return m_view; }
     QListWidget* channelList() const { return m_channels; }
@@ -51,7 +56,8 @@ signals:
 
 private slots:
     void chooseAndOpen();
-    void chooseAndExport();
+    void chooseFolderAndOpen();
+    void chooseAndExport(const QString& suffix);
     void channelChanged(QListWidgetItem* item);
     void loaderFinished();
 
@@ -60,11 +66,11 @@ private:
     void buildDocks();
     void buildProcessing(int lang);
     void showProcessed(std::shared_ptr<TraceSet> set);
-    void startLoader(const QString& path);
+    void startLoader(const QStringList& inputs);
     void showTraceSet(std::shared_ptr<TraceSet> set);
     void updateTitle(const QString& path);
-    // Where Export as PNG offers to write: the table's name with ".png", beside it.
-    QString proposedPngPath() const;
+    // Where Export offers to write: the table's (or first file's) name with suffix, beside it.
+    QString proposedPicturePath(const QString& suffix) const;
     FileChooser& chooser();
 
     const ViewerTexts& m_texts;
@@ -79,8 +85,8 @@ private:
     QThread* m_loader = nullptr;
     std::shared_ptr<std::shared_ptr<TraceSet>> m_loaded; // filled by the loader thread
     std::shared_ptr<std::atomic<bool>> m_stopLoading = std::make_shared<std::atomic<bool>>(false);
-    QString m_loadingPath;
-    QString m_nextPath;
+    QStringList m_loadingInputs;
+    QStringList m_nextInputs;
 };
 
 #endif

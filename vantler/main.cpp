@@ -1,4 +1,5 @@
-// vantler: the quick-look waveform viewer for the wfdisc tables Parvane writes.
+// vantler: the quick-look waveform viewer for the wfdisc tables and miniSEED files Parvane
+// writes.
 #include "output/ControlEscape.h"
 #include "vantler/CommandLine.h"
 #include "vantler/PictureExport.h"
@@ -36,8 +37,8 @@ int runWindow(const CommandLine& c, int argc, char** argv) {
     QObject::connect(&window, &ViewerWindow::loaded,
                      [](bool, const QStringList& messages) { printMessages(messages); });
     window.show();
-    if (!c.table.isEmpty())
-        window.openFile(c.table);
+    if (!c.inputs.isEmpty())
+        window.openInputs(c.inputs);
     return app.exec();
 }
 

@@ -41,7 +41,7 @@ TEST(CommandLine, ReadsEachForm) {
     }
     const CommandLine png =
         parseCommandLine({"t.wfdisc", "--png", "o.png", "--width", "640", "--height", "480"});
-    EXPECT_EQ(png.table, "t.wfdisc");
+    EXPECT_EQ(png.inputs, QStringList{"t.wfdisc"});
     EXPECT_EQ(png.png, "o.png");
     EXPECT_EQ(png.width, 640);
     EXPECT_EQ(png.height, 480);

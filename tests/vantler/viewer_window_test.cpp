@@ -2,12 +2,15 @@
 // with the wheel and a dragged span, pan, show everything again, export a PNG.
 #include "VantlerTestSupport.h"
 
+#include "output/MiniSeedFileSink.h"
+#include "output/MiniSeedStream.h"
 #include "vantler/TraceRenderer.h"
 #include "vantler/TraceView.h"
 #include "vantler/ViewerWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
@@ -37,12 +40,24 @@ constexpr double kT0 = 1609459200.0;
 
 class ScriptedChooser : public FileChooser {
 public:
-    QString openFile(QWidget*, const QString&, const QString&) override { return toOpen; }
+    QStringList openFiles(QWidget*, const QString&, const QString&) override {
+        return toOpen.isEmpty() ? QStringList() : QStringList{toOpen};
+    }
+    QString openFolder(QWidget*, const QString&) override { return folderToOpen; }
     QString saveFile(QWidget*, const QString&, const QString&, const QString& offered) override {
         proposed = offered;
         return toSave;
     }
-    QString toOpen, toSave, proposed;
+    // Offers the size the window proposes unless the test chose one; cancels with answerSize false.
+    bool pictureSize(QWidget*, QSize* size) override {
+        offeredSize = *size;
+        if (chosenSize.isValid())
+            *size = chosenSize;
+        return answerSize;
+    }
+    QString toOpen, folderToOpen, toSave, proposed;
+    QSize offeredSize, chosenSize;
+    bool answerSize = true;
 };
 
 class ViewerWindowTest : public ::testing::Test {
@@ -203,6 +218,59 @@ TEST_F(ViewerWindowTest, ExportOffersTheTablesNameAndWritesAPngName) {
             EXPECT_FALSE(QFile::exists(folder.path(c.typed))) << c.typed;
         }
     }
+}
+
+TEST_F(ViewerWindowTest, ExportAtAChosenSizeAsPngOrSvgAndNothingWhenCancelled) {
+    ASSERT_TRUE(openAndWait(folder.table()));
+    chooser.chosenSize = QSize(640, 360);
+    chooser.toSave = folder.path("small");
+    triggerAction("&Export as PNG...");
+    EXPECT_EQ(chooser.offeredSize, window.traceView()->size());
+    EXPECT_EQ(QImage(folder.path("small.png"), "PNG").size(), QSize(640, 360));
+
+    chooser.toSave = folder.path("drawing");
+    triggerAction("Export as &SVG...");
+    EXPECT_EQ(chooser.proposed, folder.path("t.svg"));
+    QFile svg(folder.path("drawing.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    EXPECT_TRUE(text.contains("<svg")) << text.left(200).constData();
+    EXPECT_TRUE(text.contains("viewBox=\"0 0 640 360\"")) << text.left(400).constData();
+    EXPECT_TRUE(text.contains("<polyline") || text.contains("<path")) << "no trace drawn";
+
+    chooser.answerSize = false;
+    chooser.toSave = folder.path("cancelled.png");
+    triggerAction("&Export as PNG...");
+    EXPECT_FALSE(QFile::exists(folder.path("cancelled.png")));
+}
+
+TEST_F(ViewerWindowTest, OpensAFolderOfMiniSeedFilesByItsStreams) {
+    const QString out = folder.path("mseed");
+    QDir().mkpath(out);
+    for (const char* sta : {"PAR2", "PAR1"}) {
+        MiniSeedFileSink sink(out + "/XX." + sta + ".00.BHZ.mseed");
+        MiniSeedStream stream({"XX", sta, "00", "BHZ"}, MiniSeedFormat(), &sink);
+        const std::vector<int32_t> values(1000, 7);
+        ASSERT_TRUE(stream.addIntegers(kT0, 0.05, values.data(), 1000));
+        ASSERT_TRUE(stream.flush() && sink.commit());
+    }
+    bool read = false;
+    QEventLoop loop;
+    QObject::connect(&window, &ViewerWindow::loaded, &loop,
+                     [&](bool tableRead, const QStringList&) {
+                         read = tableRead;
+                         loop.quit();
+                     });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    chooser.folderToOpen = out;
+    triggerAction("Open &folder...");
+    loop.exec();
+    ASSERT_TRUE(read);
+    QListWidget* list = window.channelList();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "XX.PAR1.00.BHZ");
+    EXPECT_EQ(list->item(1)->text(), "XX.PAR2.00.BHZ");
+    EXPECT_TRUE(window.windowTitle().contains("mseed"));
 }
 
 TEST_F(ViewerWindowTest, TheSpanStaysInTheStatusBarWhenAMenuPassesOverIt) {
