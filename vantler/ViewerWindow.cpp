@@ -201,6 +201,7 @@ void ViewerWindow::showTraceSet(std::shared_ptr<TraceSet> set) {
         return;
     }
     updateTitle(m_loadingInputs.value(0));
+    statusBar()->clearMessage(); // "Loading ..." is over
     m_channels->blockSignals(true);
     m_channels->clear();
     for (const Trace& trace : set->traces) {

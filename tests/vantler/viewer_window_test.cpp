@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -120,6 +121,7 @@ TEST_F(ViewerWindowTest, OpensATableWithItsChannelsAndMessages) {
     ASSERT_TRUE(openAndWait(folder.table()));
     EXPECT_TRUE(window.windowTitle().contains("Vantler"));
     EXPECT_TRUE(window.windowTitle().contains("t.wfdisc"));
+    EXPECT_EQ(window.statusBar()->currentMessage(), QString()) << "the loading message stays";
     QListWidget* list = window.channelList();
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(1)->text(), "PAR2.HHZ.00");
