@@ -1,4 +1,4 @@
-#include "app/CliMiniSeedOutput.h"
+#include "cli/CliMiniSeedOutput.h"
 
 #include "output/MiniSeedScan.h"
 

@@ -2,8 +2,8 @@
 // channel in the output folder, and the per-channel account read back from those files.
 #pragma once
 
-#include "app/CliSelectors.h"
-#include "app/CliSummary.h"
+#include "cli/CliSelectors.h"
+#include "cli/CliSummary.h"
 #include "jobs/MiniSeedRunConsumer.h"
 #include "output/MiniSeedFileSink.h"
 
