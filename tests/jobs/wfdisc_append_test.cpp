@@ -27,19 +27,6 @@ int appendXfer(CWfdisc& w, const XferRecord& record, const QByteArray& form = "s
     return appendXferSamples(w, record, 0, record.nsamp, form);
 }
 
-// The bytes of samples as big-endian 32-bit words.
-QByteArray bigEndian32(const std::vector<int32_t>& samples) {
-    QByteArray out;
-    for (int32_t s : samples) {
-        const auto u = uint32_t(s);
-        out += char(u >> 24);
-        out += char(u >> 16);
-        out += char(u >> 8);
-        out += char(u);
-    }
-    return out;
-}
-
 // An uncompressed ISI packet whose data are the given bytes (borrowed).
 IsiGenericTs isiPacket(double tofs, uint8_t type, uint8_t order, uint8_t size, uint32_t nsamp,
                        QByteArray& bytes) {
@@ -62,20 +49,7 @@ protected:
     std::vector<int32_t> scratch;
     QString data() const { return dir.filePath("KIV.BHZ.__.w"); }
 
-    // A writer as the jobs make it for KIV BHZ without a location code.
-    std::unique_ptr<CWfdisc> writer(float rate = 20) {
-        auto w = std::make_unique<CWfdisc>();
-        w->setDirectory(dir.path());
-        w->sta = "KIV";
-        w->chan = "BHZ  ";
-        w->samprate = rate;
-        w->dir = ".";
-        w->dfile = "KIV.BHZ.__.w";
-        w->foff = 0;
-        w->time = 0.0;
-        w->datatype = "s4";
-        return w;
-    }
+    std::unique_ptr<CWfdisc> writer(float rate = 20) { return kivWriter(dir.path(), rate); }
     int appendIsi(CWfdisc& w, const IsiGenericTs& ts, const QByteArray& form) {
         return appendIsiSamples(w, ts, 0, int32_t(ts.hdr.nsamp), form, &scratch);
     }

@@ -30,39 +30,13 @@ std::vector<int32_t> ramp(int n, int32_t first) {
     return v;
 }
 
-// The bytes of samples as big-endian 32-bit words.
-QByteArray bigEndian32(const std::vector<int32_t>& samples) {
-    QByteArray out;
-    for (int32_t s : samples) {
-        const auto u = uint32_t(s);
-        out += char(u >> 24);
-        out += char(u >> 16);
-        out += char(u >> 8);
-        out += char(u);
-    }
-    return out;
-}
-
 class WfdiscSamplesTest : public LocaleTest {
 protected:
     QTemporaryDir dir;
     QString table() const { return dir.filePath("out.wfdisc"); }
     QString data(const char* name = "KIV.BHZ.__.w") const { return dir.filePath(name); }
 
-    // A writer as the jobs make it for KIV BHZ without a location code.
-    std::unique_ptr<CWfdisc> writer(float rate = 20) {
-        auto w = std::make_unique<CWfdisc>();
-        w->setDirectory(dir.path());
-        w->sta = "KIV";
-        w->chan = "BHZ  ";
-        w->samprate = rate;
-        w->dir = ".";
-        w->dfile = "KIV.BHZ.__.w";
-        w->foff = 0;
-        w->time = 0.0;
-        w->datatype = "s4";
-        return w;
-    }
+    std::unique_ptr<CWfdisc> writer(float rate = 20) { return kivWriter(dir.path(), rate); }
 };
 
 // Two segments as a job writes them: samples, row, reset, samples, close, row.
