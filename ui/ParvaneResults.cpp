@@ -174,11 +174,15 @@ void ParvaneResults::languageChange() {
          langText(lang, "Tend.", "Конец данных"), langText(lang, "Samples", "Отсчёты"),
          langText(lang, "Gaps", "Разрывы")});
     IDC_CHAN->horizontalHeaderItem(kTbegColumn)
-        ->setToolTip(langText(lang, "Start of the channel's last continuous segment",
-                              "Начало последнего непрерывного отрезка данных канала"));
+        ->setToolTip(m_miniSeed
+                         ? langText(lang, "First sample in the file", "Первый отсчёт в файле")
+                         : langText(lang, "Start of the channel's last continuous segment",
+                                    "Начало последнего непрерывного отрезка данных канала"));
     IDC_CHAN->horizontalHeaderItem(kTendColumn)
-        ->setToolTip(langText(lang, "End of the channel's last continuous segment",
-                              "Конец последнего непрерывного отрезка данных канала"));
+        ->setToolTip(m_miniSeed
+                         ? langText(lang, "Last sample in the file", "Последний отсчёт в файле")
+                         : langText(lang, "End of the channel's last continuous segment",
+                                    "Конец последнего непрерывного отрезка данных канала"));
     m_pathLabel->setText(m_miniSeed ? langText(lang, "miniSEED folder:", "Папка miniSEED:")
                                     : langText(lang, "wfdisc table:", "Таблица wfdisc:"));
     PushButtonSTOP->setText(langText(lang, "Break / Stop", "Прервать / Остановить"));

@@ -708,6 +708,8 @@ TEST_F(GetData, MiniSeedRetrievalListsItsFilesAndOpensThem) {
                                formatTime(kDataStart + 60, 0), "2401", "0"}));
         EXPECT_EQ(rowTexts(table, 1).mid(0, 3), QStringList({"PAR2", "HNZ00", "80.000"}));
         EXPECT_EQ(results.findChild<QLabel*>("wfdiscPathLabel")->text(), "miniSEED folder:");
+        EXPECT_EQ(table->horizontalHeaderItem(3)->toolTip(), "First sample in the file");
+        EXPECT_EQ(table->horizontalHeaderItem(4)->toolTip(), "Last sample in the file");
         EXPECT_EQ(results.findChild<QLineEdit*>("wfdiscPath")->text(), folder_.path());
         auto* view = results.findChild<QPushButton*>("PushButtonOK");
         EXPECT_TRUE(view->isEnabled());
