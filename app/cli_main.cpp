@@ -2,8 +2,8 @@
 //
 // It shares the configuration, catalogue, retrieval and output code with the desktop
 // program; this file only dispatches the command line to the commands.
-#include "app/CliCommands.h"
-#include "app/CliOptions.h"
+#include "cli/CliCommands.h"
+#include "cli/CliOptions.h"
 #include "config/AppConfig.h"
 #include "config/Version.h"
 #include "settings/QNSettings.h"

@@ -6,6 +6,7 @@
 
 QString serverHost = QString::fromLatin1(DEFAULT_SERVER_HOST);
 int outputByteOrder = 0;
+int outputFormat = 0;
 int timeFormat = 0;
 QString wfdDir = QStringLiteral("./");
 int lang = 0;

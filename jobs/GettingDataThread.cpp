@@ -6,7 +6,7 @@
 #include "isi/isi.h"
 #include "jobs/IsiRunReader.h"
 #include "jobs/TempPacketFile.h"
-#include "output/TempRecord.h"
+#include "jobs/TempRecord.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "jobs/IsiRunReader.h"
 
-#include "output/CWfdisc.h"
-#include "output/IsiSamples.h"
-#include "output/TempRecord.h"
+#include "jobs/IsiSamples.h"
+#include "jobs/TempRecord.h"
+#include "jobs/WfdiscAppend.h"
 
 #include <cmath>
 #include <utility>
@@ -65,17 +65,5 @@ void IsiRunReader::Run::describeSegment(CWfdisc& /*writer*/) const {
 
 int IsiRunReader::Run::append(CWfdisc& writer, int32_t first, int32_t count,
                               const QByteArray& datatype) const {
-    if (first == 0 && count == nsamp)
-        return writer.appendSamples(*m_packet, datatype);
-    // Part of the packet: the same header over a window of its data.
-    const size_t width = m_packet->hdr.desc.size;
-    IsiGenericTs part = *m_packet;
-    part.hdr.nsamp = uint32_t(count);
-    part.hdr.tofs.value = tofs + double(first) * interval;
-    part.hdr.tols.value = tofs + double(first + count - 1) * interval;
-    part.hdr.nbytes = uint32_t(size_t(count) * width);
-    part.data = m_packet->data + size_t(first) * width;
-    part.nalloc = part.hdr.nbytes;
-    part.borrowed = true;
-    return writer.appendSamples(part, datatype);
+    return appendIsiSamples(writer, *m_packet, first, count, datatype, &m_samples);
 }

@@ -2,12 +2,13 @@
 #define PARVANE_JOBS_ISIRUNREADER_H
 
 #include "isi/isi.h"
+#include "jobs/CReadFileCache.h"
 #include "jobs/SampleRun.h"
-#include "output/CReadFileCache.h"
 
 #include <QString>
 
 #include <cstdio>
+#include <vector>
 
 // Reads the ISI job's temporary packet file back as sample runs. Packets whose samples are not
 // 8-, 16- or 32-bit integers (raw instrument packets, reals, 64-bit values, or data shorter
@@ -43,6 +44,7 @@ private:
 
     private:
         const IsiGenericTs* m_packet = nullptr;
+        mutable std::vector<int32_t> m_samples; // the packet's, as integers
     };
 
     FILE* m_file;

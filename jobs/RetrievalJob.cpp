@@ -4,6 +4,7 @@
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/PrintableCode.h"
 #include "iacp/iacp.h"
+#include "jobs/MiniSeedFileOutput.h"
 #include "jobs/OutputFolder.h"
 #include "jobs/SampleRun.h"
 #include "jobs/SegmentWriter.h"
@@ -185,7 +186,9 @@ QString RetrievalJob::writeFailure() const {
 
 void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
     if (m_consumer != nullptr)
-        return consumeRuns(reader);
+        return consumeRuns(reader, *m_consumer);
+    if (m_request.outputFormat == 1)
+        return writeMiniSeed(reader);
     const OutputFolder folder(dataFolder());
     FolderLock lock;
     QString error;

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -20,6 +21,7 @@
 class CNRTSCHANINFO;
 class CNRTSSTAINFO;
 class CWfdisc;
+class MiniSeedFileOutput;
 class OutputFolder;
 class RunConsumer;
 class SampleRun;
@@ -64,8 +66,8 @@ public:
     // The question asked after a broken ISI transfer; null (the default) answers Ignore. The
     // object must outlive the run.
     void setQuestion(TransferQuestion* question) { m_question = question; }
-    // Where the samples go instead of the wfdisc table (a miniSEED writer); null, the default,
-    // writes the wfdisc table. The object must outlive the run.
+    // Where the samples go instead of the output the request names (a miniSEED writer); null,
+    // the default, writes the request's output. The object must outlive the run.
     void setRunConsumer(RunConsumer* consumer) { m_consumer = consumer; }
 
     Ending ending() const { return m_ending; }
@@ -92,6 +94,11 @@ public:
     // Hands the writers of the last run (one per selected channel, in catalogue order) to the
     // caller, who then owns them. Only after the thread has finished.
     QList<CWfdisc*> takeWriters();
+    // The miniSEED files of the last run when the request's outputFormat is 1 and no run
+    // consumer was set (null otherwise, or when nothing was converted), and the streams
+    // refused for miniSEED, one text naming each. Only after the thread has finished.
+    const MiniSeedFileOutput* miniSeedFiles() const { return m_miniSeed.get(); }
+    const QStringList& miniSeedRefusals() const { return m_miniSeedRefusals; }
 
 signals:
     // type_ 1: progress or success with percent; type_ 2: an error (percent 0).
@@ -174,8 +181,11 @@ protected:
 
 private:
     void deleteWriters();
-    // convert() with the runs going to the consumer.
-    void consumeRuns(SampleRunReader& reader);
+    // convert() with the runs going to consumer.
+    void consumeRuns(SampleRunReader& reader, RunConsumer& consumer);
+    // convert() into one miniSEED file per selected stream in the data folder; a stream whose
+    // codes a record cannot carry is refused with a warning naming it.
+    void writeMiniSeed(SampleRunReader& reader);
     // Sends a message after the progress held back.
     void sendMessage(const QString& text, int percent, int type);
     void sendProgressText(const QString& label, double lastSampleTime, int percent);
@@ -197,6 +207,8 @@ private:
     QString m_refusal;
     QList<CWfdisc*> m_writers; // owned
     RunConsumer* m_consumer = nullptr;
+    std::unique_ptr<MiniSeedFileOutput> m_miniSeed;
+    QStringList m_miniSeedRefusals;
     PacketProgress m_progress;
 };
 

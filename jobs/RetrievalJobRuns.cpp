@@ -1,27 +1,37 @@
 // The conversion of a retrieval job's runs through a RunConsumer (miniSEED) instead of the
 // wfdisc writers.
+#include "jobs/MiniSeedFileOutput.h"
 #include "jobs/RetrievalJob.h"
 #include "jobs/RunConsumer.h"
 #include "jobs/SampleRun.h"
 
-void RetrievalJob::consumeRuns(SampleRunReader& reader) {
+void RetrievalJob::writeMiniSeed(SampleRunReader& reader) {
+    m_miniSeed = std::make_unique<MiniSeedFileOutput>(
+        dataFolder(), m_request.server.network.toLatin1(), MiniSeedFormat());
+    m_miniSeedRefusals = m_miniSeed->addSelected(m_catalogue);
+    for (const QString& refusal : m_miniSeedRefusals)
+        sendWarning(refusal);
+    consumeRuns(reader, *m_miniSeed);
+}
+
+void RetrievalJob::consumeRuns(SampleRunReader& reader, RunConsumer& consumer) {
     QString error;
     bool written = true;
     while (const SampleRun* run = reader.next(&error)) {
-        if (!m_consumer->take(*run)) {
+        if (!consumer.take(*run)) {
             written = false;
             break;
         }
     }
     // What was stored before a failure stays; the failure is still the last word.
-    written = m_consumer->finish() && written;
+    written = consumer.finish() && written;
     if (!error.isEmpty())
         return sendError(error);
     if (!written) {
-        setErrorDetail(m_consumer->error());
-        return sendError(m_consumer->error());
+        setErrorDetail(consumer.error());
+        return sendError(consumer.error());
     }
-    if (m_consumer->samplesWritten() > 0)
+    if (consumer.samplesWritten() > 0)
         sendDone();
     else
         sendError(m_texts.noData, ending() == Ending::Failed ? Ending::Failed : Ending::NoData);

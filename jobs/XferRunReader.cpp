@@ -1,6 +1,7 @@
 #include "jobs/XferRunReader.h"
 
 #include "jobs/JobTexts.h"
+#include "jobs/WfdiscAppend.h"
 #include "output/CWfdisc.h"
 #include "util/util.h"
 
@@ -11,14 +12,6 @@
 #include <utility>
 
 namespace {
-
-// Seconds between samples: the exact interval the server sent, or the rounded one when the
-// record has none.
-double intervalOf(const XferRecord& record) {
-    if (record.sintUs > 0)
-        return double(record.sintUs) / 1.0e6;
-    return double(record.chn.sint);
-}
 
 QByteArray fieldText(const char* field, size_t width) {
     return QByteArray(field, int(strnlen(field, width)));
@@ -70,7 +63,7 @@ void XferRunReader::Run::assign(const XferRecord& record, int wordSize) {
     const QByteArray loc = name.mid(3);
     chan = name.left(3) + (loc.isEmpty() ? QByteArray("  ") : loc);
     tofs = record.tofs;
-    interval = intervalOf(record);
+    interval = xferRecordInterval(record);
     nsamp = record.nsamp;
     sampleSize = wordSize;
 }
@@ -92,14 +85,5 @@ void XferRunReader::Run::describeSegment(CWfdisc& writer) const {
 
 int XferRunReader::Run::append(CWfdisc& writer, int32_t first, int32_t count,
                                const QByteArray& datatype) const {
-    if (first == 0 && count == nsamp)
-        return writer.appendSamples(*m_record, datatype);
-    // Part of the record: a copy that starts at sample first.
-    XferRecord part;
-    std::memcpy(&part, m_record, offsetof(XferRecord, data));
-    part.tofs = tofs + double(first) * interval;
-    part.tols = tofs + double(first + count - 1) * interval;
-    part.nsamp = count;
-    std::memcpy(part.data, m_record->data + first, size_t(count) * sizeof(int32_t));
-    return writer.appendSamples(part, datatype);
+    return appendXferSamples(writer, *m_record, first, count, datatype);
 }

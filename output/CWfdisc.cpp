@@ -1,11 +1,8 @@
 #include "output/CWfdisc.h"
 
-#include "isi/isi.h"
 #include "output/DataFileName.h"
-#include "output/IsiSamples.h"
 #include "output/WfdiscLineBuilder.h"
 #include "util/util.h"
-#include "xfer/xfer.h"
 
 #include <QtEndian>
 
@@ -267,29 +264,16 @@ void CWfdisc::addSamples(int64_t count) {
     endtime = samprate > 0 ? time + double(nsamp - 1) / double(samprate) : time;
 }
 
-int CWfdisc::appendSamples(const IsiGenericTs& packet, const QByteArray& form) {
-    std::vector<int32_t> samples;
-    if (!isiSamplesAsInt32(packet, &samples))
+int CWfdisc::appendSamples(const IntegerRun& run, const QByteArray& form) {
+    if (run.count < 0 || (run.count > 0 && run.samples == nullptr))
         return -1;
-    const int written = writeSamples(samples.data(), int64_t(samples.size()), form);
+    const int written = writeSamples(run.samples, run.count, form);
     if (written <= 0)
         return written;
     if (isZeroTime(time))
-        time = packet.hdr.tofs.value;
-    addSamples(int64_t(samples.size()));
-    return written;
-}
-
-int CWfdisc::appendSamples(const XferRecord& record, const QByteArray& form) {
-    if (record.nsamp < 0 || record.nsamp > XFER_MAXRECSAMP)
-        return -1;
-    const int written = writeSamples(record.data, record.nsamp, form);
-    if (written <= 0)
-        return written;
-    if (isZeroTime(time) || record.tofs < time) {
-        time = record.tofs;
-        jdate = julianDate(time);
-    }
-    addSamples(record.nsamp);
+        time = run.tofs;
+    if (!(samprate > 0) && run.rate > 0)
+        samprate = float(run.rate);
+    addSamples(run.count);
     return written;
 }

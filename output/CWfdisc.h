@@ -1,15 +1,14 @@
 #ifndef PARVANE_OUTPUT_CWFDISC_H
 #define PARVANE_OUTPUT_CWFDISC_H
 
+#include "output/IntegerRun.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
-
-struct IsiGenericTs;
-struct XferRecord;
 
 // The writer of one channel's CSS 3.0 output: it holds the wfdisc row of the segment being
 // written, appends samples to the channel's data file in the byte order the datatype names,
@@ -78,21 +77,20 @@ public:
     int64_t rowsWritten() const { return m_rowsWritten; }
     int64_t samplesWritten() const { return m_samplesWritten; }
 
-    // Appends the samples of an ISI packet or an XFER record to the data file in the form
-    // datatype names: "i2"/"i4" little-endian, "s2"/"s4" big-endian 16/32-bit integers (16-bit
-    // forms keep the low 16 bits of each sample). Opens the data file dfile in the directory
-    // first (created with permissions 0666 when missing, never truncated). Then updates the
-    // row: time when it is 0 (from the packet or record; an XFER record also moves time to an
-    // earlier first sample, and sets jdate), nsamp, and endtime = time + (nsamp - 1) / samprate
-    // (time itself when samprate is not positive). The encoded samples are held in memory and
-    // written in blocks of kDataBlockSize bytes, by flushData, writeRow and closeData. Returns
-    // the bytes added (0 and no change for a source without samples), or -1 without changing
-    // the row when datatype is none of the four forms, dfile is not a safe file name
-    // (isSafeDataFileName), the samples cannot be read as integers of at most 32 bits, the data
-    // file cannot be opened, or it would grow beyond 2147483647 bytes (the largest foff); -1
-    // also when a block cannot be written in full, and the segment is then void (flushData).
-    int appendSamples(const IsiGenericTs& packet, const QByteArray& datatype);
-    int appendSamples(const XferRecord& record, const QByteArray& datatype);
+    // Appends the run's samples to the data file in the form datatype names: "i2"/"i4"
+    // little-endian, "s2"/"s4" big-endian 16/32-bit integers (16-bit forms keep the low 16 bits
+    // of each sample). Opens the data file dfile in the directory first (created with
+    // permissions 0666 when missing, never truncated). Then updates the row: time when it is 0
+    // (the run's tofs), samprate when it is not positive (the run's rate, when it has one),
+    // nsamp, and endtime = time + (nsamp - 1) / samprate (time itself when samprate is not
+    // positive). The encoded samples are held in memory and written in blocks of
+    // kDataBlockSize bytes, by flushData, writeRow and closeData. Returns the bytes added (0 and
+    // no change for a run without samples), or -1 without changing the row when datatype is
+    // none of the four forms, the count is negative (or samples null), dfile is not a safe file
+    // name (isSafeDataFileName), the data file cannot be opened, or it would grow beyond
+    // 2147483647 bytes (the largest foff); -1 also when a block cannot be written in full, and
+    // the segment is then void (flushData).
+    int appendSamples(const IntegerRun& run, const QByteArray& datatype);
 
     // The wfdisc row, in CSS 3.0 column order. Texts longer than their column are cut when
     // the row is written, except dir and dfile, which must fit.

@@ -2,6 +2,7 @@
 
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/PrintableCode.h"
+#include "jobs/MiniSeedFileOutput.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "jobs/WfdiscWriters.h"
 #include "output/CWfdisc.h"
@@ -78,7 +79,7 @@ QString ParvaneResults::viewerProgram() {
 
 ParvaneResults::ParvaneResults(const ServerRecord& server, const CNRTSINFO& catalogue,
                                QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
-    : QDialog(parent, fl), m_server(server) {
+    : QDialog(parent, fl), m_server(server), m_miniSeed(outputFormat == 1) {
     setObjectName(name ? name : "ParvaneResults");
     setModal(modal);
     buildWidgets();
@@ -173,12 +174,17 @@ void ParvaneResults::languageChange() {
          langText(lang, "Tend.", "Конец данных"), langText(lang, "Samples", "Отсчёты"),
          langText(lang, "Gaps", "Разрывы")});
     IDC_CHAN->horizontalHeaderItem(kTbegColumn)
-        ->setToolTip(langText(lang, "Start of the channel's last continuous segment",
-                              "Начало последнего непрерывного отрезка данных канала"));
+        ->setToolTip(m_miniSeed
+                         ? langText(lang, "First sample in the file", "Первый отсчёт в файле")
+                         : langText(lang, "Start of the channel's last continuous segment",
+                                    "Начало последнего непрерывного отрезка данных канала"));
     IDC_CHAN->horizontalHeaderItem(kTendColumn)
-        ->setToolTip(langText(lang, "End of the channel's last continuous segment",
-                              "Конец последнего непрерывного отрезка данных канала"));
-    m_pathLabel->setText(langText(lang, "wfdisc table:", "Таблица wfdisc:"));
+        ->setToolTip(m_miniSeed
+                         ? langText(lang, "Last sample in the file", "Последний отсчёт в файле")
+                         : langText(lang, "End of the channel's last continuous segment",
+                                    "Конец последнего непрерывного отрезка данных канала"));
+    m_pathLabel->setText(m_miniSeed ? langText(lang, "miniSEED folder:", "Папка miniSEED:")
+                                    : langText(lang, "wfdisc table:", "Таблица wfdisc:"));
     PushButtonSTOP->setText(langText(lang, "Break / Stop", "Прервать / Остановить"));
     PushButtonOK->setText(langText(lang, "View Data", "Посмотреть данные"));
     PushButtonCANCEL->setText(langText(lang, "Exit", "Выход"));
@@ -195,7 +201,7 @@ void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
     m_question = std::make_unique<ResultsTransferQuestion>(this, &stopRequested);
     RetrievalRequest request = RetrievalRequest::fromConfig(m_server);
     request.timeText = [format = timeFormat](double t) { return formatTime(t, format); };
-    m_path->setText(QFileInfo(request.outputFile).absoluteFilePath());
+    m_path->setText(QFileInfo(m_miniSeed ? request.wfdDir : request.outputFile).absoluteFilePath());
     m_job = createRetrievalJob(catalogue, request, &stopRequested);
     m_job->setSettings(retrievalSettings());
     m_job->setQuestion(m_question.get());
@@ -246,6 +252,8 @@ void ParvaneResults::thfinished() {
     wfdiscWriters = m_job->takeWriters();
     if (m_job->ending() == RetrievalJob::Ending::ConnectFailed)
         outputLog->setText(outputLog->text() + QLatin1Char('\n') + connectFailureText());
+    for (const QString& refusal : m_job->miniSeedRefusals())
+        outputLog->setText(outputLog->text() + QLatin1Char('\n') + refusal);
     fillTable();
     if (width() < widthForColumns())
         resize(widthForColumns(), height());
@@ -258,30 +266,54 @@ void ParvaneResults::thfinished() {
 }
 
 void ParvaneResults::fillTable() {
+    if (m_miniSeed)
+        return fillMiniSeedTable();
     bool anyData = false;
     IDC_CHAN->model()->insertRows(0, int(wfdiscWriters.size()));
     for (int row = 0; row < wfdiscWriters.size(); ++row) {
         const CWfdisc& w = *wfdiscWriters[row];
         const int64_t gaps = std::max<int64_t>(0, w.rowsWritten() - 1);
-        const QString texts[] = {printableText(QString::fromLatin1(w.sta)),
-                                 printableText(QString::fromLatin1(w.chan)),
-                                 w.samprate > 0 ? QString::asprintf("%.3f", double(w.samprate))
-                                                : QStringLiteral("-"),
-                                 timeCell(w.time),
-                                 timeCell(w.endtime),
-                                 QString::number(w.samplesWritten()),
-                                 QString::number(gaps)};
-        for (int column = 0; column < IDC_CHAN->columnCount(); ++column) {
-            auto* cell = new QTableWidgetItem(texts[column]);
-            cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            if (column == kGapsColumn && gaps > 0)
-                cell->setForeground(m_errorColour);
-            IDC_CHAN->setItem(row, column, cell);
-        }
+        setRow(
+            row,
+            {printableText(QString::fromLatin1(w.sta)), printableText(QString::fromLatin1(w.chan)),
+             w.samprate > 0 ? QString::asprintf("%.3f", double(w.samprate)) : QStringLiteral("-"),
+             timeCell(w.time), timeCell(w.endtime), QString::number(w.samplesWritten()),
+             QString::number(gaps)},
+            gaps);
         anyData = anyData || (w.time > 0 && w.endtime > 0);
     }
     fitTableColumns(IDC_CHAN);
     PushButtonOK->setEnabled(anyData);
+}
+
+void ParvaneResults::fillMiniSeedTable() {
+    const MiniSeedFileOutput* files = m_job->miniSeedFiles();
+    const std::vector<MiniSeedFileSummary> none;
+    const std::vector<MiniSeedFileSummary>& written = files ? files->summaries() : none;
+    IDC_CHAN->model()->insertRows(0, int(written.size()));
+    for (size_t row = 0; row < written.size(); ++row) {
+        const MiniSeedFileSummary& f = written[row];
+        const QByteArray location = f.codes.recordLocation();
+        setRow(int(row),
+               {printableText(QString::fromLatin1(f.codes.station)),
+                printableText(
+                    QString::fromLatin1(f.codes.channel + (location.isEmpty() ? "  " : location))),
+                QString::asprintf("%.3f", f.rate), timeCell(f.first), timeCell(f.last),
+                QString::number(f.samples), QString::number(f.gaps)},
+               f.gaps);
+    }
+    fitTableColumns(IDC_CHAN);
+    PushButtonOK->setEnabled(!written.empty());
+}
+
+void ParvaneResults::setRow(int row, const QStringList& texts, int64_t gaps) {
+    for (int column = 0; column < IDC_CHAN->columnCount(); ++column) {
+        auto* cell = new QTableWidgetItem(texts[column]);
+        cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        if (column == kGapsColumn && gaps > 0)
+            cell->setForeground(m_errorColour);
+        IDC_CHAN->setItem(row, column, cell);
+    }
 }
 
 QStringList ParvaneResults::typicalRow() const {
@@ -319,13 +351,24 @@ QString ParvaneResults::connectFailureText() const {
 
 void ParvaneResults::PushButtonOK_clicked() {
     const QString viewer = viewerProgram();
-    if (userPrompts().startProgram(viewer, {m_job->request().outputFile})) {
+    if (userPrompts().startProgram(viewer, viewerArguments())) {
         accept();
         return;
     }
     // The table stays on screen: the operator can read it, fix the setting and try again.
     userPrompts().message(this, QMessageBox::Warning, QStringLiteral("Parvane"),
                           m_viewerFailedText.arg(QDir::toNativeSeparators(viewer)));
+}
+
+QStringList ParvaneResults::viewerArguments() const {
+    if (!m_miniSeed)
+        return {m_job->request().outputFile};
+    QStringList paths;
+    if (const MiniSeedFileOutput* files = m_job->miniSeedFiles()) {
+        for (const MiniSeedFileSummary& f : files->summaries())
+            paths.append(QFileInfo(f.path).absoluteFilePath());
+    }
+    return paths;
 }
 
 void ParvaneResults::PushButtonCANCEL_clicked() {

@@ -78,6 +78,11 @@ private:
     void buildWidgets();
     void startJob(const CNRTSINFO& catalogue);
     void fillTable();
+    // The rows of a miniSEED retrieval: one per file written.
+    void fillMiniSeedTable();
+    void setRow(int row, const QStringList& texts, int64_t gaps);
+    // What "View Data" opens: the wfdisc table, or the miniSEED files written.
+    QStringList viewerArguments() const;
     void fitColumns();
     void setLogColour(const QColor& colour);
     // Texts as wide as a finished run's cells usually are, for the first size of the dialog.
@@ -88,6 +93,7 @@ private:
     QString connectFailureText() const;
 
     ServerRecord m_server;
+    const bool m_miniSeed; // the output is miniSEED files, not a wfdisc table
     QColor m_normalColour;
     QColor m_errorColour = Qt::red;
     QString m_viewerFailedText;

@@ -1,10 +1,10 @@
 // parvane-cli's command line in process: times in every accepted form (with "now" fixed),
 // stream selectors with and without wildcards, channel files, the expansion of wildcards
 // against a catalogue, and the per-channel summary read back from a wfdisc table.
-#include "app/CliSelectors.h"
-#include "app/CliSummary.h"
-#include "app/CliTime.h"
 #include "catalogue/CNRTSINFO.h"
+#include "cli/CliSelectors.h"
+#include "cli/CliSummary.h"
+#include "cli/CliTime.h"
 #include "output/CWfdisc.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "ida/ida.h"
 #include "isi/isi.h"
-#include "output/TempRecord.h"
+#include "jobs/TempRecord.h"
 #include "tests/fuzz/XferInput.h"
 #include "tools/nrtssim/GenericTsBuilder.h"
 #include "tools/nrtssim/IacpWire.h"

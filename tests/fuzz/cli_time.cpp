@@ -1,6 +1,6 @@
 // Times on parvane-cli's command line: the input as UTF-8 text. An accepted time must be a
 // finite number of seconds.
-#include "app/CliTime.h"
+#include "cli/CliTime.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cmath>

@@ -97,10 +97,12 @@ std::unique_ptr<RetrievalJob> JobTest::makeJob(Protocol protocol,
     request.wfdDir = dataFolder_.isEmpty() ? dir_.path() : dataFolder_;
     request.outputFile = dir_.filePath(table);
     request.outputByteOrder = order;
+    request.outputFormat = outputFormat_;
     request.lang = language_;
     request.server.host = host_;
     request.server.port = port != 0 ? port : sim_.port();
     request.server.protocol = protocol == Isi ? PROTOCOL_ISI : PROTOCOL_XFER;
+    request.server.network = network_;
 
     std::unique_ptr<RetrievalJob> job = createRetrievalJob(catalogue, request, &stop_);
     job->setSettings(settings_);

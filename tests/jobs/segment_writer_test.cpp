@@ -6,7 +6,6 @@
 #include "jobs/SegmentWriter.h"
 #include "jobs/WfdiscWriters.h"
 #include "output/CWfdisc.h"
-#include "xfer/xfer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -37,13 +37,11 @@ public:
     void describeSegment(CWfdisc&) const override {}
     int append(CWfdisc& writer, int32_t first, int32_t count,
                const QByteArray& datatype) const override {
-        auto record = std::make_unique<XferRecord>();
-        std::memset(record.get(), 0, sizeof(XferRecord));
-        record->tofs = tofs + first * interval;
-        record->nsamp = count;
+        const double t0 = tofs + first * interval;
+        std::vector<int32_t> samples(static_cast<size_t>(count));
         for (int32_t k = 0; k < count; ++k)
-            record->data[k] = valueAt(record->tofs + k * interval, interval);
-        return writer.appendSamples(*record, datatype);
+            samples[size_t(k)] = valueAt(t0 + k * interval, interval);
+        return writer.appendSamples(IntegerRun{samples.data(), count, t0, 1 / interval}, datatype);
     }
 };
 

@@ -6,11 +6,11 @@
 
 #include "catalogue/CNRTSINFO.h"
 #include "isi/isi.h"
+#include "jobs/CReadFileCache.h"
 #include "jobs/IsiRunReader.h"
 #include "jobs/RetrievalJob.h"
+#include "jobs/TempRecord.h"
 #include "jobs/XferRunReader.h"
-#include "output/CReadFileCache.h"
-#include "output/TempRecord.h"
 #include "xfer/xfer.h"
 
 #include <QDir>

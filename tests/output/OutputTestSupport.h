@@ -1,6 +1,8 @@
 #ifndef PARVANE_TESTS_OUTPUT_SUPPORT_H
 #define PARVANE_TESTS_OUTPUT_SUPPORT_H
 
+#include "output/CWfdisc.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -9,7 +11,10 @@
 #include <QString>
 
 #include <clocale>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Runs each test once under the "C" locale and once under a Russian locale, whose decimal
 // separator is a comma (skipped when that locale is not installed).
@@ -48,6 +53,35 @@ inline QList<QByteArray> lines(const QByteArray& table) {
     if (!out.isEmpty() && out.last().isEmpty())
         out.removeLast();
     return out;
+}
+
+// The bytes of samples as big-endian 32-bit words.
+inline QByteArray bigEndian32(const std::vector<int32_t>& samples) {
+    QByteArray out;
+    for (int32_t s : samples) {
+        const auto u = uint32_t(s);
+        out += char(u >> 24);
+        out += char(u >> 16);
+        out += char(u >> 8);
+        out += char(u);
+    }
+    return out;
+}
+
+// A writer as the jobs make it for KIV BHZ without a location code, its data file
+// KIV.BHZ.__.w in folder.
+inline std::unique_ptr<CWfdisc> kivWriter(const QString& folder, float rate) {
+    auto w = std::make_unique<CWfdisc>();
+    w->setDirectory(folder);
+    w->sta = "KIV";
+    w->chan = "BHZ  ";
+    w->samprate = rate;
+    w->dir = ".";
+    w->dfile = "KIV.BHZ.__.w";
+    w->foff = 0;
+    w->time = 0.0;
+    w->datatype = "s4";
+    return w;
 }
 
 #endif

@@ -1,15 +1,11 @@
 #include "MiniSeedTestSupport.h"
-#include "isi/isi.h"
-#include "output/IsiSamples.h"
 #include "output/MiniSeedCodes.h"
 #include "output/MiniSeedScan.h"
 #include "output/MiniSeedStream.h"
-#include "util/util.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <cmath>
 #include <vector>
@@ -212,46 +208,6 @@ TEST(MiniSeedStream, SameBytesHoweverTheSamplesArrive) {
                                   int64_t(samples.size()) - stored));
     ASSERT_TRUE(after.flush());
     EXPECT_EQ(whole.bytes.left(kept * 4096) + rest.bytes, whole.bytes);
-}
-
-// Packets of either byte order give the same records, holding the packets' values.
-TEST(MiniSeedStream, PacketsOfEitherByteOrderGiveTheSameRecords) {
-    const uint32_t n = 500;
-    QByteArray records[2];
-    for (int order = 0; order < 2; ++order) {
-        std::vector<uint8_t> data(n * 4);
-        for (uint32_t i = 0; i < n; ++i) {
-            if (order == 1)
-                qToBigEndian<int32_t>(value(i, 50), data.data() + i * 4);
-            else
-                qToLittleEndian<int32_t>(value(i, 50), data.data() + i * 4);
-        }
-        IsiGenericTs ts;
-        isiInitGenericTs(&ts);
-        ts.hdr.nsamp = n;
-        ts.hdr.nbytes = n * 4;
-        ts.hdr.desc = {ISI_COMP_NONE, ISI_TYPE_INT32,
-                       uint8_t(order == 1 ? ISI_ORDER_BIG_ENDIAN : ISI_ORDER_HOST), 4};
-        ts.data = data.data();
-        ts.borrowed = true;
-        if (order == 0 && nativeByteOrder() == ORDER_BIG_ENDIAN)
-            GTEST_SKIP() << "host order is big-endian";
-        std::vector<int32_t> samples;
-        ASSERT_TRUE(isiSamplesAsInt32(ts, &samples));
-        MemorySink sink;
-        MiniSeedStream stream(codes(), {512, MiniSeedEncoding::Steim2}, &sink);
-        ASSERT_TRUE(stream.addIntegers(kJan1, 0.05, samples.data(), n));
-        ASSERT_TRUE(stream.flush());
-        records[order] = sink.bytes;
-        QTemporaryDir dir;
-        ASSERT_TRUE(writeBytes(dir.filePath("a"), sink.bytes));
-        const std::vector<ReadSegment> back = readBackSegments(dir.filePath("a"));
-        ASSERT_EQ(back.size(), 1u);
-        ASSERT_EQ(back[0].samples.size(), n);
-        for (uint32_t i = 0; i < n; ++i)
-            ASSERT_EQ(back[0].samples[i], value(i, 50));
-    }
-    EXPECT_EQ(records[0], records[1]);
 }
 
 // A sink that cannot store ends the stream with a reason and nothing more is written.

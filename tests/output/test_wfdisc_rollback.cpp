@@ -3,27 +3,23 @@
 #include "OutputTestSupport.h"
 
 #include "output/CWfdisc.h"
-#include "xfer/xfer.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
 // Appends count samples from t0 (one per second) as the jobs do for a new segment.
 void startSegment(CWfdisc& writer, double t0, int count) {
-    auto record = std::make_unique<XferRecord>();
-    std::memset(record.get(), 0, sizeof(XferRecord));
-    record->tofs = t0;
-    record->nsamp = count;
+    const std::vector<int32_t> samples(size_t(count), 0);
     writer.nsamp = 0;
     writer.time = t0;
-    ASSERT_EQ(writer.appendSamples(*record, "i4"), 4 * count);
+    ASSERT_EQ(writer.appendSamples(IntegerRun{samples.data(), count, t0, 0}, "i4"), 4 * count);
 }
 
 struct RowFault {

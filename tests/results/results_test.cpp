@@ -688,6 +688,40 @@ TEST_F(GetData, DestroyedWhileTheJobWouldAskItEnds) {
     EXPECT_TRUE(prompts_.questions.empty());
 }
 
+// With miniSEED chosen, the table lists one row per file written in the same columns, the path
+// shown is the folder of the files, and "View Data" opens exactly those files.
+TEST_F(GetData, MiniSeedRetrievalListsItsFilesAndOpensThem) {
+    struct FormatGuard {
+        ~FormatGuard() { outputFormat = 0; }
+    } guard;
+    startIsi();
+    openWindow({"PAR1.BHZ", "PAR2.HNZ.00"}, kDataStart, kDataStart + 60);
+    outputFormat = 1;
+    prompts_.fileName = out("run");
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(waitForEnd(results));
+        const auto* table = results.findChild<QTableWidget*>("IDC_CHAN");
+        EXPECT_EQ(results.findChild<QLabel*>("outputLog")->text(), "Done");
+        ASSERT_EQ(table->rowCount(), 2);
+        EXPECT_EQ(rowTexts(table, 0),
+                  QStringList({"PAR1", "BHZ  ", "40.000", formatTime(kDataStart, 0),
+                               formatTime(kDataStart + 60, 0), "2401", "0"}));
+        EXPECT_EQ(rowTexts(table, 1).mid(0, 3), QStringList({"PAR2", "HNZ00", "80.000"}));
+        EXPECT_EQ(results.findChild<QLabel*>("wfdiscPathLabel")->text(), "miniSEED folder:");
+        EXPECT_EQ(table->horizontalHeaderItem(3)->toolTip(), "First sample in the file");
+        EXPECT_EQ(table->horizontalHeaderItem(4)->toolTip(), "Last sample in the file");
+        EXPECT_EQ(results.findChild<QLineEdit*>("wfdiscPath")->text(), folder_.path());
+        auto* view = results.findChild<QPushButton*>("PushButtonOK");
+        EXPECT_TRUE(view->isEnabled());
+        QTest::mouseClick(view, Qt::LeftButton);
+    });
+    ASSERT_EQ(prompts_.started.size(), 1u);
+    EXPECT_EQ(prompts_.started[0].mid(1),
+              QStringList({out("XX.PAR1..BHZ.mseed"), out("XX.PAR2.00.HNZ.mseed")}));
+    EXPECT_FALSE(QFile::exists(out("run.wfdisc")));
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
 // The question on its own: a raised stop flag ends a wait that no one answers.
 TEST(ResultsQuestion, GivesUpWhenTheStopFlagIsRaised) {
     PromptRecorder prompts;

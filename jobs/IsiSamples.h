@@ -1,5 +1,5 @@
-#ifndef PARVANE_OUTPUT_ISISAMPLES_H
-#define PARVANE_OUTPUT_ISISAMPLES_H
+#ifndef PARVANE_JOBS_ISISAMPLES_H
+#define PARVANE_JOBS_ISISAMPLES_H
 
 #include <cstdint>
 #include <vector>

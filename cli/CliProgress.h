@@ -2,7 +2,7 @@
 // with --verbose one line per packet on standard output.
 #pragma once
 
-#include "app/CliSelectors.h"
+#include "cli/CliSelectors.h"
 
 #include <QSet>
 #include <QString>

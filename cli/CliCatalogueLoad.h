@@ -2,8 +2,8 @@
 // the connection time bounded as the command line says, stopped by a signal.
 #pragma once
 
-#include "app/CliOptions.h"
 #include "catalogue/CatalogueExchange.h"
+#include "cli/CliOptions.h"
 
 class CNRTSINFO;
 

@@ -1,7 +1,7 @@
-#include "output/TempRecord.h"
+#include "jobs/TempRecord.h"
 
 #include "isi/isi.h"
-#include "output/CReadFileCache.h"
+#include "jobs/CReadFileCache.h"
 
 #include <QtEndian>
 

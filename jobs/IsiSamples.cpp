@@ -1,4 +1,4 @@
-#include "output/IsiSamples.h"
+#include "jobs/IsiSamples.h"
 
 #include "isi/isi.h"
 

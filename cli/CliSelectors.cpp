@@ -1,4 +1,4 @@
-#include "app/CliSelectors.h"
+#include "cli/CliSelectors.h"
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"

@@ -1,4 +1,4 @@
-#include "output/CReadFileCache.h"
+#include "jobs/CReadFileCache.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/CliSession.h"
+#include "cli/CliSession.h"
 
 #include "util/util.h"
 

@@ -1,4 +1,4 @@
-#include "app/CliConnectTimer.h"
+#include "cli/CliConnectTimer.h"
 
 #include <chrono>
 

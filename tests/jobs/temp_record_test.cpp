@@ -1,6 +1,6 @@
 #include "isi/isi.h"
-#include "output/CReadFileCache.h"
-#include "output/TempRecord.h"
+#include "jobs/CReadFileCache.h"
+#include "jobs/TempRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // parvane-cli sync: keeps an SDS archive of miniSEED day files complete with what the server
 // holds, fetching only the spans the archive is missing.
-#include "app/CliCatalogueLoad.h"
-#include "app/CliCommands.h"
-#include "app/CliQuestion.h"
-#include "app/CliSelectors.h"
-#include "app/CliSession.h"
-#include "app/CliTime.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "cli/CliCatalogueLoad.h"
+#include "cli/CliCommands.h"
+#include "cli/CliQuestion.h"
+#include "cli/CliSelectors.h"
+#include "cli/CliSession.h"
+#include "cli/CliTime.h"
 #include "jobs/ArchiveSync.h"
 #include "util/util.h"
 

@@ -1,15 +1,15 @@
 // parvane-cli catalogue and times: the server's catalogue through the catalogue loader, with
 // the connection attempts bounded as --connect-attempts says.
-#include "app/CliCatalogueLoad.h"
-#include "app/CliCommands.h"
-#include "app/CliConnectTimer.h"
-#include "app/CliSession.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/CatalogueExchange.h"
 #include "catalogue/PrintableCode.h"
 #include "catalogue/StreamName.h"
+#include "cli/CliCatalogueLoad.h"
+#include "cli/CliCommands.h"
+#include "cli/CliConnectTimer.h"
+#include "cli/CliSession.h"
 #include "config/AppConfig.h"
 #include "util/util.h"
 

@@ -1,4 +1,4 @@
-#include "app/CliTime.h"
+#include "cli/CliTime.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #include "isi/isi.h"
-#include "output/IsiSamples.h"
+#include "jobs/IsiSamples.h"
 #include "util/util.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // of the protocol clients, and the server record.
 #pragma once
 
-#include "app/CliOptions.h"
+#include "cli/CliOptions.h"
 #include "config/AppConfig.h"
 
 #include <QByteArray>

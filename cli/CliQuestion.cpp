@@ -1,6 +1,6 @@
-#include "app/CliQuestion.h"
+#include "cli/CliQuestion.h"
 
-#include "app/CliSession.h"
+#include "cli/CliSession.h"
 #include "util/util.h"
 
 CliQuestion::CliQuestion(Answer policy, int attempts, unsigned long retryDelayMs)

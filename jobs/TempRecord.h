@@ -1,5 +1,5 @@
-#ifndef PARVANE_OUTPUT_TEMPRECORD_H
-#define PARVANE_OUTPUT_TEMPRECORD_H
+#ifndef PARVANE_JOBS_TEMPRECORD_H
+#define PARVANE_JOBS_TEMPRECORD_H
 
 #include <cstdint>
 #include <cstdio>

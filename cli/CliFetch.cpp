@@ -1,18 +1,18 @@
 // parvane-cli fetch: runs the retrieval job of the server's protocol on the channels and window
 // of the command line and writes the wfdisc table and data files; says per channel what was
 // written, and tells a complete transfer from one that ended early by its exit status.
-#include "app/CliCatalogueLoad.h"
-#include "app/CliCommands.h"
-#include "app/CliConnectTimer.h"
-#include "app/CliMiniSeedOutput.h"
-#include "app/CliProgress.h"
-#include "app/CliQuestion.h"
-#include "app/CliSelectors.h"
-#include "app/CliSession.h"
-#include "app/CliSummary.h"
-#include "app/CliTime.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/PrintableCode.h"
+#include "cli/CliCatalogueLoad.h"
+#include "cli/CliCommands.h"
+#include "cli/CliConnectTimer.h"
+#include "cli/CliMiniSeedOutput.h"
+#include "cli/CliProgress.h"
+#include "cli/CliQuestion.h"
+#include "cli/CliSelectors.h"
+#include "cli/CliSession.h"
+#include "cli/CliSummary.h"
+#include "cli/CliTime.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "util/util.h"
 
@@ -544,10 +544,6 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
     job->wait();
     timer.connected();
     progress.finish();
-    if (request.mseed && !mseed.commit(&error)) {
-        cliError(COMMAND, error);
-        return CLI_EXIT_ERROR;
-    }
     return finish(request, *job, question, timer.expired(), progress.percent(), catalogue,
                   request.mseed ? &mseed : nullptr);
 }

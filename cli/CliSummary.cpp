@@ -1,4 +1,4 @@
-#include "app/CliSummary.h"
+#include "cli/CliSummary.h"
 
 #include "catalogue/PrintableCode.h"
 #include "catalogue/StreamName.h"

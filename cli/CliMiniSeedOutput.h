@@ -2,15 +2,12 @@
 // channel in the output folder, and the per-channel account read back from those files.
 #pragma once
 
-#include "app/CliSelectors.h"
-#include "app/CliSummary.h"
-#include "jobs/MiniSeedRunConsumer.h"
-#include "output/MiniSeedFileSink.h"
+#include "cli/CliSelectors.h"
+#include "cli/CliSummary.h"
+#include "jobs/MiniSeedFileOutput.h"
 
 #include <QString>
-#include <QStringList>
 
-#include <memory>
 #include <vector>
 
 class CliMiniSeedOutput {
@@ -18,19 +15,15 @@ public:
     CliMiniSeedOutput(const QString& folder, const QByteArray& network,
                       const MiniSeedFormat& format);
 
-    // Adds the channels' writers. False with *error naming a stream whose codes miniSEED cannot
+    // Adds the channels' files. False with *error naming a stream whose codes miniSEED cannot
     // carry, or whose file exists when overwrite is false.
     bool prepare(const std::vector<CliChannel>& channels, bool overwrite, QString* error);
-    RunConsumer* consumer() { return &m_consumer; }
-    // Gives the files written their names. False with *error.
-    bool commit(QString* error);
-    // What each file written holds, read back through libmseed (segments as rows).
+    // Takes the job's runs; the files have their names once the job has finished.
+    RunConsumer* consumer() { return &m_files; }
+    // What each file written holds (segments as rows).
     std::vector<CliStreamSummary> summaries() const;
 
 private:
-    QString m_folder;
-    QByteArray m_network;
-    MiniSeedRunConsumer m_consumer;
+    MiniSeedFileOutput m_files;
     std::vector<CliChannel> m_channels;
-    std::vector<std::unique_ptr<MiniSeedFileSink>> m_sinks;
 };

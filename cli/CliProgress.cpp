@@ -1,7 +1,7 @@
-#include "app/CliProgress.h"
+#include "cli/CliProgress.h"
 
-#include "app/CliSession.h"
 #include "catalogue/PrintableCode.h"
+#include "cli/CliSession.h"
 #include "util/util.h"
 
 #include <algorithm>
