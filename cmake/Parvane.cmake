@@ -25,20 +25,26 @@ function(parvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# parvane_require(<what> <targets>...)
+# Stops the configuration when a target that <what> needs is not defined: a test program or a
+# part of one is never left out without a word.
+function(parvane_require what)
+  foreach(target ${ARGN})
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "${what} needs ${target}, which this tree does not define")
+    endif()
+  endforeach()
+endfunction()
+
 # parvane_test(<name> LIBS <targets>...)
 # One GoogleTest program per test folder, built from every source in it.
 function(parvane_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
-    return()
+    message(FATAL_ERROR "test_${name}: ${CMAKE_CURRENT_SOURCE_DIR} holds no sources")
   endif()
-  foreach(lib ${ARG_LIBS})
-    if(NOT TARGET ${lib})
-      message(STATUS "Skipping test_${name}: ${lib} is not built yet")
-      return()
-    endif()
-  endforeach()
+  parvane_require(test_${name} ${ARG_LIBS})
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(test_${name} PRIVATE PARVANE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
@@ -46,4 +52,13 @@ function(parvane_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# parvane_untested_program(<target>)
+# A program that no test runs (a soak or measuring tool): the sanitizer trees, which exist to run
+# the tests, leave it out of their default build; the plain tree compiles it.
+function(parvane_untested_program target)
+  if(PARVANE_SANITIZE OR PARVANE_TSAN)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()

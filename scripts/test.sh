@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds (warnings as errors) and runs the whole test suite twice:
-# a plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# a plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build; last, a
+# ThreadSanitizer build of the test programs that start threads, and those tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/check-format.sh
 
 jobs=$(nproc)
+RUN_TESTS=""
 run_suite() {
   local dir=$1; shift
   echo "== $dir: configure and build"
   cmake -S . -B "$dir" -DPARVANE_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $dir: tests"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$dir" && $RUN_TESTS ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
 export ASAN_OPTIONS=detect_leaks=1
@@ -24,4 +26,9 @@ export QT_QPA_PLATFORM=offscreen
 run_suite build/plain -DCMAKE_BUILD_TYPE=Release
 run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DPARVANE_SANITIZE=ON -DPARVANE_BENCH=OFF
-echo "All tests passed (plain and sanitizer builds)."
+# ThreadSanitizer needs the address layout it was built for: the tests run without address
+# space randomisation. Qt itself is not instrumented; tests/tsan.supp names what that hides.
+export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+RUN_TESTS="setarch $(uname -m) -R" run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPARVANE_TSAN=ON
+echo "All tests passed (plain, address and thread sanitizer builds)."
