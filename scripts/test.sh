@@ -8,14 +8,13 @@ bash scripts/setup.sh
 bash scripts/check-format.sh
 
 jobs=$(nproc)
-RUN_TESTS=""
 run_suite() {
   local dir=$1; shift
   echo "== $dir: configure and build"
   cmake -S . -B "$dir" -DPARVANE_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $dir: tests"
-  (cd "$dir" && $RUN_TESTS ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
 export ASAN_OPTIONS=detect_leaks=1
@@ -26,9 +25,9 @@ export QT_QPA_PLATFORM=offscreen
 run_suite build/plain -DCMAKE_BUILD_TYPE=Release
 run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DPARVANE_SANITIZE=ON -DPARVANE_BENCH=OFF
-# ThreadSanitizer needs the address layout it was built for: the tests run without address
-# space randomisation. Qt itself is not instrumented; tests/tsan.supp names what that hides.
-export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
-RUN_TESTS="setarch $(uname -m) -R" run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Qt itself is not instrumented: tests/tsan.supp names what that hides, and why. QProcess
+# forks a process that has threads, and its child only calls exec: die_after_fork=0 lets it.
+export TSAN_OPTIONS="second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp"
+run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPARVANE_TSAN=ON
 echo "All tests passed (plain, address and thread sanitizer builds)."

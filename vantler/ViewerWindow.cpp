@@ -153,14 +153,15 @@ void ViewerWindow::openFile(const QString& path) {
 
 void ViewerWindow::startLoader(const QString& path) {
     m_loadingPath = path;
-    m_loaded = std::make_shared<std::shared_ptr<TraceSet>>();
+    m_loaded = std::make_shared<WorkerResult<std::shared_ptr<TraceSet>>>();
     statusBar()->showMessage(m_texts.loading.arg(QFileInfo(path).fileName()));
     // The thread gets its own copies of what it needs and fills only its result holder.
     m_loader = QThread::create([path, result = m_loaded, stop = m_stopLoading] {
         LoadOptions options;
         options.stop = stop.get();
-        *result = loadTraceSet(path, options);
-        sortTraces(result->get());
+        std::shared_ptr<TraceSet> set = loadTraceSet(path, options);
+        sortTraces(set.get());
+        result->set(std::move(set));
     });
     connect(m_loader, &QThread::finished, this, &ViewerWindow::loaderFinished);
     m_loader->start();
@@ -169,7 +170,7 @@ void ViewerWindow::startLoader(const QString& path) {
 void ViewerWindow::loaderFinished() {
     m_loader->deleteLater();
     m_loader = nullptr;
-    showTraceSet(std::move(*m_loaded));
+    showTraceSet(m_loaded->take());
     m_loaded.reset();
     if (!m_nextPath.isEmpty())
         startLoader(std::exchange(m_nextPath, QString()));
