@@ -118,8 +118,7 @@ CatalogueExchangeResult ServerWaitDialog::run(CNRTSINFO& work, CatalogueOperatio
     };
     const ServerRecord server = m_server;
     QThread* worker = QThread::create([exchange, server, operation, own] {
-        CatalogueExchangeResult result =
-            exchangeCatalogue(exchange->work, server, operation, own);
+        CatalogueExchangeResult result = exchangeCatalogue(exchange->work, server, operation, own);
         const std::lock_guard<std::mutex> lock(exchange->mutex);
         exchange->result = std::move(result);
     });

@@ -8,8 +8,7 @@
 // the owner takes it once it has learnt that the worker ended. The hand-over is ordered by the
 // mutex itself, whatever told the owner (a queued signal, QThread::isFinished): Qt's own
 // ordering is not visible to ThreadSanitizer, as the Qt libraries are not instrumented.
-template <typename T>
-class WorkerResult {
+template <typename T> class WorkerResult {
 public:
     void set(T value) {
         const std::lock_guard<std::mutex> lock(m_mutex);

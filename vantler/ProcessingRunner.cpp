@@ -55,9 +55,10 @@ void ProcessingRunner::start() {
     m_progress->total = samplesToProcess(*m_source, m_specs);
     m_result = std::make_shared<WorkerResult<std::shared_ptr<TraceSet>>>();
     // The worker gets its own copies of everything it reads and fills only its holders.
-    m_worker = QThread::create(
-        [source = m_source, specs = m_specs, lang = m_lang, progress = m_progress,
-         result = m_result] { result->set(processTraceSet(*source, specs, lang, progress.get())); });
+    m_worker = QThread::create([source = m_source, specs = m_specs, lang = m_lang,
+                                progress = m_progress, result = m_result] {
+        result->set(processTraceSet(*source, specs, lang, progress.get()));
+    });
     connect(m_worker, &QThread::finished, this, &ProcessingRunner::workerFinished);
     m_timer->start();
     emit progress(0);
