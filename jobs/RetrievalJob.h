@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -60,6 +61,11 @@ public:
                  std::atomic<int>* stopRequested, QObject* parent);
     // Destroys the writers not taken. The owner waits for the thread before destroying a job.
     ~RetrievalJob() override;
+
+    // QThread::wait, after which what the run wrote is ordered before the caller's reads by the
+    // job itself: Qt's own ordering inside QThread is not visible to ThreadSanitizer, as the
+    // Qt libraries are not instrumented. Owners read a job's results after this wait.
+    bool wait(unsigned long timeMs = ULONG_MAX);
 
     // Settings for the next run (the protocols' defaults until set).
     void setSettings(const RetrievalSettings& settings) { m_settings = settings; }
@@ -198,6 +204,7 @@ private:
     // "<path>: <reason>" of the first writer whose data or row could not be written.
     QString writeFailure() const;
 
+    std::atomic<bool> m_ran{false}; // stored with release by the job's thread after each run
     Ending m_ending = Ending::None;
     ConnectProblem m_connectProblem = ConnectProblem::None;
     bool m_incomplete = false;

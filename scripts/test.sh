@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds (warnings as errors) and runs the whole test suite twice:
-# a plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# a plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build; last, a
+# ThreadSanitizer build of the test programs that start threads, and those tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -24,4 +25,9 @@ export QT_QPA_PLATFORM=offscreen
 run_suite build/plain -DCMAKE_BUILD_TYPE=Release
 run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DPARVANE_SANITIZE=ON -DPARVANE_BENCH=OFF
-echo "All tests passed (plain and sanitizer builds)."
+# Qt itself is not instrumented: tests/tsan.supp names what that hides, and why. QProcess
+# forks a process that has threads, and its child only calls exec: die_after_fork=0 lets it.
+export TSAN_OPTIONS="second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp"
+run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPARVANE_TSAN=ON
+echo "All tests passed (plain, address and thread sanitizer builds)."

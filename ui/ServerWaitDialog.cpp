@@ -15,7 +15,9 @@
 #include <mutex>
 
 // What the worker thread and the dialog share. The thread keeps it alive for as long as it
-// runs, also when the dialog has gone.
+// runs, also when the dialog has gone. The worker ends by storing the result under the mutex,
+// and the dialog takes work and result under it: that orders the hand-over by itself (Qt's
+// ordering of QThread::finished is not visible to ThreadSanitizer).
 struct ServerWaitDialog::Exchange {
     CNRTSINFO work;
     CatalogueExchangeResult result;
@@ -116,7 +118,9 @@ CatalogueExchangeResult ServerWaitDialog::run(CNRTSINFO& work, CatalogueOperatio
     };
     const ServerRecord server = m_server;
     QThread* worker = QThread::create([exchange, server, operation, own] {
-        exchange->result = exchangeCatalogue(exchange->work, server, operation, own);
+        CatalogueExchangeResult result = exchangeCatalogue(exchange->work, server, operation, own);
+        const std::lock_guard<std::mutex> lock(exchange->mutex);
+        exchange->result = std::move(result);
     });
     m_running = true;
     {
@@ -150,9 +154,13 @@ CatalogueExchangeResult ServerWaitDialog::run(CNRTSINFO& work, CatalogueOperatio
     }
     worker->wait();
     delete worker;
-    work.stations.swap(exchange->work.stations);
     m_exchange.reset();
-    CatalogueExchangeResult result = exchange->result;
+    CatalogueExchangeResult result;
+    {
+        const std::lock_guard<std::mutex> lock(exchange->mutex);
+        work.stations.swap(exchange->work.stations);
+        result = exchange->result;
+    }
     if (m_cancelled)
         result.ok = false; // a cancelled exchange counts as failed, whatever it brought
     return result;

@@ -53,11 +53,12 @@ void ProcessingRunner::start() {
     m_runGeneration = m_generation;
     m_progress = std::make_shared<ProcessingProgress>();
     m_progress->total = samplesToProcess(*m_source, m_specs);
-    m_result = std::make_shared<std::shared_ptr<TraceSet>>();
+    m_result = std::make_shared<WorkerResult<std::shared_ptr<TraceSet>>>();
     // The worker gets its own copies of everything it reads and fills only its holders.
-    m_worker = QThread::create(
-        [source = m_source, specs = m_specs, lang = m_lang, progress = m_progress,
-         result = m_result] { *result = processTraceSet(*source, specs, lang, progress.get()); });
+    m_worker = QThread::create([source = m_source, specs = m_specs, lang = m_lang,
+                                progress = m_progress, result = m_result] {
+        result->set(processTraceSet(*source, specs, lang, progress.get()));
+    });
     connect(m_worker, &QThread::finished, this, &ProcessingRunner::workerFinished);
     m_timer->start();
     emit progress(0);
@@ -75,7 +76,7 @@ void ProcessingRunner::workerFinished() {
     m_timer->stop();
     // A run whose source was replaced meanwhile is not delivered.
     const bool current = m_runGeneration == m_generation;
-    std::shared_ptr<TraceSet> result = std::move(*m_result);
+    std::shared_ptr<TraceSet> result = m_result->take();
     m_result.reset();
     if (m_again) {
         m_again = false;

@@ -1,6 +1,7 @@
 #ifndef PARVANE_VANTLER_PROCESSINGRUNNER_H
 #define PARVANE_VANTLER_PROCESSINGRUNNER_H
 
+#include "util/WorkerResult.h"
 #include "vantler/Processing.h"
 
 #include <QObject>
@@ -51,7 +52,7 @@ private:
     QTimer* m_timer;
     // Handed to the worker; it fills them, the runner reads them.
     std::shared_ptr<ProcessingProgress> m_progress;
-    std::shared_ptr<std::shared_ptr<TraceSet>> m_result;
+    std::shared_ptr<WorkerResult<std::shared_ptr<TraceSet>>> m_result;
 };
 
 #endif

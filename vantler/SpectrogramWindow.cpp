@@ -94,12 +94,13 @@ void SpectrogramWindow::compute() {
         m_again = true;
         return;
     }
-    m_result = std::make_shared<Spectrogram>();
+    m_result = std::make_shared<WorkerResult<std::shared_ptr<Spectrogram>>>();
     // The worker reads only what it is handed here.
     m_worker = QThread::create([set = m_set, trace = m_trace, span = m_span,
                                 length = m_length->currentData().toInt(),
                                 overlap = m_overlap->value() / 100.0, result = m_result] {
-        *result = traceSpectrogram(set->traces[size_t(trace)], span, length, overlap);
+        result->set(std::make_shared<Spectrogram>(
+            traceSpectrogram(set->traces[size_t(trace)], span, length, overlap)));
     });
     connect(m_worker, &QThread::finished, this, &SpectrogramWindow::workerFinished);
     m_worker->start();
@@ -108,7 +109,8 @@ void SpectrogramWindow::compute() {
 void SpectrogramWindow::workerFinished() {
     m_worker->deleteLater();
     m_worker = nullptr;
-    m_shown = std::move(m_result);
+    m_shown = m_result->take();
+    m_result.reset();
     update();
     if (std::exchange(m_again, false))
         compute();

@@ -1,6 +1,7 @@
 #ifndef PARVANE_VANTLER_SPECTROGRAMWINDOW_H
 #define PARVANE_VANTLER_SPECTROGRAMWINDOW_H
 
+#include "util/WorkerResult.h"
 #include "vantler/Spectrum.h"
 #include "vantler/TraceSet.h"
 
@@ -46,7 +47,7 @@ private:
     QSpinBox* m_overlap;
     QThread* m_worker = nullptr;
     bool m_again = false;
-    std::shared_ptr<Spectrogram> m_result; // filled by the worker
+    std::shared_ptr<WorkerResult<std::shared_ptr<Spectrogram>>> m_result; // set by the worker
     std::shared_ptr<Spectrogram> m_shown;
 };
 

@@ -166,14 +166,15 @@ void ViewerWindow::openInputs(const QStringList& inputs) {
 
 void ViewerWindow::startLoader(const QStringList& inputs) {
     m_loadingInputs = inputs;
-    m_loaded = std::make_shared<std::shared_ptr<TraceSet>>();
+    m_loaded = std::make_shared<WorkerResult<std::shared_ptr<TraceSet>>>();
     statusBar()->showMessage(m_texts.loading.arg(QFileInfo(inputs.value(0)).fileName()));
     // The thread gets its own copies of what it needs and fills only its result holder.
     m_loader = QThread::create([inputs, result = m_loaded, stop = m_stopLoading] {
         LoadOptions options;
         options.stop = stop.get();
-        *result = loadInputs(inputs, options);
-        sortTraces(result->get());
+        std::shared_ptr<TraceSet> set = loadInputs(inputs, options);
+        sortTraces(set.get());
+        result->set(std::move(set));
     });
     connect(m_loader, &QThread::finished, this, &ViewerWindow::loaderFinished);
     m_loader->start();
@@ -182,7 +183,7 @@ void ViewerWindow::startLoader(const QStringList& inputs) {
 void ViewerWindow::loaderFinished() {
     m_loader->deleteLater();
     m_loader = nullptr;
-    showTraceSet(std::move(*m_loaded));
+    showTraceSet(m_loaded->take());
     m_loaded.reset();
     if (!m_nextInputs.isEmpty())
         startLoader(std::exchange(m_nextInputs, QStringList()));

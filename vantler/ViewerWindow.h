@@ -1,6 +1,7 @@
 #ifndef PARVANE_VANTLER_VIEWERWINDOW_H
 #define PARVANE_VANTLER_VIEWERWINDOW_H
 
+#include "util/WorkerResult.h"
 #include "vantler/FileChooser.h"
 #include "vantler/TraceSet.h"
 #include "vantler/ViewerTexts.h"
@@ -83,7 +84,7 @@ private:
     DialogFileChooser m_dialogs;
     FileChooser* m_chooser = nullptr;
     QThread* m_loader = nullptr;
-    std::shared_ptr<std::shared_ptr<TraceSet>> m_loaded; // filled by the loader thread
+    std::shared_ptr<WorkerResult<std::shared_ptr<TraceSet>>> m_loaded; // set by the loader
     std::shared_ptr<std::atomic<bool>> m_stopLoading = std::make_shared<std::atomic<bool>>(false);
     QStringList m_loadingInputs;
     QStringList m_nextInputs;

@@ -12,8 +12,6 @@
 
 #include <csignal>
 
-#ifdef PARVANE_PROGRAM
-
 namespace {
 
 constexpr int kPollMs = 50;
@@ -162,5 +160,3 @@ TEST(ProgramSmoke, OpensItsWindowAndSavesItsSettingsOnSigterm) {
 }
 
 } // namespace
-
-#endif

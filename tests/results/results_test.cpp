@@ -465,7 +465,6 @@ TEST_F(GetData, ViewerThatCannotStartIsReportedAndTheTableStays) {
     }
 }
 
-#if defined(PARVANE_PROGRAM) && defined(VANTLER_PROGRAM)
 // "View Data" of the build tree's parvane starts the build tree's vantler, beside it, on the new
 // table; that viewer draws the table.
 TEST_F(GetData, ViewDataOfTheBuiltProgramStartsTheBuiltViewer) {
@@ -494,7 +493,6 @@ TEST_F(GetData, ViewDataOfTheBuiltProgramStartsTheBuiltViewer) {
     EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(out("built.png")));
 }
-#endif
 
 // The viewer is the configured program when "VIEWER" is set.
 TEST_F(GetData, ViewerComesFromTheConfigurationFirst) {
