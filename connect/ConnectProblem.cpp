@@ -1,4 +1,4 @@
-#include "catalogue/ConnectProblem.h"
+#include "connect/ConnectProblem.h"
 
 #include "isi/isi.h"
 #include "util/util.h"

@@ -1,4 +1,4 @@
-#include "catalogue/ExchangeCause.h"
+#include "connect/ExchangeCause.h"
 
 #include "util/util.h"
 #include "xfer/xfer.h"
