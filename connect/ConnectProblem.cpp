@@ -34,6 +34,7 @@ ConnectProblem xferConnectProblem(int code) {
     case XFER_ECONNECT: // closed without an answer to the request
         return ConnectProblem::Closed;
     case XFER_EINVAL: // an answer that is no XFER message
+    case XFER_EMSGLEN:
     case XFER_ETOOBIG:
         return ConnectProblem::OtherProtocol;
     default:

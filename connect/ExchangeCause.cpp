@@ -62,6 +62,7 @@ ExchangeCause xferExchangeCause(int code, int systemError) {
     case XFER_EIO:
         return ExchangeCause::LinkClosed;
     case XFER_EINVAL:
+    case XFER_EMSGLEN:
     case XFER_ETOOBIG:
         return ExchangeCause::MalformedReply;
     case XFER_EHANDLER:

@@ -15,9 +15,11 @@
 
 namespace {
 
-// Failures of the link itself, after which the rest of the data can be asked for again.
+// Failures of the link itself, after which the rest of the data can be asked for again: also a
+// message length that left the framing unreadable.
 bool linkBroken(int code) {
-    return code == XFER_ECONNECT || code == XFER_ETIMEDOUT || code == XFER_EIO;
+    return code == XFER_ECONNECT || code == XFER_ETIMEDOUT || code == XFER_EIO ||
+           code == XFER_EMSGLEN;
 }
 
 QByteArray nameText(const char* field) {
