@@ -54,7 +54,7 @@ template <size_t N> void writeCatalogue(int stations, const char* const (&channe
         for (const char* channel : channels)
             catalogue.AddChannel(stationCode(i), QString::fromLatin1(channel), QString(),
                                  channel[0] == 'H' ? 100.0 : 40.0, false, 0);
-    catalogue.SaveToSettings(false);
+    catalogue.SaveToSettings(ServerRecord(), false);
 }
 
 // Gives every channel of the window's catalogue known data times (the catalogue's stations are

@@ -5,6 +5,7 @@
 #include <QString>
 
 class CNRTSSTAINFO;
+struct ServerRecord;
 struct SettingsFault;
 
 // The catalogue of one server: its stations in ascending order of station code, each with its
@@ -32,27 +33,16 @@ public:
                     bool staSelected, int chanSelected);
 
     // Writes to "./Parvane.ini" the whole catalogue (unless selectionOnly) and then the
-    // selection of currentServer, and moves "-CONFIG-", "IDA SERVERS" and "WINDOW" to the front
-    // of the file. Data times are not saved. False when the file could not be written (it is
-    // then kept as it was); `fault`, when given, then tells why. (CatalogueSettings.cpp)
-    bool SaveToSettings(bool selectionOnly, SettingsFault* fault = nullptr) const;
+    // selection as the selection of `server`, and moves "-CONFIG-", "IDA SERVERS" and "WINDOW" to
+    // the front of the file. Data times are not saved. False when the file could not be written
+    // (it is then kept as it was); `fault`, when given, then tells why. (CatalogueSettings.cpp)
+    bool SaveToSettings(const ServerRecord& server, bool selectionOnly,
+                        SettingsFault* fault = nullptr) const;
 
-    // Reads "./Parvane.ini": whole rebuilds the catalogue from the saved one; otherwise the
-    // stations and channels of currentServer's saved selection that this catalogue holds are
-    // marked (flags are only set). Never writes. (CatalogueSettings.cpp)
-    void RestoreFromSettings(bool whole);
-
-    // Replaces this catalogue by the stream list of currentServer (ISI configuration list or
-    // XFER configuration). True when the server answered (and for a protocol other than ISI and
-    // XFER, with nothing done); false when the request failed, the catalogue then unchanged.
-    // Waits as long as the protocol clients retry by default. (CatalogueLoad.cpp)
-    bool LoadFromServer();
-
-    // Sets tbeg and tend of the channels this catalogue holds from currentServer's
-    // state-of-health list (ISI) or configuration (XFER); adds nothing. True when the server
-    // answered (or for another protocol); false when the request failed, no time then changed.
-    // (CatalogueLoad.cpp)
-    bool UpdateDataTimes();
+    // Reads "./Parvane.ini": whole rebuilds the catalogue from the saved one (`server` takes no
+    // part then); otherwise the stations and channels of `server`'s saved selection that this
+    // catalogue holds are marked (flags are only set). Never writes. (CatalogueSettings.cpp)
+    void RestoreFromSettings(const ServerRecord& server, bool whole);
 
     QList<CNRTSSTAINFO*> stations; // owned
 };

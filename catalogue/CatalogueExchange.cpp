@@ -1,10 +1,9 @@
 #include "catalogue/CatalogueExchange.h"
 
-#include "catalogue/ConnectAttempts.h"
+#include "connect/ConnectAttempts.h"
 #include "util/util.h"
 
 #include <cerrno>
-#include <climits>
 
 namespace {
 
@@ -21,32 +20,26 @@ void announce(const CatalogueExchangeSettings& settings, int attempt) {
 }
 
 // ISI: the client makes one attempt per call when the attempts are bounded; they are counted
-// here, with the client's retry delay between them.
+// by isiConnectWithAttempts, with the client's retry delay between them.
 CatalogueExchangeResult exchangeIsi(CNRTSINFO& catalogue, const ServerRecord& server,
                                     CatalogueOperation operation,
                                     const CatalogueExchangeSettings& settings) {
     IsiConnectionParams isi = settings.isi;
-    isi.cancel = settings.stop;
     const int attempts = settings.connectAttempts;
-    if (attempts > 0)
-        isi.attributes.retry = 0;
-    const CatalogueLoadParams params{&isi, nullptr};
     CatalogueExchangeResult result;
-    int err = 0;
-    result.ok = connectWithAttempts(
-        attempts > 0 ? attempts : INT_MAX,
-        [&] {
+    const IsiAttempts outcome = isiConnectWithAttempts(
+        isi, attempts, settings.stop, [&](const IsiConnectionParams& params, int& error) {
             announce(settings, ++result.attempts);
-            const bool ok = runOperation(catalogue, server, operation, params);
-            err = errno;
+            const CatalogueLoadParams own{&params, nullptr};
+            const bool ok = runOperation(catalogue, server, operation, own);
+            error = errno;
             return ok;
-        },
-        [&] { return isiWorthRetrying(err, isi.attributes); },
-        [&](int) { return static_cast<unsigned long>(isi.attributes.retryDelay); }, settings.stop,
-        isi.attributes.sleeper);
+        });
+    const int err = outcome.error;
+    result.ok = outcome.ok;
     result.gaveUp = !result.ok && attempts > 0 && result.attempts == attempts && err != ECANCELED;
-    result.reason = QString::fromLocal8Bit(utilErrorText(err));
     if (!result.ok) {
+        result.reason = QString::fromLocal8Bit(utilErrorText(err));
         result.problem = isiConnectProblem(err);
         result.cause = isiExchangeCause(err);
     }

@@ -2,9 +2,9 @@
 #define PARVANE_CATALOGUE_CATALOGUEEXCHANGE_H
 
 #include "catalogue/CatalogueLoad.h"
-#include "catalogue/ConnectProblem.h"
-#include "catalogue/ExchangeCause.h"
 #include "config/AppConfig.h"
+#include "connect/ConnectProblem.h"
+#include "connect/ExchangeCause.h"
 
 #include <QString>
 

@@ -55,11 +55,3 @@ bool updateCatalogueDataTimes(CNRTSINFO& catalogue, const ServerRecord& server,
         return updateXferDataTimes(server, params, catalogue);
     return true; // no other protocol is spoken: nothing to update
 }
-
-bool CNRTSINFO::LoadFromServer() {
-    return loadCatalogueFromServer(*this, currentServer, CatalogueLoadParams());
-}
-
-bool CNRTSINFO::UpdateDataTimes() {
-    return updateCatalogueDataTimes(*this, currentServer, CatalogueLoadParams());
-}

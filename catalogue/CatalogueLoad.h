@@ -1,13 +1,12 @@
-// Loading the catalogue and its data times from a server over ISI or XFER.
+// Loading the catalogue and its data times from a server over ISI or XFER: one exchange of the
+// protocol, as exchangeCatalogue (CatalogueExchange.h) runs it for each connection attempt. The
+// front ends go through exchangeCatalogue, which bounds the attempts and reports them.
 //
-// CNRTSINFO::LoadFromServer() and CNRTSINFO::UpdateDataTimes() use the protocol clients' own
-// delays, under which a server that refuses connections is tried again without end (ISI every
-// 10 s, XFER after 0, 30, 60, 90 s, ...). Callers that must be able to give up or wait less
-// (the command-line front end, tests) call the functions below with their own parameters.
-//
-// Both functions block the calling thread for the whole exchange and read nothing process-wide:
-// the server is handed to them, so they may run on a worker thread. Codes from the server are
-// taken as Latin-1 text; a stream without a location code gets two blanks.
+// With the protocol clients' own delays a server that refuses connections is tried again
+// without end (ISI every 10 s, XFER after 0, 30, 60, 90 s, ...) unless the parameters say
+// otherwise. Both functions block the calling thread for the whole exchange and read nothing
+// process-wide: the server is handed to them, so they may run on a worker thread. Codes from
+// the server are taken as Latin-1 text; a stream without a location code gets two blanks.
 #pragma once
 
 #include "config/AppConfig.h"
@@ -27,16 +26,19 @@ struct CatalogueLoadParams {
     const XferParams* xfer = nullptr;
 };
 
-// CNRTSINFO::LoadFromServer with the given server and parameters. The stream list is read into a
-// fresh catalogue that replaces `catalogue` only once the whole answer has arrived: on false
-// `catalogue` is untouched, and the reason is left in errno (ISI: the list request's error,
-// ECANCELED when the cancel flag ended it) or in xferErrno / Xfer_ErrStr() (XFER).
+// Replaces `catalogue` by the stream list of `server` (ISI configuration list or XFER
+// configuration). True when the server answered (and for a protocol other than ISI and XFER,
+// with nothing done). The stream list is read into a fresh catalogue that replaces `catalogue`
+// only once the whole answer has arrived: on false `catalogue` is untouched, and the reason is
+// left in errno (ISI: the list request's error, ECANCELED when the cancel flag ended it) or in
+// xferErrno / Xfer_ErrStr() (XFER).
 bool loadCatalogueFromServer(CNRTSINFO& catalogue, const ServerRecord& server,
                              const CatalogueLoadParams& params);
 
-// CNRTSINFO::UpdateDataTimes with the given server and parameters: tbeg and tend of every channel
-// of `catalogue` that the answer names; streams the catalogue lacks are ignored. On false no time
-// has changed and the reason is left as for loadCatalogueFromServer.
+// Sets tbeg and tend of every channel of `catalogue` that the state-of-health list (ISI) or the
+// configuration (XFER) of `server` names; adds nothing. True when the server answered (or for
+// another protocol); streams the catalogue lacks are ignored. On false no time has changed and
+// the reason is left as for loadCatalogueFromServer.
 bool updateCatalogueDataTimes(CNRTSINFO& catalogue, const ServerRecord& server,
                               const CatalogueLoadParams& params);
 

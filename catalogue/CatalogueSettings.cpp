@@ -169,11 +169,12 @@ void readSelection(QNSettings& store, CNRTSINFO& catalogue, const QString& serve
 
 } // namespace
 
-bool CNRTSINFO::SaveToSettings(bool selectionOnly, SettingsFault* fault) const {
+bool CNRTSINFO::SaveToSettings(const ServerRecord& server, bool selectionOnly,
+                               SettingsFault* fault) const {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE));
     if (!selectionOnly)
         writeCatalogue(store, *this);
-    writeSelection(store, *this, settingsServerKey(currentServer));
+    writeSelection(store, *this, settingsServerKey(server));
     for (const char* section : kFrontSections)
         store.moveGroupToFront(QString::fromLatin1(section));
     const bool saved = store.save();
@@ -182,12 +183,12 @@ bool CNRTSINFO::SaveToSettings(bool selectionOnly, SettingsFault* fault) const {
     return saved;
 }
 
-void CNRTSINFO::RestoreFromSettings(bool whole) {
+void CNRTSINFO::RestoreFromSettings(const ServerRecord& server, bool whole) {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
     if (whole) {
         Clear();
         readCatalogue(store, *this);
     } else {
-        readSelection(store, *this, settingsServerKey(currentServer));
+        readSelection(store, *this, settingsServerKey(server));
     }
 }

@@ -1,10 +1,9 @@
 // Process-wide configuration of Parvane: the values kept in section "-CONFIG-" of the
 // settings file, the requested time window and output file, and the current-server record.
 //
-// The values live for the whole process. They are changed only from the GUI thread; a
-// retrieval job reads currentServer, timeBeg, timeEnd, outputFile, wfdDir and
-// outputByteOrder from its own thread while the modal results dialog keeps the GUI from
-// changing them.
+// The values live for the whole process and are changed only from the GUI thread. A worker
+// gets copies of the values it needs when it is created (RetrievalRequest::fromConfig), and a
+// function that works for a server takes its ServerRecord: none reads currentServer.
 #pragma once
 
 #include "config/Version.h"
@@ -64,7 +63,8 @@ extern double timeBeg;
 extern double timeEnd;
 // Full path of the wfdisc file of the last retrieval; never stored in the settings file.
 extern QString outputFile;
-// The server the program works with; always replaced as a whole.
+// The server the program works with, set where the window changes it; always replaced as a
+// whole.
 extern ServerRecord currentServer;
 
 // Reads serverHost, outputByteOrder, timeFormat, wfdDir and lang from "-CONFIG-" of

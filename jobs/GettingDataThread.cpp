@@ -2,7 +2,7 @@
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
-#include "catalogue/ConnectAttempts.h"
+#include "connect/ConnectAttempts.h"
 #include "isi/isi.h"
 #include "jobs/IsiRunReader.h"
 #include "jobs/TempPacketFile.h"
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 
 GettingDataThread::GettingDataThread(const CNRTSINFO& catalogue, const RetrievalRequest& request,
                                      std::atomic<int>* stopRequested, QObject* parent)
@@ -32,23 +31,16 @@ std::vector<IsiStreamName> GettingDataThread::createStreamWriters() {
 IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
     IsiConnectionParams params = m_settings.isi;
     params.port = m_request.server.port;
-    params.cancel = m_stop;
     const int attempts = m_settings.connectAttempts;
-    if (attempts > 0)
-        params.attributes.retry = 0; // one attempt per connection; the attempts are counted here
     const QByteArray host = m_request.server.host.toLatin1();
     IsiConnection* conn = nullptr;
-    int failure = 0;
-    int made = 0;
     int refusals = 0;
-    // Without a bound iacpOpen retries a refusing server by itself; a link broken after the
-    // handshake is retried here, without end as well. A server that answers with an alert is
-    // asked again only refusalAttempts times then.
-    connectWithAttempts(
-        attempts > 0 ? attempts : INT_MAX,
-        [&] {
-            ++made;
-            conn = isiInitiateDataRequest(host.constData(), &params, request);
+    // Without a bound a server that answers with an alert is asked again only refusalAttempts
+    // times.
+    const IsiAttempts outcome = isiConnectWithAttempts(
+        params, attempts, m_stop,
+        [&](const IsiConnectionParams& own, int& failure) {
+            conn = isiInitiateDataRequest(host.constData(), &own, request);
             failure = errno;
             if (conn == nullptr && failure == ISI_EREFUSED) {
                 ++refusals;
@@ -56,16 +48,13 @@ IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
             }
             return conn != nullptr;
         },
-        [&] {
-            return isiWorthRetrying(failure, params.attributes) &&
-                   (attempts > 0 || refusals == 0 || refusals < m_settings.refusalAttempts);
-        },
-        [&](int) { return static_cast<unsigned long>(params.attributes.retryDelay); }, m_stop,
-        params.attributes.sleeper);
+        [&](int) {
+            return attempts > 0 || refusals == 0 || refusals < m_settings.refusalAttempts;
+        });
     // Without a bound iacpOpen's own attempts are not seen here.
-    setConnectAttempts(attempts > 0 ? made : 0);
+    setConnectAttempts(attempts > 0 ? outcome.made : 0);
     if (conn == nullptr)
-        noteConnectFailure(failure);
+        noteConnectFailure(outcome.error);
     return conn;
 }
 

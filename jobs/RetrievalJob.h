@@ -2,7 +2,7 @@
 #define PARVANE_JOBS_RETRIEVALJOB_H
 
 #include "catalogue/CNRTSINFO.h"
-#include "catalogue/ConnectProblem.h"
+#include "connect/ConnectProblem.h"
 #include "jobs/JobTexts.h"
 #include "jobs/PacketProgress.h"
 #include "jobs/RetrievalRequest.h"

@@ -2,7 +2,7 @@
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
-#include "catalogue/ConnectAttempts.h"
+#include "connect/ConnectAttempts.h"
 #include "jobs/TempPacketFile.h"
 #include "jobs/XferRunReader.h"
 #include "jobs/XferWaveformRequest.h"
@@ -15,9 +15,11 @@
 
 namespace {
 
-// Failures of the link itself, after which the rest of the data can be asked for again.
+// Failures of the link itself, after which the rest of the data can be asked for again: also a
+// message length that left the framing unreadable.
 bool linkBroken(int code) {
-    return code == XFER_ECONNECT || code == XFER_ETIMEDOUT || code == XFER_EIO;
+    return code == XFER_ECONNECT || code == XFER_ETIMEDOUT || code == XFER_EIO ||
+           code == XFER_EMSGLEN;
 }
 
 QByteArray nameText(const char* field) {
@@ -63,7 +65,7 @@ int get_data_thread_xfer::connectServer() {
                                m_config.get(), attempts > 0 ? 0 : 1, &params);
             return sd >= 0;
         },
-        [] { return xferErrno == XFER_ENOPEER || xferErrno == XFER_ETIMEDOUT; },
+        [] { return xferWorthRetrying(xferErrno); },
         [&](int k) {
             return static_cast<unsigned long>(
                 std::max(0, params.retryDelaysMs[size_t(k) % params.retryDelaysMs.size()]));

@@ -68,7 +68,7 @@ ParvaneDlg::ParvaneDlg(QWidget* parent, const char* name, Qt::WindowFlags fl)
     setEntryTime(*endTime, timeEnd);
     connectSignals();
     loadServers();
-    m_catalogue.RestoreFromSettings(true);
+    m_catalogue.RestoreFromSettings(recordOfRow(-1), true);
     fillStationTable();
     chooseStartServer();
     // The saved catalogue is taken for the start server's, whose selection it carries.

@@ -173,18 +173,19 @@ CatalogueExchangeResult ParvaneDlg::exchange(const ServerRecord& server,
 }
 
 ParvaneDlg::QueryOutcome ParvaneDlg::runQuery() {
-    currentServer = recordOfRow(-1);
+    const ServerRecord server = recordOfRow(-1);
+    currentServer = server;
     CNRTSINFO fresh;
     bool cancelled = false;
     const CatalogueExchangeResult result =
-        exchange(currentServer, CatalogueOperation::Load, fresh, &cancelled);
+        exchange(server, CatalogueOperation::Load, fresh, &cancelled);
     if (cancelled)
         return QueryOutcome::Cancelled;
     if (result.ok) {
         // A protocol other than ISI and XFER loads nothing and leaves the catalogue as it was.
-        if (currentServer.protocol == PROTOCOL_ISI || currentServer.protocol == PROTOCOL_XFER) {
+        if (server.protocol == PROTOCOL_ISI || server.protocol == PROTOCOL_XFER) {
             m_catalogue.stations.swap(fresh.stations);
-            m_origin = {CatalogueOrigin::Server, currentServer, QDateTime::currentDateTimeUtc()};
+            m_origin = {CatalogueOrigin::Server, server, QDateTime::currentDateTimeUtc()};
         }
         statusBar()->clearMessage();
         fillStationTable();
@@ -197,7 +198,7 @@ ParvaneDlg::QueryOutcome ParvaneDlg::runQuery() {
     updateSelectedCount();
     updateCatalogueStatus();
     userPrompts().message(this, QMessageBox::Critical, QStringLiteral("Parvane"),
-                          loadErrorText + u'\n' + exchangeFailureText(currentServer, result, lang));
+                          loadErrorText + u'\n' + exchangeFailureText(server, result, lang));
     return QueryOutcome::Failed;
 }
 
@@ -214,12 +215,9 @@ void ParvaneDlg::queryButton_clicked() {
 void ParvaneDlg::saveCatalogue(bool selectionOnly) {
     if (m_catalogue.stations.isEmpty() || m_origin.kind == CatalogueOrigin::None)
         return;
-    const ServerRecord current = currentServer;
-    currentServer = m_origin.server;
     SettingsFault fault;
-    m_catalogue.SaveToSettings(selectionOnly, &fault);
+    m_catalogue.SaveToSettings(m_origin.server, selectionOnly, &fault);
     reportSettings(fault);
-    currentServer = current;
 }
 
 void ParvaneDlg::changeServer() {
@@ -237,8 +235,9 @@ void ParvaneDlg::changeServer() {
         return;
     }
     if (outcome == QueryOutcome::Loaded) {
-        currentServer = recordOfRow(-1);
-        m_catalogue.RestoreFromSettings(false);
+        const ServerRecord server = recordOfRow(-1);
+        currentServer = server;
+        m_catalogue.RestoreFromSettings(server, false);
         fillStationTable();
     }
 }

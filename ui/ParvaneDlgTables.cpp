@@ -382,7 +382,8 @@ void ParvaneDlg::refreshChannelTimes() {
 
 void ParvaneDlg::queryTimeButton_clicked() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    currentServer = recordOfRow(-1);
+    const ServerRecord server = recordOfRow(-1);
+    currentServer = server;
     // The exchange works on a copy that carries the times known so far; the window's catalogue
     // takes the times back only when the server answered.
     CNRTSINFO work(m_catalogue);
@@ -404,14 +405,14 @@ void ParvaneDlg::queryTimeButton_clicked() {
     copyTimes(work, false);
     bool cancelled = false;
     const CatalogueExchangeResult result =
-        exchange(currentServer, CatalogueOperation::UpdateTimes, work, &cancelled);
+        exchange(server, CatalogueOperation::UpdateTimes, work, &cancelled);
     if (result.ok) {
         copyTimes(work, true);
         refreshChannelTimes();
         statusBar()->clearMessage();
     } else if (!cancelled) {
         statusBar()->showMessage(langText(lang, "Times not updated: %1", "Времена не обновлены: %1")
-                                     .arg(exchangeFailureText(currentServer, result, lang)));
+                                     .arg(exchangeFailureText(server, result, lang)));
     }
     QApplication::restoreOverrideCursor();
 }

@@ -197,7 +197,6 @@ void ParvaneResults::languageChange() {
 }
 
 void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
-    currentServer = m_server;
     m_question = std::make_unique<ResultsTransferQuestion>(this, &stopRequested);
     RetrievalRequest request = RetrievalRequest::fromConfig(m_server);
     request.timeText = [format = timeFormat](double t) { return formatTime(t, format); };

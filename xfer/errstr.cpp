@@ -35,6 +35,9 @@ const char* Xfer_ErrStr() {
     if (xferErrno == XFER_ECANCELED) {
         return "request cancelled";
     }
+    if (xferErrno == XFER_EMSGLEN) {
+        return "invalid message length";
+    }
     static thread_local char unknown[32];
     utilSnprintf(unknown, sizeof unknown, "unknown error 0x%x", static_cast<unsigned>(xferErrno));
     return unknown;

@@ -2,6 +2,7 @@
 #include "util/util.h"
 #include "xfer/xfer_private.h"
 
+#include <cstdint>
 #include <vector>
 
 using namespace xferimpl;
@@ -53,6 +54,12 @@ int xfer_RecvMsg(int sd, uint8_t* buf, int size, int* len, const XferParams* par
         utilLog(3, "BREAK received");
         *len = 0;
         return 0;
+    }
+    // The length is a signed long: one that is negative frames nothing.
+    if (length > static_cast<uint32_t>(INT32_MAX)) {
+        utilLog(1, "%s: invalid message length %ld", "xfer_RecvMsg",
+                static_cast<long>(static_cast<int32_t>(length)));
+        return fail(XFER_EMSGLEN);
     }
     if (length > static_cast<uint32_t>(size)) {
         utilLog(1, "%s: incoming message too big (msglen=%d, maxlen=%d)", "xfer_RecvMsg",

@@ -79,6 +79,8 @@ constexpr int XFER_ENOPEER = 15;   // "no peer"
 constexpr int XFER_EIO = 16;       // "I/O error"
 constexpr int XFER_EHOST = 17;     // "can't resolve hostname/address"
 constexpr int XFER_ECANCELED = 19; // "request cancelled" (XferParams::stop was raised)
+constexpr int XFER_EMSGLEN = 20;   // "invalid message length": a negative length field, after
+                                   // which the framing of the link is lost
 
 // The code of the calling thread's last failure (0 after a completed waveform transfer).
 inline thread_local int xferErrno = 0;
@@ -162,6 +164,7 @@ int xfer_SendMsg(int sd, uint8_t* buf, int len, const XferParams* params = nullp
 
 // Receives one message into buf of size bytes and stores the body length in *len (0: a break,
 // whose code is the first long of the next message). -1 with xferErrno XFER_ELIMIT (size < 4),
+// XFER_EMSGLEN (a negative length: nothing more can be read in step with the sender),
 // XFER_ETOOBIG (body longer than size, left unread), XFER_ETIMEDOUT (nothing within
 // recvTimeoutMs), XFER_ECONNECT (peer closed or reset), XFER_EIO or XFER_ECANCELED.
 int xfer_RecvMsg(int sd, uint8_t* buf, int size, int* len, const XferParams* params = nullptr);

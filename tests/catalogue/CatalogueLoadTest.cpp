@@ -4,6 +4,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "catalogue/CatalogueExchange.h"
 #include "config/AppConfig.h"
 #include "tests/support/ClosedPort.h"
 #include "tools/nrtssim/IacpScript.h"
@@ -155,7 +156,6 @@ nrtssim::SimServer::Handler isiCnfAnswer(const std::vector<Bytes>& entries) {
 class CatalogueLoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = currentServer;
         isiInitConnectionParams(&isi_);
         isi_.attributes.retry = 0;
         isi_.attributes.timeout = 5000;
@@ -169,10 +169,7 @@ protected:
                 stop_ = 1;
         };
     }
-    void TearDown() override {
-        server_.reset();
-        currentServer = saved_;
-    }
+    void TearDown() override { server_.reset(); }
 
     // Starts a server on a free loopback port and makes it the one asked, with `protocol`.
     void serve(nrtssim::SimServer::Handler handler, int protocol) {
@@ -196,6 +193,15 @@ protected:
 
     bool load() { return loadCatalogueFromServer(cat_, record_, {&isi_, &xfer_}); }
     bool update() { return updateCatalogueDataTimes(cat_, record_, {&isi_, &xfer_}); }
+    // The operation as the front ends run it: one connection attempt with the delays above.
+    bool exchange(CatalogueOperation operation) {
+        CatalogueExchangeSettings settings;
+        settings.connectAttempts = 1;
+        settings.stop = &stop_;
+        settings.isi = isi_;
+        settings.xfer = xfer_;
+        return exchangeCatalogue(cat_, record_, operation, settings).ok;
+    }
 
     CNRTSINFO cat_;
     IsiConnectionParams isi_{};
@@ -207,9 +213,6 @@ protected:
     std::unique_ptr<nrtssim::SimXfer> xferSim_;
     std::unique_ptr<nrtssim::SimServer> server_;
     ServerRecord record_;
-
-private:
-    ServerRecord saved_;
 };
 
 // The simulated catalogue by ISI (location codes sent empty or as blanks) and by XFER
@@ -254,8 +257,7 @@ protected:
 TEST_P(CatalogueLoadSim, LoadReplacesTheCatalogueByTheServersStreams) {
     cat_.AddChannel("OLD", "BHZ", "  ", 20, true, 1);
     cat_.AddChannel("PAR1", "BHZ", "  ", 1, true, 1);
-    currentServer = record_; // the command's own form asks the current server
-    ASSERT_TRUE(cat_.LoadFromServer());
+    ASSERT_TRUE(exchange(CatalogueOperation::Load));
     EXPECT_THAT(describe(cat_), ElementsAreArray(kSimCatalogue));
     // 12500 us is exactly 80 samples per second, not 1 / 0.0125f.
     EXPECT_EQ(cat_.FindStation("PAR2")->FindChannel("HNZ", "00")->sps, 80.0);
@@ -269,8 +271,7 @@ TEST_P(CatalogueLoadSim, UpdateSetsTheTimesOfTheChannelsHeldAndAddsNothing) {
     cat_.AddChannel("ZZZ", "BHZ", "  ", 20, false, 1);  // no such station
     cat_.FindStation("PAR2")->FindChannel("HNZ", "  ")->tbeg = 5;
     cat_.FindStation("PAR2")->FindChannel("HNZ", "  ")->tend = 6;
-    currentServer = record_;
-    ASSERT_TRUE(cat_.UpdateDataTimes());
+    ASSERT_TRUE(exchange(CatalogueOperation::UpdateTimes));
 
     const SimChannel* bhz = nrtssim::simFindChannel("PAR1", "BHZ", "");
     const SimChannel* hnz = nrtssim::simFindChannel("PAR2", "HNZ", "00");
@@ -287,8 +288,7 @@ TEST_P(CatalogueLoadSim, UpdateSetsTheTimesOfTheChannelsHeldAndAddsNothing) {
 }
 
 TEST_P(CatalogueLoadSim, UpdateOfAnEmptyCatalogueSucceedsAndAddsNothing) {
-    currentServer = record_;
-    ASSERT_TRUE(cat_.UpdateDataTimes());
+    ASSERT_TRUE(exchange(CatalogueOperation::UpdateTimes));
     EXPECT_TRUE(cat_.stations.isEmpty());
     EXPECT_EQ(requests().size(), 1u);
 }

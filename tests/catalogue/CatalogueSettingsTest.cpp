@@ -93,20 +93,18 @@ QByteArray programSections() {
                   "[WINDOW]", "x=10", "", "[Columns Width]", "Width=80,x,60"});
 }
 
+// The server whose selection the tests save and read.
+const ServerRecord kServer{QString(), "h", 39136, PROTOCOL_ISI};
+
 class CatalogueSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_oldDir = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-        m_oldServer = currentServer;
-        currentServer = ServerRecord{QString(), "h", 39136, PROTOCOL_ISI};
     }
 
-    void TearDown() override {
-        QDir::setCurrent(m_oldDir);
-        currentServer = m_oldServer;
-    }
+    void TearDown() override { QDir::setCurrent(m_oldDir); }
 
     static void writeFile(const QByteArray& bytes) {
         QFile file("Parvane.ini");
@@ -119,10 +117,11 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    ServerRecord m_server = kServer; // whose selection is saved and read
+
 private:
     QTemporaryDir m_dir;
     QString m_oldDir;
-    ServerRecord m_oldServer;
 };
 
 // clang-format off
@@ -151,7 +150,7 @@ const QByteArray kAnmoWhole = lines({
 TEST_F(CatalogueSettingsTest, WholeSaveWritesTheCatalogueLineForLine) {
     CNRTSINFO cat;
     addAnmo(cat);
-    EXPECT_TRUE(cat.SaveToSettings(false));
+    EXPECT_TRUE(cat.SaveToSettings(m_server, false));
     EXPECT_EQ(readFile(), kAnmoWhole);
 }
 
@@ -160,7 +159,7 @@ TEST_F(CatalogueSettingsTest, SaveThatCannotWriteSaysSoAndKeepsTheFile) {
     ASSERT_TRUE(QDir().mkpath("Parvane.ini.ini")); // the temporary file cannot be created
     CNRTSINFO cat;
     cat.AddChannel("TUC", "LHZ", "  ", 0.05, false, 0);
-    EXPECT_FALSE(cat.SaveToSettings(false));
+    EXPECT_FALSE(cat.SaveToSettings(m_server, false));
     EXPECT_EQ(readFile(), kAnmoWhole);
 }
 
@@ -168,7 +167,7 @@ TEST_F(CatalogueSettingsTest, WholeRestoreGivesTwoBlankLocationAndUnknownTimes) 
     writeFile(kAnmoWhole);
     CNRTSINFO cat;
     cat.AddChannel("OLD", "BHZ", "  ", 40, true, 1); // cleared by the restore
-    cat.RestoreFromSettings(true);
+    cat.RestoreFromSettings(m_server, true);
     EXPECT_THAT(describe(cat), ElementsAre("ANMO BHZ/'  ' 20 1 -1 -1", "ANMO LHZ/'00' 1 0 -1 -1"));
     EXPECT_EQ(readFile(), kAnmoWhole); // a restore never writes
 }
@@ -178,7 +177,7 @@ TEST_F(CatalogueSettingsTest, WholeRestoreTakesDefaultsForMissingKeys) {
                      "[ANMO]", "Selected=1", "N=1", "CH0=BHZ", "[TUC]", "n=1", "ch0=LHZ",
                      "ch0.lcode= 10 ", "ch0.sps=0.05", "ch0.selected=1"}));
     CNRTSINFO cat;
-    cat.RestoreFromSettings(true);
+    cat.RestoreFromSettings(m_server, true);
     // Station EMPTY has no channel section, so it is not created.
     EXPECT_THAT(describe(cat),
                 ElementsAre("ANMO* BHZ/'  ' 20 0 -1 -1", "TUC LHZ/'10' 0.05 1 -1 -1"));
@@ -188,9 +187,9 @@ TEST_F(CatalogueSettingsTest, FileWithoutCatalogueRestoresNothing) {
     CNRTSINFO cat;
     addAnmo(cat);
     const std::vector<std::string> before = describe(cat);
-    cat.RestoreFromSettings(false);
+    cat.RestoreFromSettings(m_server, false);
     EXPECT_EQ(describe(cat), before);
-    cat.RestoreFromSettings(true);
+    cat.RestoreFromSettings(m_server, true);
     EXPECT_TRUE(cat.stations.isEmpty());
     EXPECT_FALSE(QFile::exists("Parvane.ini"));
 }
@@ -202,9 +201,9 @@ TEST_F(CatalogueSettingsTest, DamagedCountsStopAtTheFirstMissingKey) {
                      "CH0=BHZ", "[0]", "N=1", "CH0=XXX", "[-STATIONS-_h_39136_0]", "N=2000000000",
                      "STATION0=ANMO", "[ANMO_h_39136_0]", "N=2000000000", "CH0=BHZ"}));
     CNRTSINFO cat;
-    cat.RestoreFromSettings(true);
+    cat.RestoreFromSettings(m_server, true);
     EXPECT_THAT(describe(cat), ElementsAre("ANMO BHZ/'  ' 20 0 -1 -1"));
-    cat.RestoreFromSettings(false);
+    cat.RestoreFromSettings(m_server, false);
     EXPECT_THAT(describe(cat), ElementsAre("ANMO* BHZ/'  ' 20 1 -1 -1"));
 }
 
@@ -213,8 +212,8 @@ TEST_F(CatalogueSettingsTest, RatesAreWrittenAndReadWithAFullStopUnderARussianLo
     std::setlocale(LC_ALL, "ru_RU.UTF-8");
     CNRTSINFO cat;
     cat.AddChannel("TUC", "LHZ", "  ", 0.05, false, 0);
-    cat.SaveToSettings(false);
-    cat.RestoreFromSettings(true);
+    cat.SaveToSettings(m_server, false);
+    cat.RestoreFromSettings(m_server, true);
     std::setlocale(LC_ALL, oldLocale.c_str());
     EXPECT_THAT(readFile().toStdString(), HasSubstr("\r\nCH0.SpS=0.05\r\n"));
     EXPECT_THAT(describe(cat), ElementsAre("TUC LHZ/'  ' 0.05 0 -1 -1"));
@@ -224,19 +223,19 @@ TEST_F(CatalogueSettingsTest, SelectionIsSavedUnderTheServerKeyAndRestored) {
     CNRTSINFO cat;
     addAnmo(cat);
     cat.stations.front()->selected = true;
-    cat.SaveToSettings(true);
+    cat.SaveToSettings(m_server, true);
     EXPECT_EQ(readFile(), lines({"[-STATIONS-_h_39136_0]", "STATION0=ANMO", "N=1", "",
                                  "[ANMO_h_39136_0]", "CH0=BHZ", "CH0.LCODE=", "N=1"}));
 
     CNRTSINFO fresh = unmarked(cat);
-    fresh.RestoreFromSettings(false);
+    fresh.RestoreFromSettings(m_server, false);
     EXPECT_THAT(describe(fresh),
                 ElementsAre("ANMO* BHZ/'  ' 20 1 -1 -1", "ANMO* LHZ/'00' 1 0 -1 -1"));
 
     // Another port is another server, with no saved selection.
-    currentServer.port = 39137;
+    m_server.port = 39137;
     CNRTSINFO other = unmarked(cat);
-    other.RestoreFromSettings(false);
+    other.RestoreFromSettings(m_server, false);
     EXPECT_EQ(describe(other), describe(unmarked(cat)));
 }
 
@@ -244,12 +243,12 @@ TEST_F(CatalogueSettingsTest, SelectedStationWithoutSelectedChannelIsSavedWithNo
     CNRTSINFO cat;
     cat.AddChannel("ANMO", "BHZ", "  ", 20, true, 0);
     cat.AddChannel("COLA", "LHZ", "00", 1, false, 1); // unmarked station: not in the selection
-    cat.SaveToSettings(true);
+    cat.SaveToSettings(m_server, true);
     EXPECT_EQ(sections(readFile()).value("ANMO_h_39136_0"), QStringList{"N=0"});
     EXPECT_FALSE(sections(readFile()).contains("COLA_h_39136_0"));
 
     CNRTSINFO fresh = unmarked(cat);
-    fresh.RestoreFromSettings(false);
+    fresh.RestoreFromSettings(m_server, false);
     EXPECT_THAT(describe(fresh),
                 ElementsAre("ANMO* BHZ/'  ' 20 0 -1 -1", "COLA LHZ/'00' 1 0 -1 -1"));
 }
@@ -258,15 +257,15 @@ TEST_F(CatalogueSettingsTest, ShrunkSelectionLeavesOldKeysThatAreNotRead) {
     CNRTSINFO cat;
     for (const char* sta : {"ANMO", "COLA", "TUC"})
         cat.AddChannel(sta, "BHZ", "  ", 20, true, 1);
-    cat.SaveToSettings(true);
+    cat.SaveToSettings(m_server, true);
     cat.stations[1]->selected = false;
     cat.stations[2]->selected = false;
-    cat.SaveToSettings(true);
+    cat.SaveToSettings(m_server, true);
 
     const QStringList list = sections(readFile()).value("-STATIONS-_h_39136_0");
     EXPECT_EQ(list, (QStringList{"STATION0=ANMO", "STATION1=COLA", "STATION2=TUC", "N=1"}));
     CNRTSINFO fresh = unmarked(cat);
-    fresh.RestoreFromSettings(false);
+    fresh.RestoreFromSettings(m_server, false);
     EXPECT_THAT(describe(fresh),
                 ElementsAre("ANMO* BHZ/'  ' 20 1 -1 -1", "COLA BHZ/'  ' 20 0 -1 -1",
                             "TUC BHZ/'  ' 20 0 -1 -1"));
@@ -279,7 +278,7 @@ TEST_F(CatalogueSettingsTest, SelectionRestoreSkipsWhatTheCatalogueLacks) {
     CNRTSINFO cat;
     addAnmo(cat);
     CNRTSINFO fresh = unmarked(cat);
-    fresh.RestoreFromSettings(false);
+    fresh.RestoreFromSettings(m_server, false);
     EXPECT_THAT(describe(fresh),
                 ElementsAre("ANMO* BHZ/'  ' 20 0 -1 -1", "ANMO* LHZ/'00' 1 1 -1 -1"));
     EXPECT_EQ(fresh.FindStation("GONE"), nullptr);
@@ -291,7 +290,7 @@ TEST_F(CatalogueSettingsTest, EverySaveMovesTheProgramSectionsToTheFront) {
             {"[OTHER]", "a=1", "[WINDOW]", "x=1", "[-CONFIG-]", "LANG=0", "[IDA SERVERS]", "N=0"}));
         CNRTSINFO cat;
         addAnmo(cat);
-        cat.SaveToSettings(selectionOnly);
+        cat.SaveToSettings(m_server, selectionOnly);
         EXPECT_THAT(readFile().toStdString(),
                     StartsWith("[-CONFIG-]\r\nLANG=0\r\n\r\n[IDA SERVERS]\r\nN=0\r\n\r\n"
                                "[WINDOW]\r\nx=1\r\n\r\n[OTHER]\r\na=1\r\n\r\n"))
@@ -386,7 +385,7 @@ protected:
 
     static QMap<QString, QStringList> savedSections(bool withHostile) {
         writeFile(programSections());
-        catalogue(withHostile).SaveToSettings(false);
+        catalogue(withHostile).SaveToSettings(kServer, false);
         return sections(readFile());
     }
 };
@@ -406,10 +405,10 @@ TEST_P(HostileCode, LeavesOtherSectionsIntactAndRoundTrips) {
 
     const CNRTSINFO expected = catalogue(true);
     CNRTSINFO whole;
-    whole.RestoreFromSettings(true);
+    whole.RestoreFromSettings(m_server, true);
     EXPECT_EQ(describe(whole), describe(CNRTSINFO(expected)));
     CNRTSINFO selection = unmarked(expected);
-    selection.RestoreFromSettings(false);
+    selection.RestoreFromSettings(m_server, false);
     EXPECT_EQ(describe(selection), describe(CNRTSINFO(expected)));
 }
 
@@ -432,17 +431,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CatalogueSettingsTest, SelectionUnderAHostileHostRoundTrips) {
     writeFile(programSections());
-    currentServer.host = "h]\r\n[-CONFIG-]/_x";
+    m_server.host = "h]\r\n[-CONFIG-]/_x";
     CNRTSINFO cat;
     addAnmo(cat);
     cat.stations.front()->selected = true;
-    cat.SaveToSettings(true);
+    cat.SaveToSettings(m_server, true);
     const QMap<QString, QStringList> saved = sections(readFile());
     EXPECT_EQ(saved.value("-CONFIG-"), sections(programSections()).value("-CONFIG-"));
     EXPECT_TRUE(saved.contains("-STATIONS-_h%5D%0D%0A%5B-CONFIG-%5D%2F%5Fx_39136_0"));
 
     CNRTSINFO fresh = unmarked(cat);
-    fresh.RestoreFromSettings(false);
+    fresh.RestoreFromSettings(m_server, false);
     EXPECT_THAT(describe(fresh),
                 ElementsAre("ANMO* BHZ/'  ' 20 1 -1 -1", "ANMO* LHZ/'00' 1 0 -1 -1"));
 }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         loadConfig(store);
     }
     CNRTSINFO catalogue;
-    catalogue.RestoreFromSettings(true);
-    catalogue.RestoreFromSettings(false);
+    catalogue.RestoreFromSettings(ServerRecord(), true);
+    catalogue.RestoreFromSettings(ServerRecord(), false);
     return 0;
 }

@@ -134,6 +134,35 @@ TEST_P(Fetch, ABrokenLinkStillGivesEverySampleExactlyOnce) {
                                   : std::vector<unsigned long>{});
 }
 
+// A negative message length loses the framing of the link: the rest is asked for again on a new
+// connection, as after a broken link, once the link has brought data.
+TEST_F(JobTest, AnInvalidXferMessageLengthIsRepairedByAskingForTheRest) {
+    nrtssim::SimXferOptions options;
+    options.samplesPerPacket = 300;
+    options.faults = {{nrtssim::SimXferFault::kBadLengthAfter, 5}};
+    startXfer(options);
+    const double beg = simTime(30), end = simTime(60);
+    EXPECT_EQ(run(Xfer, {kBhz, kShz}, beg, end), Ending::Done);
+    EXPECT_EQ(sim_.xfer()->faultedConnections(), std::vector<int>{0});
+    auto counts = checkedSamples(0);
+    for (const Stream& s : {kBhz, kShz})
+        expectExactlyOnce(counts[s.key()], s, beg, end);
+    EXPECT_EQ(sim_.xfer()->requests().size(), 2u)
+        << "the rest was asked for on a second connection";
+    EXPECT_FALSE(incomplete_);
+}
+
+// One that comes before any waveform message ends the transfer with what happened.
+TEST_F(JobTest, AnInvalidXferMessageLengthOnAFreshLinkEndsTheTransfer) {
+    nrtssim::SimXferOptions options;
+    options.faults = {{nrtssim::SimXferFault::kBadLengthAfter, 0}};
+    startXfer(options);
+    run(Xfer, {kBhz}, simTime(30), simTime(60));
+    EXPECT_EQ(lastMessage(), "NRTS server i/o error: invalid message length");
+    EXPECT_EQ(sim_.xfer()->requests().size(), 1u);
+    EXPECT_TRUE(incomplete_);
+}
+
 TEST_P(Fetch, AStopConvertsWhatHasArrived) {
     start();
     onMessage_ = [this](const JobMessage& m) {

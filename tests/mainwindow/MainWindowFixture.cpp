@@ -147,7 +147,7 @@ void MainWindowTest::writeCatalogue(const QList<QStringList>& stations) {
                                  checked, marked ? 1 : 0);
         }
     }
-    catalogue.SaveToSettings(false);
+    catalogue.SaveToSettings(ServerRecord(), false);
 }
 
 QString MainWindowTest::iniText() const {

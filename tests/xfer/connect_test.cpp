@@ -128,6 +128,16 @@ TEST_F(XferConnect, MessageLongerThanTheBufferIsRefused) {
     EXPECT_EQ(server.sim.requests().size(), 1u);
 }
 
+// A length field is a signed long: a negative one frames nothing, and is named as such.
+TEST_F(XferConnect, NegativeMessageLengthIsAnInvalidLength) {
+    SimXferServer server(withFaults({{SimXferFault::kOversize, -16}}));
+    EXPECT_EQ(connect(server.port(), 1), -1);
+    EXPECT_EQ(xferErrno, XFER_EMSGLEN);
+    EXPECT_STREQ(Xfer_ErrStr(), "invalid message length");
+    EXPECT_TRUE(log.has("xfer_RecvMsg: invalid message length -16"));
+    EXPECT_EQ(server.sim.requests().size(), 1u) << "no retry: the server answered";
+}
+
 TEST_F(XferConnect, ServerClosingWithoutAnswerIsNoConnection) {
     SimXferServer server(withFaults({{SimXferFault::kClose, 0}}));
     EXPECT_EQ(connect(server.port(), 1), -1);

@@ -190,6 +190,7 @@ TEST(XferErrStr, GivesTheTextOfEveryCode) {
         {17, "can't resolve hostname/address"},
         {0, "unknown error 0x0"},
         {18, "unknown error 0x12"},
+        {20, "invalid message length"},
         {-1, "unknown error 0xffffffff"},
     };
     for (const auto& [code, text] : table) {

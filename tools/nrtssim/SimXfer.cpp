@@ -149,7 +149,8 @@ void SimXfer::serve(int fd) {
             stall(fd, t); // closing with the client's bytes unread would reset the link
         return;
     }
-    if (fault.kind != SimXferFault::kNone && fault.kind != SimXferFault::kDropAfter) {
+    if (fault.kind != SimXferFault::kNone && fault.kind != SimXferFault::kDropAfter &&
+        fault.kind != SimXferFault::kBadLengthAfter) {
         noteFault(serving_);
     }
     switch (fault.kind) {
@@ -272,6 +273,12 @@ XferBytes SimXfer::packetBody(const Stream& s, int format, int64_t first, int n)
 bool SimXfer::sendPacket(int fd, XferBytes body, int index, const SimXferFault& fault) {
     if (fault.kind == SimXferFault::kDropAfter && index >= fault.value) {
         noteFault(serving_);
+        return false;
+    }
+    if (fault.kind == SimXferFault::kBadLengthAfter && index >= fault.value) {
+        noteFault(serving_);
+        const uint8_t unframed[] = {0xFF, 0xFF, 0xFF, 0xF0, 0x00, 0x00, 0x00, 0x01};
+        sendAll(fd, unframed, sizeof unframed, options_.ioTimeoutMs);
         return false;
     }
     if (options_.mutate) {

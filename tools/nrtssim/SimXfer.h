@@ -34,11 +34,13 @@ namespace nrtssim {
 struct SimXferFault {
     enum Kind {
         kNone,
-        kStall,     // answer nothing until the client closes (at most options.stallMs)
-        kClose,     // close without answering
-        kRefuse,    // answer with a break and the code `value` (6: server busy)
-        kDropAfter, // close after `value` waveform messages, without the end-of-data break
-        kOversize,  // announce a message of `value` bytes instead of the configuration
+        kStall,          // answer nothing until the client closes (at most options.stallMs)
+        kClose,          // close without answering
+        kRefuse,         // answer with a break and the code `value` (6: server busy)
+        kDropAfter,      // close after `value` waveform messages, without the end-of-data break
+        kOversize,       // announce a message of `value` bytes instead of the configuration
+        kBadLengthAfter, // after `value` waveform messages, a negative length field (-16)
+                         // and bytes no longer framed, then close
     };
     Kind kind = kNone;
     int value = 0;

@@ -1,5 +1,5 @@
-#ifndef PARVANE_CATALOGUE_EXCHANGECAUSE_H
-#define PARVANE_CATALOGUE_EXCHANGECAUSE_H
+#ifndef PARVANE_CONNECT_EXCHANGECAUSE_H
+#define PARVANE_CONNECT_EXCHANGECAUSE_H
 
 // Why an exchange with a server failed, in the terms an operator understands. Finer than
 // ConnectProblem (which tells the front ends what to suggest): it separates a refused connection

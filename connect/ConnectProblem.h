@@ -1,5 +1,5 @@
-#ifndef PARVANE_CATALOGUE_CONNECTPROBLEM_H
-#define PARVANE_CATALOGUE_CONNECTPROBLEM_H
+#ifndef PARVANE_CONNECT_CONNECTPROBLEM_H
+#define PARVANE_CONNECT_CONNECTPROBLEM_H
 
 // Why a connection to a server failed, as the front ends tell the cases apart.
 enum class ConnectProblem {

@@ -1,4 +1,4 @@
-#include "catalogue/ExchangeCause.h"
+#include "connect/ExchangeCause.h"
 
 #include "util/util.h"
 #include "xfer/xfer.h"
@@ -62,6 +62,7 @@ ExchangeCause xferExchangeCause(int code, int systemError) {
     case XFER_EIO:
         return ExchangeCause::LinkClosed;
     case XFER_EINVAL:
+    case XFER_EMSGLEN:
     case XFER_ETOOBIG:
         return ExchangeCause::MalformedReply;
     case XFER_EHANDLER:

@@ -1,4 +1,4 @@
-#include "catalogue/ConnectProblem.h"
+#include "connect/ConnectProblem.h"
 
 #include "isi/isi.h"
 #include "util/util.h"
@@ -34,6 +34,7 @@ ConnectProblem xferConnectProblem(int code) {
     case XFER_ECONNECT: // closed without an answer to the request
         return ConnectProblem::Closed;
     case XFER_EINVAL: // an answer that is no XFER message
+    case XFER_EMSGLEN:
     case XFER_ETOOBIG:
         return ConnectProblem::OtherProtocol;
     default:
