@@ -1,10 +1,9 @@
 // Process-wide configuration of Parvane: the values kept in section "-CONFIG-" of the
 // settings file, the requested time window and output file, and the current-server record.
 //
-// The values live for the whole process. They are changed only from the GUI thread; a
-// retrieval job reads currentServer, timeBeg, timeEnd, outputFile, wfdDir and
-// outputByteOrder from its own thread while the modal results dialog keeps the GUI from
-// changing them.
+// The values live for the whole process and are read and changed on the GUI thread only:
+// a worker (a retrieval job, a catalogue exchange) is handed copies of what it needs when it
+// is made (RetrievalRequest::fromConfig) and owns what it produces until it has finished.
 #pragma once
 
 #include "config/Version.h"

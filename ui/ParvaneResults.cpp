@@ -3,7 +3,6 @@
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/PrintableCode.h"
 #include "jobs/RetrievalJobFactory.h"
-#include "jobs/WfdiscWriters.h"
 #include "output/CWfdisc.h"
 #include "settings/QNSettings.h"
 #include "ui/LangText.h"
@@ -97,7 +96,6 @@ ParvaneResults::~ParvaneResults() {
     if (m_job)
         m_job->wait();
     m_job.reset();
-    clearWfdiscWriters();
 }
 
 void ParvaneResults::buildWidgets() {
@@ -243,7 +241,8 @@ void ParvaneResults::stopAndClose() {
 
 void ParvaneResults::thfinished() {
     m_job->wait();
-    wfdiscWriters = m_job->takeWriters();
+    for (CWfdisc* writer : m_job->takeWriters())
+        m_writers.emplace_back(writer);
     if (m_job->ending() == RetrievalJob::Ending::ConnectFailed)
         outputLog->setText(outputLog->text() + QLatin1Char('\n') + connectFailureText());
     fillTable();
@@ -259,9 +258,9 @@ void ParvaneResults::thfinished() {
 
 void ParvaneResults::fillTable() {
     bool anyData = false;
-    IDC_CHAN->model()->insertRows(0, int(wfdiscWriters.size()));
-    for (int row = 0; row < wfdiscWriters.size(); ++row) {
-        const CWfdisc& w = *wfdiscWriters[row];
+    IDC_CHAN->model()->insertRows(0, int(m_writers.size()));
+    for (int row = 0; row < int(m_writers.size()); ++row) {
+        const CWfdisc& w = *m_writers[size_t(row)];
         const int64_t gaps = std::max<int64_t>(0, w.rowsWritten() - 1);
         const QString texts[] = {printableText(QString::fromLatin1(w.sta)),
                                  printableText(QString::fromLatin1(w.chan)),

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class CNRTSINFO;
+class CWfdisc;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -34,7 +36,7 @@ public:
     // A null name gives the object name "ParvaneResults". Starts the job at once.
     ParvaneResults(const ServerRecord& server, const CNRTSINFO& catalogue, QWidget* parent,
                    const char* name = nullptr, bool modal = true, Qt::WindowFlags fl = {});
-    // Stops the job and waits for it, destroys it, then every writer of wfdiscWriters.
+    // Stops the job and waits for it, destroys it, then the writers it handed over.
     ~ParvaneResults() override;
 
     // How the jobs talk to their server (the protocols' defaults); tests shorten the delays.
@@ -98,6 +100,8 @@ private:
     bool m_closeWhenFinished = false;
     std::unique_ptr<ResultsTransferQuestion> m_question;
     std::unique_ptr<RetrievalJob> m_job;
+    // What the job wrote, one writer per selected channel: handed over once it has finished.
+    std::vector<std::unique_ptr<CWfdisc>> m_writers;
 };
 
 #endif
