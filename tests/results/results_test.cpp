@@ -228,6 +228,42 @@ INSTANTIATE_TEST_SUITE_P(Protocols, FullFlow, ::testing::Values(PROTOCOL_ISI, PR
                              return std::string(info.param == PROTOCOL_ISI ? "Isi" : "Xfer");
                          });
 
+// A packet whose time is no valid data time is a gap in its channel's row, and the end says how
+// many packets were skipped instead of a plain "Done", in both languages.
+class SkippedPacket : public GetData, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SkippedPacket, EndsWithWarnings) {
+    nrtssim::SimIsiOptions options;
+    options.samplesPerPacket = 100;
+    options.mutate = [](int index, nrtssim::OutFrame& frame) {
+        if (index == 3) {
+            frame.payload[16] = 0x7F; // the first-sample time: not a number
+            frame.payload[17] = 0xF8;
+        }
+    };
+    startIsi(options);
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 30);
+    lang = GetParam();
+    prompts_.fileName = out("run");
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(waitForEnd(results));
+        EXPECT_EQ(results.outputLog->text(),
+                  lang == 0
+                      ? QStringLiteral("Done with warnings (packets skipped for a bad time: 1)")
+                      : QString::fromUtf8("Готово с предупреждениями (пакетов пропущено из-за "
+                                          "неверного времени: 1)"));
+        EXPECT_EQ(results.progressBar1->value(), 100);
+        ASSERT_EQ(results.IDC_CHAN->rowCount(), 1);
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).value(6), "1") << "the skipped packet is a gap";
+        EXPECT_TRUE(results.PushButtonOK->isEnabled());
+        results.PushButtonCANCEL->click();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SkippedPacket, ::testing::Values(0, 1), [](const auto& info) {
+    return std::string(info.param == 0 ? "English" : "Russian");
+});
+
 // A data file that cannot be written is shown as that, with its path and the system's reason,
 // in the error colour; never as missing data.
 TEST_F(GetData, ALocalWriteFailureIsShownWithPathAndReason) {
