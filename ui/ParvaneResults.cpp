@@ -49,17 +49,7 @@ QPushButton* button(QWidget* parent, const char* name) {
 
 } // namespace
 
-RetrievalSettings& ParvaneResults::retrievalSettings() {
-    static RetrievalSettings settings;
-    return settings;
-}
-
-QString& ParvaneResults::programFolder() {
-    static QString folder;
-    return folder;
-}
-
-QString ParvaneResults::viewerProgram() {
+QString ParvaneResults::viewerProgram(const QString& programFolder) {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
     store.beginGroup(QStringLiteral("-CONFIG-"));
     const QString configured = store.value(QStringLiteral("viewer"), QString()).toString();
@@ -67,7 +57,7 @@ QString ParvaneResults::viewerProgram() {
     if (!configured.trimmed().isEmpty())
         return configured.trimmed();
     const QString folder =
-        programFolder().isEmpty() ? QCoreApplication::applicationDirPath() : programFolder();
+        programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
     const QString beside = QDir(folder).filePath("vantler");
     if (QFileInfo(beside).isExecutable())
         return beside;
@@ -76,8 +66,9 @@ QString ParvaneResults::viewerProgram() {
 }
 
 ParvaneResults::ParvaneResults(const ServerRecord& server, const CNRTSINFO& catalogue,
-                               QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
-    : QDialog(parent, fl), m_server(server) {
+                               const WindowSeams& seams, QWidget* parent, const char* name,
+                               bool modal, Qt::WindowFlags fl)
+    : QDialog(parent, fl), m_server(server), m_seams(seams) {
     setObjectName(name ? name : "ParvaneResults");
     setModal(modal);
     buildWidgets();
@@ -190,12 +181,12 @@ void ParvaneResults::languageChange() {
 
 void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
     currentServer = m_server;
-    m_question = std::make_unique<ResultsTransferQuestion>(this, &stopRequested);
+    m_question = std::make_unique<ResultsTransferQuestion>(this, &stopRequested, userPrompts());
     RetrievalRequest request = RetrievalRequest::fromConfig(m_server);
     request.timeText = [format = timeFormat](double t) { return formatTime(t, format); };
     m_path->setText(QFileInfo(request.outputFile).absoluteFilePath());
     m_job = createRetrievalJob(catalogue, request, &stopRequested);
-    m_job->setSettings(retrievalSettings());
+    m_job->setSettings(m_seams.retrieval);
     m_job->setQuestion(m_question.get());
     connect(m_job.get(), &RetrievalJob::Thread_signal, this, &ParvaneResults::theventhnd,
             Qt::QueuedConnection);
@@ -317,7 +308,7 @@ QString ParvaneResults::connectFailureText() const {
 }
 
 void ParvaneResults::PushButtonOK_clicked() {
-    const QString viewer = viewerProgram();
+    const QString viewer = viewerProgram(m_seams.programFolder);
     if (userPrompts().startProgram(viewer, {m_job->request().outputFile})) {
         accept();
         return;

@@ -4,6 +4,7 @@
 #include "config/AppConfig.h"
 #include "output/WfdiscReader.h"
 #include "tests/guisupport/PromptRecorder.h"
+#include "tests/guisupport/WindowWidgets.h"
 #include "tests/support/FastDelays.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimulatedServer.h"
@@ -80,22 +81,19 @@ class GetData : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        setUserPrompts(&prompts_);
+        seams_.prompts = &prompts_;
         lang = 0;
         timeFormat = 0;
-        RetrievalSettings& s = ParvaneResults::retrievalSettings();
-        s = RetrievalSettings();
+        RetrievalSettings& s = seams_.retrieval;
         s.isi = testsupport::fastIsiParams(quietLog_.handle());
         s.xfer = testsupport::fastXferParams();
-        CatalogueExchangeSettings& e = ParvaneDlg::exchangeSettings();
-        e = CatalogueExchangeSettings();
+        CatalogueExchangeSettings& e = seams_.exchange;
         e.isi = testsupport::fastIsiParams(quietLog_.handle());
         e.xfer = testsupport::fastXferParams();
     }
     void TearDown() override {
         window_.reset();
         sim_.stop();
-        setUserPrompts(nullptr);
     }
 
     void startIsi(nrtssim::SimIsiOptions options = {}) {
@@ -117,24 +115,24 @@ protected:
                       .arg(protocol_)
                       .toLatin1());
         ini.close();
-        window_ = std::make_unique<ParvaneDlg>();
-        window_->queryButton->click();
-        ASSERT_GT(window_->IDC_STA->rowCount(), 0) << "the query failed";
+        window_ = std::make_unique<ParvaneDlg>(seams_);
+        ui(*window_).queryButton->click();
+        ASSERT_GT(ui(*window_).IDC_STA->rowCount(), 0) << "the query failed";
         for (const QString& stream : streams)
             mark(stream);
-        setEntryTime(*window_->startTime, beg);
-        setEntryTime(*window_->endTime, end);
+        setEntryTime(*ui(*window_).startTime, beg);
+        setEntryTime(*ui(*window_).endTime, end);
     }
 
     // Checks the station of "STA.CHN[.LOC]" and then the channel.
     void mark(const QString& stream) {
         const QStringList parts = stream.split(u'.');
         const QString loc = parts.value(2, QStringLiteral("  "));
-        QTableWidget* stations = window_->IDC_STA;
+        QTableWidget* stations = ui(*window_).IDC_STA;
         for (int row = 0; row < stations->rowCount(); ++row)
             if (stations->item(row, 1)->text() == parts[0])
                 stations->item(row, 1)->setCheckState(Qt::Checked);
-        QTableWidget* channels = window_->IDC_CHAN;
+        QTableWidget* channels = ui(*window_).IDC_CHAN;
         for (int row = 0; row < channels->rowCount(); ++row) {
             if (channels->item(row, 0)->text() == parts[0] &&
                 channels->item(row, 1)->text() == parts[1] && channels->item(row, 2)->text() == loc)
@@ -153,7 +151,7 @@ protected:
             opened = true;
             duringRun(*results);
         });
-        QTest::mouseClick(window_->getDataButton, Qt::LeftButton);
+        QTest::mouseClick(ui(*window_).getDataButton, Qt::LeftButton);
         QApplication::processEvents();
         (void)opened;
     }
@@ -175,6 +173,7 @@ protected:
     WorkingFolder folder_;
     PromptRecorder prompts_;
     testsupport::QuietLog quietLog_;
+    WindowSeams seams_; // what the window is built with: prompts_ and shortened delays
     testsupport::IacpMinTimeout minTimeout_;
     int protocol_ = PROTOCOL_ISI;
     testsupport::SimulatedServer sim_{testsupport::SimBounds::fast()};
@@ -332,13 +331,13 @@ TEST_F(GetData, RefusesNoChannelAndWrongIntervals) {
         double end;
         QWidget* focus;
     };
-    const Case cases[] = {{kDataStart, kDataStart, window_->endTime},
-                          {kDataStart + 60, kDataStart, window_->endTime},
-                          {-1, kDataStart, window_->startTime}};
+    const Case cases[] = {{kDataStart, kDataStart, ui(*window_).endTime},
+                          {kDataStart + 60, kDataStart, ui(*window_).endTime},
+                          {-1, kDataStart, ui(*window_).startTime}};
     for (const Case& c : cases) {
         prompts_.messages.clear();
-        setEntryTime(*window_->startTime, c.beg);
-        setEntryTime(*window_->endTime, c.end);
+        setEntryTime(*ui(*window_).startTime, c.beg);
+        setEntryTime(*ui(*window_).endTime, c.end);
         getData([](ParvaneResults&) {});
         ASSERT_EQ(prompts_.messages.size(), 1u);
         EXPECT_EQ(prompts_.messages[0].text, "Wrong time interval");
@@ -441,7 +440,7 @@ TEST_P(TransferQuestionBox, DecidesWhatIsConverted) {
     options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
                       {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
     startIsi(options);
-    ParvaneResults::retrievalSettings().connectAttempts = 1;
+    seams_.retrieval.connectAttempts = 1;
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
     prompts_.fileName = out("broken");
     prompts_.answers = GetParam().answers;
@@ -505,7 +504,7 @@ TEST_F(GetData, ViewerThatCannotStartIsReportedAndTheTableStays) {
 // "View Data" of the build tree's parvane starts the build tree's vantler, beside it, on the new
 // table; that viewer draws the table.
 TEST_F(GetData, ViewDataOfTheBuiltProgramStartsTheBuiltViewer) {
-    ParvaneResults::programFolder() = QFileInfo(QStringLiteral(PARVANE_PROGRAM)).absolutePath();
+    seams_.programFolder = QFileInfo(QStringLiteral(PARVANE_PROGRAM)).absolutePath();
     startIsi();
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 60);
     prompts_.fileName = out("built");
@@ -514,7 +513,6 @@ TEST_F(GetData, ViewDataOfTheBuiltProgramStartsTheBuiltViewer) {
         results.PushButtonOK->click();
         EXPECT_FALSE(results.isVisible());
     });
-    ParvaneResults::programFolder().clear();
     ASSERT_EQ(prompts_.started.size(), 1u);
     EXPECT_EQ(QFileInfo(prompts_.started[0][0]).canonicalFilePath(),
               QFileInfo(QStringLiteral(VANTLER_PROGRAM)).canonicalFilePath());
@@ -538,9 +536,9 @@ TEST_F(GetData, ViewerComesFromTheConfigurationFirst) {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[-CONFIG-]\nVIEWER=/opt/viewer/bin/look\n");
     ini.close();
-    EXPECT_EQ(ParvaneResults::viewerProgram(), "/opt/viewer/bin/look");
+    EXPECT_EQ(ParvaneResults::viewerProgram(QString()), "/opt/viewer/bin/look");
     ASSERT_TRUE(ini.remove());
-    EXPECT_TRUE(ParvaneResults::viewerProgram().endsWith("vantler"));
+    EXPECT_TRUE(ParvaneResults::viewerProgram(QString()).endsWith("vantler"));
 }
 
 // A gap in the data: more than one row for the channel, shown in the Gaps column in red.
@@ -611,7 +609,8 @@ TEST_P(ConnectFailure, TheLastMessageNamesTheCause) {
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 60);
     const int port = sim_.port();
     sim_.stop();
-    ParvaneResults::retrievalSettings().connectAttempts = 2;
+    seams_.retrieval.connectAttempts = 2;
+    window_->setSeams(seams_);
     lang = c.language;
     prompts_.fileName = out("unreachable");
     getData([&](ParvaneResults& results) {
@@ -703,7 +702,7 @@ TEST_F(GetData, DestroyedWhileTheJobWouldAskItEnds) {
     options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
                       {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
     startIsi(options);
-    ParvaneResults::retrievalSettings().connectAttempts = 1;
+    seams_.retrieval.connectAttempts = 1;
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
     timeBeg = kDataStart;
     timeEnd = kDataStart + 600;
@@ -712,7 +711,8 @@ TEST_F(GetData, DestroyedWhileTheJobWouldAskItEnds) {
     ServerRecord server;
     server.host = QStringLiteral("127.0.0.1");
     server.port = sim_.port();
-    auto results = std::make_unique<ParvaneResults>(server, window_->catalogue(), window_.get());
+    auto results =
+        std::make_unique<ParvaneResults>(server, window_->catalogue(), seams_, window_.get());
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return results->outputLog->text().startsWith("PAR1:BHZ"); }, 10000));
     sim_.stop(); // the link breaks and cannot be repaired: the job will ask
@@ -727,9 +727,8 @@ TEST_F(GetData, DestroyedWhileTheJobWouldAskItEnds) {
 // The question on its own: a raised stop flag ends a wait that no one answers.
 TEST(ResultsQuestion, GivesUpWhenTheStopFlagIsRaised) {
     PromptRecorder prompts;
-    setUserPrompts(&prompts);
     std::atomic<int> stop{0};
-    ResultsTransferQuestion question(nullptr, &stop);
+    ResultsTransferQuestion question(nullptr, &stop, prompts);
     std::atomic<bool> asking{false};
     TransferQuestion::Answer answer = TransferQuestion::Retry;
     std::thread job([&] {
@@ -746,7 +745,6 @@ TEST(ResultsQuestion, GivesUpWhenTheStopFlagIsRaised) {
     QApplication::processEvents();
     EXPECT_EQ(answer, TransferQuestion::Ignore);
     EXPECT_TRUE(prompts.questions.empty());
-    setUserPrompts(nullptr);
 }
 
 } // namespace
