@@ -59,7 +59,7 @@ bool enterDesktopHome() {
         return true;
     const QString text = QStringLiteral("Cannot work in the folder %1").arg(folder);
     std::fprintf(stderr, "parvane: %s\n", qPrintable(text));
-    userPrompts().message(nullptr, QMessageBox::Critical, QStringLiteral("Parvane"), text);
+    UserPrompts().message(nullptr, QMessageBox::Critical, QStringLiteral("Parvane"), text);
     return false;
 }
 

@@ -57,6 +57,11 @@ template <size_t N> void writeCatalogue(int stations, const char* const (&channe
     catalogue.SaveToSettings(ServerRecord(), false);
 }
 
+// The widget of the window with the object name.
+template <class W> W* child(const QObject& window, const char* name) {
+    return window.findChild<W*>(QLatin1String(name));
+}
+
 // Gives every channel of the window's catalogue known data times (the catalogue's stations are
 // the window's own; only the list is read-only).
 void setDataTimes(const ParvaneDlg& window) {
@@ -70,11 +75,11 @@ void setDataTimes(const ParvaneDlg& window) {
 }
 
 void uncheckAll(ParvaneDlg& window) {
-    window.UnSelectAllStaButton->click();
+    child<QPushButton>(window, "UnSelectAllStaButton")->click();
 }
 
 void checkAll(ParvaneDlg& window) {
-    window.SelectAllStaButton->click();
+    child<QPushButton>(window, "SelectAllStaButton")->click();
 }
 
 void BM_PlainTableFill(benchmark::State& state) {
@@ -99,7 +104,7 @@ void BM_FillStationTable(benchmark::State& state, ParvaneDlg* window) {
     checkAll(*window);
     for (auto _ : state)
         window->fillStationTable();
-    if (window->IDC_CHAN->rowCount() != kChannelRows)
+    if (child<QTableWidget>(*window, "IDC_CHAN")->rowCount() != kChannelRows)
         state.SkipWithError("the channel table does not hold every channel");
 }
 
@@ -110,7 +115,7 @@ void BM_SelectAll(benchmark::State& state, ParvaneDlg* window) {
         state.ResumeTiming();
         checkAll(*window);
     }
-    if (window->IDC_CHAN->rowCount() != kChannelRows)
+    if (child<QTableWidget>(*window, "IDC_CHAN")->rowCount() != kChannelRows)
         state.SkipWithError("the channel table does not hold every channel");
 }
 
@@ -121,7 +126,7 @@ void BM_UnselectAll(benchmark::State& state, ParvaneDlg* window) {
         state.ResumeTiming();
         uncheckAll(*window);
     }
-    if (window->IDC_CHAN->rowCount() != 0)
+    if (child<QTableWidget>(*window, "IDC_CHAN")->rowCount() != 0)
         state.SkipWithError("the channel table is not empty");
 }
 
@@ -129,7 +134,7 @@ void BM_WildcardStarZ(benchmark::State& state, ParvaneDlg* window) {
     checkAll(*window);
     for (auto _ : state) {
         state.PauseTiming();
-        window->resetButton3->click();
+        child<QPushButton>(*window, "resetButton3")->click();
         state.ResumeTiming();
         // The dialog is operated as soon as its own event loop runs.
         QTimer::singleShot(0, window, [] {
@@ -138,7 +143,7 @@ void BM_WildcardStarZ(benchmark::State& state, ParvaneDlg* window) {
                 dialog->ButtonOK->click();
             }
         });
-        window->selectWildButton->click();
+        child<QPushButton>(*window, "selectWildButton")->click();
     }
     if (window->countSelectedChannels() != kStations * 2)
         state.SkipWithError("the mask did not mark every Z channel");
@@ -149,7 +154,7 @@ void BM_RefreshChannelTimes(benchmark::State& state, ParvaneDlg* window) {
     setDataTimes(*window);
     for (auto _ : state)
         window->refreshChannelTimes();
-    if (window->IDC_CHAN->item(0, 4)->text().isEmpty())
+    if (child<QTableWidget>(*window, "IDC_CHAN")->item(0, 4)->text().isEmpty())
         state.SkipWithError("no time was written");
 }
 
@@ -157,7 +162,7 @@ void BM_RefreshChannelTimes(benchmark::State& state, ParvaneDlg* window) {
 void BM_OpenAndCloseWindow(benchmark::State& state) {
     for (auto _ : state) {
         ParvaneDlg window;
-        benchmark::DoNotOptimize(window.IDC_STA->rowCount());
+        benchmark::DoNotOptimize(child<QTableWidget>(window, "IDC_STA")->rowCount());
     }
 }
 
@@ -192,7 +197,7 @@ void BM_StartUpAndShutdown10000x10(benchmark::State& state) {
         const Clocks started = clocks();
         auto window = std::make_unique<ParvaneDlg>();
         const Clocks up = clocks();
-        if (window->IDC_STA->rowCount() != kLargeStations)
+        if (child<QTableWidget>(*window, "IDC_STA")->rowCount() != kLargeStations)
             state.SkipWithError("the station table does not hold every station");
         window.reset();
         const Clocks closed = clocks();

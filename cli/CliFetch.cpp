@@ -467,8 +467,7 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
     switch (ending) {
     case RetrievalJob::Ending::Done:
         if (!job.incomplete()) {
-            cliNote(COMMAND,
-                    QStringLiteral("done: %1 written to %2").arg(outcome.amount(), request.out));
+            cliNote(COMMAND, describeDone(outcome.amount(), request.out, job.skippedPackets()));
             return CLI_EXIT_OK;
         }
         break;

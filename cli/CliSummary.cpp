@@ -90,3 +90,12 @@ QString describeSummary(const CliStreamSummary& s) {
         .arg(s.gaps == 1 ? "gap" : "gaps")
         .arg(QString::number(s.gapSeconds, 'f', 3));
 }
+
+QString describeDone(const QString& amount, const QString& path, int skippedPackets) {
+    if (skippedPackets <= 0)
+        return QStringLiteral("done: %1 written to %2").arg(amount, path);
+    return QStringLiteral("done with warnings: %1 written to %2; %3 %4 skipped for a bad time")
+        .arg(amount, path)
+        .arg(skippedPackets)
+        .arg(skippedPackets == 1 ? "packet" : "packets");
+}

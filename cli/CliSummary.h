@@ -23,3 +23,8 @@ std::vector<CliStreamSummary> summariseWfdisc(const QString& path);
 
 // One line for a stream: "STREAM: R rows, N samples, FIRST to LAST, G gaps (S s)".
 QString describeSummary(const CliStreamSummary& summary);
+
+// The last line of a fetch that converted the whole request: "done: AMOUNT written to PATH", or
+// "done with warnings: AMOUNT written to PATH; N packet(s) skipped for a bad time" when the
+// samples of skippedPackets packets are gaps.
+QString describeDone(const QString& amount, const QString& path, int skippedPackets);

@@ -1,8 +1,9 @@
 // Process-wide configuration of Parvane: the values kept in section "-CONFIG-" of the
 // settings file, the requested time window and output file, and the current-server record.
 //
-// The values live for the whole process and are changed only from the GUI thread. A worker
-// gets copies of the values it needs when it is created (RetrievalRequest::fromConfig), and a
+// The values live for the whole process and are read and changed on the GUI thread only:
+// a worker (a retrieval job, a catalogue exchange) is handed copies of what it needs when it
+// is made (RetrievalRequest::fromConfig) and owns what it produces until it has finished; a
 // function that works for a server takes its ServerRecord: none reads currentServer.
 #pragma once
 

@@ -468,6 +468,9 @@ struct IsiConnection {
     IsiGenericTs ts;              // packet decoded from the last frame (data borrowed from buf)
     IsiGenericTs scratch;         // normalised data; its buffer grows to the largest packet
     std::vector<IsiDeliveredStream> delivered; // per stream of the time-window entries
+    // Packets of requested streams that isiReadGenericTS skipped because their header times
+    // contradict each other or lie outside any plausible data time.
+    uint32_t damagedPackets;
     int decompress;
     uint32_t pauseMsec;
     const std::atomic<int>* cancel;

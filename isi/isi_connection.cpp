@@ -26,6 +26,7 @@ IsiConnection* isi::newConnection(const char* host, const IsiConnectionParams* p
     listInit(&conn->ack.entries);
     isiInitGenericTs(&conn->ts);
     isiInitGenericTs(&conn->scratch);
+    conn->damagedPackets = 0;
     conn->decompress = 1;
     conn->pauseMsec = params->pauseMsec;
     conn->cancel = params->cancel;

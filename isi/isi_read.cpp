@@ -106,6 +106,7 @@ Verdict skipPacket(IsiConnection* conn, const char* why) {
 // samples stay wanted, so a resent copy can still fill them, or they remain a gap.
 Verdict damagedPacket(IsiConnection* conn) {
     const IsiGenericTsHeader& hdr = conn->ts.hdr;
+    ++conn->damagedPackets;
     logioMsg(conn->logger, LOG_INFO,
              "%s: %s: packet %s.%s.%s skipped (header times disagree: tofs %.6f tols %.6f "
              "nsamp %lu)",

@@ -128,6 +128,7 @@ void GettingDataThread::run() {
     }
     emit requestAccepted();
     const Transfer result = transfer(conn, temp);
+    addSkippedPackets(int(conn->damagedPackets));
     isiCloseConnection(conn);
     flushProgress();
     if (result == Transfer::Aborted)

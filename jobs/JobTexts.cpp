@@ -7,6 +7,7 @@ namespace {
 JobTexts english() {
     JobTexts t;
     t.done = QStringLiteral("Done");
+    t.doneWithWarnings = QStringLiteral("Done with warnings (packets skipped for a bad time: %1)");
     t.tempCreate = QStringLiteral("Temporary file creation error");
     t.allocRequest = QStringLiteral("Alloc Simple Data Request error");
     t.initiateRequest = QStringLiteral("Initiate Data Request error");
@@ -35,6 +36,8 @@ JobTexts english() {
 JobTexts russian() {
     JobTexts t;
     t.done = QString::fromUtf8("Готово");
+    t.doneWithWarnings = QString::fromUtf8(
+        "Готово с предупреждениями (пакетов пропущено из-за неверного времени: %1)");
     t.tempCreate = QString::fromUtf8("Не удалось создать временный файл");
     t.allocRequest = QString::fromUtf8("Ошибка при выполнении isiAllocSimpleDataRequest");
     t.initiateRequest = QString::fromUtf8("Ошибка при выполнении isiInitiateDataRequest");

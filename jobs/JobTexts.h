@@ -7,6 +7,7 @@
 // in English only.
 struct JobTexts {
     QString done;
+    QString doneWithWarnings; // %1: the packets skipped for a bad time
     QString tempCreate;
     QString allocRequest;
     QString initiateRequest;

@@ -116,7 +116,9 @@ void RetrievalJob::sendMessage(const QString& text, int percent, int type) {
 void RetrievalJob::sendDone() {
     if (m_ending != Ending::Failed)
         m_ending = Ending::Done;
-    sendMessage(m_texts.done, 100, 1);
+    sendMessage(m_skippedPackets > 0 ? m_texts.doneWithWarnings.arg(m_skippedPackets)
+                                     : m_texts.done,
+                100, 1);
 }
 
 void RetrievalJob::sendError(const QString& text, Ending ending) {
@@ -231,6 +233,7 @@ void RetrievalJob::convertLocked(SampleRunReader& reader, bool ignoreCase,
         const SegmentWriter::Result r = segments.add(*run);
         if (r == SegmentWriter::BadTime) {
             // One packet whose times cannot be stored is a gap, never the end of the others.
+            ++m_skippedPackets;
             sendMessage(badTimeText(*run), 0, 2);
         } else if (r == SegmentWriter::RowError || r == SegmentWriter::DataError) {
             writeError = r == SegmentWriter::RowError ? m_texts.wfdiscWrite : m_texts.dataWrite;

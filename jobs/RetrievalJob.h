@@ -45,7 +45,8 @@ public:
     // How the last run ended.
     enum class Ending {
         None,          // not run yet
-        Done,          // rows were written ("Done")
+        Done,          // rows were written ("Done", or "Done with warnings" when packets were
+                       // skipped for a bad time)
         NoData,        // nothing converted ("No data available")
         Failed,        // an error message ended it, or came before the end
         ConnectFailed, // the server could not be reached or refused the request
@@ -96,6 +97,9 @@ public:
     // The server's last refusal of the request ("The server refused the request: alert 8
     // (client request refused)"), empty when it refused none.
     const QString& refusal() const { return m_refusal; }
+    // The packets skipped because their times are no valid data times (by the protocol client
+    // or by the conversion); the samples they held are gaps.
+    int skippedPackets() const { return m_skippedPackets; }
     const RetrievalRequest& request() const { return m_request; }
     // Hands the writers of the last run (one per selected channel, in catalogue order) to the
     // caller, who then owns them. Only after the thread has finished.
@@ -149,6 +153,8 @@ protected:
     void setEnding(Ending ending) { m_ending = ending; }
     void setConnectProblem(ConnectProblem problem) { m_connectProblem = problem; }
     void setIncomplete() { m_incomplete = true; }
+    // Counts packets the protocol client skipped for their times (see skippedPackets).
+    void addSkippedPackets(int count) { m_skippedPackets += count; }
     void setLocalFailure() { m_localFailure = true; }
     // Makes the temporary file in the data folder; false after "Temporary file creation error"
     // was sent (errorDetail: the path and the reason).
@@ -212,6 +218,7 @@ private:
     QString m_errorDetail;
     int m_connectAttempts = 0;
     QString m_refusal;
+    int m_skippedPackets = 0;
     QList<CWfdisc*> m_writers; // owned
     RunConsumer* m_consumer = nullptr;
     std::unique_ptr<MiniSeedFileOutput> m_miniSeed;

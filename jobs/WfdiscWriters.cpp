@@ -3,13 +3,6 @@
 #include "output/CWfdisc.h"
 #include "output/DataFileName.h"
 
-QList<CWfdisc*> wfdiscWriters;
-
-void clearWfdiscWriters() {
-    qDeleteAll(wfdiscWriters);
-    wfdiscWriters.clear();
-}
-
 CWfdisc* makeWfdiscWriter(const QString& dir, const QString& station, const QString& channel,
                           const QString& location, double rate) {
     const QString loc = location.isEmpty() ? QStringLiteral("  ") : location;

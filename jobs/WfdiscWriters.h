@@ -1,19 +1,13 @@
 #ifndef PARVANE_JOBS_WFDISCWRITERS_H
 #define PARVANE_JOBS_WFDISCWRITERS_H
 
-#include <QList>
 #include <QString>
 
 class CWfdisc;
 
-// The process-wide list of the wfdisc writers of the last retrieval: handed over by the job
-// (RetrievalJob::takeWriters) once its thread has finished, read by the results dialog (and
-// parvane-cli) on the GUI thread, and emptied by clearWfdiscWriters when they are done with it.
-// The list owns the writers.
-extern QList<CWfdisc*> wfdiscWriters;
-
-// Destroys every writer of the list (closing its data file) and empties it.
-void clearWfdiscWriters();
+// A retrieval job owns the writers it makes (one per selected channel) and hands them over
+// (RetrievalJob::takeWriters) once its thread has finished; the results dialog then owns them
+// and lists what they wrote.
 
 // Creates the writer of one selected channel: data directory dir, row sta, chan = channel code
 // followed by the location code (two blanks for none), dfile from wfdiscDataFileName ("__" for

@@ -8,6 +8,8 @@
 //   2  hour, minute, second, day, month, year   mask "NN:NN:NN NN/NN/NNNN"
 // A new field has format 0 and no mask until setFormat() is called.
 class DateTimeEdit : public QLineEdit {
+    Q_OBJECT
+
 public:
     explicit DateTimeEdit(QWidget* parent = nullptr);
     ~DateTimeEdit() override;

@@ -43,20 +43,11 @@ void setCommandTexts(QPushButton* button, const QString& text, const QString& ti
 
 } // namespace
 
-CatalogueExchangeSettings& ParvaneDlg::exchangeSettings() {
-    static CatalogueExchangeSettings settings;
-    return settings;
-}
-
-int& ParvaneDlg::waitDialogDelayMs() {
-    static int delayMs = 400;
-    return delayMs;
-}
-
-ParvaneDlg::ParvaneDlg(QWidget* parent, const char* name, Qt::WindowFlags fl)
-    : QMainWindow(parent, fl) {
+ParvaneDlg::ParvaneDlg(const WindowSeams& seams, QWidget* parent, const char* name,
+                       Qt::WindowFlags fl)
+    : QMainWindow(parent, fl), m_seams(seams) {
     setObjectName(name ? name : "ParvaneDlg");
-    m_settingsReport = new SettingsReport(this);
+    m_settingsReport = new SettingsReport(this, [this]() -> UserPrompts& { return userPrompts(); });
     readConfiguration();
     loadPictures();
     buildWidgets();
@@ -163,16 +154,7 @@ void ParvaneDlg::languageChange() {
     addSButton->setText(QStringLiteral("+"));
     delSButton->setText(QStringLiteral("-"));
 
-    noChannelText = langText(lang, "No channel selected", "Ни один канал не выбран");
-    wrongIntervalText = langText(lang, "Wrong time interval", "Неверно задан временной интервал");
-    fileCaptionText = langText(lang, "Choose a file", "Выберите файл");
-    fileFilterText = langText(lang, "wfdisc files (*.wfdisc)", "Файлы wfdisc (*.wfdisc)");
-    loadErrorText = langText(lang, "Load Config from NRTS server error",
-                             "Ошибка при загрузке конфигурации с NRTS-сервера");
-    duplicatesText = langText(lang, "Identical servers found. Only one copy is left",
-                              "Найдены одинаковые серверы. Оставлен только один экземпляр");
-    replaceText =
-        langText(lang, "%1 already exists. Replace it?", "Файл %1 уже существует. Заменить его?");
+    m_texts = WindowTexts::forLanguage(lang);
 
     addSButton->setToolTip(langText(lang, "Add a new server", "Добавить новый сервер"));
     delSButton->setToolTip(langText(lang, "Remove a selected server", "Удалить выбранный сервер"));

@@ -5,6 +5,8 @@
 #include "catalogue/CatalogueExchange.h"
 #include "config/AppConfig.h"
 #include "ui/ExchangeTexts.h"
+#include "ui/WindowSeams.h"
+#include "ui/WindowTexts.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -47,16 +49,14 @@ class ParvaneDlg : public QMainWindow {
     Q_OBJECT
 
 public:
-    // A null name gives the object name "ParvaneDlg".
-    explicit ParvaneDlg(QWidget* parent = nullptr, const char* name = nullptr,
-                        Qt::WindowFlags fl = {});
+    // A null name gives the object name "ParvaneDlg". The window and the dialogs it opens use
+    // `seams` (by default the real prompts and the protocols' own delays).
+    explicit ParvaneDlg(const WindowSeams& seams = WindowSeams(), QWidget* parent = nullptr,
+                        const char* name = nullptr, Qt::WindowFlags fl = {});
     ~ParvaneDlg() override;
 
-    // How the window's exchanges with a server are made: bounded connection attempts (3) with
-    // the protocols' own delays, and the wait dialog shown after waitDialogDelayMs. Tests
-    // shorten them.
-    static CatalogueExchangeSettings& exchangeSettings();
-    static int& waitDialogDelayMs();
+    // Replaces the seams for what comes after (the exchanges and dialogs not yet begun).
+    void setSeams(const WindowSeams& seams) { m_seams = seams; }
 
     // Server list
     ServerRecord recordOfRow(int row);
@@ -90,44 +90,6 @@ public:
     void saveSettings(QNSettings& store);
 
     const CNRTSINFO& catalogue() const { return m_catalogue; }
-
-    // Widgets, by object name
-    QWidget* centralWidget_;
-    QGridLayout* VLayout0;
-    QHBoxLayout* HLayout1;
-    QVBoxLayout* VLayout1;
-    QVBoxLayout* VLayout2;
-    QVBoxLayout* VLayout3;
-    QGridLayout* HLayout2;
-    QGroupBox* groupBox1;
-    QLineEdit* staFilter;
-    QTableWidget* IDC_STA;
-    QPushButton* SelectAllStaButton;
-    QPushButton* UnSelectAllStaButton;
-    QGroupBox* groupBox2;
-    QTableWidget* IDC_CHAN;
-    QLabel* selectedCountLabel;
-    QPushButton* selectWildButton;
-    QPushButton* resetButton3;
-    QPushButton* queryTimeButton;
-    QGroupBox* groupBox4;
-    QPushButton* configButton;
-    QGroupBox* groupBox3;
-    QGridLayout* VLayoutTimeDate;
-    QLabel* timeFormattextLabel;
-    QLabel* startTimeLabel;
-    DateTimeEdit* startTime;
-    QLabel* endTimeLabel;
-    DateTimeEdit* endTime;
-    QPushButton* getDataButton;
-    QFrame* servLeft;
-    QLabel* editServLabel;
-    QCheckBox* editServ;
-    QPushButton* addSButton;
-    QPushButton* delSButton;
-    QTableWidget* servers;
-    QPushButton* queryButton;
-    QLabel* catalogueStatus; // in the status bar: what the tables show
 
 public slots:
     virtual void languageChange();
@@ -217,17 +179,57 @@ private:
     void applyColumnWidths();
     void writeColumnWidths(QNSettings& store);
 
+    // The prompts of the seams.
+    UserPrompts& userPrompts() const { return m_seams.userPrompts(); }
+
     CNRTSINFO m_catalogue;
     CatalogueOrigin m_origin;
+    WindowSeams m_seams;
 
-public:
+    // Widgets, named after their object names
+    QWidget* centralWidget_;
+    QGridLayout* VLayout0;
+    QHBoxLayout* HLayout1;
+    QVBoxLayout* VLayout1;
+    QVBoxLayout* VLayout2;
+    QVBoxLayout* VLayout3;
+    QGridLayout* HLayout2;
+    QGroupBox* groupBox1;
+    QLineEdit* staFilter;
+    QTableWidget* IDC_STA;
+    QPushButton* SelectAllStaButton;
+    QPushButton* UnSelectAllStaButton;
+    QGroupBox* groupBox2;
+    QTableWidget* IDC_CHAN;
+    QLabel* selectedCountLabel;
+    QPushButton* selectWildButton;
+    QPushButton* resetButton3;
+    QPushButton* queryTimeButton;
+    QGroupBox* groupBox4;
+    QPushButton* configButton;
+    QGroupBox* groupBox3;
+    QGridLayout* VLayoutTimeDate;
+    QLabel* timeFormattextLabel;
+    QLabel* startTimeLabel;
+    DateTimeEdit* startTime;
+    QLabel* endTimeLabel;
+    DateTimeEdit* endTime;
+    QPushButton* getDataButton;
+    QFrame* servLeft;
+    QLabel* editServLabel;
+    QCheckBox* editServ;
+    QPushButton* addSButton;
+    QPushButton* delSButton;
+    QTableWidget* servers;
+    QPushButton* queryButton;
+    QLabel* catalogueStatus; // in the status bar: what the tables show
+
     int normalX = -1000000;
     int normalY = -1000000;
     int normalWidth = -1000000;
     int normalHeight = -1000000;
     int normalMonitor = -1;
 
-private:
     QPixmap windowIcon_;
     QPixmap unselectAllPicture;
     QPixmap selectAllPicture;
@@ -240,7 +242,6 @@ private:
     QPixmap redFlagPicture;
     QPixmap noFlagPicture;
 
-public:
     QList<int> channelColumnWidths;
     QList<int> serverColumnWidths;
     int sortColumn = 0;
@@ -248,14 +249,7 @@ public:
     QString channelMask;
     ServerRecord editStartServer;
 
-    // The message texts in the interface language.
-    QString noChannelText;
-    QString wrongIntervalText;
-    QString fileCaptionText;
-    QString fileFilterText;
-    QString loadErrorText;
-    QString duplicatesText;
-    QString replaceText; // %1: the path of an existing wfdisc table
+    WindowTexts m_texts; // the messages in the interface language
 
 protected:
     // Saves everything while the window is still up, so that a failure can be shown.

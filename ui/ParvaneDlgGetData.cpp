@@ -28,32 +28,32 @@ void ParvaneDlg::getDataButton_clicked() {
             focus->setFocus();
     };
     if (countSelectedChannels() <= 0)
-        return refuse(noChannelText, nullptr);
+        return refuse(m_texts.noChannel, nullptr);
     timeBeg = entryTime(*startTime);
     timeEnd = entryTime(*endTime);
     if (timeBeg < 0)
-        return refuse(wrongIntervalText, startTime);
+        return refuse(m_texts.wrongInterval, startTime);
     if (timeEnd < 0 || !(timeEnd > timeBeg))
-        return refuse(wrongIntervalText, endTime);
+        return refuse(m_texts.wrongInterval, endTime);
 
     saveConfiguration();
     currentServer = recordOfRow(-1);
     saveCatalogue(false);
 
     const QString chosen =
-        userPrompts().saveFileName(this, fileCaptionText, wfdDir, fileFilterText);
+        userPrompts().saveFileName(this, m_texts.fileCaption, wfdDir, m_texts.fileFilter);
     if (chosen.isEmpty())
         return;
     // The file dialog knows only the name as typed; the table written is the one named here.
     const QString path = wfdiscPath(chosen);
     if (QFileInfo::exists(path) &&
         !userPrompts().confirm(this, QStringLiteral("Parvane"),
-                               replaceText.arg(QDir::toNativeSeparators(path))))
+                               m_texts.replace.arg(QDir::toNativeSeparators(path))))
         return;
     outputFile = path;
     const qsizetype slash = outputFile.lastIndexOf(u'/');
     wfdDir = slash >= 0 ? outputFile.left(slash) : QStringLiteral("./");
 
-    ParvaneResults results(recordOfRow(-1), m_catalogue, this, nullptr, true);
+    ParvaneResults results(recordOfRow(-1), m_catalogue, m_seams, this, nullptr, true);
     results.exec();
 }

@@ -165,9 +165,9 @@ void ParvaneDlg::chooseStartServer() {
 CatalogueExchangeResult ParvaneDlg::exchange(const ServerRecord& server,
                                              CatalogueOperation operation, CNRTSINFO& work,
                                              bool* cancelled) {
-    ServerWaitDialog wait(this, server, lang);
+    ServerWaitDialog wait(this, server, lang, m_seams.cancelGraceMs);
     const CatalogueExchangeResult result =
-        wait.run(work, operation, exchangeSettings(), waitDialogDelayMs());
+        wait.run(work, operation, m_seams.exchange, m_seams.waitDialogDelayMs);
     *cancelled = wait.cancelled();
     return result;
 }
@@ -198,7 +198,7 @@ ParvaneDlg::QueryOutcome ParvaneDlg::runQuery() {
     updateSelectedCount();
     updateCatalogueStatus();
     userPrompts().message(this, QMessageBox::Critical, QStringLiteral("Parvane"),
-                          loadErrorText + u'\n' + exchangeFailureText(server, result, lang));
+                          m_texts.loadError + u'\n' + exchangeFailureText(server, result, lang));
     return QueryOutcome::Failed;
 }
 
@@ -331,7 +331,7 @@ void ParvaneDlg::leaveEditMode() {
     saveServers(-1);
     if (duplicate)
         userPrompts().message(this, QMessageBox::Warning, QStringLiteral("Parvane"),
-                              duplicatesText);
+                              m_texts.duplicates);
     if (servers->rowCount() == 0)
         return;
     // The selection of the catalogue shown is kept under the key of the server it came from,

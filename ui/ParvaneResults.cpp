@@ -4,7 +4,6 @@
 #include "catalogue/PrintableCode.h"
 #include "jobs/MiniSeedFileOutput.h"
 #include "jobs/RetrievalJobFactory.h"
-#include "jobs/WfdiscWriters.h"
 #include "output/CWfdisc.h"
 #include "settings/QNSettings.h"
 #include "ui/LangText.h"
@@ -51,17 +50,7 @@ QPushButton* button(QWidget* parent, const char* name) {
 
 } // namespace
 
-RetrievalSettings& ParvaneResults::retrievalSettings() {
-    static RetrievalSettings settings;
-    return settings;
-}
-
-QString& ParvaneResults::programFolder() {
-    static QString folder;
-    return folder;
-}
-
-QString ParvaneResults::viewerProgram() {
+QString ParvaneResults::viewerProgram(const QString& programFolder) {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
     store.beginGroup(QStringLiteral("-CONFIG-"));
     const QString configured = store.value(QStringLiteral("viewer"), QString()).toString();
@@ -69,7 +58,7 @@ QString ParvaneResults::viewerProgram() {
     if (!configured.trimmed().isEmpty())
         return configured.trimmed();
     const QString folder =
-        programFolder().isEmpty() ? QCoreApplication::applicationDirPath() : programFolder();
+        programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
     const QString beside = QDir(folder).filePath("vantler");
     if (QFileInfo(beside).isExecutable())
         return beside;
@@ -78,8 +67,9 @@ QString ParvaneResults::viewerProgram() {
 }
 
 ParvaneResults::ParvaneResults(const ServerRecord& server, const CNRTSINFO& catalogue,
-                               QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
-    : QDialog(parent, fl), m_server(server), m_miniSeed(outputFormat == 1) {
+                               const WindowSeams& seams, QWidget* parent, const char* name,
+                               bool modal, Qt::WindowFlags fl)
+    : QDialog(parent, fl), m_server(server), m_miniSeed(outputFormat == 1), m_seams(seams) {
     setObjectName(name ? name : "ParvaneResults");
     setModal(modal);
     buildWidgets();
@@ -98,7 +88,6 @@ ParvaneResults::~ParvaneResults() {
     if (m_job)
         m_job->wait();
     m_job.reset();
-    clearWfdiscWriters();
 }
 
 void ParvaneResults::buildWidgets() {
@@ -197,12 +186,12 @@ void ParvaneResults::languageChange() {
 }
 
 void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
-    m_question = std::make_unique<ResultsTransferQuestion>(this, &stopRequested);
+    m_question = std::make_unique<ResultsTransferQuestion>(this, &stopRequested, userPrompts());
     RetrievalRequest request = RetrievalRequest::fromConfig(m_server);
     request.timeText = [format = timeFormat](double t) { return formatTime(t, format); };
     m_path->setText(QFileInfo(m_miniSeed ? request.wfdDir : request.outputFile).absoluteFilePath());
     m_job = createRetrievalJob(catalogue, request, &stopRequested);
-    m_job->setSettings(retrievalSettings());
+    m_job->setSettings(m_seams.retrieval);
     m_job->setQuestion(m_question.get());
     connect(m_job.get(), &RetrievalJob::Thread_signal, this, &ParvaneResults::theventhnd,
             Qt::QueuedConnection);
@@ -248,7 +237,8 @@ void ParvaneResults::stopAndClose() {
 
 void ParvaneResults::thfinished() {
     m_job->wait();
-    wfdiscWriters = m_job->takeWriters();
+    for (CWfdisc* writer : m_job->takeWriters())
+        m_writers.emplace_back(writer);
     if (m_job->ending() == RetrievalJob::Ending::ConnectFailed)
         outputLog->setText(outputLog->text() + QLatin1Char('\n') + connectFailureText());
     for (const QString& refusal : m_job->miniSeedRefusals())
@@ -268,9 +258,9 @@ void ParvaneResults::fillTable() {
     if (m_miniSeed)
         return fillMiniSeedTable();
     bool anyData = false;
-    IDC_CHAN->model()->insertRows(0, int(wfdiscWriters.size()));
-    for (int row = 0; row < wfdiscWriters.size(); ++row) {
-        const CWfdisc& w = *wfdiscWriters[row];
+    IDC_CHAN->model()->insertRows(0, int(m_writers.size()));
+    for (int row = 0; row < int(m_writers.size()); ++row) {
+        const CWfdisc& w = *m_writers[size_t(row)];
         const int64_t gaps = std::max<int64_t>(0, w.rowsWritten() - 1);
         setRow(
             row,
@@ -349,7 +339,7 @@ QString ParvaneResults::connectFailureText() const {
 }
 
 void ParvaneResults::PushButtonOK_clicked() {
-    const QString viewer = viewerProgram();
+    const QString viewer = viewerProgram(m_seams.programFolder);
     if (userPrompts().startProgram(viewer, viewerArguments())) {
         accept();
         return;

@@ -3,14 +3,17 @@
 
 #include "config/AppConfig.h"
 #include "jobs/RetrievalSettings.h"
+#include "ui/WindowSeams.h"
 
 #include <QColor>
 #include <QDialog>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class CNRTSINFO;
+class CWfdisc;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -31,21 +34,18 @@ class ParvaneResults : public QDialog {
     Q_OBJECT
 
 public:
-    // A null name gives the object name "ParvaneResults". Starts the job at once.
-    ParvaneResults(const ServerRecord& server, const CNRTSINFO& catalogue, QWidget* parent,
-                   const char* name = nullptr, bool modal = true, Qt::WindowFlags fl = {});
-    // Stops the job and waits for it, destroys it, then every writer of wfdiscWriters.
+    // A null name gives the object name "ParvaneResults". Starts the job at once, with the
+    // retrieval settings of `seams`; its prompts show the questions and start the viewer.
+    ParvaneResults(const ServerRecord& server, const CNRTSINFO& catalogue, const WindowSeams& seams,
+                   QWidget* parent, const char* name = nullptr, bool modal = true,
+                   Qt::WindowFlags fl = {});
+    // Stops the job and waits for it, destroys it, then the writers it handed over.
     ~ParvaneResults() override;
 
-    // How the jobs talk to their server (the protocols' defaults); tests shorten the delays.
-    static RetrievalSettings& retrievalSettings();
-
-    // The folder of this program, where the viewer is looked for first; empty (the default)
-    // for the folder of the running program. Tests point it at a build tree's programs.
-    static QString& programFolder();
     // The viewer program: the "VIEWER" key of "-CONFIG-" when set, else "vantler" in
-    // programFolder(), else "vantler" on the search path.
-    static QString viewerProgram();
+    // programFolder (empty: the folder of the running program), else "vantler" on the search
+    // path.
+    static QString viewerProgram(const QString& programFolder);
 
     bool finished() const { return m_finished; }
 
@@ -91,9 +91,12 @@ private:
     int widthForColumns() const;
     // Where a failed connection was tried, over which protocol, why it failed and how often.
     QString connectFailureText() const;
+    // The prompts of the seams.
+    UserPrompts& userPrompts() const { return m_seams.userPrompts(); }
 
     ServerRecord m_server;
     const bool m_miniSeed; // the output is miniSEED files, not a wfdisc table
+    WindowSeams m_seams;
     QColor m_normalColour;
     QColor m_errorColour = Qt::red;
     QString m_viewerFailedText;
@@ -104,6 +107,8 @@ private:
     bool m_closeWhenFinished = false;
     std::unique_ptr<ResultsTransferQuestion> m_question;
     std::unique_ptr<RetrievalJob> m_job;
+    // What the job wrote, one writer per selected channel: handed over once it has finished.
+    std::vector<std::unique_ptr<CWfdisc>> m_writers;
 };
 
 #endif

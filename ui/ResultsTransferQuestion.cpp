@@ -25,8 +25,9 @@ struct PendingAnswer {
 } // namespace
 
 ResultsTransferQuestion::ResultsTransferQuestion(QWidget* parent,
-                                                 const std::atomic<int>* stopRequested)
-    : m_parent(parent), m_stop(stopRequested) {}
+                                                 const std::atomic<int>* stopRequested,
+                                                 UserPrompts& prompts)
+    : m_parent(parent), m_stop(stopRequested), m_prompts(prompts) {}
 
 TransferQuestion::Answer ResultsTransferQuestion::ask(const QString& text, int) {
     if (m_stop->load() != 0)
@@ -62,7 +63,7 @@ TransferQuestion::Answer ResultsTransferQuestion::ask(const QString& text, int) 
 }
 
 TransferQuestion::Answer ResultsTransferQuestion::askOnGuiThread(const QString& text) {
-    switch (userPrompts().retryAbortIgnore(m_parent, QStringLiteral("Parvane"), text)) {
+    switch (m_prompts.retryAbortIgnore(m_parent, QStringLiteral("Parvane"), text)) {
     case QMessageBox::Retry:
         return Retry;
     case QMessageBox::Abort:

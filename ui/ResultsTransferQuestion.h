@@ -9,6 +9,7 @@
 #include <atomic>
 
 class QWidget;
+class UserPrompts;
 
 // The question of the ISI job after a broken transfer, put to the operator as a modal Retry /
 // Abort / Ignore box shown by the GUI thread while the job's thread waits for the answer. The
@@ -19,8 +20,10 @@ class ResultsTransferQuestion : public QObject, public TransferQuestion {
     Q_OBJECT
 
 public:
-    // stopRequested is the job's stop flag; it outlives this object.
-    ResultsTransferQuestion(QWidget* parent, const std::atomic<int>* stopRequested);
+    // stopRequested is the job's stop flag; it and prompts, which shows the box, outlive this
+    // object.
+    ResultsTransferQuestion(QWidget* parent, const std::atomic<int>* stopRequested,
+                            UserPrompts& prompts);
 
     // On the job's thread.
     Answer ask(const QString& text, int failures) override;
@@ -33,6 +36,7 @@ private:
 
     QPointer<QWidget> m_parent;
     const std::atomic<int>* m_stop;
+    UserPrompts& m_prompts;
 };
 
 #endif

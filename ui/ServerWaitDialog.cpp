@@ -26,13 +26,9 @@ struct ServerWaitDialog::Exchange {
     ServerWaitDialog* dialog = nullptr; // null once the dialog has left the exchange behind
 };
 
-int& ServerWaitDialog::cancelGraceMs() {
-    static int graceMs = 1000;
-    return graceMs;
-}
-
-ServerWaitDialog::ServerWaitDialog(QWidget* parent, const ServerRecord& server, int language)
-    : QDialog(parent), m_server(server), m_language(language) {
+ServerWaitDialog::ServerWaitDialog(QWidget* parent, const ServerRecord& server, int language,
+                                   int cancelGraceMs)
+    : QDialog(parent), m_server(server), m_language(language), m_cancelGraceMs(cancelGraceMs) {
     setObjectName("ServerWaitDialog");
     setModal(true);
     auto* column = new QVBoxLayout(this);
@@ -84,7 +80,7 @@ void ServerWaitDialog::cancel() {
     cancelButton->setEnabled(false);
     languageChange();
     // An exchange that does not end in time is left behind (see run).
-    QTimer::singleShot(cancelGraceMs(), this, [this] {
+    QTimer::singleShot(m_cancelGraceMs, this, [this] {
         if (m_running)
             done(QDialog::Rejected);
     });

@@ -22,8 +22,9 @@ class ServerWaitDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Texts in `language` (0 English, any other value Russian).
-    ServerWaitDialog(QWidget* parent, const ServerRecord& server, int language);
+    // Texts in `language` (0 English, any other value Russian). A cancelled exchange that has
+    // not ended within cancelGraceMs is left behind.
+    ServerWaitDialog(QWidget* parent, const ServerRecord& server, int language, int cancelGraceMs);
     ~ServerWaitDialog() override;
 
     // Runs the operation against the server on a worker thread that works on its own copy of
@@ -32,9 +33,6 @@ public:
     // the dialog is shown when the exchange lasts longer than showDelayMs.
     CatalogueExchangeResult run(CNRTSINFO& work, CatalogueOperation operation,
                                 const CatalogueExchangeSettings& settings, int showDelayMs);
-
-    // How long a cancelled exchange may take to end before it is left behind.
-    static int& cancelGraceMs();
 
     // True when the operator cancelled the last run.
     bool cancelled() const { return m_cancelled; }
@@ -56,6 +54,7 @@ private:
 
     ServerRecord m_server;
     int m_language;
+    int m_cancelGraceMs;
     int m_attempt = 0;
     int m_maxAttempts = 0;
     bool m_running = false;

@@ -10,7 +10,8 @@
 
 #include <cstdio>
 
-SettingsReport::SettingsReport(QWidget* window) : QObject(window), m_window(window) {}
+SettingsReport::SettingsReport(QWidget* window, std::function<UserPrompts&()> prompts)
+    : QObject(window), m_window(window), m_prompts(std::move(prompts)) {}
 
 QString SettingsReport::text(const SettingsFault& fault, int language) {
     switch (fault.kind) {
@@ -48,14 +49,13 @@ void SettingsReport::report(const SettingsFault& fault) {
     if (!m_window)
         return;
     if (m_up) {
-        userPrompts().message(m_window, QMessageBox::Warning, QStringLiteral("Parvane"), message);
+        m_prompts().message(m_window, QMessageBox::Warning, QStringLiteral("Parvane"), message);
         return;
     }
     // Not up yet, or going: a box now would block construction or destruction. The box waits
     // for the event loop, and is dropped when the window is gone by then.
     QTimer::singleShot(0, this, [this, message] {
         if (m_window && m_up)
-            userPrompts().message(m_window, QMessageBox::Warning, QStringLiteral("Parvane"),
-                                  message);
+            m_prompts().message(m_window, QMessageBox::Warning, QStringLiteral("Parvane"), message);
     });
 }

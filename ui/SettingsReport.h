@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 struct SettingsFault;
 class QWidget;
+class UserPrompts;
 
 // Tells the operator when the settings file cannot be read or written, once in a window's
 // life: the reason goes to standard error at once, and a message box in the interface language
@@ -16,7 +19,8 @@ class SettingsReport : public QObject {
     Q_OBJECT
 
 public:
-    explicit SettingsReport(QWidget* window);
+    // The box is shown through the prompts that `prompts` gives when it is shown.
+    SettingsReport(QWidget* window, std::function<UserPrompts&()> prompts);
 
     // Whether the window is up: between the end of its construction and the start of its
     // destruction.
@@ -30,6 +34,7 @@ public:
 
 private:
     QPointer<QWidget> m_window;
+    std::function<UserPrompts&()> m_prompts;
     bool m_up = false;
     bool m_reported = false;
 };

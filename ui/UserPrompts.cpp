@@ -3,13 +3,6 @@
 #include <QFileDialog>
 #include <QProcess>
 
-namespace {
-
-UserPrompts realPrompts;
-UserPrompts* installed = nullptr;
-
-} // namespace
-
 UserPrompts::~UserPrompts() = default;
 
 void UserPrompts::message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
@@ -49,12 +42,4 @@ QMessageBox::StandardButton UserPrompts::retryAbortIgnore(QWidget* parent, const
 
 bool UserPrompts::startProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
-}
-
-UserPrompts& userPrompts() {
-    return installed ? *installed : realPrompts;
-}
-
-void setUserPrompts(UserPrompts* prompts) {
-    installed = prompts;
 }

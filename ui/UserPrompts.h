@@ -9,8 +9,8 @@ class QWidget;
 
 // What the windows ask of the operator and of the desktop, in one place: message boxes, the
 // choice of an output file, the question after a broken transfer and the start of another
-// program. The program uses the real dialogs; tests install a recording stand-in
-// (setUserPrompts) so that nothing blocks.
+// program. The program uses the real dialogs; tests hand a recording stand-in to the windows
+// (WindowSeams::prompts) so that nothing blocks.
 class UserPrompts {
 public:
     virtual ~UserPrompts();
@@ -33,10 +33,5 @@ public:
     // it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& arguments);
 };
-
-// The prompts in use: the real dialogs unless a stand-in was installed.
-UserPrompts& userPrompts();
-// Installs a stand-in (not owned; null restores the real dialogs).
-void setUserPrompts(UserPrompts* prompts);
 
 #endif

@@ -224,4 +224,19 @@ TEST(CliSummary, CountsRowsSamplesAndGapsPerStream) {
     EXPECT_TRUE(summariseWfdisc(dir.filePath(QStringLiteral("none.wfdisc"))).empty());
 }
 
+// The last line says "done" only when no packet was skipped for a bad time.
+TEST(CliSummary, DoneSaysHowManyPacketsWereSkipped) {
+    const struct {
+        int skipped;
+        const char* line;
+    } cases[] = {
+        {0, "done: 9 samples written to t.wfdisc"},
+        {1, "done with warnings: 9 samples written to t.wfdisc; 1 packet skipped for a bad time"},
+        {3, "done with warnings: 9 samples written to t.wfdisc; 3 packets skipped for a bad time"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describeDone(QStringLiteral("9 samples"), QStringLiteral("t.wfdisc"), c.skipped),
+                  c.line);
+}
+
 } // namespace

@@ -489,6 +489,36 @@ TEST_F(Cli, AClosedStandardOutputActsLikeAStop) {
     EXPECT_EQ(checkedSamples(1609459230), 4 * 200) << "the packets up to the failed write";
 }
 
+// A packet whose time is no valid data time is a gap: the fetch still succeeds, but its last line
+// is a warning that counts the packets skipped.
+TEST_P(CliProtocol, APacketSkippedForABadTimeEndsWithAWarning) {
+    if (GetParam()) {
+        nrtssim::SimXferOptions options;
+        options.samplesPerPacket = 100;
+        options.mutate = [](int index, nrtssim::XferBytes& body) {
+            if (index == 3)
+                body[6] = 0xFF; // the first-sample time's seconds: before 1970
+        };
+        startXfer(options);
+    } else {
+        nrtssim::SimIsiOptions options;
+        options.mutate = [](int index, nrtssim::OutFrame& frame) {
+            if (index == 3) {
+                frame.payload[16] = 0x7F; // the first-sample time: not a number
+                frame.payload[17] = 0xF8;
+            }
+        };
+        startIsi(options);
+    }
+    const CliResult r = run(fetchArgs(GetParam()));
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QRegularExpression last("parvane-cli fetch: done with warnings: \\d+ samples in 3 rows "
+                                  "of 2 channels written to .*/out\\.wfdisc; 1 packet skipped "
+                                  "for a bad time\\n$");
+    EXPECT_TRUE(last.match(r.err).hasMatch()) << r.err.toStdString();
+    EXPECT_EQ(tableRows(), 3) << "the skipped packet splits its stream";
+}
+
 TEST_F(Cli, RetriesUsedUpAfterDataOverXferAreStatusThree) {
     nrtssim::SimXferOptions options; // the link breaks; asked again, the server closes at once
     options.samplesPerPacket = 100;

@@ -139,6 +139,7 @@ RetrievalJob::Ending JobTest::finish(RetrievalJob& job) {
     connectProblem_ = job.connectProblem();
     errorDetail_ = job.errorDetail();
     connectAttempts_ = job.connectAttempts();
+    skippedPackets_ = job.skippedPackets();
     const QList<CWfdisc*> writers = job.takeWriters();
     dataFileNames_.clear();
     for (const CWfdisc* writer : writers)

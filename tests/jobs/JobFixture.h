@@ -144,6 +144,7 @@ protected:
     RetrievalJob::ConnectProblem connectProblem_ = RetrievalJob::ConnectProblem::None;
     QString errorDetail_;
     int connectAttempts_ = 0;               // connection attempts the job made before the transfer
+    int skippedPackets_ = 0;                // packets skipped for a bad time
     std::map<QString, int> packetSamples_;  // samples announced by packetArrived, per stream
     std::vector<QByteArray> dataFileNames_; // the data file of each stream, in catalogue order
 

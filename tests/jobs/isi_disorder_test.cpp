@@ -64,7 +64,8 @@ void putReal(nrtssim::Bytes& bytes, size_t at, double value) {
 }
 
 // One packet of PAR3.SHZ whose first-sample time is not a number: the other stream is stored
-// whole, PAR3.SHZ around the packet, and nothing stops the conversion.
+// whole, PAR3.SHZ around the packet, nothing stops the conversion, and the end says that a packet
+// was skipped.
 TEST_F(JobTest, PacketWithoutATimeIsAGapNotTheEnd) {
     constexpr size_t kTofsAt = 16;
     std::mutex mutex;
@@ -86,7 +87,8 @@ TEST_F(JobTest, PacketWithoutATimeIsAGapNotTheEnd) {
     startIsi(options);
     const double beg = simTime(600), end = simTime(610);
     EXPECT_EQ(run(Isi, {kHhz, kShz}, beg, end), Ending::Done);
-    EXPECT_EQ(lastMessage(), "Done");
+    EXPECT_EQ(lastMessage(), "Done with warnings (packets skipped for a bad time: 1)");
+    EXPECT_EQ(skippedPackets_, 1);
     for (const JobMessage& m : messages())
         EXPECT_NE(m.type, 2) << m.text.toStdString();
     auto counts = checkedSamples(0);

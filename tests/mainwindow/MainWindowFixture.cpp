@@ -3,12 +3,14 @@
 #include "catalogue/CNRTSINFO.h"
 #include "iacp/iacp.h"
 #include "ui/ServerWaitDialog.h"
+#include "ui/parvaneWcard.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCodec>
@@ -96,12 +98,10 @@ QStringList headerTexts(const QTableWidget* table) {
 void MainWindowTest::SetUp() {
     ASSERT_TRUE(folder_.isValid());
     savedValues_ = processValues();
-    setUserPrompts(&prompts_);
+    seams_.prompts = &prompts_;
 
     savedMinTimeout_ = iacpSetMinTimeout(kTestTimeoutMs);
-    savedExchange_ = ParvaneDlg::exchangeSettings();
-    savedWaitDelay_ = ParvaneDlg::waitDialogDelayMs();
-    CatalogueExchangeSettings& fast = ParvaneDlg::exchangeSettings();
+    CatalogueExchangeSettings& fast = seams_.exchange;
     fast.connectAttempts = 3;
     fast.isi.attributes.timeout = kTestTimeoutMs;
     fast.isi.attributes.retryDelay = 5;
@@ -111,17 +111,14 @@ void MainWindowTest::SetUp() {
     fast.xfer.sendTimeoutMs = int(kTestTimeoutMs);
     fast.xfer.recvTimeoutMs = int(kTestTimeoutMs);
     // Quick exchanges show no wait dialog; tests that operate it set the delay to 0.
-    ParvaneDlg::waitDialogDelayMs() = kExchangeGuardMs;
+    seams_.waitDialogDelayMs = kExchangeGuardMs;
 }
 
 void MainWindowTest::TearDown() {
     timers_.clear();
     window_.reset();
     sim_.stop();
-    ParvaneDlg::exchangeSettings() = savedExchange_;
-    ParvaneDlg::waitDialogDelayMs() = savedWaitDelay_;
     iacpSetMinTimeout(savedMinTimeout_);
-    setUserPrompts(nullptr);
     processValues() = savedValues_;
 }
 
@@ -173,7 +170,7 @@ IniFile MainWindowTest::readIni() const {
 }
 
 ParvaneDlg& MainWindowTest::openWindow() {
-    window_ = std::make_unique<ParvaneDlg>();
+    window_ = std::make_unique<ParvaneDlg>(seams_);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     // An exchange that outlives the guard is cancelled, so that a fault never hangs the suite.
     auto guard = std::make_unique<QTimer>();
@@ -253,7 +250,7 @@ void MainWindowTest::setChecked(QTableWidget* table, int row, int column, bool c
 }
 
 int MainWindowTest::stationRow(const QString& code) const {
-    const QStringList codes = columnTexts(window_->IDC_STA, 1);
+    const QStringList codes = columnTexts(ui(*window_).IDC_STA, 1);
     return int(codes.indexOf(code));
 }
 
@@ -272,4 +269,21 @@ void MainWindowTest::typeTime(QWidget* editor, const QString& digits) {
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_Home);
     QTest::keyClicks(editor, digits);
+}
+
+QString MainWindowTest::runWildcard(const char* mask) {
+    auto offered = std::make_shared<QString>();
+    whenModal<parvaneWcard>([mask, offered](parvaneWcard& d) {
+        *offered = d.wc->text();
+        if (!mask) {
+            d.ButtonCANCEL->click();
+            return;
+        }
+        d.wc->selectAll();
+        QTest::keyClicks(d.wc, QString::fromLatin1(mask));
+        d.ButtonOK->click();
+    });
+    QTest::mouseClick(ui(*window_).selectWildButton, Qt::LeftButton);
+    EXPECT_TRUE(modalActionsDone());
+    return *offered;
 }

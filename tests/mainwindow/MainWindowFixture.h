@@ -8,6 +8,7 @@
 #include "catalogue/CatalogueExchange.h"
 #include "config/AppConfig.h"
 #include "tests/guisupport/PromptRecorder.h"
+#include "tests/guisupport/WindowWidgets.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimulatedServer.h"
@@ -109,9 +110,15 @@ protected:
     static void doubleClickCell(QTableWidget* table, int row, int column);
     // Types into a time editor, replacing its text.
     static void typeTime(QWidget* editor, const QString& digits);
+    // Runs the wildcard command of the open window, typing `mask` (or cancelling when null);
+    // returns the mask the dialog offered.
+    QString runWildcard(const char* mask);
 
     WorkingFolder folder_; // the scratch working folder, entered for the test's life
     PromptRecorder prompts_;
+    // What the windows are built with: prompts_ and shortened delays. A test that changes them
+    // for an open window hands them to it (setSeams).
+    WindowSeams seams_;
     std::unique_ptr<ParvaneDlg> window_;
     testsupport::SimulatedServer sim_{simBounds()};
 
@@ -119,8 +126,6 @@ private:
     // The simulator announces the tests' time-out and waits 2 s for a client to leave.
     static testsupport::SimBounds simBounds();
 
-    CatalogueExchangeSettings savedExchange_;
-    int savedWaitDelay_ = 0;
     uint32_t savedMinTimeout_ = 0;
     testsupport::QuietLog quietLog_;
     std::tuple<int, int, int, QString, QString, double, double, ServerRecord> savedValues_;

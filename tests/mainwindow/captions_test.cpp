@@ -4,6 +4,7 @@
 
 #include "ui/DateTimeEdit.h"
 #include "ui/QtTranslations.h"
+#include "ui/WindowTexts.h"
 #include "ui/configDlg.h"
 
 #include <QComboBox>
@@ -87,9 +88,10 @@ QString captionOf(QWidget* widget) {
     return QString();
 }
 
-QStringList messageTexts(const ParvaneDlg& w) {
-    return {w.noChannelText, w.wrongIntervalText, w.fileCaptionText, w.fileFilterText,
-            w.loadErrorText, w.duplicatesText,    w.replaceText};
+QStringList messageTexts(int language) {
+    const WindowTexts t = WindowTexts::forLanguage(language);
+    return {t.noChannel, t.wrongInterval, t.fileCaption, t.fileFilter,
+            t.loadError, t.duplicates,    t.replace};
 }
 
 const QStringList kEnglishMessages = {"No channel selected",
@@ -107,8 +109,9 @@ const QStringList kRussianMessages = {"Ни один канал не выбра�
                                       "Найдены одинаковые серверы. Оставлен только один экземпляр",
                                       "Файл %1 уже существует. Заменить его?"};
 
-// Every caption, tool tip, header and message of the window is the one of `language`.
-void expectLanguage(ParvaneDlg& w, int language) {
+// Every caption, tool tip, header and message of the window is the one of `language` (the
+// window has no channel marked; prompts records its messages).
+void expectLanguage(ParvaneDlg& w, int language, PromptRecorder& prompts) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Parvane qt v" PARVANE_VERSION));
     EXPECT_EQ(w.windowIconText(), "Parvane qt");
     for (const Caption& c : kCaptions) {
@@ -127,7 +130,11 @@ void expectLanguage(ParvaneDlg& w, int language) {
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(headerTexts(table), language ? h.russian : h.english);
     }
-    EXPECT_EQ(messageTexts(w), language ? kRussianMessages : kEnglishMessages);
+    EXPECT_EQ(messageTexts(language), language ? kRussianMessages : kEnglishMessages);
+    // The window's messages are those: with no channel marked, "Get data" says so.
+    QTest::mouseClick(ui(w).getDataButton, Qt::LeftButton);
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().text, messageTexts(language).value(0));
 }
 
 class Captions : public MainWindowTest, public ::testing::WithParamInterface<int> {};
@@ -135,7 +142,7 @@ class Captions : public MainWindowTest, public ::testing::WithParamInterface<int
 TEST_P(Captions, EveryWidgetSpeaksTheConfiguredLanguage) {
     writeIni({"[-CONFIG-]", QStringLiteral("LANG=%1").arg(GetParam())});
     ParvaneDlg& w = openWindow();
-    expectLanguage(w, GetParam());
+    expectLanguage(w, GetParam(), prompts_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Captions, ::testing::Values(0, 1),
@@ -158,54 +165,54 @@ TEST_F(MainWindowTest, TheFormatLabelNamesEachTimeFormatInEachLanguage) {
         timeFormat = l.format;
         lang = l.language;
         w.languageChange();
-        EXPECT_EQ(w.timeFormattextLabel->text(), QString::fromUtf8(l.text))
+        EXPECT_EQ(ui(w).timeFormattextLabel->text(), QString::fromUtf8(l.text))
             << "format " << l.format << " language " << l.language;
     }
 }
 
 TEST_F(MainWindowTest, AcceptedOptionsChangeLanguageAndTimeFormatAtOnce) {
     ParvaneDlg& w = openWindow();
-    typeTime(w.startTime, "06152021123456");
-    typeTime(w.endTime, "06152021133456");
-    ASSERT_EQ(w.startTime->text(), "06.15.2021 12:34:56");
+    typeTime(ui(w).startTime, "06152021123456");
+    typeTime(ui(w).endTime, "06152021133456");
+    ASSERT_EQ(ui(w).startTime->text(), "06.15.2021 12:34:56");
     whenModal<configDlg>([](configDlg& d) {
         d.chlang->setCurrentIndex(1);
         d.TIMEFORMAT3->click();
         d.SPARCBYTEORDER->click();
         d.ButtonOK->click();
     });
-    QTest::mouseClick(w.configButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).configButton, Qt::LeftButton);
     ASSERT_TRUE(modalActionsDone());
 
     EXPECT_EQ(lang, 1);
     EXPECT_EQ(timeFormat, 2);
     EXPECT_EQ(outputByteOrder, 1);
-    expectLanguage(w, 1);
-    EXPECT_EQ(w.timeFormattextLabel->text(), "час:мин:сек ДД/ММ/ГГГГ");
-    EXPECT_EQ(w.startTime->format(), 2);
-    EXPECT_EQ(w.endTime->format(), 2);
-    EXPECT_EQ(w.startTime->text(), "12:34:56 15/06/2021");
-    EXPECT_EQ(w.endTime->text(), "13:34:56 15/06/2021");
+    expectLanguage(w, 1, prompts_);
+    EXPECT_EQ(ui(w).timeFormattextLabel->text(), "час:мин:сек ДД/ММ/ГГГГ");
+    EXPECT_EQ(ui(w).startTime->format(), 2);
+    EXPECT_EQ(ui(w).endTime->format(), 2);
+    EXPECT_EQ(ui(w).startTime->text(), "12:34:56 15/06/2021");
+    EXPECT_EQ(ui(w).endTime->text(), "13:34:56 15/06/2021");
 }
 
 TEST_F(MainWindowTest, CancelledOptionsLeaveTheTypedTimesAlone) {
     ParvaneDlg& w = openWindow();
-    typeTime(w.startTime, "0615"); // half typed: not a time yet
-    typeTime(w.endTime, "06152021133456");
-    const QString start = w.startTime->text();
+    typeTime(ui(w).startTime, "0615"); // half typed: not a time yet
+    typeTime(ui(w).endTime, "06152021133456");
+    const QString start = ui(w).startTime->text();
     whenModal<configDlg>([](configDlg& d) {
         d.chlang->setCurrentIndex(1);
         d.TIMEFORMAT2->click();
         d.ButtonCANCEL->click();
     });
-    QTest::mouseClick(w.configButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).configButton, Qt::LeftButton);
     ASSERT_TRUE(modalActionsDone());
 
     EXPECT_EQ(lang, 0);
     EXPECT_EQ(timeFormat, 0);
-    expectLanguage(w, 0);
-    EXPECT_EQ(w.startTime->text(), start);
-    EXPECT_EQ(w.endTime->text(), "06.15.2021 13:34:56");
+    expectLanguage(w, 0, prompts_);
+    EXPECT_EQ(ui(w).startTime->text(), start);
+    EXPECT_EQ(ui(w).endTime->text(), "06.15.2021 13:34:56");
 }
 
 // Qt's own dialogs speak the interface language too: the window loads Qt's catalogue for it,
@@ -229,7 +236,7 @@ TEST_F(MainWindowTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
                 d.chlang->setCurrentIndex(t.language);
                 d.ButtonOK->click();
             });
-            QTest::mouseClick(w.configButton, Qt::LeftButton);
+            QTest::mouseClick(ui(w).configButton, Qt::LeftButton);
         }
         QMessageBox box;
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

@@ -42,7 +42,7 @@ protected:
     // The times of each row of the channel table as the simulator holds them, in `format`.
     QStringList simTimes(int column, int format) const {
         QStringList out;
-        const QTableWidget* t = window_->IDC_CHAN;
+        const QTableWidget* t = ui(*window_).IDC_CHAN;
         for (int row = 0; row < t->rowCount(); ++row) {
             const QString loc = t->item(row, 2)->text().trimmed();
             const nrtssim::SimChannel* c =
@@ -57,7 +57,7 @@ protected:
         return out;
     }
     void clickStation(const QString& code) {
-        setChecked(window_->IDC_STA, stationRow(code), 1, true);
+        setChecked(ui(*window_).IDC_STA, stationRow(code), 1, true);
     }
     // What the simulator of the protocol was asked, one word per request.
     QStringList requests() const {
@@ -78,70 +78,72 @@ protected:
 
 TEST_P(Exchange, AQueryShowsTheStationsAndAnUpdateFillsTheTimes) {
     ParvaneDlg& w = openOn(startServer(Protocol(GetParam())));
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
     EXPECT_TRUE(prompts_.messages.empty());
-    EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
-    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
+    EXPECT_EQ(columnTexts(ui(w).IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
+    EXPECT_EQ(ui(w).IDC_CHAN->rowCount(), 0);
     EXPECT_EQ(currentServer.port, sim_.port());
     EXPECT_EQ(currentServer.protocol, GetParam());
 
     clickStation("PAR2");
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 1), QStringList({"BHZ", "BHZ", "HNZ"}));
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 2), QStringList({"00", "10", "00"}));
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 3), QStringList({"20.00", "20.00", "80.00"}));
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), QStringList({"", "", ""}));
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 1), QStringList({"BHZ", "BHZ", "HNZ"}));
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 2), QStringList({"00", "10", "00"}));
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 3), QStringList({"20.00", "20.00", "80.00"}));
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 4), QStringList({"", "", ""}));
     clickStation("PAR3");
-    ASSERT_EQ(w.IDC_CHAN->rowCount(), 5);
+    ASSERT_EQ(ui(w).IDC_CHAN->rowCount(), 5);
 
-    QTest::mouseClick(w.queryTimeButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryTimeButton, Qt::LeftButton);
     EXPECT_TRUE(prompts_.messages.empty());
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), simTimes(4, 0));
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 5), simTimes(5, 0));
-    EXPECT_EQ(w.IDC_CHAN->item(0, 4)->text(), "01.01.2021 00:00:00");
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 4), simTimes(4, 0));
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 5), simTimes(5, 0));
+    EXPECT_EQ(ui(w).IDC_CHAN->item(0, 4)->text(), "01.01.2021 00:00:00");
     EXPECT_EQ(requests(), QStringList({"cnf", GetParam() == PROTOCOL_ISI ? "soh" : "cnf"}));
 
     // A double click on a time copies it into its editor.
-    const int hnz = channelRow(w.IDC_CHAN, "PAR2", "HNZ", "00");
-    doubleClickCell(w.IDC_CHAN, hnz, 4);
-    EXPECT_EQ(w.startTime->text(), w.IDC_CHAN->item(hnz, 4)->text());
-    doubleClickCell(w.IDC_CHAN, hnz, 5);
-    EXPECT_EQ(w.endTime->text(), w.IDC_CHAN->item(hnz, 5)->text());
+    const int hnz = channelRow(ui(w).IDC_CHAN, "PAR2", "HNZ", "00");
+    doubleClickCell(ui(w).IDC_CHAN, hnz, 4);
+    EXPECT_EQ(ui(w).startTime->text(), ui(w).IDC_CHAN->item(hnz, 4)->text());
+    doubleClickCell(ui(w).IDC_CHAN, hnz, 5);
+    EXPECT_EQ(ui(w).endTime->text(), ui(w).IDC_CHAN->item(hnz, 5)->text());
 
     // Another time format writes the same times again.
     whenModal<configDlg>([](configDlg& d) {
         d.TIMEFORMAT2->click();
         d.ButtonOK->click();
     });
-    QTest::mouseClick(w.configButton, Qt::LeftButton);
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), simTimes(4, 1));
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 5), simTimes(5, 1));
-    EXPECT_EQ(w.IDC_CHAN->item(0, 4)->text(), "2021.001 00:00:00");
-    EXPECT_EQ(w.startTime->text(), "2021.001 00:00:00");
+    QTest::mouseClick(ui(w).configButton, Qt::LeftButton);
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 4), simTimes(4, 1));
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 5), simTimes(5, 1));
+    EXPECT_EQ(ui(w).IDC_CHAN->item(0, 4)->text(), "2021.001 00:00:00");
+    EXPECT_EQ(ui(w).startTime->text(), "2021.001 00:00:00");
 }
 
 TEST_P(Exchange, AFailedOrCancelledUpdateChangesNothingAndShowsNoBox) {
     ParvaneDlg& w = openOn(startServer(Protocol(GetParam())));
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
     clickStation("PAR1");
-    QTest::mouseClick(w.queryTimeButton, Qt::LeftButton);
-    const QStringList begins = columnTexts(w.IDC_CHAN, 4);
+    QTest::mouseClick(ui(w).queryTimeButton, Qt::LeftButton);
+    const QStringList begins = columnTexts(ui(w).IDC_CHAN, 4);
     ASSERT_EQ(begins, simTimes(4, 0));
     const double tbeg = w.catalogue().FindStation("PAR1")->channels.first()->tbeg;
     sim_.stop(); // the port now refuses
 
-    ParvaneDlg::exchangeSettings().connectAttempts = 0;
-    ParvaneDlg::waitDialogDelayMs() = 0;
+    seams_.exchange.connectAttempts = 0;
+    seams_.waitDialogDelayMs = 0;
+    window_->setSeams(seams_);
     whenModal<ServerWaitDialog>([](ServerWaitDialog& d) { d.cancelButton->click(); });
-    QTest::mouseClick(w.queryTimeButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryTimeButton, Qt::LeftButton);
     EXPECT_TRUE(modalActionsDone());
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), begins);
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 4), begins);
 
-    ParvaneDlg::exchangeSettings().connectAttempts = 2;
-    ParvaneDlg::waitDialogDelayMs() = 60000;
-    QTest::mouseClick(w.queryTimeButton, Qt::LeftButton);
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 4), begins);
+    seams_.exchange.connectAttempts = 2;
+    seams_.waitDialogDelayMs = 60000;
+    window_->setSeams(seams_);
+    QTest::mouseClick(ui(w).queryTimeButton, Qt::LeftButton);
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 4), begins);
     EXPECT_EQ(w.catalogue().FindStation("PAR1")->channels.first()->tbeg, tbeg);
-    EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
+    EXPECT_EQ(columnTexts(ui(w).IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
     EXPECT_TRUE(prompts_.messages.empty());
 }
 
@@ -160,24 +162,25 @@ int simChannelCount() {
 TEST_P(Exchange, ACancelledQueryLeavesTheCatalogueAndTheTablesAsTheyWere) {
     const int port = closedPort();
     ParvaneDlg& w = openOn(port, true);
-    ASSERT_EQ(w.IDC_CHAN->rowCount(), 2);
+    ASSERT_EQ(ui(w).IDC_CHAN->rowCount(), 2);
     const QString status = statusText(w);
-    ParvaneDlg::exchangeSettings().connectAttempts = 0; // only Cancel ends it
-    ParvaneDlg::waitDialogDelayMs() = 0;
+    seams_.exchange.connectAttempts = 0; // only Cancel ends it
+    seams_.waitDialogDelayMs = 0;
+    window_->setSeams(seams_);
     auto shown = std::make_shared<QString>();
     whenModal<ServerWaitDialog>([shown](ServerWaitDialog& d) {
         *shown = d.serverLabel->text();
         QTest::mouseClick(d.cancelButton, Qt::LeftButton);
     });
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
     ASSERT_TRUE(modalActionsDone());
 
     EXPECT_TRUE(shown->contains(QStringLiteral("127.0.0.1:%1 (%2)")
                                     .arg(port)
                                     .arg(GetParam() == PROTOCOL_XFER ? "XFER" : "ISI")))
         << shown->toStdString();
-    EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"KBS"}));
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 1), QStringList({"BHZ", "LHZ"}));
+    EXPECT_EQ(columnTexts(ui(w).IDC_STA, 1), QStringList({"KBS"}));
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 1), QStringList({"BHZ", "LHZ"}));
     EXPECT_EQ(w.countSelectedChannels(), 1);
     EXPECT_EQ(statusText(w), status);
     EXPECT_TRUE(prompts_.messages.empty());
@@ -192,21 +195,22 @@ TEST_P(Exchange, ACancelledChangeOfServerKeepsTheServerOfTheTables) {
     writeIni(listHeader("127.0.0.1") + serverLines(1, "sim", "127.0.0.1", port, GetParam()) +
              serverLines(2, "closed", "127.0.0.2", closed, GetParam()));
     ParvaneDlg& w = openWindow();
-    ASSERT_EQ(w.servers->currentRow(), 0);
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    ASSERT_EQ(ui(w).servers->currentRow(), 0);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
     clickStation("PAR1");
-    const QStringList channels = columnTexts(w.IDC_CHAN, 1);
+    const QStringList channels = columnTexts(ui(w).IDC_CHAN, 1);
 
-    ParvaneDlg::exchangeSettings().connectAttempts = 0;
-    ParvaneDlg::waitDialogDelayMs() = 0;
+    seams_.exchange.connectAttempts = 0;
+    seams_.waitDialogDelayMs = 0;
+    window_->setSeams(seams_);
     whenModal<ServerWaitDialog>([](ServerWaitDialog& d) { d.cancelButton->click(); });
-    w.servers->setCurrentCell(1, 0);
+    ui(w).servers->setCurrentCell(1, 0);
     ASSERT_TRUE(modalActionsDone());
 
-    EXPECT_EQ(w.servers->currentRow(), 0);
+    EXPECT_EQ(ui(w).servers->currentRow(), 0);
     EXPECT_EQ(currentServer.port, port);
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 1), channels);
-    EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 1), channels);
+    EXPECT_EQ(columnTexts(ui(w).IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
     EXPECT_TRUE(statusText(w).contains(QStringLiteral("from sim (127.0.0.1:%1)").arg(port)))
         << statusText(w).toStdString();
     EXPECT_TRUE(prompts_.messages.empty());
@@ -214,12 +218,13 @@ TEST_P(Exchange, ACancelledChangeOfServerKeepsTheServerOfTheTables) {
 
 TEST_P(Exchange, AFailedUpdateSaysWhyInTheStatusLine) {
     ParvaneDlg& w = openOn(startServer(Protocol(GetParam())));
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
     clickStation("PAR1");
     const int port = sim_.port();
     sim_.stop(); // the port now refuses
-    ParvaneDlg::exchangeSettings().connectAttempts = 2;
-    QTest::mouseClick(w.queryTimeButton, Qt::LeftButton);
+    seams_.exchange.connectAttempts = 2;
+    window_->setSeams(seams_);
+    QTest::mouseClick(ui(w).queryTimeButton, Qt::LeftButton);
     EXPECT_TRUE(prompts_.messages.empty());
     EXPECT_EQ(w.statusBar()->currentMessage(),
               QStringLiteral("Times not updated: 127.0.0.1:%1 (%2): connection refused, 2 attempts")
@@ -235,7 +240,7 @@ TEST_P(Exchange, TheStatusLineSaysWhereTheTablesComeFrom) {
     EXPECT_EQ(statusText(w), "1 station, 2 channels from the saved catalogue");
 
     const QString before = QDateTime::currentDateTimeUtc().toString("HH:mm");
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
     const QString after = QDateTime::currentDateTimeUtc().toString("HH:mm");
     const QString source = QStringLiteral("4 stations, %1 channels from sim (127.0.0.1:%2), ")
                                .arg(simChannelCount())
@@ -248,7 +253,7 @@ TEST_P(Exchange, TheStatusLineSaysWhereTheTablesComeFrom) {
         d.chlang->setCurrentIndex(1);
         d.ButtonOK->click();
     });
-    QTest::mouseClick(w.configButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).configButton, Qt::LeftButton);
     EXPECT_TRUE(statusText(w).startsWith(QStringLiteral("4 станции, %1 каналов с сервера sim "
                                                         "(127.0.0.1:%2), ")
                                              .arg(simChannelCount())
@@ -258,21 +263,21 @@ TEST_P(Exchange, TheStatusLineSaysWhereTheTablesComeFrom) {
 
 TEST_P(Exchange, AnAbandonedNewRowLeavesTheMarksAloneAndAsksNobody) {
     ParvaneDlg& w = openOn(startServer(Protocol(GetParam())));
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
     clickStation("PAR1");
-    setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
+    setChecked(ui(w).IDC_CHAN, channelRow(ui(w).IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
     const QStringList asked = requests();
 
-    QTest::mouseClick(w.editServ, Qt::LeftButton);
-    QTest::mouseClick(w.addSButton, Qt::LeftButton);
-    ASSERT_EQ(w.servers->currentRow(), 0); // an empty host sorts first
-    QTest::mouseClick(w.editServ, Qt::LeftButton);
+    QTest::mouseClick(ui(w).editServ, Qt::LeftButton);
+    QTest::mouseClick(ui(w).addSButton, Qt::LeftButton);
+    ASSERT_EQ(ui(w).servers->currentRow(), 0); // an empty host sorts first
+    QTest::mouseClick(ui(w).editServ, Qt::LeftButton);
 
-    EXPECT_EQ(w.servers->rowCount(), 1);
+    EXPECT_EQ(ui(w).servers->rowCount(), 1);
     EXPECT_EQ(requests(), asked);
     EXPECT_TRUE(prompts_.messages.empty());
     EXPECT_EQ(w.countSelectedChannels(), 1);
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 0), QStringList(5, "PAR1"));
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 0), QStringList(5, "PAR1"));
     // No selection was kept under the abandoned row.
     for (const QString& name : sectionNames(readIni()))
         EXPECT_FALSE(name.endsWith("_0_0")) << name.toStdString();
@@ -312,26 +317,26 @@ protected:
 // between them.
 TEST_F(TwoServers, ChangingTheCurrentServerKeepsEachServersSelection) {
     ParvaneDlg& w = openWindow();
-    ASSERT_EQ(w.servers->currentRow(), 1); // the lower of the two rows of the host
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
-    setChecked(w.IDC_STA, stationRow("PAR3"), 1, true);
-    setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR3", "SHZ", "  "), 0, true);
+    ASSERT_EQ(ui(w).servers->currentRow(), 1); // the lower of the two rows of the host
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
+    setChecked(ui(w).IDC_STA, stationRow("PAR3"), 1, true);
+    setChecked(ui(w).IDC_CHAN, channelRow(ui(w).IDC_CHAN, "PAR3", "SHZ", "  "), 0, true);
 
-    w.servers->setCurrentCell(0, 0);
+    ui(w).servers->setCurrentCell(0, 0);
     EXPECT_EQ(currentServer.port, isiServer.port());
-    EXPECT_EQ(columnTexts(w.IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
-    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
-    setChecked(w.IDC_STA, stationRow("PAR1"), 1, true);
-    setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
+    EXPECT_EQ(columnTexts(ui(w).IDC_STA, 1), QStringList({"PAR1", "PAR2", "PAR3", "PAR4"}));
+    EXPECT_EQ(ui(w).IDC_CHAN->rowCount(), 0);
+    setChecked(ui(w).IDC_STA, stationRow("PAR1"), 1, true);
+    setChecked(ui(w).IDC_CHAN, channelRow(ui(w).IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
 
-    w.servers->setCurrentCell(1, 0);
+    ui(w).servers->setCurrentCell(1, 0);
     EXPECT_EQ(currentServer.port, xferPort);
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 0), QStringList({"PAR3", "PAR3"}));
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 0), QStringList({"PAR3", "PAR3"}));
     EXPECT_EQ(w.countSelectedChannels(), 1);
     EXPECT_EQ(w.catalogue().FindStation("PAR3")->FindChannel("SHZ", "  ")->selected, 1);
 
-    w.servers->setCurrentCell(0, 0);
-    EXPECT_EQ(columnTexts(w.IDC_CHAN, 0), QStringList(5, "PAR1"));
+    ui(w).servers->setCurrentCell(0, 0);
+    EXPECT_EQ(columnTexts(ui(w).IDC_CHAN, 0), QStringList(5, "PAR1"));
     EXPECT_EQ(w.countSelectedChannels(), 1);
     EXPECT_EQ(w.catalogue().FindStation("PAR1")->FindChannel("LHZ", "  ")->selected, 1);
     EXPECT_TRUE(prompts_.messages.empty());
@@ -342,16 +347,16 @@ TEST_F(TwoServers, ChangingTheCurrentServerKeepsEachServersSelection) {
 // selection is kept under its own key, and the server that becomes current gets only its own.
 TEST_F(TwoServers, LeavingEditModeKeepsTheSelectionUnderTheServerItBelongsTo) {
     ParvaneDlg& w = openWindow();
-    ASSERT_EQ(w.servers->currentRow(), 1);
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
-    setChecked(w.IDC_STA, stationRow("PAR3"), 1, true);
-    setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR3", "SHZ", "  "), 0, true);
+    ASSERT_EQ(ui(w).servers->currentRow(), 1);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
+    setChecked(ui(w).IDC_STA, stationRow("PAR3"), 1, true);
+    setChecked(ui(w).IDC_CHAN, channelRow(ui(w).IDC_CHAN, "PAR3", "SHZ", "  "), 0, true);
 
-    QTest::mouseClick(w.editServ, Qt::LeftButton);
-    QTest::mouseClick(w.delSButton, Qt::LeftButton);
-    QTest::mouseClick(w.editServ, Qt::LeftButton);
+    QTest::mouseClick(ui(w).editServ, Qt::LeftButton);
+    QTest::mouseClick(ui(w).delSButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).editServ, Qt::LeftButton);
 
-    ASSERT_EQ(w.servers->rowCount(), 1);
+    ASSERT_EQ(ui(w).servers->rowCount(), 1);
     EXPECT_EQ(currentServer.port, isiServer.port());
     EXPECT_EQ(w.countSelectedChannels(), 0) << "the ISI server got the XFER server's marks";
     const QString xferKey = QStringLiteral("_127.0.0.1_%1_1").arg(xferPort);

@@ -33,15 +33,15 @@ TEST_P(QueryFailure, TheBoxNamesTheServerTheCauseAndTheAttempts) {
     writeIni(listHeader(host) + serverLines(1, "s", host, port, c.protocol));
     writeCatalogue({{"KBS*", "BHZ*", "LHZ"}});
     ParvaneDlg& w = openWindow();
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
 
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Critical);
     EXPECT_EQ(prompts_.messages[0].title, "Parvane");
     EXPECT_EQ(prompts_.messages[0].text, "Load Config from NRTS server error\n" +
                                              QString::fromUtf8(c.line).arg(host).arg(port));
-    EXPECT_EQ(w.IDC_STA->rowCount(), 0);
-    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
+    EXPECT_EQ(ui(w).IDC_STA->rowCount(), 0);
+    EXPECT_EQ(ui(w).IDC_CHAN->rowCount(), 0);
     EXPECT_TRUE(w.catalogue().stations.isEmpty());
     EXPECT_EQ(w.countSelectedChannels(), 0);
     EXPECT_EQ(w.findChild<QLabel*>("catalogueStatus")->text(), "No catalogue");
@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, TheFailureLineSpeaksRussian) {
     writeIni(QStringList{"[-CONFIG-]", "SERVER=127.0.0.1", "LANG=1", "[IDA SERVERS]"} +
              serverLines(1, "s", "127.0.0.1", port, PROTOCOL_ISI));
     ParvaneDlg& w = openWindow();
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_EQ(prompts_.messages[0].text,
               QStringLiteral("Ошибка при загрузке конфигурации с NRTS-сервера\n"

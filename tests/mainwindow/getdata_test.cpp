@@ -37,14 +37,9 @@ class ReplaceTable : public MainWindowTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        savedRetrieval_ = ParvaneResults::retrievalSettings();
-        RetrievalSettings& fast = ParvaneResults::retrievalSettings();
+        RetrievalSettings& fast = seams_.retrieval;
         fast.isi = testsupport::fastIsiParams(nullptr);
         fast.xfer = testsupport::fastXferParams();
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        ParvaneResults::retrievalSettings() = savedRetrieval_;
     }
     // Presses "Get data"; a results dialog that opens is left once its job has finished.
     // Returns whether one opened.
@@ -59,7 +54,7 @@ protected:
             }
         });
         closer.start(10);
-        QTest::mouseClick(window_->getDataButton, Qt::LeftButton);
+        QTest::mouseClick(ui(*window_).getDataButton, Qt::LeftButton);
         return opened;
     }
     QString tablePath(const char* name) const {
@@ -69,8 +64,6 @@ protected:
         QFile file(tablePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    RetrievalSettings savedRetrieval_;
 };
 
 TEST_P(ReplaceTable, AsksAboutTheTableItWillWriteAndKeepsItOnNo) {
@@ -83,11 +76,11 @@ TEST_P(ReplaceTable, AsksAboutTheTableItWillWriteAndKeepsItOnNo) {
     writeIni(listHeader("127.0.0.1") +
              serverLines(1, "sim", "127.0.0.1", startServer(Isi), PROTOCOL_ISI));
     ParvaneDlg& w = openWindow();
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
-    setChecked(w.IDC_STA, stationRow("PAR1"), 1, true);
-    setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
-    setEntryTime(*w.startTime, kDataStart);
-    setEntryTime(*w.endTime, kDataStart + 10);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
+    setChecked(ui(w).IDC_STA, stationRow("PAR1"), 1, true);
+    setChecked(ui(w).IDC_CHAN, channelRow(ui(w).IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
+    setEntryTime(*ui(w).startTime, kDataStart);
+    setEntryTime(*ui(w).endTime, kDataStart + 10);
     prompts_.fileName = tablePath(c.typed);
     prompts_.confirmAnswer = c.answer;
 

@@ -33,18 +33,20 @@ protected:
 
 public:
     void mark(ParvaneDlg& w) {
-        QTest::mouseClick(w.queryButton, Qt::LeftButton);
-        setChecked(w.IDC_STA, stationRow("PAR1"), 1, true);
-        setChecked(w.IDC_CHAN, channelRow(w.IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
+        QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
+        setChecked(ui(w).IDC_STA, stationRow("PAR1"), 1, true);
+        setChecked(ui(w).IDC_CHAN, channelRow(ui(w).IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
     }
     void cancelNextQuery() {
-        ParvaneDlg::exchangeSettings().connectAttempts = 0; // only Cancel ends it
-        ParvaneDlg::waitDialogDelayMs() = 0;
+        seams_.exchange.connectAttempts = 0; // only Cancel ends it
+        seams_.waitDialogDelayMs = 0;
+        window_->setSeams(seams_);
         whenModal<ServerWaitDialog>([](ServerWaitDialog& d) { d.cancelButton->click(); });
     }
     void boundedQueries() {
-        ParvaneDlg::exchangeSettings().connectAttempts = 3;
-        ParvaneDlg::waitDialogDelayMs() = 20000;
+        seams_.exchange.connectAttempts = 3;
+        seams_.waitDialogDelayMs = 20000;
+        window_->setSeams(seams_);
     }
 
     int simPort = 0;
@@ -72,24 +74,24 @@ TEST_P(SavedSelection, SurvivesAnEmptiedList) {
 
 void editModeCancelledQuery(SavedSelection& t, ParvaneDlg& w) {
     // Edit on, another row, Query, Cancel, Edit off (which asks the other row, in vain).
-    QTest::mouseClick(w.editServ, Qt::LeftButton);
-    w.servers->setCurrentCell(1, 0);
+    QTest::mouseClick(ui(w).editServ, Qt::LeftButton);
+    ui(w).servers->setCurrentCell(1, 0);
     t.cancelNextQuery();
-    QTest::mouseClick(w.queryButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
     t.boundedQueries();
-    QTest::mouseClick(w.editServ, Qt::LeftButton);
+    QTest::mouseClick(ui(w).editServ, Qt::LeftButton);
 }
 
 void changeAfterAFailedQuery(SavedSelection& t, ParvaneDlg& w) {
     t.boundedQueries();
-    w.servers->setCurrentCell(1, 0);
-    w.servers->setCurrentCell(0, 0);
+    ui(w).servers->setCurrentCell(1, 0);
+    ui(w).servers->setCurrentCell(0, 0);
     EXPECT_EQ(w.countSelectedChannels(), 1); // the sim server's own selection came back
 }
 
 void shutdownAfterAFailedQuery(SavedSelection& t, ParvaneDlg& w) {
     t.boundedQueries();
-    w.servers->setCurrentCell(1, 0);
+    ui(w).servers->setCurrentCell(1, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,7 +13,7 @@ namespace {
 // "name host port protocol" of each row, top to bottom.
 QStringList rows(ParvaneDlg& w) {
     QStringList out;
-    for (int row = 0; row < w.servers->rowCount(); ++row) {
+    for (int row = 0; row < ui(w).servers->rowCount(); ++row) {
         const ServerRecord r = w.recordOfRow(row);
         out.append(QStringLiteral("%1 %2 %3 %4").arg(r.name, r.host).arg(r.port).arg(r.protocol));
     }
@@ -23,10 +23,10 @@ QStringList rows(ParvaneDlg& w) {
 // The texts shown in each row.
 QStringList shown(ParvaneDlg& w) {
     QStringList out;
-    for (int row = 0; row < w.servers->rowCount(); ++row) {
+    for (int row = 0; row < ui(w).servers->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < 4; ++column)
-            cells.append(w.servers->item(row, column)->text());
+            cells.append(ui(w).servers->item(row, column)->text());
         out.append(cells.join(' '));
     }
     return out;
@@ -42,12 +42,12 @@ QStringList serverKeys(int count) {
 }
 
 void clickEdit(ParvaneDlg& w) {
-    QTest::mouseClick(w.editServ, Qt::LeftButton);
+    QTest::mouseClick(ui(w).editServ, Qt::LeftButton);
 }
 
 // Commits a cell as the operator's edit does.
 void editCell(ParvaneDlg& w, int row, int column, const QString& text) {
-    w.servers->item(row, column)->setText(text);
+    ui(w).servers->item(row, column)->setText(text);
 }
 
 TEST_F(MainWindowTest, TheListEndsAtTheFirstMissingNumberAndTheFullSaveDropsTheRest) {
@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, TheListEndsAtTheFirstMissingNumberAndTheFullSaveDropsTheR
     ParvaneDlg& w = openWindow();
     EXPECT_EQ(rows(w), QStringList({"A alpha 1 0", "B beta 2 1"}));
     EXPECT_EQ(shown(w), QStringList({"A alpha 1 ISI", "B beta 2 XFER"}));
-    EXPECT_EQ(w.servers->currentRow(), 0);
+    EXPECT_EQ(ui(w).servers->currentRow(), 0);
     closeWindow();
     const IniSection list = section(readIni(), "IDA SERVERS");
     EXPECT_EQ(list.keys(), serverKeys(2));
@@ -75,8 +75,8 @@ TEST_F(MainWindowTest, AMissingConfiguredServerIsAddedInHostOrderAndWritten) {
              serverLines(2, "Z", "zulu", 2, 0));
     ParvaneDlg& w = openWindow();
     EXPECT_EQ(rows(w), QStringList({"A alpha 1 0", " localhost 39136 0", "Z zulu 2 0"}));
-    EXPECT_EQ(w.servers->currentRow(), 1);
-    EXPECT_EQ(w.servers->currentColumn(), 0);
+    EXPECT_EQ(ui(w).servers->currentRow(), 1);
+    EXPECT_EQ(ui(w).servers->currentColumn(), 0);
     // Written at once: the rows up to the new one.
     IniSection list = section(readIni(), "IDA SERVERS");
     EXPECT_EQ(list.value("server2"), "localhost");
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, AMissingConfiguredServerIsAddedInHostOrderAndWritten) {
 TEST_F(MainWindowTest, AnEmptyListGetsTheDefaultServer) {
     ParvaneDlg& w = openWindow();
     EXPECT_EQ(rows(w), QStringList({" localhost 39136 0"}));
-    EXPECT_EQ(w.servers->currentRow(), 0);
+    EXPECT_EQ(ui(w).servers->currentRow(), 0);
     EXPECT_EQ(section(readIni(), "IDA SERVERS").keys(), serverKeys(1));
 }
 
@@ -101,14 +101,14 @@ TEST_F(MainWindowTest, OneHostOnTwoPortsKeepsBothAndTheLowerRowBecomesCurrent) {
              serverLines(2, "two", "alpha", 2, 0));
     ParvaneDlg& w = openWindow();
     EXPECT_EQ(rows(w), QStringList({"one alpha 1 0", "two alpha 2 0"}));
-    EXPECT_EQ(w.servers->currentRow(), 1);
+    EXPECT_EQ(ui(w).servers->currentRow(), 1);
 }
 
 TEST_F(MainWindowTest, AnUnknownProtocolShowsAsIsiAndIsKept) {
     writeIni(listHeader("alpha") + serverLines(1, "odd", "alpha", 1, 7));
     ParvaneDlg& w = openWindow();
     EXPECT_EQ(shown(w), QStringList({"odd alpha 1 ISI"}));
-    EXPECT_EQ(w.servers->item(0, 3)->data(Qt::UserRole).toInt(), 7);
+    EXPECT_EQ(ui(w).servers->item(0, 3)->data(Qt::UserRole).toInt(), 7);
     closeWindow();
     EXPECT_EQ(section(readIni(), "IDA SERVERS").value("server1_protocol"), "7");
 }
@@ -117,24 +117,24 @@ TEST_F(MainWindowTest, LeavingEditModeDropsInvalidRowsAndDuplicatesWithOneMessag
     writeIni(listHeader("A") + serverLines(1, "", "A", 1, 0) + serverLines(2, "", "B", 0, 0));
     ParvaneDlg& w = openWindow();
     ASSERT_EQ(rows(w), QStringList({" A 1 0", " B 0 0"}));
-    EXPECT_FALSE(w.addSButton->isVisible());
+    EXPECT_FALSE(ui(w).addSButton->isVisible());
     clickEdit(w);
-    EXPECT_TRUE(w.addSButton->isVisible());
-    EXPECT_TRUE(w.delSButton->isVisible());
-    EXPECT_TRUE(w.servers->item(1, 2)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(ui(w).addSButton->isVisible());
+    EXPECT_TRUE(ui(w).delSButton->isVisible());
+    EXPECT_TRUE(ui(w).servers->item(1, 2)->flags() & Qt::ItemIsEditable);
 
-    QTest::mouseClick(w.addSButton, Qt::LeftButton);
-    ASSERT_EQ(w.servers->rowCount(), 3);
-    EXPECT_EQ(w.servers->currentRow(), 0); // before the first row with a host
-    EXPECT_EQ(w.servers->currentColumn(), 1);
+    QTest::mouseClick(ui(w).addSButton, Qt::LeftButton);
+    ASSERT_EQ(ui(w).servers->rowCount(), 3);
+    EXPECT_EQ(ui(w).servers->currentRow(), 0); // before the first row with a host
+    EXPECT_EQ(ui(w).servers->currentColumn(), 1);
     editCell(w, 0, 1, "A");
     editCell(w, 0, 2, "1");
     ASSERT_EQ(rows(w), QStringList({" A 1 0", " A 1 0", " B 0 0"}));
 
     clickEdit(w);
     EXPECT_EQ(rows(w), QStringList({" A 1 0"}));
-    EXPECT_FALSE(w.addSButton->isVisible());
-    EXPECT_FALSE(w.servers->item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(ui(w).addSButton->isVisible());
+    EXPECT_FALSE(ui(w).servers->item(0, 1)->flags() & Qt::ItemIsEditable);
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Warning);
     EXPECT_EQ(prompts_.messages[0].title, "Parvane");
@@ -146,8 +146,8 @@ TEST_F(MainWindowTest, AnAddedRowLeftWithoutAHostIsRemovedSilently) {
     writeIni(listHeader("alpha") + serverLines(1, "A", "alpha", 1, 0));
     ParvaneDlg& w = openWindow();
     clickEdit(w);
-    QTest::mouseClick(w.addSButton, Qt::LeftButton);
-    ASSERT_EQ(w.servers->rowCount(), 2);
+    QTest::mouseClick(ui(w).addSButton, Qt::LeftButton);
+    ASSERT_EQ(ui(w).servers->rowCount(), 2);
     clickEdit(w);
     EXPECT_EQ(rows(w), QStringList({"A alpha 1 0"}));
     for (const auto& m : prompts_.messages)
@@ -159,14 +159,14 @@ TEST_F(MainWindowTest, TheProtocolBoxInEditModeSetsTheRowsProtocol) {
              serverLines(2, "B", "beta", 2, 0));
     ParvaneDlg& w = openWindow();
     clickEdit(w);
-    w.servers->setCurrentCell(1, 3);
-    auto* box = qobject_cast<QComboBox*>(w.servers->cellWidget(1, 3));
+    ui(w).servers->setCurrentCell(1, 3);
+    auto* box = qobject_cast<QComboBox*>(ui(w).servers->cellWidget(1, 3));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->currentText(), "ISI");
     box->setCurrentIndex(1);
-    EXPECT_EQ(w.servers->item(1, 3)->text(), "XFER");
-    w.servers->setCurrentCell(0, 0);
-    EXPECT_EQ(w.servers->cellWidget(1, 3), nullptr);
+    EXPECT_EQ(ui(w).servers->item(1, 3)->text(), "XFER");
+    ui(w).servers->setCurrentCell(0, 0);
+    EXPECT_EQ(ui(w).servers->cellWidget(1, 3), nullptr);
     clickEdit(w);
     EXPECT_EQ(rows(w), QStringList({"A alpha 1 0", "B beta 2 1"}));
     EXPECT_EQ(section(readIni(), "IDA SERVERS").value("server2_protocol"), "1");

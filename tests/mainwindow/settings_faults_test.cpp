@@ -107,7 +107,7 @@ TEST_P(SettingsFaults, ReasonPrintedAndShownOnceWhileTheWindowIsUp) {
     const FaultCase& c = GetParam();
     c.arrange();
     testing::internal::CaptureStderr();
-    window_ = std::make_unique<ParvaneDlg>();
+    window_ = std::make_unique<ParvaneDlg>(seams_);
     EXPECT_TRUE(prompts_.messages.empty()) << "no box while the window is being built";
     QCoreApplication::processEvents(); // the event loop runs
     window_->close();                  // saves while the window is up

@@ -134,15 +134,13 @@ TEST_P(StartUp, ReadsTheConfigurationAndWritesItBack) {
     EXPECT_EQ(timeFormat, c.timeFormat);
     EXPECT_EQ(outputByteOrder, 0);
     EXPECT_EQ(wfdDir, QString::fromUtf8(c.wfdDir));
-    EXPECT_EQ(w.sortColumn, c.sortColumn);
-    EXPECT_EQ(w.sortDescending, c.descending);
-    EXPECT_EQ(w.IDC_CHAN->horizontalHeader()->sortIndicatorSection(), c.sortColumn);
-    EXPECT_EQ(w.IDC_CHAN->horizontalHeader()->sortIndicatorOrder(),
+    EXPECT_EQ(ui(w).IDC_CHAN->horizontalHeader()->sortIndicatorSection(), c.sortColumn);
+    EXPECT_EQ(ui(w).IDC_CHAN->horizontalHeader()->sortIndicatorOrder(),
               c.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    EXPECT_EQ(w.groupBox1->title(), QString::fromUtf8(c.stationsTitle));
-    EXPECT_EQ(w.startTime->format(), c.timeFormat);
-    EXPECT_EQ(w.startTime->text(), QString::fromUtf8(c.startText));
-    EXPECT_EQ(w.endTime->text(), QString::fromUtf8(c.endText));
+    EXPECT_EQ(ui(w).groupBox1->title(), QString::fromUtf8(c.stationsTitle));
+    EXPECT_EQ(ui(w).startTime->format(), c.timeFormat);
+    EXPECT_EQ(ui(w).startTime->text(), QString::fromUtf8(c.startText));
+    EXPECT_EQ(ui(w).endTime->text(), QString::fromUtf8(c.endText));
 
     closeWindow();
     const IniSection config = section(readIni(), "-CONFIG-");
@@ -161,13 +159,13 @@ TEST_F(MainWindowTest, HandWrittenLowerCaseKeysKeepTheirLinesOnSave) {
     EXPECT_EQ(lang, 1);
     EXPECT_EQ(timeFormat, 1);
     EXPECT_EQ(wfdDir, "D:/x");
-    EXPECT_EQ(w.channelMask, "bh?");
-    EXPECT_EQ(w.sortColumn, 3);
-    EXPECT_TRUE(w.sortDescending);
-    EXPECT_EQ(w.startTime->text(), "1970.001 00:01:40");
-    EXPECT_EQ(w.servers->currentRow(), 0);
+    EXPECT_EQ(runWildcard(nullptr), "bh?"); // the mask the wildcard dialog offers
+    EXPECT_EQ(ui(w).IDC_CHAN->horizontalHeader()->sortIndicatorSection(), 3);
+    EXPECT_EQ(ui(w).IDC_CHAN->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(ui(w).startTime->text(), "1970.001 00:01:40");
+    EXPECT_EQ(ui(w).servers->currentRow(), 0);
 
-    typeTime(w.startTime, "1970001000300"); // 00:03:00
+    typeTime(ui(w).startTime, "1970001000300"); // 00:03:00
     closeWindow();
 
     const IniSection config = section(readIni(), "-CONFIG-");
@@ -186,7 +184,7 @@ TEST_F(MainWindowTest, HandWrittenLowerCaseKeysKeepTheirLinesOnSave) {
 TEST_F(MainWindowTest, ShutdownWritesEachSectionInItsOrder) {
     writeCatalogue({{"KBS*", "BHZ*", "LHZ:1"}, {"OBN", "BHZ"}});
     ParvaneDlg& w = openWindow();
-    w.IDC_CHAN->setColumnWidth(1, 77);
+    ui(w).IDC_CHAN->setColumnWidth(1, 77);
     closeWindow();
 
     const IniFile file = readIni();
@@ -259,27 +257,28 @@ QStringList checks(const QTableWidget* table, int column) {
     return out;
 }
 
-WindowState stateOf(ParvaneDlg& w) {
+// The state of the window; mask is the one its wildcard dialog offers.
+WindowState stateOf(ParvaneDlg& w, const QString& mask) {
     WindowState s;
     s.lang = lang;
     s.timeFormat = timeFormat;
     s.order = outputByteOrder;
-    s.start = w.startTime->text();
-    s.end = w.endTime->text();
-    s.mask = w.channelMask;
-    for (int row = 0; row < w.servers->rowCount(); ++row) {
+    s.start = ui(w).startTime->text();
+    s.end = ui(w).endTime->text();
+    s.mask = mask;
+    for (int row = 0; row < ui(w).servers->rowCount(); ++row) {
         const ServerRecord r = w.recordOfRow(row);
         s.servers.append(
             QStringLiteral("%1 %2 %3 %4").arg(r.name, r.host).arg(r.port).arg(r.protocol));
     }
-    s.currentServer = w.servers->currentRow();
-    s.stationChecks = checks(w.IDC_STA, 1);
-    s.channels = columnTexts(w.IDC_CHAN, 1);
-    s.channelChecks = checks(w.IDC_CHAN, 0);
-    s.sortColumn = w.IDC_CHAN->horizontalHeader()->sortIndicatorSection();
-    s.sortOrder = w.IDC_CHAN->horizontalHeader()->sortIndicatorOrder();
-    s.channelWidths = widths(w.IDC_CHAN);
-    s.serverWidths = widths(w.servers);
+    s.currentServer = ui(w).servers->currentRow();
+    s.stationChecks = checks(ui(w).IDC_STA, 1);
+    s.channels = columnTexts(ui(w).IDC_CHAN, 1);
+    s.channelChecks = checks(ui(w).IDC_CHAN, 0);
+    s.sortColumn = ui(w).IDC_CHAN->horizontalHeader()->sortIndicatorSection();
+    s.sortOrder = ui(w).IDC_CHAN->horizontalHeader()->sortIndicatorOrder();
+    s.channelWidths = widths(ui(w).IDC_CHAN);
+    s.serverWidths = widths(ui(w).servers);
     return s;
 }
 
@@ -291,20 +290,20 @@ TEST_F(MainWindowTest, ASecondStartFindsWhatTheFirstLeft) {
     outputByteOrder = 1;
     timeFormat = 2;
     first.languageChange();
-    typeTime(first.startTime, "01020304052021");
-    typeTime(first.endTime, "01020305052021");
-    setChecked(first.IDC_STA, stationRow("OBN"), 1, true);
-    setChecked(first.IDC_CHAN, channelRow(first.IDC_CHAN, "OBN", "BHE", "  "), 0, true);
-    first.IDC_CHAN->sortByColumn(3, Qt::DescendingOrder); // a click on the "SpS" header
-    first.IDC_CHAN->setColumnWidth(2, 71);
-    first.servers->setColumnWidth(0, 93);
-    const WindowState before = stateOf(first);
+    typeTime(ui(first).startTime, "01020304052021");
+    typeTime(ui(first).endTime, "01020305052021");
+    setChecked(ui(first).IDC_STA, stationRow("OBN"), 1, true);
+    setChecked(ui(first).IDC_CHAN, channelRow(ui(first).IDC_CHAN, "OBN", "BHE", "  "), 0, true);
+    ui(first).IDC_CHAN->sortByColumn(3, Qt::DescendingOrder); // a click on the "SpS" header
+    ui(first).IDC_CHAN->setColumnWidth(2, 71);
+    ui(first).servers->setColumnWidth(0, 93);
+    const WindowState before = stateOf(first, runWildcard(nullptr));
     ASSERT_EQ(before.currentServer, 1);
     ASSERT_EQ(before.channels.size(), 5);
     closeWindow();
 
     ParvaneDlg& second = openWindow();
-    WindowState after = stateOf(second);
+    WindowState after = stateOf(second, runWildcard(nullptr));
     // The restart sorts the rows by the order recorded from the header click.
     EXPECT_EQ(after, before);
     EXPECT_TRUE(prompts_.messages.empty());

@@ -37,12 +37,12 @@ protected:
     void checkStation(const QString& code, bool checked) {
         const int row = stationRow(code);
         ASSERT_GE(row, 0) << code.toStdString();
-        setChecked(window_->IDC_STA, row, 1, checked);
+        setChecked(ui(*window_).IDC_STA, row, 1, checked);
     }
     void markChannel(const QString& station, const QString& channel, bool marked) {
-        const int row = channelRow(window_->IDC_CHAN, station, channel, "  ");
+        const int row = channelRow(ui(*window_).IDC_CHAN, station, channel, "  ");
         ASSERT_GE(row, 0) << station.toStdString() << " " << channel.toStdString();
-        setChecked(window_->IDC_CHAN, row, 0, marked);
+        setChecked(ui(*window_).IDC_CHAN, row, 0, marked);
     }
     // "STA CHN" of each channel of the catalogue whose flag is set.
     QStringList marked() const {
@@ -56,15 +56,15 @@ protected:
     // Codes of the checked stations, in table order.
     QStringList checkedStations() const {
         QStringList out;
-        for (int row = 0; row < window_->IDC_STA->rowCount(); ++row)
-            if (window_->IDC_STA->item(row, 1)->checkState() == Qt::Checked)
-                out.append(window_->IDC_STA->item(row, 1)->text());
+        for (int row = 0; row < ui(*window_).IDC_STA->rowCount(); ++row)
+            if (ui(*window_).IDC_STA->item(row, 1)->checkState() == Qt::Checked)
+                out.append(ui(*window_).IDC_STA->item(row, 1)->text());
         return out;
     }
     // "STA CHN+" (marked) or "STA CHN-" of each row of the channel table.
     QStringList channelRows() const {
         QStringList out;
-        const QTableWidget* t = window_->IDC_CHAN;
+        const QTableWidget* t = ui(*window_).IDC_CHAN;
         for (int row = 0; row < t->rowCount(); ++row)
             out.append(t->item(row, 0)->text() + ' ' + t->item(row, 1)->text() +
                        (t->item(row, 0)->checkState() == Qt::Checked ? '+' : '-'));
@@ -74,30 +74,12 @@ protected:
     // fully transparent).
     bool flagged(const QString& code) const {
         const QImage image =
-            window_->IDC_STA->item(stationRow(code), 0)->icon().pixmap(10, 10).toImage();
+            ui(*window_).IDC_STA->item(stationRow(code), 0)->icon().pixmap(10, 10).toImage();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 if (qAlpha(image.pixel(x, y)) != 0)
                     return true;
         return false;
-    }
-    // Runs the wildcard command, typing `mask` (or cancelling when null); returns the mask
-    // the dialog offered.
-    QString runWildcard(const char* mask) {
-        auto offered = std::make_shared<QString>();
-        whenModal<parvaneWcard>([mask, offered](parvaneWcard& d) {
-            *offered = d.wc->text();
-            if (!mask) {
-                d.ButtonCANCEL->click();
-                return;
-            }
-            d.wc->selectAll();
-            QTest::keyClicks(d.wc, QString::fromLatin1(mask));
-            d.ButtonOK->click();
-        });
-        QTest::mouseClick(window_->selectWildButton, Qt::LeftButton);
-        EXPECT_TRUE(modalActionsDone());
-        return *offered;
     }
 };
 
@@ -105,7 +87,7 @@ TEST_F(Tables, CheckingAStationAddsItsChannelsInTheStartUpSortAndUncheckingRemov
     ParvaneDlg& w = open("1,desc");
     const QStringList kbs = {"KBS bhn-", "KBS SHZ-", "KBS LHZ-", "KBS HHZ-", "KBS BHZ+"};
     ASSERT_EQ(channelRows(), kbs);
-    EXPECT_EQ(w.IDC_STA->currentRow(), stationRow("KBS"));
+    EXPECT_EQ(ui(w).IDC_STA->currentRow(), stationRow("KBS"));
 
     checkStation("OBN", true);
     // The new rows come in front and the stable sort keeps them before equal codes.
@@ -128,7 +110,7 @@ TEST_F(Tables, AStationCheckedAgainShowsItsChannelsWithTheirMarks) {
     EXPECT_TRUE(flagged("OBN"));
 
     checkStation("OBN", false);
-    EXPECT_EQ(channelRow(w.IDC_CHAN, "OBN", "BHN", "  "), -1);
+    EXPECT_EQ(channelRow(ui(w).IDC_CHAN, "OBN", "BHN", "  "), -1);
     EXPECT_TRUE(flagged("OBN")); // its channel stays marked
     checkStation("OBN", true);
     EXPECT_EQ(channelRows(), QStringList({"KBS BHZ+", "KBS HHZ-", "KBS LHZ-", "KBS SHZ-",
@@ -140,15 +122,15 @@ TEST_F(Tables, AStationCheckedAgainShowsItsChannelsWithTheirMarks) {
 
 TEST_F(Tables, SelectAllShowsEachStationOnceAndUnselectAllHidesEveryone) {
     ParvaneDlg& w = open();
-    QTest::mouseClick(w.SelectAllStaButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).SelectAllStaButton, Qt::LeftButton);
     EXPECT_EQ(checkedStations(), QStringList({"ARU", "KBS", "KIEV", "OBN"}));
     const QStringList rows = channelRows();
     EXPECT_EQ(rows.size(), 13);
     EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), 13);
 
-    QTest::mouseClick(w.UnSelectAllStaButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).UnSelectAllStaButton, Qt::LeftButton);
     EXPECT_TRUE(checkedStations().isEmpty());
-    EXPECT_EQ(w.IDC_CHAN->rowCount(), 0);
+    EXPECT_EQ(ui(w).IDC_CHAN->rowCount(), 0);
     for (const CNRTSSTAINFO* s : w.catalogue().stations)
         EXPECT_FALSE(s->selected) << s->name.toStdString();
     EXPECT_EQ(marked(), QStringList({"KBS BHZ"})); // marks survive
@@ -167,16 +149,16 @@ class Wildcards : public Tables, public ::testing::WithParamInterface<WildCase> 
 
 // ARU, KBS and KIEV are checked; OBN's channels are not shown and so never marked.
 TEST_P(Wildcards, TheMaskMarksMatchingShownChannelsWithoutRegardToCase) {
-    ParvaneDlg& w = open();
+    open();
     checkStation("ARU", true);
     checkStation("KIEV", true);
     EXPECT_EQ(runWildcard(""), QString()); // the first dialog offers the saved (empty) mask
     ASSERT_EQ(marked(), QStringList({"KBS BHZ"}));
-    EXPECT_EQ(w.channelMask, "");
+    EXPECT_EQ(runWildcard(nullptr), ""); // the mask offered next
 
     EXPECT_EQ(runWildcard(GetParam().mask), "");
     EXPECT_EQ(marked(), GetParam().marked);
-    EXPECT_EQ(w.channelMask, GetParam().mask);
+    EXPECT_EQ(runWildcard(nullptr), GetParam().mask);
     for (const QString& row : channelRows()) {
         const QString name = row.chopped(1);
         EXPECT_EQ(row.endsWith('+'), GetParam().marked.contains(name)) << row.toStdString();
@@ -184,7 +166,7 @@ TEST_P(Wildcards, TheMaskMarksMatchingShownChannelsWithoutRegardToCase) {
 
     // A cancelled dialog offers the last mask and changes nothing.
     EXPECT_EQ(runWildcard(nullptr), GetParam().mask);
-    EXPECT_EQ(w.channelMask, GetParam().mask);
+    EXPECT_EQ(runWildcard(nullptr), GetParam().mask);
     EXPECT_EQ(marked(), GetParam().marked);
 }
 
@@ -205,10 +187,10 @@ TEST_F(Tables, ClearUnmarksTheShownChannelsOnlyAndTheCountKeepsTheHiddenOnes) {
     checkStation("OBN", false);
     markChannel("KBS", "LHZ", true);
     EXPECT_EQ(w.countSelectedChannels(), 3);
-    EXPECT_EQ(w.selectedCountLabel->text(),
+    EXPECT_EQ(ui(w).selectedCountLabel->text(),
               "3 channels in 2 stations will be fetched (1 of them in unchecked stations)");
 
-    QTest::mouseClick(w.resetButton3, Qt::LeftButton);
+    QTest::mouseClick(ui(w).resetButton3, Qt::LeftButton);
     EXPECT_EQ(checkedStations(), QStringList({"KBS"}));
     for (const QString& row : channelRows())
         EXPECT_TRUE(row.endsWith('-')) << row.toStdString();
@@ -216,7 +198,7 @@ TEST_F(Tables, ClearUnmarksTheShownChannelsOnlyAndTheCountKeepsTheHiddenOnes) {
     EXPECT_EQ(w.countSelectedChannels(), 1);
     EXPECT_FALSE(flagged("KBS"));
     EXPECT_TRUE(flagged("OBN"));
-    EXPECT_EQ(w.selectedCountLabel->text(),
+    EXPECT_EQ(ui(w).selectedCountLabel->text(),
               "1 channel in 1 station will be fetched (1 of them in unchecked stations)");
 }
 
@@ -245,7 +227,7 @@ TEST_P(CountLine, TakesThePluralFormOfEachNumber) {
         checkStation(parts[0], true);
         markChannel(parts[0], parts[1], true);
     }
-    EXPECT_EQ(w.selectedCountLabel->text(), QString::fromUtf8(c.line));
+    EXPECT_EQ(ui(w).selectedCountLabel->text(), QString::fromUtf8(c.line));
 }
 
 const CountCase kCountCases[] = {
@@ -265,23 +247,23 @@ INSTANTIATE_TEST_SUITE_P(Numbers, CountLine, ::testing::ValuesIn(kCountCases));
 // Space checks a station, or marks a channel, from whichever cell of its row has the focus.
 TEST_F(Tables, SpaceTogglesTheRowsCheckBoxFromAnyCell) {
     ParvaneDlg& w = open();
-    w.IDC_STA->setFocus();
-    w.IDC_STA->setCurrentCell(stationRow("OBN"), 0); // the flag column
-    QTest::keyClick(w.IDC_STA, Qt::Key_Space);
+    ui(w).IDC_STA->setFocus();
+    ui(w).IDC_STA->setCurrentCell(stationRow("OBN"), 0); // the flag column
+    QTest::keyClick(ui(w).IDC_STA, Qt::Key_Space);
     EXPECT_EQ(checkedStations(), QStringList({"KBS", "OBN"}));
-    EXPECT_EQ(channelRow(w.IDC_CHAN, "OBN", "BHN", "  ") >= 0, true);
-    w.IDC_STA->setCurrentCell(stationRow("OBN"), 1); // the check box itself: one toggle only
-    QTest::keyClick(w.IDC_STA, Qt::Key_Space);
+    EXPECT_EQ(channelRow(ui(w).IDC_CHAN, "OBN", "BHN", "  ") >= 0, true);
+    ui(w).IDC_STA->setCurrentCell(stationRow("OBN"), 1); // the check box itself: one toggle only
+    QTest::keyClick(ui(w).IDC_STA, Qt::Key_Space);
     EXPECT_EQ(checkedStations(), QStringList({"KBS"}));
 
-    w.IDC_CHAN->setFocus();
+    ui(w).IDC_CHAN->setFocus();
     for (int column : {3, 0}) {
-        w.IDC_CHAN->setCurrentCell(channelRow(w.IDC_CHAN, "KBS", "LHZ", "  "), column);
-        QTest::keyClick(w.IDC_CHAN, Qt::Key_Space);
+        ui(w).IDC_CHAN->setCurrentCell(channelRow(ui(w).IDC_CHAN, "KBS", "LHZ", "  "), column);
+        QTest::keyClick(ui(w).IDC_CHAN, Qt::Key_Space);
     }
     EXPECT_EQ(marked(), QStringList({"KBS BHZ"})); // marked from column 3, unmarked from 0
-    w.IDC_CHAN->setCurrentCell(channelRow(w.IDC_CHAN, "KBS", "SHZ", "  "), 5);
-    QTest::keyClick(w.IDC_CHAN, Qt::Key_Space);
+    ui(w).IDC_CHAN->setCurrentCell(channelRow(ui(w).IDC_CHAN, "KBS", "SHZ", "  "), 5);
+    QTest::keyClick(ui(w).IDC_CHAN, Qt::Key_Space);
     EXPECT_EQ(marked(), QStringList({"KBS BHZ", "KBS SHZ"}));
 }
 
@@ -297,29 +279,29 @@ TEST_F(Tables, ARowShowsRateLocationAndNoUnknownTimes) {
                             {"LHZ", "  ", "1.00"},
                             {"SHZ", "  ", "-"},
                             {"bhn", "  ", "20.00"}};
-    ASSERT_EQ(w.IDC_CHAN->rowCount(), 5);
+    ASSERT_EQ(ui(w).IDC_CHAN->rowCount(), 5);
     for (const Row& r : expected) {
         SCOPED_TRACE(r.channel);
-        const int row = channelRow(w.IDC_CHAN, "KBS", r.channel, r.location);
+        const int row = channelRow(ui(w).IDC_CHAN, "KBS", r.channel, r.location);
         ASSERT_GE(row, 0);
-        EXPECT_EQ(w.IDC_CHAN->item(row, 3)->text(), r.rate);
-        EXPECT_EQ(w.IDC_CHAN->item(row, 4)->text(), "");
-        EXPECT_EQ(w.IDC_CHAN->item(row, 5)->text(), "");
-        EXPECT_EQ(w.IDC_CHAN->item(row, 0)->flags(),
+        EXPECT_EQ(ui(w).IDC_CHAN->item(row, 3)->text(), r.rate);
+        EXPECT_EQ(ui(w).IDC_CHAN->item(row, 4)->text(), "");
+        EXPECT_EQ(ui(w).IDC_CHAN->item(row, 5)->text(), "");
+        EXPECT_EQ(ui(w).IDC_CHAN->item(row, 0)->flags(),
                   Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        EXPECT_EQ(w.IDC_CHAN->item(row, 1)->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        EXPECT_EQ(ui(w).IDC_CHAN->item(row, 1)->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     }
 }
 
 TEST_F(Tables, ADoubleClickOutsideTheTimeColumnsChangesNoEditor) {
     ParvaneDlg& w = open();
-    typeTime(w.startTime, "06152021123456");
-    const QString start = w.startTime->text();
-    const QString end = w.endTime->text();
+    typeTime(ui(w).startTime, "06152021123456");
+    const QString start = ui(w).startTime->text();
+    const QString end = ui(w).endTime->text();
     for (int column = 0; column < 4; ++column) {
-        doubleClickCell(w.IDC_CHAN, 0, column);
-        EXPECT_EQ(w.startTime->text(), start) << column;
-        EXPECT_EQ(w.endTime->text(), end) << column;
+        doubleClickCell(ui(w).IDC_CHAN, 0, column);
+        EXPECT_EQ(ui(w).startTime->text(), start) << column;
+        EXPECT_EQ(ui(w).endTime->text(), end) << column;
     }
     EXPECT_EQ(marked(), QStringList({"KBS BHZ"}));
 }
@@ -337,11 +319,11 @@ class Filter : public Tables, public ::testing::WithParamInterface<FilterCase> {
 
 TEST_P(Filter, ShowsTheStationsThatContainOrMatchTheText) {
     ParvaneDlg& w = open();
-    QTest::keyClicks(w.staFilter, QString::fromLatin1(GetParam().text));
+    QTest::keyClicks(ui(w).staFilter, QString::fromLatin1(GetParam().text));
     QStringList shown;
-    for (int row = 0; row < w.IDC_STA->rowCount(); ++row)
-        if (!w.IDC_STA->isRowHidden(row))
-            shown.append(w.IDC_STA->item(row, 1)->text());
+    for (int row = 0; row < ui(w).IDC_STA->rowCount(); ++row)
+        if (!ui(w).IDC_STA->isRowHidden(row))
+            shown.append(ui(w).IDC_STA->item(row, 1)->text());
     EXPECT_EQ(shown, GetParam().shown);
 }
 
@@ -362,16 +344,16 @@ TEST_F(Tables, TheButtonsActOnShownStationsOnlyAndHiddenOnesKeepTheirMarks) {
     ParvaneDlg& w = open();
     checkStation("ARU", true);
     markChannel("ARU", "BHE", true);
-    QTest::keyClicks(w.staFilter, "k");
-    QTest::mouseClick(w.SelectAllStaButton, Qt::LeftButton);
+    QTest::keyClicks(ui(w).staFilter, "k");
+    QTest::mouseClick(ui(w).SelectAllStaButton, Qt::LeftButton);
     EXPECT_EQ(checkedStations(), QStringList({"ARU", "KBS", "KIEV"}));
 
-    QTest::mouseClick(w.UnSelectAllStaButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).UnSelectAllStaButton, Qt::LeftButton);
     EXPECT_EQ(checkedStations(), QStringList({"ARU"}));
     EXPECT_EQ(channelRows(), QStringList({"ARU BHE+", "ARU BHN-", "ARU BHZ-"}));
 
-    w.staFilter->clear();
-    EXPECT_FALSE(w.IDC_STA->isRowHidden(stationRow("OBN")));
+    ui(w).staFilter->clear();
+    EXPECT_FALSE(ui(w).IDC_STA->isRowHidden(stationRow("OBN")));
     EXPECT_EQ(marked(), QStringList({"ARU BHE", "KBS BHZ"}));
 }
 

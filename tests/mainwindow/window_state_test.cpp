@@ -36,9 +36,6 @@ TEST_F(MainWindowTest, ANormalWindowWritesItsOwnPlaceAsItsNormalGeometry) {
     writeIni(windowLines("norm"));
     ParvaneDlg& w = openWindow();
     EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(w.normalMonitor, 0);
-    EXPECT_EQ(QList<int>({w.normalX, w.normalY, w.normalWidth, w.normalHeight}),
-              QList<int>({7, 8, 960, 430}));
     const QStringList place = {QString::number(w.x()), QString::number(w.y()),
                                QString::number(w.width()), QString::number(w.height())};
     closeWindow();
@@ -75,8 +72,8 @@ TEST_F(MainWindowTest, AMaximizedWindowWritesItsScreenAndKeepsTheSavedNormalGeom
 
 TEST_F(MainWindowTest, ColumnWidthsSetOnlyTheColumnsGivenAsNumbers) {
     ParvaneDlg& reference = openWindow();
-    const QList<int> channelDefaults = widths(reference.IDC_CHAN);
-    const QList<int> serverDefaults = widths(reference.servers);
+    const QList<int> channelDefaults = widths(ui(reference).IDC_CHAN);
+    const QList<int> serverDefaults = widths(ui(reference).servers);
     closeWindow();
     writeIni({"[Columns Width]", "Width=80,x,60", "Serv_width="});
 
@@ -86,10 +83,8 @@ TEST_F(MainWindowTest, ColumnWidthsSetOnlyTheColumnsGivenAsNumbers) {
     expected[2] = 60;
     ASSERT_NE(channelDefaults[0], 80);
     ASSERT_NE(channelDefaults[2], 60);
-    EXPECT_EQ(widths(w.IDC_CHAN), expected);
-    EXPECT_EQ(widths(w.servers), serverDefaults);
-    EXPECT_EQ(w.channelColumnWidths, QList<int>({80, -1, 60}));
-    EXPECT_TRUE(w.serverColumnWidths.isEmpty());
+    EXPECT_EQ(widths(ui(w).IDC_CHAN), expected);
+    EXPECT_EQ(widths(ui(w).servers), serverDefaults);
     closeWindow();
 
     const IniSection columns = section(readIni(), "Columns Width");

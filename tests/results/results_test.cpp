@@ -4,6 +4,7 @@
 #include "config/AppConfig.h"
 #include "output/WfdiscReader.h"
 #include "tests/guisupport/PromptRecorder.h"
+#include "tests/guisupport/WindowWidgets.h"
 #include "tests/support/FastDelays.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimulatedServer.h"
@@ -80,22 +81,19 @@ class GetData : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        setUserPrompts(&prompts_);
+        seams_.prompts = &prompts_;
         lang = 0;
         timeFormat = 0;
-        RetrievalSettings& s = ParvaneResults::retrievalSettings();
-        s = RetrievalSettings();
+        RetrievalSettings& s = seams_.retrieval;
         s.isi = testsupport::fastIsiParams(quietLog_.handle());
         s.xfer = testsupport::fastXferParams();
-        CatalogueExchangeSettings& e = ParvaneDlg::exchangeSettings();
-        e = CatalogueExchangeSettings();
+        CatalogueExchangeSettings& e = seams_.exchange;
         e.isi = testsupport::fastIsiParams(quietLog_.handle());
         e.xfer = testsupport::fastXferParams();
     }
     void TearDown() override {
         window_.reset();
         sim_.stop();
-        setUserPrompts(nullptr);
     }
 
     void startIsi(nrtssim::SimIsiOptions options = {}) {
@@ -117,24 +115,24 @@ protected:
                       .arg(protocol_)
                       .toLatin1());
         ini.close();
-        window_ = std::make_unique<ParvaneDlg>();
-        window_->queryButton->click();
-        ASSERT_GT(window_->IDC_STA->rowCount(), 0) << "the query failed";
+        window_ = std::make_unique<ParvaneDlg>(seams_);
+        ui(*window_).queryButton->click();
+        ASSERT_GT(ui(*window_).IDC_STA->rowCount(), 0) << "the query failed";
         for (const QString& stream : streams)
             mark(stream);
-        setEntryTime(*window_->startTime, beg);
-        setEntryTime(*window_->endTime, end);
+        setEntryTime(*ui(*window_).startTime, beg);
+        setEntryTime(*ui(*window_).endTime, end);
     }
 
     // Checks the station of "STA.CHN[.LOC]" and then the channel.
     void mark(const QString& stream) {
         const QStringList parts = stream.split(u'.');
         const QString loc = parts.value(2, QStringLiteral("  "));
-        QTableWidget* stations = window_->IDC_STA;
+        QTableWidget* stations = ui(*window_).IDC_STA;
         for (int row = 0; row < stations->rowCount(); ++row)
             if (stations->item(row, 1)->text() == parts[0])
                 stations->item(row, 1)->setCheckState(Qt::Checked);
-        QTableWidget* channels = window_->IDC_CHAN;
+        QTableWidget* channels = ui(*window_).IDC_CHAN;
         for (int row = 0; row < channels->rowCount(); ++row) {
             if (channels->item(row, 0)->text() == parts[0] &&
                 channels->item(row, 1)->text() == parts[1] && channels->item(row, 2)->text() == loc)
@@ -153,7 +151,7 @@ protected:
             opened = true;
             duringRun(*results);
         });
-        QTest::mouseClick(window_->getDataButton, Qt::LeftButton);
+        QTest::mouseClick(ui(*window_).getDataButton, Qt::LeftButton);
         QApplication::processEvents();
         (void)opened;
     }
@@ -175,6 +173,7 @@ protected:
     WorkingFolder folder_;
     PromptRecorder prompts_;
     testsupport::QuietLog quietLog_;
+    WindowSeams seams_; // what the window is built with: prompts_ and shortened delays
     testsupport::IacpMinTimeout minTimeout_;
     int protocol_ = PROTOCOL_ISI;
     testsupport::SimulatedServer sim_{testsupport::SimBounds::fast()};
@@ -227,6 +226,42 @@ INSTANTIATE_TEST_SUITE_P(Protocols, FullFlow, ::testing::Values(PROTOCOL_ISI, PR
                          [](const auto& info) {
                              return std::string(info.param == PROTOCOL_ISI ? "Isi" : "Xfer");
                          });
+
+// A packet whose time is no valid data time is a gap in its channel's row, and the end says how
+// many packets were skipped instead of a plain "Done", in both languages.
+class SkippedPacket : public GetData, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SkippedPacket, EndsWithWarnings) {
+    nrtssim::SimIsiOptions options;
+    options.samplesPerPacket = 100;
+    options.mutate = [](int index, nrtssim::OutFrame& frame) {
+        if (index == 3) {
+            frame.payload[16] = 0x7F; // the first-sample time: not a number
+            frame.payload[17] = 0xF8;
+        }
+    };
+    startIsi(options);
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 30);
+    lang = GetParam();
+    prompts_.fileName = out("run");
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(waitForEnd(results));
+        EXPECT_EQ(results.outputLog->text(),
+                  lang == 0
+                      ? QStringLiteral("Done with warnings (packets skipped for a bad time: 1)")
+                      : QString::fromUtf8("Готово с предупреждениями (пакетов пропущено из-за "
+                                          "неверного времени: 1)"));
+        EXPECT_EQ(results.progressBar1->value(), 100);
+        ASSERT_EQ(results.IDC_CHAN->rowCount(), 1);
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).value(6), "1") << "the skipped packet is a gap";
+        EXPECT_TRUE(results.PushButtonOK->isEnabled());
+        results.PushButtonCANCEL->click();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SkippedPacket, ::testing::Values(0, 1), [](const auto& info) {
+    return std::string(info.param == 0 ? "English" : "Russian");
+});
 
 // A data file that cannot be written is shown as that, with its path and the system's reason,
 // in the error colour; never as missing data.
@@ -296,13 +331,13 @@ TEST_F(GetData, RefusesNoChannelAndWrongIntervals) {
         double end;
         QWidget* focus;
     };
-    const Case cases[] = {{kDataStart, kDataStart, window_->endTime},
-                          {kDataStart + 60, kDataStart, window_->endTime},
-                          {-1, kDataStart, window_->startTime}};
+    const Case cases[] = {{kDataStart, kDataStart, ui(*window_).endTime},
+                          {kDataStart + 60, kDataStart, ui(*window_).endTime},
+                          {-1, kDataStart, ui(*window_).startTime}};
     for (const Case& c : cases) {
         prompts_.messages.clear();
-        setEntryTime(*window_->startTime, c.beg);
-        setEntryTime(*window_->endTime, c.end);
+        setEntryTime(*ui(*window_).startTime, c.beg);
+        setEntryTime(*ui(*window_).endTime, c.end);
         getData([](ParvaneResults&) {});
         ASSERT_EQ(prompts_.messages.size(), 1u);
         EXPECT_EQ(prompts_.messages[0].text, "Wrong time interval");
@@ -405,7 +440,7 @@ TEST_P(TransferQuestionBox, DecidesWhatIsConverted) {
     options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
                       {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
     startIsi(options);
-    ParvaneResults::retrievalSettings().connectAttempts = 1;
+    seams_.retrieval.connectAttempts = 1;
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
     prompts_.fileName = out("broken");
     prompts_.answers = GetParam().answers;
@@ -468,7 +503,7 @@ TEST_F(GetData, ViewerThatCannotStartIsReportedAndTheTableStays) {
 // "View Data" of the build tree's parvane starts the build tree's vantler, beside it, on the new
 // table; that viewer draws the table.
 TEST_F(GetData, ViewDataOfTheBuiltProgramStartsTheBuiltViewer) {
-    ParvaneResults::programFolder() = QFileInfo(QStringLiteral(PARVANE_PROGRAM)).absolutePath();
+    seams_.programFolder = QFileInfo(QStringLiteral(PARVANE_PROGRAM)).absolutePath();
     startIsi();
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 60);
     prompts_.fileName = out("built");
@@ -477,7 +512,6 @@ TEST_F(GetData, ViewDataOfTheBuiltProgramStartsTheBuiltViewer) {
         results.PushButtonOK->click();
         EXPECT_FALSE(results.isVisible());
     });
-    ParvaneResults::programFolder().clear();
     ASSERT_EQ(prompts_.started.size(), 1u);
     EXPECT_EQ(QFileInfo(prompts_.started[0][0]).canonicalFilePath(),
               QFileInfo(QStringLiteral(VANTLER_PROGRAM)).canonicalFilePath());
@@ -500,9 +534,9 @@ TEST_F(GetData, ViewerComesFromTheConfigurationFirst) {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[-CONFIG-]\nVIEWER=/opt/viewer/bin/look\n");
     ini.close();
-    EXPECT_EQ(ParvaneResults::viewerProgram(), "/opt/viewer/bin/look");
+    EXPECT_EQ(ParvaneResults::viewerProgram(QString()), "/opt/viewer/bin/look");
     ASSERT_TRUE(ini.remove());
-    EXPECT_TRUE(ParvaneResults::viewerProgram().endsWith("vantler"));
+    EXPECT_TRUE(ParvaneResults::viewerProgram(QString()).endsWith("vantler"));
 }
 
 // A gap in the data: more than one row for the channel, shown in the Gaps column in red.
@@ -573,7 +607,8 @@ TEST_P(ConnectFailure, TheLastMessageNamesTheCause) {
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 60);
     const int port = sim_.port();
     sim_.stop();
-    ParvaneResults::retrievalSettings().connectAttempts = 2;
+    seams_.retrieval.connectAttempts = 2;
+    window_->setSeams(seams_);
     lang = c.language;
     prompts_.fileName = out("unreachable");
     getData([&](ParvaneResults& results) {
@@ -665,7 +700,7 @@ TEST_F(GetData, DestroyedWhileTheJobWouldAskItEnds) {
     options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
                       {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
     startIsi(options);
-    ParvaneResults::retrievalSettings().connectAttempts = 1;
+    seams_.retrieval.connectAttempts = 1;
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
     timeBeg = kDataStart;
     timeEnd = kDataStart + 600;
@@ -674,7 +709,8 @@ TEST_F(GetData, DestroyedWhileTheJobWouldAskItEnds) {
     ServerRecord server;
     server.host = QStringLiteral("127.0.0.1");
     server.port = sim_.port();
-    auto results = std::make_unique<ParvaneResults>(server, window_->catalogue(), window_.get());
+    auto results =
+        std::make_unique<ParvaneResults>(server, window_->catalogue(), seams_, window_.get());
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return results->outputLog->text().startsWith("PAR1:BHZ"); }, 10000));
     sim_.stop(); // the link breaks and cannot be repaired: the job will ask
@@ -723,9 +759,8 @@ TEST_F(GetData, MiniSeedRetrievalListsItsFilesAndOpensThem) {
 // The question on its own: a raised stop flag ends a wait that no one answers.
 TEST(ResultsQuestion, GivesUpWhenTheStopFlagIsRaised) {
     PromptRecorder prompts;
-    setUserPrompts(&prompts);
     std::atomic<int> stop{0};
-    ResultsTransferQuestion question(nullptr, &stop);
+    ResultsTransferQuestion question(nullptr, &stop, prompts);
     std::atomic<bool> asking{false};
     TransferQuestion::Answer answer = TransferQuestion::Retry;
     std::thread job([&] {
@@ -742,7 +777,6 @@ TEST(ResultsQuestion, GivesUpWhenTheStopFlagIsRaised) {
     QApplication::processEvents();
     EXPECT_EQ(answer, TransferQuestion::Ignore);
     EXPECT_TRUE(prompts.questions.empty());
-    setUserPrompts(nullptr);
 }
 
 } // namespace

@@ -25,12 +25,9 @@ class SettingsSave : public ::testing::TestWithParam<SaveCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        setUserPrompts(&prompts_);
+        seams_.prompts = &prompts_;
     }
-    void TearDown() override {
-        setUserPrompts(nullptr);
-        lang = 0;
-    }
+    void TearDown() override { lang = 0; }
 
     static QByteArray readSettings() {
         QFile file(QStringLiteral("Parvane.ini"));
@@ -39,6 +36,7 @@ protected:
 
     WorkingFolder folder_;
     PromptRecorder prompts_;
+    WindowSeams seams_;
 };
 
 TEST_P(SettingsSave, OperatorIsToldOnceAndTheFileIsKept) {
@@ -54,7 +52,7 @@ TEST_P(SettingsSave, OperatorIsToldOnceAndTheFileIsKept) {
         ASSERT_TRUE(QDir().mkpath(QStringLiteral("Parvane.ini.ini")));
     }
 
-    auto window = std::make_unique<ParvaneDlg>();
+    auto window = std::make_unique<ParvaneDlg>(seams_);
     // The start-up's own save failed already; its box waits until the event loop runs, so
     // that the construction of the window never blocks on it.
     EXPECT_TRUE(prompts_.messages.empty());

@@ -1,9 +1,11 @@
+// The main of every desktop test program: widget tests need a QApplication before the first
+// test, the numbers the windows write are formatted under the C numeric locale as in the
+// program, and the window's pictures live in a resource of the static ui library.
 #include "config/AppConfig.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// The window's pictures live in a resource of the static ui library.
 static void registerImages() {
     Q_INIT_RESOURCE(images);
 }

@@ -1,0 +1,18 @@
+#include "ui/WindowTexts.h"
+
+#include "ui/LangText.h"
+
+WindowTexts WindowTexts::forLanguage(int language) {
+    WindowTexts t;
+    t.noChannel = langText(language, "No channel selected", "Ни один канал не выбран");
+    t.wrongInterval = langText(language, "Wrong time interval", "Неверно задан временной интервал");
+    t.fileCaption = langText(language, "Choose a file", "Выберите файл");
+    t.fileFilter = langText(language, "wfdisc files (*.wfdisc)", "Файлы wfdisc (*.wfdisc)");
+    t.loadError = langText(language, "Load Config from NRTS server error",
+                           "Ошибка при загрузке конфигурации с NRTS-сервера");
+    t.duplicates = langText(language, "Identical servers found. Only one copy is left",
+                            "Найдены одинаковые серверы. Оставлен только один экземпляр");
+    t.replace = langText(language, "%1 already exists. Replace it?",
+                         "Файл %1 уже существует. Заменить его?");
+    return t;
+}

@@ -1,0 +1,20 @@
+#ifndef PARVANE_UI_WINDOWTEXTS_H
+#define PARVANE_UI_WINDOWTEXTS_H
+
+#include <QString>
+
+// The messages of the main window in one interface language.
+struct WindowTexts {
+    QString noChannel;
+    QString wrongInterval;
+    QString fileCaption;
+    QString fileFilter;
+    QString loadError;
+    QString duplicates;
+    QString replace; // %1: the path of an existing wfdisc table
+
+    // English for language 0, Russian for any other value.
+    static WindowTexts forLanguage(int language);
+};
+
+#endif
