@@ -32,9 +32,9 @@ public:
                     bool staSelected, int chanSelected);
 
     // Writes to "./Parvane.ini" the whole catalogue (unless selectionOnly) and then the
-    // selection of currentServer, and moves "-CONFIG-", "IDA SERVERS" and "WINDOW" to the front
-    // of the file. Data times are not saved. False when the file could not be written (it is
-    // then kept as it was); `fault`, when given, then tells why. (CatalogueSettings.cpp)
+    // selection of currentServer, and moves the configuration, server list and window sections
+    // to the front of the file. Data times are not saved. False when the file could not be written
+    // (it is then kept as it was); `fault`, when given, then tells why. (CatalogueSettings.cpp)
     bool SaveToSettings(bool selectionOnly, SettingsFault* fault = nullptr) const;
 
     // Reads "./Parvane.ini": whole rebuilds the catalogue from the saved one; otherwise the

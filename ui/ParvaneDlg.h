@@ -4,6 +4,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CatalogueExchange.h"
 #include "config/AppConfig.h"
+#include "config/ServerList.h"
 #include "ui/ExchangeTexts.h"
 
 #include <QList>
@@ -177,8 +178,10 @@ private:
     void chooseStartServer();
 
     // Server list
-    int findServer(int first, int last, const ServerRecord& record);
+    // Shows a record in row `row` of the table.
     void writeRecord(int row, const ServerRecord& record, bool editable);
+    // Removes a server from the list and its row from the table.
+    void removeServer(int row);
     QTableWidgetItem* serverItem(int row, int column);
     void setServersEditable(bool editable);
     void leaveEditMode();
@@ -219,6 +222,8 @@ private:
 
     CNRTSINFO m_catalogue;
     CatalogueOrigin m_origin;
+    // The server list; row r of the table "servers" shows record r.
+    ServerList m_servers;
 
 public:
     int normalX = -1000000;

@@ -2,6 +2,7 @@
 
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/PrintableCode.h"
+#include "config/SettingsSchema.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "jobs/WfdiscWriters.h"
 #include "output/CWfdisc.h"
@@ -62,8 +63,8 @@ QString& ParvaneResults::programFolder() {
 
 QString ParvaneResults::viewerProgram() {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
-    store.beginGroup(QStringLiteral("-CONFIG-"));
-    const QString configured = store.value(QStringLiteral("viewer"), QString()).toString();
+    store.beginGroup(SettingsSchema::Config::Section);
+    const QString configured = store.value(SettingsSchema::Config::Viewer, QString()).toString();
     store.endGroup();
     if (!configured.trimmed().isEmpty())
         return configured.trimmed();

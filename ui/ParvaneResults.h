@@ -43,7 +43,7 @@ public:
     // The folder of this program, where the viewer is looked for first; empty (the default)
     // for the folder of the running program. Tests point it at a build tree's programs.
     static QString& programFolder();
-    // The viewer program: the "VIEWER" key of "-CONFIG-" when set, else "vantler" in
+    // The viewer program: the configuration's viewer key when set, else "vantler" in
     // programFolder(), else "vantler" on the search path.
     static QString viewerProgram();
 

@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, AnUnknownProtocolShowsAsIsiAndIsKept) {
     writeIni(listHeader("alpha") + serverLines(1, "odd", "alpha", 1, 7));
     ParvaneDlg& w = openWindow();
     EXPECT_EQ(shown(w), QStringList({"odd alpha 1 ISI"}));
-    EXPECT_EQ(w.servers->item(0, 3)->data(Qt::UserRole).toInt(), 7);
+    EXPECT_EQ(w.recordOfRow(0).protocol, 7); // the record keeps it
     closeWindow();
     EXPECT_EQ(section(readIni(), "IDA SERVERS").value("server1_protocol"), "7");
 }
