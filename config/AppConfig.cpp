@@ -7,6 +7,7 @@
 
 QString serverHost = QString::fromLatin1(DEFAULT_SERVER_HOST);
 int outputByteOrder = 0;
+int outputFormat = 0;
 int timeFormat = 0;
 QString wfdDir = QStringLiteral("./");
 int lang = 0;
@@ -47,6 +48,7 @@ void loadConfig(QNSettings& store) {
     timeFormat = store.value(Config::TimeFormat, 0).toInt();
     wfdDir = withSlashes(store.value(Config::WfdDir, QStringLiteral("./")).toString());
     lang = store.value(Config::Lang, 0).toInt();
+    outputFormat = store.value(Config::OutputFormat, 0).toInt();
     store.endGroup();
 }
 
@@ -57,6 +59,7 @@ void saveConfig(QNSettings& store) {
     store.setValue(Config::TimeFormat, timeFormat);
     store.setValue(Config::WfdDir, withBackslashes(wfdDir));
     store.setValue(Config::Lang, lang);
+    store.setValue(Config::OutputFormat, outputFormat);
     store.endGroup();
 }
 

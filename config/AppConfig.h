@@ -40,6 +40,7 @@ struct ServerRecord {
     QString host = QString::fromLatin1(DEFAULT_SERVER_HOST);
     int port = DEFAULT_SERVER_PORT;
     int protocol = PROTOCOL_ISI;
+    QString network = QStringLiteral("XX"); // miniSEED network code of the server's data
 };
 
 // True when both records denote the same server: equal host (exact, case-sensitive),
@@ -50,6 +51,8 @@ bool isSameServer(const ServerRecord& a, const ServerRecord& b);
 extern QString serverHost;
 // Byte order of the waveform data files written: 0 little-endian, 1 big-endian.
 extern int outputByteOrder;
+// Format of a retrieval's output: 0 wfdisc table and data files, 1 miniSEED files.
+extern int outputFormat;
 // Time format index 0, 1 or 2 for showing and entering times.
 extern int timeFormat;
 // Folder in which the output-file dialog opens, with forward slashes.
@@ -64,13 +67,13 @@ extern QString outputFile;
 // The server the program works with; always replaced as a whole.
 extern ServerRecord currentServer;
 
-// Reads serverHost, outputByteOrder, timeFormat, wfdDir and lang from "-CONFIG-" of
-// `store`; a missing key gives its default, text that is not a number gives 0. Leaves the
+// Reads serverHost, outputByteOrder, timeFormat, wfdDir, lang and outputFormat from "-CONFIG-"
+// of `store`; a missing key gives its default, text that is not a number gives 0. Leaves the
 // store's current group empty.
 void loadConfig(QNSettings& store);
 
-// Writes the same five values into "-CONFIG-" of `store` as SERVER, OUTPUTBYTEORDER,
-// TIMEFORMAT, WFDDIR (with backslashes) and LANG. Leaves the current group empty.
+// Writes the same six values into "-CONFIG-" of `store` as SERVER, OUTPUTBYTEORDER,
+// TIMEFORMAT, WFDDIR (with backslashes), LANG and OUTPUTFORMAT. Leaves the current group empty.
 void saveConfig(QNSettings& store);
 
 // Sort column and order of the channel table, as kept under "chan_sort".

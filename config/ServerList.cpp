@@ -5,6 +5,16 @@
 
 namespace Schema = SettingsSchema::Servers;
 
+bool isNetworkCode(const QString& code) {
+    if (code.isEmpty() || code.size() > 2)
+        return false;
+    for (const QChar c : code) {
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
 int ServerList::insert(const ServerRecord& record) {
     int row = size();
     for (int r = 0; r < size(); ++r) {
@@ -50,6 +60,9 @@ void ServerList::load(QNSettings& store) {
         record.name = store.value(Schema::nameKey(n), QString()).toString();
         record.port = store.value(Schema::portKey(n), DEFAULT_SERVER_PORT).toInt();
         record.protocol = store.value(Schema::protocolKey(n), PROTOCOL_ISI).toInt();
+        const QString network = store.value(Schema::networkKey(n), QString()).toString();
+        if (isNetworkCode(network))
+            record.network = network;
         if (find(-1, -1, record) < 0)
             insert(record);
     }
@@ -71,6 +84,7 @@ void ServerList::save(QNSettings& store, int last) const {
         store.setValue(Schema::hostKey(n), record.host);
         store.setValue(Schema::portKey(n), record.port);
         store.setValue(Schema::protocolKey(n), record.protocol);
+        store.setValue(Schema::networkKey(n), record.network);
     }
     store.endGroup();
 }

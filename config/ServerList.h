@@ -8,6 +8,9 @@
 
 class QNSettings;
 
+// True for a network code the list keeps: one or two characters, each A-Z or 0-9.
+bool isNetworkCode(const QString& code);
+
 class ServerList {
 public:
     int size() const { return int(m_records.size()); }
@@ -29,9 +32,10 @@ public:
 
     // Reads the list from "IDA SERVERS": server 1, 2, ... up to the first number whose host is
     // missing or empty. A server already read (the same server) is skipped; the others are
-    // inserted in host order.
+    // inserted in host order. A network code that is missing or not isNetworkCode is "XX".
     void load(QNSettings& store);
-    // Writes rows 0..last into "IDA SERVERS" as server 1, 2, ... (name, host, port, protocol).
+    // Writes rows 0..last into "IDA SERVERS" as server 1, 2, ... (name, host, port, protocol,
+    // network).
     // A negative last empties the section first and writes every row; a last not below the
     // size writes nothing.
     void save(QNSettings& store, int last) const;

@@ -26,6 +26,10 @@ QString Servers::protocolKey(int n) {
     return serverKey(n, QLatin1String("_protocol"));
 }
 
+QString Servers::networkKey(int n) {
+    return serverKey(n, QLatin1String("_network"));
+}
+
 QString Catalogue::selectionSection(const QString& serverKey) {
     return StationsSection + u'_' + serverKey;
 }

@@ -13,7 +13,7 @@ namespace SettingsSchema {
 
 // Section "-CONFIG-": the application configuration and the main window's time window, channel
 // mask and sort order. Saved in the order SERVER, OUTPUTBYTEORDER, TIMEFORMAT, WFDDIR, LANG,
-// then TIMEBEG, TIMEEND, CH_MASK, chan_sort; VIEWER is only read.
+// OUTPUTFORMAT, then TIMEBEG, TIMEEND, CH_MASK, chan_sort; VIEWER is only read.
 namespace Config {
 inline const QString Section = QStringLiteral("-CONFIG-");
 inline const QString Server = QStringLiteral("SERVER");
@@ -21,6 +21,7 @@ inline const QString OutputByteOrder = QStringLiteral("OUTPUTBYTEORDER");
 inline const QString TimeFormat = QStringLiteral("TIMEFORMAT");
 inline const QString WfdDir = QStringLiteral("WFDDIR");
 inline const QString Lang = QStringLiteral("LANG");
+inline const QString OutputFormat = QStringLiteral("OUTPUTFORMAT");
 inline const QString TimeBeg = QStringLiteral("TIMEBEG");
 inline const QString TimeEnd = QStringLiteral("TIMEEND");
 inline const QString ChannelMask = QStringLiteral("CH_MASK");
@@ -29,13 +30,14 @@ inline const QString Viewer = QStringLiteral("VIEWER");
 } // namespace Config
 
 // Section "IDA SERVERS": server n (1, 2, ...) is kept under server<n> (host), server<n>_name,
-// server<n>_port and server<n>_protocol.
+// server<n>_port, server<n>_protocol and server<n>_network.
 namespace Servers {
 inline const QString Section = QStringLiteral("IDA SERVERS");
 QString hostKey(int n);
 QString nameKey(int n);
 QString portKey(int n);
 QString protocolKey(int n);
+QString networkKey(int n);
 } // namespace Servers
 
 // Section "WINDOW": the main window's place, saved in the order of these names.

@@ -8,6 +8,7 @@ RetrievalRequest RetrievalRequest::fromConfig(const ServerRecord& server) {
     request.outputFile = ::outputFile;
     request.wfdDir = ::wfdDir;
     request.outputByteOrder = ::outputByteOrder;
+    request.outputFormat = ::outputFormat;
     request.lang = ::lang;
     return request;
 }

@@ -174,15 +174,21 @@ void ParvaneDlg::languageChange() {
                              "Ошибка при загрузке конфигурации с NRTS-сервера");
     duplicatesText = langText(lang, "Identical servers found. Only one copy is left",
                               "Найдены одинаковые серверы. Оставлен только один экземпляр");
+    networkCodeText = langText(
+        lang,
+        "The network code \"%1\" is refused: it must be one or two characters, each a capital "
+        "letter A-Z or a digit 0-9.",
+        "Код сети «%1» не принят: он должен состоять из одного или двух символов, каждый из "
+        "которых — заглавная латинская буква A-Z или цифра 0-9.");
     replaceText =
         langText(lang, "%1 already exists. Replace it?", "Файл %1 уже существует. Заменить его?");
 
     addSButton->setToolTip(langText(lang, "Add a new server", "Добавить новый сервер"));
     delSButton->setToolTip(langText(lang, "Remove a selected server", "Удалить выбранный сервер"));
-    servers->setHorizontalHeaderLabels({langText(lang, "Server's name", "Имя сервера"),
-                                        langText(lang, "NRTS Server", "Сервер NRTS"),
-                                        langText(lang, "Port", "Порт"),
-                                        langText(lang, "Protocol", "Протокол")});
+    servers->setHorizontalHeaderLabels(
+        {langText(lang, "Server's name", "Имя сервера"),
+         langText(lang, "NRTS Server", "Сервер NRTS"), langText(lang, "Port", "Порт"),
+         langText(lang, "Protocol", "Протокол"), langText(lang, "Network", "Сеть")});
     groupBox1->setTitle(langText(lang, "Stations", "Станции"));
     staFilter->setPlaceholderText(langText(lang, "Filter stations", "Фильтр станций"));
     setButtonTexts(UnSelectAllStaButton, langText(lang, "Unselect all", "Убрать все"),

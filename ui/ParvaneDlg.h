@@ -260,7 +260,8 @@ public:
     QString fileFilterText;
     QString loadErrorText;
     QString duplicatesText;
-    QString replaceText; // %1: the path of an existing wfdisc table
+    QString networkCodeText; // %1: the refused network code
+    QString replaceText;     // %1: the path of an existing wfdisc table
 
 protected:
     // Saves everything while the window is still up, so that a failure can be shown.

@@ -40,6 +40,7 @@ int portOfText(const QString& text) {
 QTableWidgetItem* ParvaneDlg::serverItem(int row, int column) {
     QTableWidgetItem* cell = servers->item(row, column);
     if (!cell) {
+        const QSignalBlocker quiet(servers); // no edit of the operator's
         cell = new QTableWidgetItem;
         cell->setFlags(cellFlags(false));
         servers->setItem(row, column, cell);
@@ -56,9 +57,10 @@ ServerRecord ParvaneDlg::recordOfRow(int row) {
 }
 
 void ParvaneDlg::writeRecord(int row, const ServerRecord& record, bool editable) {
+    const QSignalBlocker quiet(servers); // the texts follow the record, not the other way round
     const QString texts[] = {record.name, record.host, QString::number(record.port),
-                             protocolText(record.protocol)};
-    for (int column = 0; column < 4; ++column) {
+                             protocolText(record.protocol), record.network};
+    for (int column = 0; column < 5; ++column) {
         QTableWidgetItem* cell = servers->item(row, column);
         if (!cell) {
             cell = new QTableWidgetItem;
@@ -226,16 +228,26 @@ void ParvaneDlg::cb_changed(int index) {
 void ParvaneDlg::servers_cellChanged(int row, int column) {
     if (row < 0 || row >= servers->rowCount() || column < 0 || column >= servers->columnCount())
         return;
-    const QTableWidgetItem* cell = servers->item(row, column);
+    QTableWidgetItem* cell = servers->item(row, column);
     if (!cell || row >= m_servers.size())
         return;
     ServerRecord& record = m_servers[row];
-    if (column == 0)
+    if (column == 0) {
         record.name = cell->text();
-    else if (column == 1)
+    } else if (column == 1) {
         record.host = cell->text();
-    else if (column == 2)
+    } else if (column == 2) {
         record.port = portOfText(cell->text());
+    } else if (column == 4 && cell->text() != record.network) {
+        const QString typed = cell->text();
+        if (isNetworkCode(typed)) {
+            record.network = typed;
+            return;
+        }
+        cell->setText(record.network); // the cell goes back to the code the record keeps
+        userPrompts().message(this, QMessageBox::Warning, QStringLiteral("Parvane"),
+                              networkCodeText.arg(typed));
+    }
 }
 
 void ParvaneDlg::setServersEditable(bool editable) {

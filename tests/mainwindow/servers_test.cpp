@@ -36,7 +36,7 @@ QStringList serverKeys(int count) {
     QStringList out;
     for (int n = 1; n <= count; ++n) {
         const QString key = QStringLiteral("server%1").arg(n);
-        out << key + "_name" << key << key + "_port" << key + "_protocol";
+        out << key + "_name" << key << key + "_port" << key + "_protocol" << key + "_network";
     }
     return out;
 }
