@@ -32,7 +32,7 @@ void printUsage(FILE* out) {
                out);
 }
 
-// Prints the values of "-CONFIG-" as the desktop program would start with them.
+// Prints the configuration as the desktop program would start with it.
 int runConfig(const QStringList& args) {
     if (!args.isEmpty()) {
         if (args.first() == "--help") {

@@ -33,9 +33,10 @@ public:
                     bool staSelected, int chanSelected);
 
     // Writes to "./Parvane.ini" the whole catalogue (unless selectionOnly) and then the
-    // selection as the selection of `server`, and moves "-CONFIG-", "IDA SERVERS" and "WINDOW" to
-    // the front of the file. Data times are not saved. False when the file could not be written
-    // (it is then kept as it was); `fault`, when given, then tells why. (CatalogueSettings.cpp)
+    // selection as the selection of `server`, and moves the configuration, server list and window
+    // sections to the front of the file. Data times are not saved. False when the file could not
+    // be written (it is then kept as it was); `fault`, when given, then tells why.
+    // (CatalogueSettings.cpp)
     bool SaveToSettings(const ServerRecord& server, bool selectionOnly,
                         SettingsFault* fault = nullptr) const;
 

@@ -1,39 +1,33 @@
 // Saving the catalogue and each server's selection to the settings file, and reading them back.
 //
-// The whole catalogue lives in "-STATIONS-" (N, STATION<i>) and one section per station
-// (Selected, N, CH<j>, CH<j>.LCODE, CH<j>.SpS, CH<j>.Selected). A server's selection lives in
-// "-STATIONS-_<server key>" (STATION<c>, N) and "<station>_<server key>" (CH<k>, CH<k>.LCODE,
-// N). Keys are written in upper case and read in lower case; the store matches them without
-// regard to case. Codes are stored as SettingsCodes.h describes. Nothing is ever removed:
-// numbered keys beyond a new count stay in the file and are not read.
+// The sections and keys are those of SettingsSchema::Catalogue: the whole catalogue in the
+// stations list and one section per station, a server's selection in its own list and one
+// section per selected station. The store matches key names without regard to case. Codes are
+// stored as SettingsCodes.h describes. Nothing is ever removed: numbered keys beyond a new count
+// stay in the file and are not read.
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/SettingsCodes.h"
 
 #include "config/AppConfig.h"
+#include "config/SettingsSchema.h"
 #include "settings/QNSettings.h"
 
 namespace {
 
-const char kStations[] = "-STATIONS-";
+namespace Schema = SettingsSchema::Catalogue;
 
 // The two blanks of a stream without a location code are stored as an empty text.
 const QString kNoLocation = QStringLiteral("  ");
 
 // Sections moved to the front of the file by every save; the last one moved ends up first.
-const char* const kFrontSections[] = {"WINDOW", "IDA SERVERS", "-CONFIG-"};
+const QString* const kFrontSections[] = {&SettingsSchema::Window::Section,
+                                         &SettingsSchema::Servers::Section,
+                                         &SettingsSchema::Config::Section};
 
-QString stationsSection() {
-    return QString::fromLatin1(kStations);
-}
-
-QString selectionSection(const QString& serverKey) {
-    return stationsSection() + u'_' + serverKey;
-}
-
-QString numbered(const char* prefix, int i) {
-    return QString::fromLatin1(prefix) + QString::number(i);
+QString numbered(const QString& prefix, int i) {
+    return prefix + QString::number(i);
 }
 
 QString locationText(const QString& lcode) {
@@ -48,29 +42,30 @@ QString locationFromText(const QVariant& stored) {
 // CH<k> and CH<k>.LCODE of one stream, in the current group.
 void writeStream(QNSettings& store, const QString& key, const CNRTSCHANINFO& channel) {
     store.setValue(key, settingsText(channel.name));
-    store.setValue(key + QStringLiteral(".LCODE"), locationText(channel.lcode));
+    store.setValue(key + Schema::LocationSuffix, locationText(channel.lcode));
 }
 
 void writeStation(QNSettings& store, const CNRTSSTAINFO& station) {
     store.beginGroup(settingsStationName(station.name));
-    store.setValue(QStringLiteral("Selected"), station.selected ? 1 : 0);
-    store.setValue(QStringLiteral("N"), static_cast<int>(station.channels.size()));
+    store.setValue(Schema::Selected, station.selected ? 1 : 0);
+    store.setValue(Schema::Count, static_cast<int>(station.channels.size()));
     for (int j = 0; j < station.channels.size(); ++j) {
         const CNRTSCHANINFO& channel = *station.channels[j];
-        const QString key = numbered("CH", j);
+        const QString key = numbered(Schema::ChannelPrefix, j);
         writeStream(store, key, channel);
-        store.setValue(key + QStringLiteral(".SpS"), channel.sps);
-        store.setValue(key + QStringLiteral(".Selected"), channel.selected);
+        store.setValue(key + Schema::RateSuffix, channel.sps);
+        store.setValue(key + Schema::SelectedSuffix, channel.selected);
     }
     store.endGroup();
 }
 
 void writeCatalogue(QNSettings& store, const CNRTSINFO& catalogue) {
-    const QString list = stationsSection() + u'/';
-    store.setValue(list + u'N', static_cast<int>(catalogue.stations.size()));
+    const QString list = Schema::StationsSection + u'/';
+    store.setValue(list + Schema::Count, static_cast<int>(catalogue.stations.size()));
     for (int i = 0; i < catalogue.stations.size(); ++i) {
         const CNRTSSTAINFO& station = *catalogue.stations[i];
-        store.setValue(list + numbered("STATION", i), settingsStationName(station.name));
+        store.setValue(list + numbered(Schema::StationPrefix, i),
+                       settingsStationName(station.name));
         writeStation(store, station);
     }
 }
@@ -78,26 +73,27 @@ void writeCatalogue(QNSettings& store, const CNRTSINFO& catalogue) {
 // A selected station with no selected channel is written too, with N=0.
 void writeSelectedChannels(QNSettings& store, const CNRTSSTAINFO& station,
                            const QString& serverKey) {
-    store.beginGroup(settingsStationName(station.name) + u'_' + serverKey);
+    store.beginGroup(Schema::stationSelectionSection(settingsStationName(station.name), serverKey));
     int k = 0;
     for (const CNRTSCHANINFO* channel : station.channels) {
         if (channel->selected != 0)
-            writeStream(store, numbered("CH", k++), *channel);
+            writeStream(store, numbered(Schema::ChannelPrefix, k++), *channel);
     }
-    store.setValue(QStringLiteral("N"), k);
+    store.setValue(Schema::Count, k);
     store.endGroup();
 }
 
 void writeSelection(QNSettings& store, const CNRTSINFO& catalogue, const QString& serverKey) {
-    const QString list = selectionSection(serverKey) + u'/';
+    const QString list = Schema::selectionSection(serverKey) + u'/';
     int c = 0;
     for (const CNRTSSTAINFO* station : catalogue.stations) {
         if (!station->selected)
             continue;
-        store.setValue(list + numbered("STATION", c++), settingsStationName(station->name));
+        store.setValue(list + numbered(Schema::StationPrefix, c++),
+                       settingsStationName(station->name));
         writeSelectedChannels(store, *station, serverKey);
     }
-    store.setValue(list + u'N', c);
+    store.setValue(list + Schema::Count, c);
 }
 
 // Calls visit(key, text) for each numbered key itemPrefix<i> below the count at countPath. A
@@ -120,31 +116,32 @@ void forEachNumbered(QNSettings& store, const QString& countPath, const QString&
 void readStation(QNSettings& store, CNRTSINFO& catalogue, const QString& section) {
     const QString code = codeFromSettings(section);
     store.beginGroup(section);
-    const bool flag = store.value(QStringLiteral("selected"), 0).toInt() != 0;
-    forEachNumbered(store, QStringLiteral("n"), QStringLiteral("ch"),
-                    [&](const QString& key, const QString& channel) {
-                        const QString location = locationFromText(store.value(key + ".lcode"));
-                        const double rate = store.value(key + ".sps", 20.0).toDouble();
-                        // A hand-edited flag such as 5 is read as selected, stored as 1.
-                        const int chanFlag = store.value(key + ".selected", 0).toInt() != 0 ? 1 : 0;
-                        catalogue.AddChannel(code, codeFromSettings(channel), location, rate, flag,
-                                             chanFlag);
-                    });
+    const bool flag = store.value(Schema::Selected, 0).toInt() != 0;
+    forEachNumbered(
+        store, Schema::Count, Schema::ChannelPrefix,
+        [&](const QString& key, const QString& channel) {
+            const QString location = locationFromText(store.value(key + Schema::LocationSuffix));
+            const double rate = store.value(key + Schema::RateSuffix, 20.0).toDouble();
+            // A hand-edited flag such as 5 is read as selected, stored as 1.
+            const int chanFlag = store.value(key + Schema::SelectedSuffix, 0).toInt() != 0 ? 1 : 0;
+            catalogue.AddChannel(code, codeFromSettings(channel), location, rate, flag, chanFlag);
+        });
     store.endGroup();
 }
 
 void readCatalogue(QNSettings& store, CNRTSINFO& catalogue) {
-    const QString list = stationsSection() + u'/';
+    const QString list = Schema::StationsSection + u'/';
     forEachNumbered(
-        store, list + u'n', list + QStringLiteral("station"),
+        store, list + Schema::Count, list + Schema::StationPrefix,
         [&](const QString&, const QString& section) { readStation(store, catalogue, section); });
 }
 
 void readSelectedChannels(QNSettings& store, CNRTSSTAINFO& station, const QString& section) {
     store.beginGroup(section);
-    forEachNumbered(store, QStringLiteral("n"), QStringLiteral("ch"),
+    forEachNumbered(store, Schema::Count, Schema::ChannelPrefix,
                     [&](const QString& key, const QString& channel) {
-                        const QString location = locationFromText(store.value(key + ".lcode"));
+                        const QString location =
+                            locationFromText(store.value(key + Schema::LocationSuffix));
                         CNRTSCHANINFO* found =
                             station.FindChannel(codeFromSettings(channel), location);
                         if (found)
@@ -156,14 +153,15 @@ void readSelectedChannels(QNSettings& store, CNRTSSTAINFO& station, const QStrin
 // Stations of the saved selection that this catalogue lacks are skipped, and their channel
 // sections are not read.
 void readSelection(QNSettings& store, CNRTSINFO& catalogue, const QString& serverKey) {
-    const QString list = selectionSection(serverKey) + u'/';
-    forEachNumbered(store, list + u'n', list + QStringLiteral("station"),
+    const QString list = Schema::selectionSection(serverKey) + u'/';
+    forEachNumbered(store, list + Schema::Count, list + Schema::StationPrefix,
                     [&](const QString&, const QString& section) {
                         CNRTSSTAINFO* station = catalogue.FindStation(codeFromSettings(section));
                         if (!station)
                             return;
                         station->selected = true;
-                        readSelectedChannels(store, *station, section + u'_' + serverKey);
+                        readSelectedChannels(store, *station,
+                                             Schema::stationSelectionSection(section, serverKey));
                     });
 }
 
@@ -175,8 +173,8 @@ bool CNRTSINFO::SaveToSettings(const ServerRecord& server, bool selectionOnly,
     if (!selectionOnly)
         writeCatalogue(store, *this);
     writeSelection(store, *this, settingsServerKey(server));
-    for (const char* section : kFrontSections)
-        store.moveGroupToFront(QString::fromLatin1(section));
+    for (const QString* section : kFrontSections)
+        store.moveGroupToFront(*section);
     const bool saved = store.save();
     if (fault)
         *fault = store.fault();

@@ -1,5 +1,7 @@
 #include "catalogue/SettingsCodes.h"
 
+#include "config/SettingsSchema.h"
+
 #include <QByteArray>
 #include <QStringView>
 
@@ -8,9 +10,9 @@ namespace {
 // Characters the settings file or a key path gives a meaning to, and the escape character.
 constexpr QStringView kSpecial = u"%\"[]=;/\\";
 
-// Sections of the program that a station section must never be.
-constexpr QStringView kReservedSections[] = {u"IDA SERVERS", u"WINDOW", u"Columns Width",
-                                             u"global"};
+// The store's name for the keys before any section heading, which no station section may take
+// either.
+constexpr QStringView kStoreGlobalSection = u"global";
 
 // A blank is kept inside a code; at either end the store would trim it off a section name and
 // the catalogue would trim it off a location code.
@@ -45,11 +47,11 @@ QString escape(const QString& code, QStringView alsoEscaped) {
 }
 
 bool isReservedSection(const QString& name) {
-    for (const QStringView reserved : kReservedSections) {
+    for (const QString& reserved : SettingsSchema::ProgramSections) {
         if (name.compare(reserved, Qt::CaseInsensitive) == 0)
             return true;
     }
-    return name.startsWith(u'-');
+    return name.compare(kStoreGlobalSection, Qt::CaseInsensitive) == 0 || name.startsWith(u'-');
 }
 
 int hexDigit(QChar c) {

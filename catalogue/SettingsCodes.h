@@ -8,9 +8,9 @@
 //   ASCII become "%" and two upper-case hex digits per UTF-8 byte ("A]B" -> "A%5DB",
 //   " 1" -> "%201"). Ordinary codes (ANMO, BHZ, 00, letters, digits, "_", "-", inner blanks)
 //   are unchanged.
-// - A station code additionally has its first character escaped when it starts with "-"
-//   (sections "-CONFIG-", "-STATIONS-", "-STATIONS-_<server key>") or names, in any letter
-//   case, a section of the program ("IDA SERVERS", "WINDOW", "Columns Width", "global"). It has
+// - A station code additionally has its first character escaped when it starts with "-" (the
+//   configuration and stations sections all do) or names, in any letter case, a section of the
+//   program (SettingsSchema::ProgramSections) or the store's "global". It has
 //   every "_" escaped when it holds three or more: a server's selection section is the station
 //   name, "_" and the server key, which always adds three underscores, so a station's own
 //   section never takes the name of another station's selection section.

@@ -1,5 +1,6 @@
 #include "config/AppConfig.h"
 
+#include "config/SettingsSchema.h"
 #include "settings/QNSettings.h"
 
 #include <clocale>
@@ -17,7 +18,7 @@ ServerRecord currentServer;
 
 namespace {
 
-constexpr QLatin1String kConfigGroup("-CONFIG-");
+namespace Config = SettingsSchema::Config;
 
 // The folder is held with forward slashes and written with backslashes.
 QString withSlashes(QString path) {
@@ -41,23 +42,24 @@ bool isSameServer(const ServerRecord& a, const ServerRecord& b) {
 }
 
 void loadConfig(QNSettings& store) {
-    store.beginGroup(kConfigGroup);
-    serverHost =
-        store.value(QStringLiteral("server"), QString::fromLatin1(DEFAULT_SERVER_HOST)).toString();
-    outputByteOrder = store.value(QStringLiteral("outputbyteorder"), 0).toInt();
-    timeFormat = store.value(QStringLiteral("timeformat"), 0).toInt();
-    wfdDir = withSlashes(store.value(QStringLiteral("wfddir"), QStringLiteral("./")).toString());
-    lang = store.value(QStringLiteral("lang"), 0).toInt();
+    store.beginGroup(Config::Section);
+    serverHost = store.value(Config::Server, QString::fromLatin1(DEFAULT_SERVER_HOST)).toString();
+    outputByteOrder = store.value(Config::OutputByteOrder, 0).toInt();
+    timeFormat = store.value(Config::TimeFormat, 0).toInt();
+    wfdDir = withSlashes(store.value(Config::WfdDir, QStringLiteral("./")).toString());
+    lang = store.value(Config::Lang, 0).toInt();
+    outputFormat = store.value(Config::OutputFormat, 0).toInt();
     store.endGroup();
 }
 
 void saveConfig(QNSettings& store) {
-    store.beginGroup(kConfigGroup);
-    store.setValue(QStringLiteral("SERVER"), serverHost);
-    store.setValue(QStringLiteral("OUTPUTBYTEORDER"), outputByteOrder);
-    store.setValue(QStringLiteral("TIMEFORMAT"), timeFormat);
-    store.setValue(QStringLiteral("WFDDIR"), withBackslashes(wfdDir));
-    store.setValue(QStringLiteral("LANG"), lang);
+    store.beginGroup(Config::Section);
+    store.setValue(Config::Server, serverHost);
+    store.setValue(Config::OutputByteOrder, outputByteOrder);
+    store.setValue(Config::TimeFormat, timeFormat);
+    store.setValue(Config::WfdDir, withBackslashes(wfdDir));
+    store.setValue(Config::Lang, lang);
+    store.setValue(Config::OutputFormat, outputFormat);
     store.endGroup();
 }
 

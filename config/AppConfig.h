@@ -68,13 +68,13 @@ extern QString outputFile;
 // whole.
 extern ServerRecord currentServer;
 
-// Reads serverHost, outputByteOrder, timeFormat, wfdDir and lang from "-CONFIG-" of
-// `store`; a missing key gives its default, text that is not a number gives 0. Leaves the
+// Reads serverHost, outputByteOrder, timeFormat, wfdDir, lang and outputFormat from "-CONFIG-"
+// of `store`; a missing key gives its default, text that is not a number gives 0. Leaves the
 // store's current group empty.
 void loadConfig(QNSettings& store);
 
-// Writes the same five values into "-CONFIG-" of `store` as SERVER, OUTPUTBYTEORDER,
-// TIMEFORMAT, WFDDIR (with backslashes) and LANG. Leaves the current group empty.
+// Writes the same six values into "-CONFIG-" of `store` as SERVER, OUTPUTBYTEORDER,
+// TIMEFORMAT, WFDDIR (with backslashes), LANG and OUTPUTFORMAT. Leaves the current group empty.
 void saveConfig(QNSettings& store);
 
 // Sort column and order of the channel table, as kept under "chan_sort".

@@ -2,6 +2,7 @@
 // options command.
 #include "ui/ParvaneDlg.h"
 
+#include "config/SettingsSchema.h"
 #include "settings/QNSettings.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/LangText.h"
@@ -22,6 +23,8 @@
 #include <QTableWidget>
 
 namespace {
+
+namespace Config = SettingsSchema::Config;
 
 QString settingsFile() {
     return QString::fromLatin1(SETTINGS_FILE);
@@ -102,12 +105,12 @@ void ParvaneDlg::readConfiguration() {
     reportSettings(store.isReadOnlyFile() ? SettingsFault{SettingsFault::ReadOnly, QString()}
                                           : store.fault());
     loadConfig(store);
-    store.beginGroup(QStringLiteral("-CONFIG-"));
-    timeBeg = store.value(QStringLiteral("timebeg"), 0).toDouble();
-    timeEnd = store.value(QStringLiteral("timeend"), 1).toDouble();
-    channelMask = store.value(QStringLiteral("ch_mask"), QString()).toString();
-    const ChannelSort sort = parseChannelSort(
-        store.value(QStringLiteral("chan_sort"), QStringLiteral("0,asc")).toString());
+    store.beginGroup(Config::Section);
+    timeBeg = store.value(Config::TimeBeg, 0).toDouble();
+    timeEnd = store.value(Config::TimeEnd, 1).toDouble();
+    channelMask = store.value(Config::ChannelMask, QString()).toString();
+    const ChannelSort sort =
+        parseChannelSort(store.value(Config::ChannelSort, QStringLiteral("0,asc")).toString());
     sortColumn = sort.column;
     sortDescending = sort.descending;
     store.endGroup();
@@ -120,10 +123,10 @@ void ParvaneDlg::saveConfiguration() {
     saveConfig(store);
     timeBeg = entryTime(*startTime);
     timeEnd = entryTime(*endTime);
-    store.beginGroup(QStringLiteral("-CONFIG-"));
-    store.setValue(QStringLiteral("TIMEBEG"), timeBeg);
-    store.setValue(QStringLiteral("TIMEEND"), timeEnd);
-    store.setValue(QStringLiteral("CH_MASK"), channelMask);
+    store.beginGroup(Config::Section);
+    store.setValue(Config::TimeBeg, timeBeg);
+    store.setValue(Config::TimeEnd, timeEnd);
+    store.setValue(Config::ChannelMask, channelMask);
     const QHeaderView* header = IDC_CHAN->horizontalHeader();
     ChannelSort sort;
     sort.column = header->sortIndicatorSection();
@@ -133,7 +136,7 @@ void ParvaneDlg::saveConfiguration() {
         sort.column = sortColumn;
         sort.descending = sortDescending;
     }
-    store.setValue(QStringLiteral("chan_sort"), formatChannelSort(sort));
+    store.setValue(Config::ChannelSort, formatChannelSort(sort));
     store.endGroup();
     writeColumnWidths(store);
     saveSettings(store);
@@ -158,10 +161,10 @@ void ParvaneDlg::languageChange() {
 
     addSButton->setToolTip(langText(lang, "Add a new server", "Добавить новый сервер"));
     delSButton->setToolTip(langText(lang, "Remove a selected server", "Удалить выбранный сервер"));
-    servers->setHorizontalHeaderLabels({langText(lang, "Server's name", "Имя сервера"),
-                                        langText(lang, "NRTS Server", "Сервер NRTS"),
-                                        langText(lang, "Port", "Порт"),
-                                        langText(lang, "Protocol", "Протокол")});
+    servers->setHorizontalHeaderLabels(
+        {langText(lang, "Server's name", "Имя сервера"),
+         langText(lang, "NRTS Server", "Сервер NRTS"), langText(lang, "Port", "Порт"),
+         langText(lang, "Protocol", "Протокол"), langText(lang, "Network", "Сеть")});
     groupBox1->setTitle(langText(lang, "Stations", "Станции"));
     staFilter->setPlaceholderText(langText(lang, "Filter stations", "Фильтр станций"));
     setButtonTexts(UnSelectAllStaButton, langText(lang, "Unselect all", "Убрать все"),

@@ -4,6 +4,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CatalogueExchange.h"
 #include "config/AppConfig.h"
+#include "config/ServerList.h"
 #include "ui/ExchangeTexts.h"
 #include "ui/WindowSeams.h"
 #include "ui/WindowTexts.h"
@@ -139,8 +140,10 @@ private:
     void chooseStartServer();
 
     // Server list
-    int findServer(int first, int last, const ServerRecord& record);
+    // Shows a record in row `row` of the table.
     void writeRecord(int row, const ServerRecord& record, bool editable);
+    // Removes a server from the list and its row from the table.
+    void removeServer(int row);
     QTableWidgetItem* serverItem(int row, int column);
     void setServersEditable(bool editable);
     void leaveEditMode();
@@ -185,6 +188,8 @@ private:
     CNRTSINFO m_catalogue;
     CatalogueOrigin m_origin;
     WindowSeams m_seams;
+    // The server list; row r of the table "servers" shows record r.
+    ServerList m_servers;
 
     // Widgets, named after their object names
     QWidget* centralWidget_;

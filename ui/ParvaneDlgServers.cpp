@@ -1,5 +1,5 @@
-// The server list of the main window: its rows and their records, edit mode, the section
-// "IDA SERVERS" of the settings file, and the query of the current server.
+// The server list of the main window: the table that shows and edits the list of records (kept
+// in m_servers, loaded and saved by ServerList), edit mode, and the query of the current server.
 #include "ui/ParvaneDlg.h"
 
 #include "settings/QNSettings.h"
@@ -16,8 +16,6 @@
 #include <QTableWidget>
 
 namespace {
-
-const char kServersGroup[] = "IDA SERVERS";
 
 QString protocolText(int protocol) {
     return protocol == PROTOCOL_XFER ? QStringLiteral("XFER") : QStringLiteral("ISI");
@@ -42,6 +40,7 @@ int portOfText(const QString& text) {
 QTableWidgetItem* ParvaneDlg::serverItem(int row, int column) {
     QTableWidgetItem* cell = servers->item(row, column);
     if (!cell) {
+        const QSignalBlocker quiet(servers); // no edit of the operator's
         cell = new QTableWidgetItem;
         cell->setFlags(cellFlags(false));
         servers->setItem(row, column, cell);
@@ -52,26 +51,16 @@ QTableWidgetItem* ParvaneDlg::serverItem(int row, int column) {
 ServerRecord ParvaneDlg::recordOfRow(int row) {
     if (row < 0)
         row = servers->currentRow();
-    if (row < 0 || row >= servers->rowCount())
+    if (row < 0 || row >= m_servers.size())
         return ServerRecord();
-    ServerRecord record;
-    record.name = serverItem(row, 0)->data(Qt::UserRole).toString();
-    const QString host = serverItem(row, 1)->data(Qt::UserRole).toString();
-    if (!host.isEmpty())
-        record.host = host;
-    bool ok = false;
-    const int port = serverItem(row, 2)->data(Qt::UserRole).toInt(&ok);
-    record.port = ok ? port : DEFAULT_SERVER_PORT;
-    const int protocol = serverItem(row, 3)->data(Qt::UserRole).toInt(&ok);
-    record.protocol = ok ? protocol : PROTOCOL_ISI;
-    return record;
+    return m_servers.recordOf(row);
 }
 
 void ParvaneDlg::writeRecord(int row, const ServerRecord& record, bool editable) {
+    const QSignalBlocker quiet(servers); // the texts follow the record, not the other way round
     const QString texts[] = {record.name, record.host, QString::number(record.port),
-                             protocolText(record.protocol)};
-    const QVariant values[] = {record.name, record.host, record.port, record.protocol};
-    for (int column = 0; column < 4; ++column) {
+                             protocolText(record.protocol), record.network};
+    for (int column = 0; column < 5; ++column) {
         QTableWidgetItem* cell = servers->item(row, column);
         if (!cell) {
             cell = new QTableWidgetItem;
@@ -79,31 +68,11 @@ void ParvaneDlg::writeRecord(int row, const ServerRecord& record, bool editable)
             servers->setItem(row, column, cell);
         }
         cell->setText(texts[column]);
-        cell->setData(Qt::UserRole, values[column]);
     }
-}
-
-int ParvaneDlg::findServer(int first, int last, const ServerRecord& record) {
-    if (first < 0)
-        first = 0;
-    if (last < 0)
-        last = servers->rowCount() - 1;
-    for (int row = first; row <= last && row < servers->rowCount(); ++row) {
-        if (isSameServer(recordOfRow(row), record))
-            return row;
-    }
-    return -1;
 }
 
 int ParvaneDlg::insertServer(const ServerRecord& record, bool save, bool editable) {
-    int row = servers->rowCount();
-    for (int r = 0; r < servers->rowCount(); ++r) {
-        const QString host = serverItem(r, 1)->data(Qt::UserRole).toString();
-        if (QString::compare(host, record.host) > 0) {
-            row = r;
-            break;
-        }
-    }
+    const int row = m_servers.insert(record);
     servers->insertRow(row);
     writeRecord(row, record, editable);
     if (save)
@@ -111,49 +80,31 @@ int ParvaneDlg::insertServer(const ServerRecord& record, bool save, bool editabl
     return row;
 }
 
+void ParvaneDlg::removeServer(int row) {
+    m_servers.remove(row);
+    servers->removeRow(row);
+}
+
 void ParvaneDlg::saveServers(int last) {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE));
-    if (last >= servers->rowCount())
+    if (last >= m_servers.size())
         return;
-    if (last < 0) {
-        store.removeGroup(QString::fromLatin1(kServersGroup), false);
-        last = servers->rowCount() - 1;
-    }
-    store.beginGroup(QString::fromLatin1(kServersGroup));
-    for (int row = 0; row <= last; ++row) {
-        const ServerRecord record = recordOfRow(row);
-        const QString key = QStringLiteral("server%1").arg(row + 1);
-        store.setValue(key + QStringLiteral("_name"), record.name);
-        store.setValue(key, record.host);
-        store.setValue(key + QStringLiteral("_port"), record.port);
-        store.setValue(key + QStringLiteral("_protocol"), record.protocol);
-    }
-    store.endGroup();
+    m_servers.save(store, last);
     saveSettings(store);
 }
 
 void ParvaneDlg::loadServers() {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
-    store.beginGroup(QString::fromLatin1(kServersGroup));
-    for (int n = 1;; ++n) {
-        const QString key = QStringLiteral("server%1").arg(n);
-        ServerRecord record;
-        record.host = store.value(key, QString()).toString();
-        if (record.host.isEmpty())
-            break;
-        record.name = store.value(key + QStringLiteral("_name"), QString()).toString();
-        record.port = store.value(key + QStringLiteral("_port"), DEFAULT_SERVER_PORT).toInt();
-        record.protocol = store.value(key + QStringLiteral("_protocol"), PROTOCOL_ISI).toInt();
-        if (findServer(-1, -1, record) < 0)
-            insertServer(record, false, false);
-    }
-    store.endGroup();
+    m_servers.load(store);
+    servers->setRowCount(m_servers.size());
+    for (int row = 0; row < m_servers.size(); ++row)
+        writeRecord(row, m_servers.at(row), false);
     fitTableColumns(servers, true);
 }
 
 void ParvaneDlg::chooseStartServer() {
-    for (int row = servers->rowCount() - 1; row >= 0; --row) {
-        if (serverItem(row, 1)->data(Qt::UserRole).toString() == serverHost) {
+    for (int row = m_servers.size() - 1; row >= 0; --row) {
+        if (m_servers.at(row).host == serverHost) {
             servers->setCurrentCell(row, 0);
             return;
         }
@@ -226,7 +177,7 @@ void ParvaneDlg::changeServer() {
     if (outcome == QueryOutcome::Cancelled) {
         // Nothing changes: the server whose catalogue is still on screen stays current.
         const int row =
-            m_origin.kind == CatalogueOrigin::None ? -1 : findServer(-1, -1, m_origin.server);
+            m_origin.kind == CatalogueOrigin::None ? -1 : m_servers.find(-1, -1, m_origin.server);
         if (row >= 0) {
             const QSignalBlocker quiet(servers);
             servers->setCurrentCell(row, std::max(0, servers->currentColumn()));
@@ -269,19 +220,33 @@ void ParvaneDlg::cb_changed(int index) {
     if (!box || !cell)
         return;
     cell->setText(box->currentText());
-    cell->setData(Qt::UserRole, index);
+    if (cell->row() < m_servers.size())
+        m_servers[cell->row()].protocol = index;
 }
 
 void ParvaneDlg::servers_cellChanged(int row, int column) {
     if (row < 0 || row >= servers->rowCount() || column < 0 || column >= servers->columnCount())
         return;
     QTableWidgetItem* cell = servers->item(row, column);
-    if (!cell)
+    if (!cell || row >= m_servers.size())
         return;
-    if (column == 0 || column == 1)
-        cell->setData(Qt::UserRole, cell->text());
-    else if (column == 2)
-        cell->setData(Qt::UserRole, portOfText(cell->text()));
+    ServerRecord& record = m_servers[row];
+    if (column == 0) {
+        record.name = cell->text();
+    } else if (column == 1) {
+        record.host = cell->text();
+    } else if (column == 2) {
+        record.port = portOfText(cell->text());
+    } else if (column == 4 && cell->text() != record.network) {
+        const QString typed = cell->text();
+        if (isNetworkCode(typed)) {
+            record.network = typed;
+            return;
+        }
+        cell->setText(record.network); // the cell goes back to the code the record keeps
+        userPrompts().message(this, QMessageBox::Warning, QStringLiteral("Parvane"),
+                              m_texts.networkCode.arg(typed));
+    }
 }
 
 void ParvaneDlg::setServersEditable(bool editable) {
@@ -316,14 +281,12 @@ void ParvaneDlg::leaveEditMode() {
     // change of server, if any, follows below.
     {
         const QSignalBlocker quiet(servers);
-        for (int row = servers->rowCount() - 1; row >= 0; --row) {
-            bool portOk = false;
-            const int port = serverItem(row, 2)->text().toInt(&portOk, 10);
-            const bool valid = !serverItem(row, 1)->text().isEmpty() && portOk && port != 0;
-            if (!valid) {
-                servers->removeRow(row);
-            } else if (row > 0 && findServer(0, row - 1, recordOfRow(row)) >= 0) {
-                servers->removeRow(row);
+        for (int row = m_servers.size() - 1; row >= 0; --row) {
+            // The port of a cell whose text is no number is 0.
+            if (m_servers.at(row).host.isEmpty() || m_servers.at(row).port == 0) {
+                removeServer(row);
+            } else if (row > 0 && m_servers.find(0, row - 1, m_servers.recordOf(row)) >= 0) {
+                removeServer(row);
                 duplicate = true;
             }
         }
@@ -349,5 +312,5 @@ void ParvaneDlg::addSButton_clicked() {
 
 void ParvaneDlg::delSButton_clicked() {
     if (servers->rowCount() > 0 && servers->currentRow() >= 0)
-        servers->removeRow(servers->currentRow());
+        removeServer(servers->currentRow());
 }

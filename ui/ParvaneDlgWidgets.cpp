@@ -180,7 +180,7 @@ void ParvaneDlg::buildServerRow() {
     grid->addWidget(new QWidget(servLeft), 3, 0, 1, 2);
 
     servers = named<QTableWidget>(centralWidget_, "servers");
-    servers->setColumnCount(4);
+    servers->setColumnCount(5);
     queryButton = named<QPushButton>(centralWidget_, "queryButton");
     HLayout2->addWidget(servLeft, 0, 0);
     HLayout2->addWidget(servers, 0, 1, 1, 3);

@@ -1,7 +1,8 @@
-// The main window's place on the desktop (section "WINDOW") and the column widths of the channel
-// and server tables (section "Columns Width").
+// The main window's place on the desktop and the column widths of the channel and server tables,
+// as the settings file keeps them.
 #include "ui/ParvaneDlg.h"
 
+#include "config/SettingsSchema.h"
 #include "settings/QNSettings.h"
 #include "ui/SettingsReport.h"
 #include "ui/WindowPlacement.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
-const char kWindowGroup[] = "WINDOW";
-const char kColumnsGroup[] = "Columns Width";
+namespace Window = SettingsSchema::Window;
+namespace Columns = SettingsSchema::Columns;
+
 const char kNoMaxEvent[] = "nomaxevent";
 const int kMissing = -1000000;
 const int kLeastWidth = 915;
@@ -93,18 +95,17 @@ void ParvaneDlg::placeWindow(int& x, int& y, int& width, int& height, int& monit
 
 void ParvaneDlg::restoreWindowState() {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
-    store.beginGroup(QString::fromLatin1(kWindowGroup));
-    const QString state =
-        store.value(QStringLiteral("winstate"), QStringLiteral("norm")).toString();
-    normalMonitor = store.value(QStringLiteral("monitor"), -1).toInt();
-    int x = store.value(QStringLiteral("winx"), kMissing).toInt();
-    int y = store.value(QStringLiteral("winy"), kMissing).toInt();
-    int width = store.value(QStringLiteral("winwidth"), kMissing).toInt();
-    int height = store.value(QStringLiteral("winheight"), kMissing).toInt();
-    normalX = store.value(QStringLiteral("mx"), x).toInt();
-    normalY = store.value(QStringLiteral("my"), y).toInt();
-    normalWidth = store.value(QStringLiteral("mwidth"), width).toInt();
-    normalHeight = store.value(QStringLiteral("mheight"), height).toInt();
+    store.beginGroup(Window::Section);
+    const QString state = store.value(Window::State, QStringLiteral("norm")).toString();
+    normalMonitor = store.value(Window::Monitor, -1).toInt();
+    int x = store.value(Window::X, kMissing).toInt();
+    int y = store.value(Window::Y, kMissing).toInt();
+    int width = store.value(Window::Width, kMissing).toInt();
+    int height = store.value(Window::Height, kMissing).toInt();
+    normalX = store.value(Window::NormalX, x).toInt();
+    normalY = store.value(Window::NormalY, y).toInt();
+    normalWidth = store.value(Window::NormalWidth, width).toInt();
+    normalHeight = store.value(Window::NormalHeight, height).toInt();
     store.endGroup();
     placeWindow(x, y, width, height, normalMonitor, state == QLatin1String("max"), kLeastWidth,
                 kLeastHeight);
@@ -118,9 +119,9 @@ void ParvaneDlg::saveWindowState() {
     int height = this->height();
     int monitor = 0;
     int mx = x, my = y, mwidth = width, mheight = height;
-    store.beginGroup(QString::fromLatin1(kWindowGroup));
+    store.beginGroup(Window::Section);
     if (windowState() & Qt::WindowMaximized) {
-        store.setValue(QStringLiteral("winstate"), QStringLiteral("max"));
+        store.setValue(Window::State, QStringLiteral("max"));
         const QList<QRect> areas = workAreas();
         monitor = maximizedScreen(areas, primaryScreen(), {x, y});
         if (monitor >= 0 && monitor < areas.size()) {
@@ -135,15 +136,20 @@ void ParvaneDlg::saveWindowState() {
         mwidth = normalWidth;
         mheight = normalHeight;
     } else {
-        store.setValue(QStringLiteral("winstate"), QStringLiteral("norm"));
+        store.setValue(Window::State, QStringLiteral("norm"));
         monitor = screenAt(screenGeometries(), {x, y});
     }
-    const std::pair<const char*, int> values[] = {
-        {"monitor", monitor}, {"winx", x},           {"winy", y},
-        {"winwidth", width},  {"winheight", height}, {"mx", mx},
-        {"my", my},           {"mwidth", mwidth},    {"mheight", mheight}};
+    const std::pair<const QString&, int> values[] = {{Window::Monitor, monitor},
+                                                     {Window::X, x},
+                                                     {Window::Y, y},
+                                                     {Window::Width, width},
+                                                     {Window::Height, height},
+                                                     {Window::NormalX, mx},
+                                                     {Window::NormalY, my},
+                                                     {Window::NormalWidth, mwidth},
+                                                     {Window::NormalHeight, mheight}};
     for (const auto& [key, value] : values)
-        store.setValue(QLatin1String(key), value);
+        store.setValue(key, value);
     store.endGroup();
     saveSettings(store);
 }
@@ -186,10 +192,9 @@ void ParvaneDlg::timerEvent(QTimerEvent* event) {
 }
 
 void ParvaneDlg::readColumnWidths(QNSettings& store) {
-    store.beginGroup(QString::fromLatin1(kColumnsGroup));
-    channelColumnWidths = parseWidths(store.value(QStringLiteral("Width"), QString()).toString());
-    serverColumnWidths =
-        parseWidths(store.value(QStringLiteral("Serv_width"), QString()).toString());
+    store.beginGroup(Columns::Section);
+    channelColumnWidths = parseWidths(store.value(Columns::Channels, QString()).toString());
+    serverColumnWidths = parseWidths(store.value(Columns::Servers, QString()).toString());
     store.endGroup();
 }
 
@@ -199,8 +204,8 @@ void ParvaneDlg::applyColumnWidths() {
 }
 
 void ParvaneDlg::writeColumnWidths(QNSettings& store) {
-    store.beginGroup(QString::fromLatin1(kColumnsGroup));
-    store.setValue(QStringLiteral("Width"), joinWidths(IDC_CHAN));
-    store.setValue(QStringLiteral("Serv_width"), joinWidths(servers));
+    store.beginGroup(Columns::Section);
+    store.setValue(Columns::Channels, joinWidths(IDC_CHAN));
+    store.setValue(Columns::Servers, joinWidths(servers));
     store.endGroup();
 }

@@ -3,6 +3,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/PrintableCode.h"
 #include "jobs/MiniSeedFileOutput.h"
+#include "config/SettingsSchema.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "output/CWfdisc.h"
 #include "settings/QNSettings.h"
@@ -52,8 +53,8 @@ QPushButton* button(QWidget* parent, const char* name) {
 
 QString ParvaneResults::viewerProgram(const QString& programFolder) {
     QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
-    store.beginGroup(QStringLiteral("-CONFIG-"));
-    const QString configured = store.value(QStringLiteral("viewer"), QString()).toString();
+    store.beginGroup(SettingsSchema::Config::Section);
+    const QString configured = store.value(SettingsSchema::Config::Viewer, QString()).toString();
     store.endGroup();
     if (!configured.trimmed().isEmpty())
         return configured.trimmed();

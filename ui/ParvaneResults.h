@@ -42,7 +42,7 @@ public:
     // Stops the job and waits for it, destroys it, then the writers it handed over.
     ~ParvaneResults() override;
 
-    // The viewer program: the "VIEWER" key of "-CONFIG-" when set, else "vantler" in
+    // The viewer program: the configuration's viewer key when set, else "vantler" in
     // programFolder (empty: the folder of the running program), else "vantler" on the search
     // path.
     static QString viewerProgram(const QString& programFolder);

@@ -12,6 +12,12 @@ WindowTexts WindowTexts::forLanguage(int language) {
                            "Ошибка при загрузке конфигурации с NRTS-сервера");
     t.duplicates = langText(language, "Identical servers found. Only one copy is left",
                             "Найдены одинаковые серверы. Оставлен только один экземпляр");
+    t.networkCode = langText(
+        language,
+        "The network code \"%1\" is refused: it must be one or two characters, each a capital "
+        "letter A-Z or a digit 0-9.",
+        "Код сети «%1» не принят: он должен состоять из одного или двух символов, каждый из "
+        "которых — заглавная латинская буква A-Z или цифра 0-9.");
     t.replace = langText(language, "%1 already exists. Replace it?",
                          "Файл %1 уже существует. Заменить его?");
     return t;

@@ -11,6 +11,7 @@ struct WindowTexts {
     QString fileFilter;
     QString loadError;
     QString duplicates;
+    QString networkCode; // %1: the refused network code
     QString replace; // %1: the path of an existing wfdisc table
 
     // English for language 0, Russian for any other value.

@@ -67,6 +67,15 @@ void configDlg::buildWidgets() {
     groupsRow->addWidget(buttonGroup2);
     top->addLayout(groupsRow);
 
+    auto* outputRow = new QHBoxLayout;
+    outputFormatLabel = named<QLabel>(this, "outputFormatLabel");
+    outputFormatBox = named<QComboBox>(this, "outputFormat");
+    outputFormatBox->addItems({QStringLiteral("wfdisc"), QStringLiteral("miniSEED")});
+    outputFormatLabel->setBuddy(outputFormatBox);
+    outputRow->addWidget(outputFormatLabel);
+    outputRow->addWidget(outputFormatBox, 1);
+    top->addLayout(outputRow);
+
     auto* buttonsRow = new QGridLayout;
     ButtonOK = named<QPushButton>(this, "ButtonOK");
     ButtonOK->setDefault(true);
@@ -85,6 +94,8 @@ void configDlg::checkCurrentValues() {
         INTELBYTEORDER->setChecked(true);
     else if (outputByteOrder == 1)
         SPARCBYTEORDER->setChecked(true);
+    // A format the dialog does not offer shows no choice and is kept by OK.
+    outputFormatBox->setCurrentIndex(outputFormat == 0 || outputFormat == 1 ? outputFormat : -1);
 }
 
 void configDlg::languageChange() {
@@ -110,6 +121,7 @@ void configDlg::languageChange() {
     TIMEFORMAT1->setText(langText(l, "MM.DD.YYYY hour:min:sec", "ММ.ДД.ГГГГ час:мин:сек"));
     TIMEFORMAT2->setText(langText(l, "YYYY.DDD hour:min:sec", "ГГГГ.ДДД час:мин:сек"));
     TIMEFORMAT3->setText(langText(l, "hour:min:sec DD/MM/YYYY", "час:мин:сек ДД/ММ/ГГГГ"));
+    outputFormatLabel->setText(langText(l, "Output format:", "Формат вывода:"));
     ButtonOK->setText(langText(l, "OK", "OK"));
     ButtonCANCEL->setText(langText(l, "Cancel", "Отмена"));
 }
@@ -131,6 +143,9 @@ void configDlg::ButtonOK_clicked() {
         timeFormat = 1;
     if (TIMEFORMAT3->isChecked())
         timeFormat = 2;
+
+    if (outputFormatBox->currentIndex() >= 0)
+        outputFormat = outputFormatBox->currentIndex();
 
     lang = language;
     accept();

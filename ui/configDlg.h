@@ -8,8 +8,9 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-// Modal options dialog: interface language, output byte order and time format. It works on the
-// process-wide `lang`, `outputByteOrder` and `timeFormat` and changes them only in
+// Modal options dialog: interface language, output byte order, time format and output format. It
+// works on the process-wide `lang`, `outputByteOrder`, `timeFormat` and `outputFormat` and
+// changes them only in
 // ButtonOK_clicked(); a language chosen in the combo box retitles the dialog at once but reaches
 // `lang` only with OK. It never writes the settings file.
 class configDlg : public QDialog {
@@ -30,6 +31,8 @@ public:
     QRadioButton* TIMEFORMAT1;
     QRadioButton* TIMEFORMAT2;
     QRadioButton* TIMEFORMAT3;
+    QLabel* outputFormatLabel;
+    QComboBox* outputFormatBox; // object name "outputFormat": wfdisc, miniSEED
     QPushButton* ButtonOK;
     QPushButton* ButtonCANCEL;
 
@@ -39,7 +42,8 @@ public slots:
     // The dialog's language := `index`, then languageChange().
     void chlang_currentIndexChanged(int index);
     // Copies the checked byte order and time format (a group with nothing checked leaves its
-    // value alone) and the dialog's language into the configuration, then accepts.
+    // value alone), the chosen output format (none chosen leaves it alone) and the dialog's
+    // language into the configuration, then accepts.
     void ButtonOK_clicked();
 
 private:

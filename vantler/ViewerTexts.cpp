@@ -1,5 +1,6 @@
 #include "vantler/ViewerTexts.h"
 
+#include "config/SettingsSchema.h"
 #include "settings/QNSettings.h"
 
 const ViewerTexts& viewerTexts(int lang) {
@@ -60,8 +61,8 @@ const ViewerTexts& viewerTexts(int lang) {
 
 int readLanguage(const QString& settingsFile) {
     QNSettings store(settingsFile, true);
-    store.beginGroup(QStringLiteral("-CONFIG-"));
-    const int lang = store.value(QStringLiteral("lang"), 0).toInt();
+    store.beginGroup(SettingsSchema::Config::Section);
+    const int lang = store.value(SettingsSchema::Config::Lang, 0).toInt();
     store.endGroup();
     return lang;
 }

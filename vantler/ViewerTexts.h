@@ -17,7 +17,7 @@ struct ViewerTexts {
 // English captions for lang 0, Russian for any other value (as Parvane chooses).
 const ViewerTexts& viewerTexts(int lang);
 
-// The language Parvane is set to: the "LANG" key of section "-CONFIG-" of the settings file
+// The language Parvane is set to: the language key of the configuration in the settings file
 // (0 when the file or the key is missing). The file is only read.
 int readLanguage(const QString& settingsFile = QStringLiteral("./Parvane.ini"));
 

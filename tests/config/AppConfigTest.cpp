@@ -23,6 +23,7 @@ protected:
         timeFormat = 7;
         wfdDir = "stale";
         lang = 7;
+        outputFormat = 7;
     }
 
     QString path() const { return m_dir.filePath("Parvane.ini"); }
@@ -59,6 +60,7 @@ TEST_F(ConfigFile, DefaultsWithoutFile) {
     EXPECT_EQ(timeFormat, 0);
     EXPECT_EQ(wfdDir, "./");
     EXPECT_EQ(lang, 0);
+    EXPECT_EQ(outputFormat, 0);
     EXPECT_FALSE(QFile::exists(path()));
 }
 
@@ -77,7 +79,7 @@ TEST_F(ConfigFile, SaveWritesKeysInOrder) {
     load();
     save();
     EXPECT_EQ(readFile(), QByteArray("[-CONFIG-]\r\nSERVER=localhost\r\nOUTPUTBYTEORDER=0\r\n"
-                                     "TIMEFORMAT=0\r\nWFDDIR=.\\\r\nLANG=0\r\n"));
+                                     "TIMEFORMAT=0\r\nWFDDIR=.\\\r\nLANG=0\r\nOUTPUTFORMAT=0\r\n"));
 }
 
 TEST_F(ConfigFile, LangTwoIsKept) {
@@ -86,7 +88,8 @@ TEST_F(ConfigFile, LangTwoIsKept) {
     EXPECT_EQ(lang, 2);
     save();
     EXPECT_EQ(readFile(), QByteArray("[-CONFIG-]\r\nLANG=2\r\nSERVER=localhost\r\n"
-                                     "OUTPUTBYTEORDER=0\r\nTIMEFORMAT=0\r\nWFDDIR=.\\\r\n"));
+                                     "OUTPUTBYTEORDER=0\r\nTIMEFORMAT=0\r\nWFDDIR=.\\\r\n"
+                                     "OUTPUTFORMAT=0\r\n"));
 }
 
 TEST_F(ConfigFile, FolderBackslashesBothWays) {
@@ -99,36 +102,40 @@ TEST_F(ConfigFile, FolderBackslashesBothWays) {
 
 TEST_F(ConfigFile, LowerCaseKeysKeptOnSave) {
     writeFile("; written by hand\r\n[-config-]\r\nserver=nrts1\r\noutputbyteorder=1\r\n"
-              "timeformat=2\r\nwfddir=D:\\w\r\nlang=1\r\n");
+              "timeformat=2\r\nwfddir=D:\\w\r\nlang=1\r\noutputformat=1\r\n");
     load();
     EXPECT_EQ(serverHost, "nrts1");
     EXPECT_EQ(outputByteOrder, 1);
     EXPECT_EQ(timeFormat, 2);
     EXPECT_EQ(wfdDir, "D:/w");
     EXPECT_EQ(lang, 1);
+    EXPECT_EQ(outputFormat, 1);
     serverHost = "nrts2";
     outputByteOrder = 0;
     timeFormat = 1;
     wfdDir = "/data/out/";
     lang = 0;
+    outputFormat = 0;
     save();
     EXPECT_EQ(readFile(), QByteArray("; written by hand\r\n[-config-]\r\nserver=nrts2\r\n"
                                      "outputbyteorder=0\r\ntimeformat=1\r\n"
-                                     "wfddir=\\data\\out\\\r\nlang=0\r\n"));
+                                     "wfddir=\\data\\out\\\r\nlang=0\r\noutputformat=0\r\n"));
 }
 
 TEST_F(ConfigFile, TextThatIsNoNumberGivesZero) {
-    writeFile("[-CONFIG-]\r\nLANG=ru\r\nTIMEFORMAT=1.5\r\nOUTPUTBYTEORDER=\r\nSERVER=\r\n");
+    writeFile("[-CONFIG-]\r\nLANG=ru\r\nTIMEFORMAT=1.5\r\nOUTPUTBYTEORDER=\r\nSERVER=\r\n"
+              "OUTPUTFORMAT=mseed\r\n");
     load();
     EXPECT_EQ(lang, 0);
     EXPECT_EQ(timeFormat, 0);
     EXPECT_EQ(outputByteOrder, 0);
+    EXPECT_EQ(outputFormat, 0);
     EXPECT_EQ(serverHost, "");
 }
 
 TEST_F(ConfigFile, UnchangedConfigDoesNotRewrite) {
     const QByteArray saved("[-CONFIG-]\nSERVER=h\nOUTPUTBYTEORDER=1\nTIMEFORMAT=2\n"
-                           "WFDDIR=C:\\x\nLANG=1\n");
+                           "WFDDIR=C:\\x\nLANG=1\nOUTPUTFORMAT=1\n");
     writeFile(saved);
     load();
     save();

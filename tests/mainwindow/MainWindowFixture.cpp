@@ -27,8 +27,8 @@ constexpr int kExchangeGuardMs = 20000;
 
 // The process-wide values a window reads and changes.
 auto processValues() {
-    return std::tie(lang, timeFormat, outputByteOrder, serverHost, wfdDir, timeBeg, timeEnd,
-                    currentServer);
+    return std::tie(lang, timeFormat, outputByteOrder, outputFormat, serverHost, wfdDir, timeBeg,
+                    timeEnd, currentServer);
 }
 
 QString settingsPath() {

@@ -128,7 +128,7 @@ private:
 
     uint32_t savedMinTimeout_ = 0;
     testsupport::QuietLog quietLog_;
-    std::tuple<int, int, int, QString, QString, double, double, ServerRecord> savedValues_;
+    std::tuple<int, int, int, int, QString, QString, double, double, ServerRecord> savedValues_;
     int pendingModal_ = 0;
     std::vector<std::unique_ptr<QTimer>> timers_;
 };

@@ -69,8 +69,8 @@ struct Headers {
 };
 
 const Headers kHeaders[] = {
-    {"servers", {"Server's name", "NRTS Server", "Port", "Protocol"},
-     {"Имя сервера", "Сервер NRTS", "Порт", "Протокол"}},
+    {"servers", {"Server's name", "NRTS Server", "Port", "Protocol", "Network"},
+     {"Имя сервера", "Сервер NRTS", "Порт", "Протокол", "Сеть"}},
     {"IDC_STA", {"  ", "Station"}, {"  ", "Станция"}},
     {"IDC_CHAN", {"Station", "Channel", "Lcode", "SpS", "Tbeg", "Tend"},
      {"Станция", "Канал", "Lcode", "SpS", "Начало данных", "Конец данных"}},

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -36,7 +38,7 @@ QStringList serverKeys(int count) {
     QStringList out;
     for (int n = 1; n <= count; ++n) {
         const QString key = QStringLiteral("server%1").arg(n);
-        out << key + "_name" << key << key + "_port" << key + "_protocol";
+        out << key + "_name" << key << key + "_port" << key + "_protocol" << key + "_network";
     }
     return out;
 }
@@ -48,6 +50,29 @@ void clickEdit(ParvaneDlg& w) {
 // Commits a cell as the operator's edit does.
 void editCell(ParvaneDlg& w, int row, int column, const QString& text) {
     ui(w).servers->item(row, column)->setText(text);
+}
+
+QLineEdit* openEditor(const ParvaneDlg& w) {
+    for (QLineEdit* e : ui(w).servers->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// Types into a cell in edit mode as the operator does: making the cell current opens its editor
+// (F2 opens it on the cell that is current already), whose text is replaced by `text` and
+// committed with Enter.
+void typeIntoCell(ParvaneDlg& w, int row, int column, const QString& text) {
+    ui(w).servers->setCurrentCell(row, column);
+    if (!openEditor(w))
+        QTest::keyClick(ui(w).servers, Qt::Key_F2);
+    QLineEdit* editor = openEditor(w);
+    ASSERT_NE(editor, nullptr) << "no editor opened on cell " << row << "," << column;
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits the editor's text in a queued call
 }
 
 TEST_F(MainWindowTest, TheListEndsAtTheFirstMissingNumberAndTheFullSaveDropsTheRest) {
@@ -108,7 +133,7 @@ TEST_F(MainWindowTest, AnUnknownProtocolShowsAsIsiAndIsKept) {
     writeIni(listHeader("alpha") + serverLines(1, "odd", "alpha", 1, 7));
     ParvaneDlg& w = openWindow();
     EXPECT_EQ(shown(w), QStringList({"odd alpha 1 ISI"}));
-    EXPECT_EQ(ui(w).servers->item(0, 3)->data(Qt::UserRole).toInt(), 7);
+    EXPECT_EQ(w.recordOfRow(0).protocol, 7); // the record keeps it
     closeWindow();
     EXPECT_EQ(section(readIni(), "IDA SERVERS").value("server1_protocol"), "7");
 }
@@ -171,6 +196,38 @@ TEST_F(MainWindowTest, TheProtocolBoxInEditModeSetsTheRowsProtocol) {
     EXPECT_EQ(rows(w), QStringList({"A alpha 1 0", "B beta 2 1"}));
     EXPECT_EQ(section(readIni(), "IDA SERVERS").value("server2_protocol"), "1");
     EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(MainWindowTest, TheNetworkColumnTakesACodeInEditModeAndRefusesAnyOther) {
+    writeIni(listHeader("alpha") + serverLines(1, "A", "alpha", 1, 0) +
+             serverLines(2, "B", "beta", 2, 0) + QStringList{"server2_network=IU"});
+    ParvaneDlg& w = openWindow();
+    EXPECT_EQ(headerTexts(ui(w).servers).value(4), "Network");
+    EXPECT_EQ(columnTexts(ui(w).servers, 4), QStringList({"XX", "IU"})); // XX: written before codes
+    clickEdit(w);
+    typeIntoCell(w, 0, 4, "G1");
+    EXPECT_EQ(w.recordOfRow(0).network, "G1");
+    EXPECT_TRUE(prompts_.messages.empty());
+
+    const char* const refused[] = {"ABC", "iu", "I-", "", " I"};
+    for (const char* typed : refused) {
+        const size_t before = prompts_.messages.size();
+        typeIntoCell(w, 1, 4, QString::fromUtf8(typed));
+        EXPECT_EQ(ui(w).servers->item(1, 4)->text(), "IU") << typed;
+        EXPECT_EQ(w.recordOfRow(1).network, "IU") << typed;
+        ASSERT_EQ(prompts_.messages.size(), before + 1) << typed;
+        const auto& message = prompts_.messages.back();
+        EXPECT_EQ(message.icon, QMessageBox::Warning);
+        EXPECT_EQ(message.title, "Parvane");
+        EXPECT_EQ(message.text, QStringLiteral("The network code \"%1\" is refused: it must be one "
+                                               "or two characters, each a capital letter A-Z or "
+                                               "a digit 0-9.")
+                                    .arg(QString::fromUtf8(typed)));
+    }
+    clickEdit(w);
+    const IniSection list = section(readIni(), "IDA SERVERS");
+    EXPECT_EQ(list.value("server1_network"), "G1");
+    EXPECT_EQ(list.value("server2_network"), "IU");
 }
 
 } // namespace

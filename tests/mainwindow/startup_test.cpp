@@ -169,10 +169,11 @@ TEST_F(MainWindowTest, HandWrittenLowerCaseKeysKeepTheirLinesOnSave) {
     closeWindow();
 
     const IniSection config = section(readIni(), "-CONFIG-");
-    // The lines that were there keep their names and get the new values; the one that was
-    // missing is added under its own name.
-    EXPECT_EQ(config.keys(), QStringList({"server", "lang", "timeformat", "wfddir", "timebeg",
-                                          "timeend", "ch_mask", "chan_sort", "OUTPUTBYTEORDER"}));
+    // The lines that were there keep their names and get the new values; the ones that were
+    // missing are added under their own names.
+    EXPECT_EQ(config.keys(),
+              QStringList({"server", "lang", "timeformat", "wfddir", "timebeg", "timeend",
+                           "ch_mask", "chan_sort", "OUTPUTBYTEORDER", "OUTPUTFORMAT"}));
     EXPECT_EQ(config.value("server"), "alpha");
     EXPECT_EQ(config.value("lang"), "1");
     EXPECT_EQ(config.value("wfddir"), "D:\\x");
@@ -197,10 +198,11 @@ TEST_F(MainWindowTest, ShutdownWritesEachSectionInItsOrder) {
     EXPECT_EQ(names.filter(key), QStringList({"-STATIONS-_" + key, "KBS_" + key}));
 
     EXPECT_EQ(section(file, "-CONFIG-").keys(),
-              QStringList({"SERVER", "OUTPUTBYTEORDER", "TIMEFORMAT", "WFDDIR", "LANG", "TIMEBEG",
-                           "TIMEEND", "CH_MASK", "chan_sort"}));
+              QStringList({"SERVER", "OUTPUTBYTEORDER", "TIMEFORMAT", "WFDDIR", "LANG",
+                           "OUTPUTFORMAT", "TIMEBEG", "TIMEEND", "CH_MASK", "chan_sort"}));
     EXPECT_EQ(section(file, "IDA SERVERS").keys(),
-              QStringList({"server1_name", "server1", "server1_port", "server1_protocol"}));
+              QStringList({"server1_name", "server1", "server1_port", "server1_protocol",
+                           "server1_network"}));
     EXPECT_EQ(section(file, "IDA SERVERS").value("server1"), "localhost");
     EXPECT_EQ(section(file, "WINDOW").keys(),
               QStringList({"winstate", "monitor", "winx", "winy", "winwidth", "winheight", "mx",
@@ -209,7 +211,7 @@ TEST_F(MainWindowTest, ShutdownWritesEachSectionInItsOrder) {
     EXPECT_EQ(widths.keys(), QStringList({"Width", "Serv_width"}));
     EXPECT_EQ(widths.value("Width").split(',').size(), 6);
     EXPECT_EQ(widths.value("Width").split(',').value(1), "77");
-    EXPECT_EQ(widths.value("Serv_width").split(',').size(), 4);
+    EXPECT_EQ(widths.value("Serv_width").split(',').size(), 5);
     // The checked station's selection is kept under the current server.
     EXPECT_EQ(section(file, "KBS_" + key).keys(), QStringList({"CH0", "CH0.LCODE", "N"}));
 }

@@ -38,26 +38,28 @@ int runDialog(QDialog& dialog, const std::function<void()>& operate) {
 class DialogTest : public testing::Test {
 protected:
     void SetUp() override {
-        saved = {lang, timeFormat, outputByteOrder};
+        saved = {lang, timeFormat, outputByteOrder, outputFormat};
         lang = 0;
         timeFormat = 0;
         outputByteOrder = 0;
+        outputFormat = 0;
     }
     void TearDown() override {
         lang = saved[0];
         timeFormat = saved[1];
         outputByteOrder = saved[2];
+        outputFormat = saved[3];
     }
 
 private:
-    std::array<int, 3> saved{};
+    std::array<int, 4> saved{};
 };
 
 using ConfigDlgTest = DialogTest;
 
 struct ConfigCaptions {
     const char *title, *interfaceBox, *language, *english, *russian, *byteOrderBox, *little, *big,
-        *timeFormatBox, *format1, *format2, *format3, *ok, *cancel;
+        *timeFormatBox, *format1, *format2, *format3, *outputFormat, *ok, *cancel;
 };
 
 const ConfigCaptions ENGLISH_CONFIG = {"Parvane Configuration",
@@ -72,6 +74,7 @@ const ConfigCaptions ENGLISH_CONFIG = {"Parvane Configuration",
                                        "MM.DD.YYYY hour:min:sec",
                                        "YYYY.DDD hour:min:sec",
                                        "hour:min:sec DD/MM/YYYY",
+                                       "Output format:",
                                        "OK",
                                        "Cancel"};
 
@@ -87,6 +90,7 @@ const ConfigCaptions RUSSIAN_CONFIG = {"Настройки Parvane",
                                        "ММ.ДД.ГГГГ час:мин:сек",
                                        "ГГГГ.ДДД час:мин:сек",
                                        "час:мин:сек ДД/ММ/ГГГГ",
+                                       "Формат вывода:",
                                        "OK",
                                        "Отмена"};
 
@@ -105,6 +109,11 @@ void expectCaptions(configDlg& dlg, const ConfigCaptions& c) {
     EXPECT_EQ(child<QRadioButton>(dlg, "TIMEFORMAT1")->text(), utf8(c.format1));
     EXPECT_EQ(child<QRadioButton>(dlg, "TIMEFORMAT2")->text(), utf8(c.format2));
     EXPECT_EQ(child<QRadioButton>(dlg, "TIMEFORMAT3")->text(), utf8(c.format3));
+    EXPECT_EQ(child<QLabel>(dlg, "outputFormatLabel")->text(), utf8(c.outputFormat));
+    QComboBox* format = child<QComboBox>(dlg, "outputFormat");
+    ASSERT_EQ(format->count(), 2);
+    EXPECT_EQ(format->itemText(0), "wfdisc");
+    EXPECT_EQ(format->itemText(1), "miniSEED");
     EXPECT_EQ(child<QPushButton>(dlg, "ButtonOK")->text(), utf8(c.ok));
     EXPECT_EQ(child<QPushButton>(dlg, "ButtonCANCEL")->text(), utf8(c.cancel));
 }
@@ -156,25 +165,45 @@ TEST_F(ConfigDlgTest, CancelLeavesEveryValueAlone) {
     runDialog(dlg, [&] {
         child<QRadioButton>(dlg, "TIMEFORMAT3")->click();
         child<QRadioButton>(dlg, "SPARCBYTEORDER")->click();
+        child<QComboBox>(dlg, "outputFormat")->setCurrentIndex(1);
         child<QPushButton>(dlg, "ButtonCANCEL")->click();
     });
     EXPECT_EQ(timeFormat, 0);
     EXPECT_EQ(outputByteOrder, 0);
+    EXPECT_EQ(outputFormat, 0);
+}
+
+TEST_F(ConfigDlgTest, OkTakesTheChosenOutputFormatBothWays) {
+    for (const int chosen : {1, 0}) {
+        outputFormat = 1 - chosen;
+        configDlg dlg(nullptr, nullptr, true);
+        QComboBox* format = child<QComboBox>(dlg, "outputFormat");
+        EXPECT_EQ(format->currentIndex(), 1 - chosen);
+        runDialog(dlg, [&] {
+            format->setCurrentIndex(chosen);
+            child<QPushButton>(dlg, "ButtonOK")->click();
+        });
+        EXPECT_EQ(outputFormat, chosen);
+    }
 }
 
 TEST_F(ConfigDlgTest, ValuesOutOfRangeCheckNothingAndOkKeepsThem) {
-    const int outOfRange[][2] = {{3, 2}, {-1, -1}, {7, 5}}; // {timeFormat, outputByteOrder}
+    // {timeFormat, outputByteOrder and outputFormat}
+    const int outOfRange[][2] = {{3, 2}, {-1, -1}, {7, 5}};
     for (const auto& values : outOfRange) {
         timeFormat = values[0];
         outputByteOrder = values[1];
+        outputFormat = values[1];
         configDlg dlg(nullptr, nullptr, true);
         for (const char* name :
              {"TIMEFORMAT1", "TIMEFORMAT2", "TIMEFORMAT3", "INTELBYTEORDER", "SPARCBYTEORDER"})
             EXPECT_FALSE(child<QRadioButton>(dlg, name)->isChecked()) << name;
+        EXPECT_EQ(child<QComboBox>(dlg, "outputFormat")->currentIndex(), -1);
         EXPECT_EQ(runDialog(dlg, [&] { child<QPushButton>(dlg, "ButtonOK")->click(); }),
                   QDialog::Accepted);
         EXPECT_EQ(timeFormat, values[0]);
         EXPECT_EQ(outputByteOrder, values[1]);
+        EXPECT_EQ(outputFormat, values[1]);
     }
 }
 
