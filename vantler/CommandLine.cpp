@@ -138,9 +138,8 @@ CommandLine parseCommandLine(const QStringList& args) {
             c.mode = CommandLine::Png;
             c.png = args[++i];
         } else if (a == QLatin1String("--live")) {
-            if (c.mode == CommandLine::Live)
+            if (!c.liveHost.isEmpty())
                 return failure(QStringLiteral("one --live server only"));
-            c.mode = CommandLine::Live;
             if (!readServer(args[++i], &c, &error))
                 return failure(error);
         } else if (a == QLatin1String("--width")) {
@@ -162,8 +161,11 @@ CommandLine parseCommandLine(const QStringList& args) {
             positional << a;
         }
     }
-    if (c.mode == CommandLine::Live && (!c.png.isEmpty() || !c.svg.isEmpty()))
-        return failure(QStringLiteral("--live shows a window: it takes no --png or --svg"));
+    if (!c.liveHost.isEmpty()) {
+        if (c.mode == CommandLine::Png)
+            return failure(QStringLiteral("--live shows a window: it takes no --png or --svg"));
+        c.mode = CommandLine::Live;
+    }
     c = placeArguments(c, positional);
     if (c.mode == CommandLine::Error)
         return c;
