@@ -170,6 +170,7 @@ int renderHelicorder(QPainter& painter, const QRect& area, const LiveRing* ring,
     const double pixelsPerUnit = 0.5 * layout.spacing() / rowsReach(sketches, centres);
     const double limit = std::max(request.clip, 0.1) * layout.spacing();
     int drawn = 0;
+    painter.setClipRect(layout.plot());
     for (size_t r = 0; r < sketches.size(); ++r) {
         if (!hasSamples(sketches[r]))
             continue;
