@@ -17,6 +17,7 @@
 class CNRTSCHANINFO;
 class CNRTSSTAINFO;
 class DateTimeEdit;
+class LiveLauncher;
 class QNSettings;
 class SettingsReport;
 struct SettingsFault;
@@ -140,6 +141,7 @@ public slots:
     void queryTimeButton_clicked();
     void resetButton_clicked();
     void getDataButton_clicked();
+    void liveButton_clicked();
     void configButton_clicked();
     void SelectAllStaButton_clicked();
     void UnSelectAllStaButton_clicked();
@@ -268,6 +270,9 @@ private:
 
     SettingsReport* m_settingsReport = nullptr;
     bool m_savedOnClose = false;
+    // The "Live" command: its button's state and the viewer it starts.
+    LiveLauncher* m_live = nullptr;
+    void updateLiveButton();
 };
 
 #endif
