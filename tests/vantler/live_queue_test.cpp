@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TEST(LiveQueue, HandsOverEverythingInOrder) {
@@ -26,7 +28,7 @@ TEST(LiveQueue, HandsOverEverythingInOrder) {
 }
 
 TEST(LiveQueue, LeavesOutWhatPassesItsBoundAsOneGap) {
-    LiveQueue queue;
+    LiveQueue queue(std::chrono::milliseconds(0));
     const LiveStream s = liveStream("PAR1");
     constexpr int kPacket = 1 << 16;
     const int packets = int(LiveQueue::kMaxSamples / kPacket) + 5;
@@ -52,6 +54,46 @@ TEST(LiveQueue, LeavesOutWhatPassesItsBoundAsOneGap) {
     const auto set = channels.stretch(0, kLiveT0, kLiveT0 + 1e9);
     ASSERT_EQ(set->traces.size(), 1u);
     EXPECT_EQ(set->traces[0].segments.size(), 2u);
+}
+
+// A backfill arrives faster than the window takes it: the session's thread waits for room
+// instead of losing packets, and a closed queue lets a waiting packet go at once.
+TEST(LiveQueue, MakesTheSessionWaitForRoomRatherThanLoseABackfill) {
+    LiveQueue queue(std::chrono::hours(1));
+    const LiveStream s = liveStream("PAR1");
+    constexpr int kPacket = 1 << 16;
+    const int packets = int(3 * LiveQueue::kMaxSamples / kPacket);
+    std::thread session([&] {
+        LivePacket packet = livePacket(s, kLiveT0, 1, kPacket, [](int i) { return i; });
+        for (int p = 0; p < packets; ++p) {
+            packet.start = kLiveT0 + double(p) * kPacket;
+            queue.packet(packet);
+        }
+    });
+    LiveChannels channels(1e9);
+    int64_t taken = 0;
+    while (taken < packets) {
+        const std::vector<LiveEvent> events = queue.take();
+        for (const LiveEvent& e : events)
+            ASSERT_EQ(e.kind, LiveEvent::Packet);
+        taken += int64_t(events.size());
+        channels.apply(events);
+        std::this_thread::yield();
+    }
+    session.join();
+    EXPECT_EQ(queue.dropped(), 0);
+    EXPECT_EQ(channels.channels()[0].ring->total(), int64_t(packets) * kPacket);
+
+    // Full and closed: the next packet is left out at once, as a gap.
+    LivePacket big = livePacket(s, kLiveT0, 1, int(LiveQueue::kMaxSamples), [](int) { return 0; });
+    queue.packet(big);
+    std::thread late([&] {
+        big.start += double(LiveQueue::kMaxSamples);
+        queue.packet(big);
+    });
+    queue.close();
+    late.join();
+    EXPECT_EQ(queue.dropped(), 1);
 }
 
 } // namespace

@@ -3,9 +3,14 @@
 #include <algorithm>
 
 void LiveQueue::packet(const LivePacket& packet) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const int64_t n = int64_t(packet.size());
-    if (m_samples + n > kMaxSamples || m_events.size() >= kMaxEvents) {
+    // A packet larger than the whole bound waits for an empty queue only.
+    const size_t counted = size_t(std::min(n, kMaxSamples));
+    // A window that let one packet wait in vain is not waited for again until it takes.
+    if (!m_stalled && !m_taken.wait_for(lock, m_maxWait, [&] { return m_closed || !full(counted); }))
+        m_stalled = true;
+    if (full(counted)) {
         ++m_dropped;
         pushGap(packet.stream, packet.start, packet.end());
         return;
@@ -14,7 +19,7 @@ void LiveQueue::packet(const LivePacket& packet) {
     e.kind = LiveEvent::Packet;
     e.packet = packet;
     m_events.push_back(std::move(e));
-    m_samples += n;
+    m_samples += int64_t(counted);
 }
 
 void LiveQueue::gap(const LiveStream& stream, double from, double to) {
@@ -52,10 +57,22 @@ void LiveQueue::state(LiveState state, const std::string& message) {
 
 std::vector<LiveEvent> LiveQueue::take() {
     std::vector<LiveEvent> events;
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    events.swap(m_events);
-    m_samples = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        events.swap(m_events);
+        m_samples = 0;
+        m_stalled = false;
+    }
+    m_taken.notify_all();
     return events;
+}
+
+void LiveQueue::close() {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+    }
+    m_taken.notify_all();
 }
 
 int64_t LiveQueue::dropped() const {

@@ -17,15 +17,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kSpanMinutes[] = {1, 5, 15, 60};
 constexpr int kRowMinutes[] = {15, 30, 60};
 constexpr int kDrumHours[] = {6, 12, 24};
 constexpr double kClipSpacings[] = {1, 2, 3, 5};
-// Latencies move with the clock: without new samples the picture is still redrawn this often
-// (in drains).
-constexpr int kIdleRepaint = 20;
+
 
 double wallClock() {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
@@ -68,12 +69,15 @@ LiveWindow::LiveWindow(int lang, const QString& server, std::unique_ptr<LiveSour
     resize(1200, 800);
     m_timer = new QTimer(this);
     m_timer->setInterval(m_options.drainInterval);
+    m_drainsPerRepaint = std::max(1, 1000 / std::max(m_options.drainInterval, 1));
     connect(m_timer, &QTimer::timeout, this, &LiveWindow::drain);
     languageChange();
 }
 
 LiveWindow::~LiveWindow() {
-    // The source's thread calls the queue: it ends before the queue goes.
+    // The source's thread calls the queue: it ends before the queue goes, and a packet waiting
+    // for room stops waiting.
+    m_queue.close();
     if (m_source)
         m_source->stop();
 }
@@ -158,12 +162,12 @@ void LiveWindow::drain() {
         updateDrums();
     if (changed)
         updateState();
-    if (!changed && ++m_idleDrains < kIdleRepaint)
-        return;
-    m_idleDrains = 0;
-    if (m_views->currentIndex() == 0)
+    const bool second = ++m_drains % m_drainsPerRepaint == 0;
+    // The scrolling view follows every change; a drum, whose rows move a pixel in many seconds,
+    // and the latencies are redrawn once a second.
+    if (m_views->currentIndex() == 0 && (changed || second))
         m_scroll->refresh();
-    else
+    else if (m_views->currentIndex() == 1 && second)
         m_helicorder->update();
 }
 

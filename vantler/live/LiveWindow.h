@@ -69,7 +69,8 @@ private:
     LiveChannels m_channels;
     std::unique_ptr<LiveSource> m_source;
     bool m_started = false;
-    int m_idleDrains = 0;
+    int m_drains = 0;
+    int m_drainsPerRepaint = 20;
 
     QTabWidget* m_views = nullptr;
     LiveScrollView* m_scroll = nullptr;
