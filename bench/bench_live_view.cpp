@@ -128,7 +128,8 @@ void runWindow(benchmark::State& state, bool drawn) {
         QObject::connect(scroll, &LiveScrollView::painted, [&] {
             const double now = steadySeconds();
             for (int c = 0; c < kChannels && size_t(c) < window.channels().channels().size(); ++c)
-                for (double when : source->takeShown(c, window.channels().channels()[size_t(c)].ring->newest()))
+                for (double when :
+                     source->takeShown(c, window.channels().channels()[size_t(c)].ring->newest()))
                     latencies.push_back(now - when);
         });
         if (drawn)

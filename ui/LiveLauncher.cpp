@@ -42,13 +42,11 @@ void LiveLauncher::applyTexts() {
         m_button->setToolTip(langText(m_lang, "Live data needs an ISI server",
                                       "Данные в реальном времени доступны только с сервера ISI"));
     else if (m_marked == 0)
-        m_button->setToolTip(
-            langText(m_lang, "Mark the channels to watch live",
-                     "Отметьте каналы для просмотра в реальном времени"));
+        m_button->setToolTip(langText(m_lang, "Mark the channels to watch live",
+                                      "Отметьте каналы для просмотра в реальном времени"));
     else
-        m_button->setToolTip(
-            langText(m_lang, "Watch the marked channels as their data arrives",
-                     "Смотреть отмеченные каналы по мере поступления данных"));
+        m_button->setToolTip(langText(m_lang, "Watch the marked channels as their data arrives",
+                                      "Смотреть отмеченные каналы по мере поступления данных"));
 }
 
 QStringList LiveLauncher::arguments(const ServerRecord& server, const CNRTSINFO& catalogue) {

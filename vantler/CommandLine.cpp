@@ -78,8 +78,8 @@ bool readServer(const QString& text, CommandLine* c, QString* error) {
     if (colon >= 0)
         c->livePort = text.mid(colon + 1).toInt(&ok);
     if (c->liveHost.isEmpty() || !ok || c->livePort < 1 || c->livePort > 65535) {
-        *error = QStringLiteral("--live needs HOST or HOST:PORT (port 1 to 65535), not '%1'")
-                     .arg(text);
+        *error =
+            QStringLiteral("--live needs HOST or HOST:PORT (port 1 to 65535), not '%1'").arg(text);
         return false;
     }
     return true;
@@ -129,8 +129,8 @@ CommandLine parseCommandLine(const QStringList& args) {
             return c;
         }
         const bool takesValue = a == QLatin1String("--png") || a == QLatin1String("--width") ||
-                                a == QLatin1String("--live") ||
-                                a == QLatin1String("--height") || isPictureOption(a);
+                                a == QLatin1String("--live") || a == QLatin1String("--height") ||
+                                isPictureOption(a);
         if (takesValue && i + 1 >= args.size())
             return failure(QStringLiteral("%1 needs a value").arg(a));
         QString error;

@@ -32,7 +32,7 @@ struct CommandLine {
     QString liveHost;          // with Live: the server
     int livePort = 39136;      // its ISI port
     QStringList liveSelectors; // STA.CHA or STA.CHA.LOC, * and ? allowed
-    QString error; // with Error: what is wrong
+    QString error;             // with Error: what is wrong
 };
 
 // Reads the arguments after the program name:

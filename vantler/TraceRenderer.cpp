@@ -197,7 +197,6 @@ std::vector<MinMax> scaleExtents(const TraceSet& set, const RenderRequest& reque
     return extents;
 }
 
-
 std::vector<TimeTick> plotTicks(const PlotLayout& layout) {
     return timeTicks(layout.range().begin, layout.range().end, layout.plot().width(),
                      kMinTickSpacing);
@@ -214,7 +213,7 @@ void drawTimeAxis(QPainter& p, const PlotLayout& layout) {
 }
 
 bool drawSketch(QPainter& p, const PlotLayout& layout, int i, const TraceSketch& sketch,
-               const MinMax& extent) {
+                const MinMax& extent) {
     if (extent.empty())
         return false;
     const AmplitudeScale scale(extent, layout.valueTop(i), layout.valueBottom(i));
@@ -255,10 +254,12 @@ int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
         const QRect r = layout.band(band);
         painter.setPen(kBandLineColor);
         painter.drawLine(area.left(), r.bottom(), plot.right(), r.bottom());
-        drawTraceLabel(painter, layout, r, set.traces[t].name(),
-                       {set.traces[t].processing, rateText(set.traces[t].samprate, request.rateUnit)});
-        drawn +=
-            drawSketch(painter, layout, band, sketches[size_t(band)], extents[size_t(band)]) ? 1 : 0;
+        drawTraceLabel(
+            painter, layout, r, set.traces[t].name(),
+            {set.traces[t].processing, rateText(set.traces[t].samprate, request.rateUnit)});
+        drawn += drawSketch(painter, layout, band, sketches[size_t(band)], extents[size_t(band)])
+                     ? 1
+                     : 0;
         ++band;
     }
     if (drawn == 0) {

@@ -62,16 +62,16 @@ TEST(CommandLine, ReadsALiveServerAndItsStreams) {
          4000,
          {"PAR1.BH?", "PAR2.BHZ.00"}},
         {{"--live", "h", "*.*"}, "h", 39136, {"*.*"}},
-        {{"--live", "h"}, nullptr, 0, {}},                        // no stream
-        {{"--live"}, nullptr, 0, {}},                             // no server
-        {{"--live", ":39136", "PAR1.BHZ"}, nullptr, 0, {}},       // no host
-        {{"--live", "h:0", "PAR1.BHZ"}, nullptr, 0, {}},          // port out of range
-        {{"--live", "h:70000", "PAR1.BHZ"}, nullptr, 0, {}},      // port out of range
-        {{"--live", "h:port", "PAR1.BHZ"}, nullptr, 0, {}},       // port not a number
-        {{"--live", "h", "PAR1"}, nullptr, 0, {}},                // no channel
-        {{"--live", "h", "PAR1.BHZ.00.X"}, nullptr, 0, {}},       // too many parts
-        {{"--live", "h", "PAR1.BHZ;rm"}, nullptr, 0, {}},         // not a code
-        {{"--live", "h", "../x.BHZ"}, nullptr, 0, {}},            // not a code
+        {{"--live", "h"}, nullptr, 0, {}},                   // no stream
+        {{"--live"}, nullptr, 0, {}},                        // no server
+        {{"--live", ":39136", "PAR1.BHZ"}, nullptr, 0, {}},  // no host
+        {{"--live", "h:0", "PAR1.BHZ"}, nullptr, 0, {}},     // port out of range
+        {{"--live", "h:70000", "PAR1.BHZ"}, nullptr, 0, {}}, // port out of range
+        {{"--live", "h:port", "PAR1.BHZ"}, nullptr, 0, {}},  // port not a number
+        {{"--live", "h", "PAR1"}, nullptr, 0, {}},           // no channel
+        {{"--live", "h", "PAR1.BHZ.00.X"}, nullptr, 0, {}},  // too many parts
+        {{"--live", "h", "PAR1.BHZ;rm"}, nullptr, 0, {}},    // not a code
+        {{"--live", "h", "../x.BHZ"}, nullptr, 0, {}},       // not a code
         {{"--live", "h", "--png", "o.png", "PAR1.BHZ"}, nullptr, 0, {}},
         {{"--live", "h", "--live", "g", "PAR1.BHZ"}, nullptr, 0, {}},
     };

@@ -45,7 +45,8 @@ TEST(LiveQueue, LeavesOutWhatPassesItsBoundAsOneGap) {
     EXPECT_DOUBLE_EQ(gap.packet.start, kLiveT0 + double(packets - 5) * kPacket);
     EXPECT_DOUBLE_EQ(gap.gapEnd, kLiveT0 + double(packets) * kPacket - 1);
     // Taken, it has room again; the stream shows the break where the packets were left out.
-    queue.packet(livePacket(s, kLiveT0 + double(packets) * kPacket, 1, 10, [](int i) { return i; }));
+    queue.packet(
+        livePacket(s, kLiveT0 + double(packets) * kPacket, 1, 10, [](int i) { return i; }));
     std::vector<LiveEvent> more = queue.take();
     ASSERT_EQ(more.size(), 1u);
     events.push_back(more[0]);

@@ -101,10 +101,11 @@ TEST(LiveScroll, WritesLatenciesInTheirUnit) {
     const struct {
         double seconds;
         const char* english;
-    } cases[] = {{0.04, "0.0 s"}, {4.24, "4.2 s"}, {-3, "0.0 s"}, {99, "99.0 s"},
-                 {600, "10 min"}, {9000, "2.5 h"}};
+    } cases[] = {{0.04, "0.0 s"}, {4.24, "4.2 s"}, {-3, "0.0 s"},
+                 {99, "99.0 s"},  {600, "10 min"}, {9000, "2.5 h"}};
     for (const auto& c : cases)
-        EXPECT_EQ(latencyText(c.seconds, liveTexts(0)), QString::fromLatin1(c.english)) << c.seconds;
+        EXPECT_EQ(latencyText(c.seconds, liveTexts(0)), QString::fromLatin1(c.english))
+            << c.seconds;
     EXPECT_EQ(latencyText(600, liveTexts(1)), QString::fromUtf8("10 мин"));
 }
 
@@ -152,7 +153,8 @@ TEST(Helicorder, PutsEachExtremeInItsRowClippedAtTheChosenSpacing) {
         Drum drum(clip);
         const HelicorderLayout l = drum.layout();
         EXPECT_DOUBLE_EQ(l.rowStart(0), drum.start);
-        const int x = int(std::floor(l.window(Drum::kSpikeRow).xOf(l.rowStart(Drum::kSpikeRow) + 400)));
+        const int x =
+            int(std::floor(l.window(Drum::kSpikeRow).xOf(l.rowStart(Drum::kSpikeRow) + 400)));
         // The spike rises from its row's baseline, drawn over the rows above it.
         int top = int(l.baseline(Drum::kSpikeRow));
         for (int column = x - 1; column <= x + 1; ++column) {
@@ -185,7 +187,8 @@ TEST(Helicorder, AlternatesColoursAndFillsTheNewestRowFromTheLeft) {
     for (int row = 0; row < l.rows(); ++row) {
         int drawn = 0;
         for (int x = l.plot().left() + 1; x < newestX - 1; ++x)
-            drawn += colourRowsAt(drum.image, drum.ownBand(row), x, drum.colour(row), &top, &bottom);
+            drawn +=
+                colourRowsAt(drum.image, drum.ownBand(row), x, drum.colour(row), &top, &bottom);
         EXPECT_GE(drawn, newestX - 3 - l.plot().left()) << row;
     }
     int after = 0;

@@ -57,7 +57,8 @@ TEST(LiveRing, SummariesAgreeWithTheSamplesAfterWrapping) {
             std::vector<float> v(size_t(97 + p % 13));
             for (float& x : v)
                 x = value(random);
-            ASSERT_TRUE(ring.append(kT0 + double(all.size()) / 100, 0.01, v.data(), int64_t(v.size())));
+            ASSERT_TRUE(
+                ring.append(kT0 + double(all.size()) / 100, 0.01, v.data(), int64_t(v.size())));
             all.insert(all.end(), v.begin(), v.end());
         }
         const int64_t first = int64_t(all.size()) - capacity;

@@ -111,7 +111,7 @@ TEST(LiveWindow, AClickOnADrumRowOpensThatStretch) {
     const LiveStream s = liveStream("PAR1");
     f.feed(s, kLiveT0 - 3 * 3600, 3 * 3600);
     f.window.findChild<QTabWidget*>("views")->setCurrentIndex(1);
-    f.window.findChild<QComboBox*>("rowChoice")->setCurrentIndex(0); // 15 minutes
+    f.window.findChild<QComboBox*>("rowChoice")->setCurrentIndex(0);   // 15 minutes
     f.window.findChild<QComboBox*>("hoursChoice")->setCurrentIndex(0); // 6 hours
     f.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
@@ -207,8 +207,8 @@ private:
 TEST(LiveWindow, EndsItsSourceBeforeItsQueueIsGone) {
     std::atomic<int> stops{0};
     {
-        LiveWindow window(0, QStringLiteral("h:1"),
-                          std::make_unique<RunningSource>(&stops), LiveWindowOptions{});
+        LiveWindow window(0, QStringLiteral("h:1"), std::make_unique<RunningSource>(&stops),
+                          LiveWindowOptions{});
         window.start();
         while (window.channels().channels().empty())
             window.drain();

@@ -90,8 +90,8 @@ void drawRow(QPainter& p, const TraceSketch& sketch, const RowScale& scale, int 
 }
 
 bool hasSamples(const TraceSketch& s) {
-    return !s.runs.empty() ||
-           std::any_of(s.columns.begin(), s.columns.end(), [](const MinMax& c) { return !c.empty(); });
+    return !s.runs.empty() || std::any_of(s.columns.begin(), s.columns.end(),
+                                          [](const MinMax& c) { return !c.empty(); });
 }
 
 void drawLabels(QPainter& p, const HelicorderLayout& layout, const QString& minutesUnit) {

@@ -36,8 +36,8 @@ LiveChannel* LiveChannels::channelFor(const LiveStream& stream, double interval)
     const double wanted = std::ceil(m_keep / interval) + 1;
     LiveChannel c;
     c.stream = stream;
-    c.ring = std::make_unique<LiveRing>(
-        wanted < double(kMaxRingSamples) ? int64_t(wanted) : kMaxRingSamples);
+    c.ring = std::make_unique<LiveRing>(wanted < double(kMaxRingSamples) ? int64_t(wanted)
+                                                                         : kMaxRingSamples);
     return &*m_channels.insert(at, std::move(c));
 }
 

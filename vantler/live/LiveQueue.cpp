@@ -8,7 +8,8 @@ void LiveQueue::packet(const LivePacket& packet) {
     // A packet larger than the whole bound waits for an empty queue only.
     const size_t counted = size_t(std::min(n, kMaxSamples));
     // A window that let one packet wait in vain is not waited for again until it takes.
-    if (!m_stalled && !m_taken.wait_for(lock, m_maxWait, [&] { return m_closed || !full(counted); }))
+    if (!m_stalled &&
+        !m_taken.wait_for(lock, m_maxWait, [&] { return m_closed || !full(counted); }))
         m_stalled = true;
     if (full(counted)) {
         ++m_dropped;

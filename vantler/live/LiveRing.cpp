@@ -11,7 +11,8 @@ template <typename T> T& slotOf(std::vector<T>& ring, int64_t k, int64_t length,
     const size_t s = size_t(k % length);
     if (s == ring.size()) {
         if (ring.size() == ring.capacity())
-            ring.reserve(size_t(std::min<int64_t>(length, std::max<int64_t>(64, 2 * int64_t(ring.size())))));
+            ring.reserve(
+                size_t(std::min<int64_t>(length, std::max<int64_t>(64, 2 * int64_t(ring.size())))));
         ring.emplace_back();
     }
     T& element = ring[s];

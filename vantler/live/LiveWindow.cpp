@@ -27,7 +27,6 @@ constexpr int kRowMinutes[] = {15, 30, 60};
 constexpr int kDrumHours[] = {6, 12, 24};
 constexpr double kClipSpacings[] = {1, 2, 3, 5};
 
-
 double wallClock() {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
@@ -41,7 +40,8 @@ QComboBox* choice(const char* name, int count, int current) {
     return box;
 }
 
-template <typename T, size_t N> void fillChoice(QComboBox* box, const T (&values)[N], const QString& format) {
+template <typename T, size_t N>
+void fillChoice(QComboBox* box, const T (&values)[N], const QString& format) {
     for (size_t i = 0; i < N; ++i)
         box->setItemText(int(i), format.arg(values[i]));
 }
@@ -173,7 +173,8 @@ void LiveWindow::drain() {
 
 void LiveWindow::updateDrums() {
     // New streams take their place in the channels' order; the drum shown stays the same.
-    const QString shown = m_drums->count() > 0 ? m_drums->tabText(m_drums->currentIndex()) : QString();
+    const QString shown =
+        m_drums->count() > 0 ? m_drums->tabText(m_drums->currentIndex()) : QString();
     const QSignalBlocker block(m_drums);
     while (m_drums->count() > 0)
         m_drums->removeTab(0);
