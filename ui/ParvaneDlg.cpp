@@ -6,6 +6,7 @@
 #include "settings/QNSettings.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/LangText.h"
+#include "ui/LiveLauncher.h"
 #include "ui/QtTranslations.h"
 #include "ui/SettingsReport.h"
 #include "ui/TimeFormat.h"
@@ -192,6 +193,7 @@ void ParvaneDlg::languageChange() {
                              "Получить данные отмеченных каналов за временной интервал в "
                              "таблицу wfdisc"),
                     QKeySequence(Qt::CTRL | Qt::Key_G));
+    m_live->languageChange(lang);
     setCommandTexts(queryButton, langText(lang, "Query\nserver", "Запросить\nсервер"),
                     langText(lang, "Ask the current server for its stations and channels",
                              "Запросить у текущего сервера его станции и каналы"),

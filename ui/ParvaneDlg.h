@@ -20,6 +20,7 @@
 class CNRTSCHANINFO;
 class CNRTSSTAINFO;
 class DateTimeEdit;
+class LiveLauncher;
 class QNSettings;
 class SettingsReport;
 struct SettingsFault;
@@ -103,6 +104,7 @@ public slots:
     void queryTimeButton_clicked();
     void resetButton_clicked();
     void getDataButton_clicked();
+    void liveButton_clicked();
     void configButton_clicked();
     void SelectAllStaButton_clicked();
     void UnSelectAllStaButton_clicked();
@@ -267,6 +269,9 @@ private:
 
     SettingsReport* m_settingsReport = nullptr;
     bool m_savedOnClose = false;
+    // The "Live" command: its button's state and the viewer it starts.
+    LiveLauncher* m_live = nullptr;
+    void updateLiveButton();
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "ui/ParvaneDlg.h"
 
 #include "ui/DateTimeEdit.h"
+#include "ui/LiveLauncher.h"
 #include "ui/ParvaneResults.h"
 #include "ui/TimeFormat.h"
 #include "ui/UserPrompts.h"
@@ -56,4 +57,13 @@ void ParvaneDlg::getDataButton_clicked() {
 
     ParvaneResults results(recordOfRow(-1), m_catalogue, m_seams, this, nullptr, true);
     results.exec();
+}
+
+void ParvaneDlg::liveButton_clicked() {
+    m_live->launch(this, recordOfRow(-1), m_catalogue);
+}
+
+void ParvaneDlg::updateLiveButton() {
+    if (m_live)
+        m_live->update(recordOfRow(-1), countSelectedChannels());
 }

@@ -445,6 +445,7 @@ void ParvaneDlg::updateSelectedCount() {
                          " (из них в неотмеченных станциях: %1)")
                     .arg(hidden);
     selectedCountLabel->setText(text);
+    updateLiveButton();
 }
 
 void ParvaneDlg::staFilter_textChanged(const QString& text) {

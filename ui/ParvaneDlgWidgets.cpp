@@ -2,6 +2,7 @@
 #include "ui/ParvaneDlg.h"
 
 #include "ui/DateTimeEdit.h"
+#include "ui/LiveLauncher.h"
 #include "ui/NamedWidget.h"
 #include "ui/RowCheckKey.h"
 
@@ -149,10 +150,13 @@ void ParvaneDlg::buildRightColumn() {
     endTimeLabel = named<QLabel>(groupBox3, "endTimeLabel");
     endTime = named<DateTimeEdit>(groupBox3, "endTime");
     getDataButton = named<QPushButton>(groupBox3, "getDataButton");
+    auto* liveButton = named<QPushButton>(groupBox3, "liveButton");
+    m_live = new LiveLauncher(liveButton, this);
     startTime->setFormat(0);
     endTime->setFormat(0);
     const QList<QWidget*> rows = {timeFormattextLabel, startTimeLabel, startTime,
-                                  endTimeLabel,        endTime,        getDataButton};
+                                  endTimeLabel,        endTime,        getDataButton,
+                                  liveButton};
     for (int r = 0; r < rows.size(); ++r) {
         VLayoutTimeDate->addWidget(rows[r], r, 0);
         VLayoutTimeDate->setRowStretch(r, 0);
@@ -259,6 +263,10 @@ void ParvaneDlg::connectSignals() {
     connect(queryTimeButton, &QPushButton::clicked, this, &ParvaneDlg::queryTimeButton_clicked);
     connect(resetButton3, &QPushButton::clicked, this, &ParvaneDlg::resetButton_clicked);
     connect(getDataButton, &QPushButton::clicked, this, &ParvaneDlg::getDataButton_clicked);
+    connect(groupBox3->findChild<QPushButton*>(QStringLiteral("liveButton")), &QPushButton::clicked,
+            this, &ParvaneDlg::liveButton_clicked);
+    connect(servers, &QTableWidget::currentCellChanged, this, &ParvaneDlg::updateLiveButton);
+    connect(servers, &QTableWidget::cellChanged, this, &ParvaneDlg::updateLiveButton);
     connect(configButton, &QPushButton::clicked, this, &ParvaneDlg::configButton_clicked);
     connect(SelectAllStaButton, &QPushButton::clicked, this,
             &ParvaneDlg::SelectAllStaButton_clicked);

@@ -3,6 +3,8 @@
 #include "config/Version.h"
 #include "vantler/ProcessingOptions.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr int kMinSize = 64;
@@ -79,10 +81,51 @@ QString wfdiscAmongOthers(const QStringList& inputs) {
     return QString();
 }
 
+// HOST or HOST:PORT into c.
+bool readServer(const QString& text, CommandLine* c, QString* error) {
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    c->liveHost = colon < 0 ? text : text.left(colon);
+    bool ok = true;
+    if (colon >= 0)
+        c->livePort = text.mid(colon + 1).toInt(&ok);
+    if (c->liveHost.isEmpty() || !ok || c->livePort < 1 || c->livePort > 65535) {
+        *error =
+            QStringLiteral("--live needs HOST or HOST:PORT (port 1 to 65535), not '%1'").arg(text);
+        return false;
+    }
+    return true;
+}
+
+// STA.CHA or STA.CHA.LOC of letters, digits and the wildcards * and ?.
+bool isSelector(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Za-z0-9*?]{1,16}\\.[A-Za-z0-9*?]{1,16}(\\.[A-Za-z0-9*?]{1,16})?$"));
+    return pattern.match(text).hasMatch();
+}
+
+// The positional arguments as the mode takes them: streams to follow, or the one table.
+CommandLine placeArguments(CommandLine c, const QStringList& positional) {
+    if (c.mode != CommandLine::Live) {
+        c.inputs = positional;
+        return c;
+    }
+    if (positional.isEmpty())
+        return failure(QStringLiteral("--live needs at least one stream STA.CHA[.LOC]"));
+    for (const QString& p : positional) {
+        if (!isSelector(p))
+            return failure(
+                QStringLiteral("a stream is STA.CHA or STA.CHA.LOC (* and ? allowed), not '%1'")
+                    .arg(p));
+    }
+    c.liveSelectors = positional;
+    return c;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& args) {
     CommandLine c;
+    QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -94,13 +137,19 @@ CommandLine parseCommandLine(const QStringList& args) {
             return c;
         }
         const bool takesValue = a == QLatin1String("--png") || a == QLatin1String("--width") ||
-                                a == QLatin1String("--height") || isPictureOption(a);
+                                a == QLatin1String("--live") || a == QLatin1String("--height") ||
+                                isPictureOption(a);
         if (takesValue && i + 1 >= args.size())
             return failure(QStringLiteral("%1 needs a value").arg(a));
         QString error;
         if (a == QLatin1String("--png")) {
             c.mode = CommandLine::Png;
             c.png = args[++i];
+        } else if (a == QLatin1String("--live")) {
+            if (!c.liveHost.isEmpty())
+                return failure(QStringLiteral("one --live server only"));
+            if (!readServer(args[++i], &c, &error))
+                return failure(error);
         } else if (a == QLatin1String("--width")) {
             if (!readSize(a, args[++i], &c.width, &error))
                 return failure(error);
@@ -117,9 +166,17 @@ CommandLine parseCommandLine(const QStringList& args) {
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return failure(QStringLiteral("unknown option '%1'").arg(a));
         } else {
-            c.inputs << a;
+            positional << a;
         }
     }
+    if (!c.liveHost.isEmpty()) {
+        if (c.mode == CommandLine::Png)
+            return failure(QStringLiteral("--live shows a window: it takes no --png or --svg"));
+        c.mode = CommandLine::Live;
+    }
+    c = placeArguments(c, positional);
+    if (c.mode == CommandLine::Error)
+        return c;
     if (c.mode == CommandLine::Png && c.inputs.isEmpty())
         return failure(
             QStringLiteral("--png and --svg need a wfdisc table or miniSEED files to draw"));
@@ -135,6 +192,7 @@ CommandLine parseCommandLine(const QStringList& args) {
 QString usageText() {
     return QStringLiteral(
         "Usage: vantler [FILE.wfdisc | MSEED...]\n"
+        "       vantler --live HOST[:PORT] STA.CHA[.LOC]...\n"
         "       vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
         "               [--begin T] [--end T] FILE.wfdisc | MSEED...\n"
@@ -159,6 +217,10 @@ QString usageText() {
         "                 the top and bottom 0.1 % (clipped parts in orange); common: one\n"
         "                 scale for all traces\n"
         "  --begin T, --end T  the span drawn, UTC YYYY-MM-DDTHH:MM:SS[.fff]\n"
+        "  --live HOST[:PORT] STA.CHA[.LOC]...  follow the streams live from an ISI server\n"
+        "                 (port 39136 unless given; * and ? in a stream match any text and\n"
+        "                 any one character): the newest minutes scrolling, or a\n"
+        "                 helicorder drum per stream filled from the server's disk loop\n"
         "  --help         print this text\n"
         "  --version      print the version\n"
         "\n"

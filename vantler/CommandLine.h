@@ -17,7 +17,8 @@ enum VantlerExit {
 
 // What the command line asks for.
 struct CommandLine {
-    enum Mode { Window, Png, Help, Version, Error }; // Png: draw into --png and/or --svg files
+    // Png: draw into --png and/or --svg files; Live: follow streams of a server.
+    enum Mode { Window, Png, Live, Help, Version, Error };
     Mode mode = Window;
     QStringList inputs;        // a wfdisc table, or miniSEED files and folders; none for none
     QString png;               // with --png: the output file
@@ -28,7 +29,10 @@ struct CommandLine {
     double begin = 0.0, end = 0.0;
     int width = 1600;
     int height = 900;
-    QString error; // with Error: what is wrong
+    QString liveHost;          // with Live: the server
+    int livePort = 39136;      // its ISI port
+    QStringList liveSelectors; // STA.CHA or STA.CHA.LOC, * and ? allowed
+    QString error;             // with Error: what is wrong
 };
 
 // Reads the arguments after the program name:
@@ -36,6 +40,7 @@ struct CommandLine {
 //   vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H] [--filter F] [--demean]
 //           [--detrend] [--scale trace|robust|common] [--begin T] [--end T]
 //           FILE.wfdisc | MSEED-FILE-OR-FOLDER...
+//   vantler --live HOST[:PORT] STA.CHA[.LOC]...
 //   vantler --help | --version
 CommandLine parseCommandLine(const QStringList& args);
 

@@ -101,15 +101,17 @@ QString rateText(double rate, const QString& unit) {
     return QString::number(rate, 'g', 6) + QLatin1Char(' ') + unit;
 }
 
-void drawLabel(QPainter& p, const PlotLayout& layout, const QRect& band, const Trace& trace,
-               const QString& unit) {
+} // namespace
+
+void drawTraceLabel(QPainter& p, const PlotLayout& layout, const QRect& band, const QString& name,
+                    const QStringList& details) {
     const int left = layout.area().left();
     const QRect box(left, band.top(), layout.axisLeft() - left, band.height());
     p.setPen(kTextColor);
     const QRect inner = box.adjusted(PlotLayout::kMargin, 0, 0, 0);
-    // The name always, then what was done to the samples and the rate while they fit.
-    QString text = trace.name();
-    for (const QString& line : {trace.processing, rateText(trace.samprate, unit)}) {
+    // The name always, then the details while they fit.
+    QString text = name;
+    for (const QString& line : details) {
         const QString longer = text + QLatin1Char('\n') + line;
         if (!line.isEmpty() &&
             p.fontMetrics().boundingRect(inner, Qt::TextWordWrap, longer).height() <= band.height())
@@ -117,6 +119,8 @@ void drawLabel(QPainter& p, const PlotLayout& layout, const QRect& band, const T
     }
     p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
+
+namespace {
 
 void drawGrid(QPainter& p, const PlotLayout& layout, const std::vector<TimeTick>& ticks) {
     p.setPen(kGridColor);
@@ -193,9 +197,23 @@ std::vector<MinMax> scaleExtents(const TraceSet& set, const RenderRequest& reque
     return extents;
 }
 
-// Draws one trace in band i to extent; true when it had samples in view.
-bool drawTrace(QPainter& p, const PlotLayout& layout, int i, const TraceSketch& sketch,
-               const MinMax& extent) {
+std::vector<TimeTick> plotTicks(const PlotLayout& layout) {
+    return timeTicks(layout.range().begin, layout.range().end, layout.plot().width(),
+                     kMinTickSpacing);
+}
+
+} // namespace
+
+void drawTimeGrid(QPainter& p, const PlotLayout& layout) {
+    drawGrid(p, layout, plotTicks(layout));
+}
+
+void drawTimeAxis(QPainter& p, const PlotLayout& layout) {
+    drawAxis(p, layout, plotTicks(layout));
+}
+
+bool drawSketch(QPainter& p, const PlotLayout& layout, int i, const TraceSketch& sketch,
+                const MinMax& extent) {
     if (extent.empty())
         return false;
     const AmplitudeScale scale(extent, layout.valueTop(i), layout.valueBottom(i));
@@ -206,8 +224,6 @@ bool drawTrace(QPainter& p, const PlotLayout& layout, int i, const TraceSketch& 
     p.setClipping(false);
     return true;
 }
-
-} // namespace
 
 PlotLayout layoutFor(const QRect& area, const TraceSet& set, const RenderRequest& request) {
     int shown = 0;
@@ -223,9 +239,7 @@ int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(area, Qt::white);
-    const auto ticks =
-        timeTicks(request.range.begin, request.range.end, plot.width(), kMinTickSpacing);
-    drawGrid(painter, layout, ticks);
+    drawTimeGrid(painter, layout);
     std::vector<TraceSketch> sketches;
     for (size_t t = 0; t < set.traces.size(); ++t) {
         if (request.isShown(t))
@@ -240,16 +254,19 @@ int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
         const QRect r = layout.band(band);
         painter.setPen(kBandLineColor);
         painter.drawLine(area.left(), r.bottom(), plot.right(), r.bottom());
-        drawLabel(painter, layout, r, set.traces[t], request.rateUnit);
-        drawn +=
-            drawTrace(painter, layout, band, sketches[size_t(band)], extents[size_t(band)]) ? 1 : 0;
+        drawTraceLabel(
+            painter, layout, r, set.traces[t].name(),
+            {set.traces[t].processing, rateText(set.traces[t].samprate, request.rateUnit)});
+        drawn += drawSketch(painter, layout, band, sketches[size_t(band)], extents[size_t(band)])
+                     ? 1
+                     : 0;
         ++band;
     }
     if (drawn == 0) {
         painter.setPen(kTextColor);
         painter.drawText(plot, Qt::AlignCenter, request.noData);
     }
-    drawAxis(painter, layout, ticks);
+    drawTimeAxis(painter, layout);
     painter.restore();
     return drawn;
 }

@@ -4,10 +4,12 @@
 #include "vantler/AmplitudeScaling.h"
 #include "vantler/PlotLayout.h"
 #include "vantler/TraceSet.h"
+#include "vantler/TraceSketch.h"
 
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -39,6 +41,18 @@ PlotLayout layoutFor(const QRect& area, const TraceSet& set, const RenderRequest
 // traces that had samples in view.
 int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
                  const RenderRequest& request);
+
+// Pieces of the picture for views that sketch their traces themselves (the live window).
+// The time grid over the plot of layout, and the UTC time axis under it.
+void drawTimeGrid(QPainter& painter, const PlotLayout& layout);
+void drawTimeAxis(QPainter& painter, const PlotLayout& layout);
+// The name at the left of band, and each of the details under it while they fit.
+void drawTraceLabel(QPainter& painter, const PlotLayout& layout, const QRect& band,
+                    const QString& name, const QStringList& details);
+// A sketched trace in band i, values scaled to extent (beyond it held at its edge and marked in
+// kClipColor), with its amplitude axis; false (nothing drawn) when extent is empty.
+bool drawSketch(QPainter& painter, const PlotLayout& layout, int band, const TraceSketch& sketch,
+                const MinMax& extent);
 
 // The whole picture as an image of the given size; *drawn (optional) gets renderTraces' count.
 QImage renderImage(const TraceSet& set, const RenderRequest& request, int width, int height,

@@ -5,6 +5,7 @@
 #include "vantler/PictureExport.h"
 #include "vantler/ViewerTexts.h"
 #include "vantler/ViewerWindow.h"
+#include "vantler/live/LiveWindow.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -42,6 +43,28 @@ int runWindow(const CommandLine& c, int argc, char** argv) {
     return app.exec();
 }
 
+// Follows the streams in a live window; a drum backfills as much as a stream keeps.
+int runLive(const CommandLine& c, int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    LiveTarget target;
+    target.host = c.liveHost.toStdString();
+    target.port = c.livePort;
+    for (const QString& s : c.liveSelectors)
+        target.selectors.push_back(s.toStdString());
+    LiveWindowOptions options;
+    target.backSeconds = options.keepSeconds;
+    std::unique_ptr<LiveSource> source = makeSessionSource(target);
+    const int lang = readLanguage();
+    if (!source)
+        printMessages({liveTexts(lang).unavailable});
+    LiveWindow window(lang, c.liveHost + QLatin1Char(':') + QString::number(c.livePort),
+                      std::move(source), options);
+    window.show();
+    window.start();
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +85,8 @@ int main(int argc, char** argv) {
         return VANTLER_EXIT_USAGE;
     case CommandLine::Png:
         return runPng(c, argc, argv);
+    case CommandLine::Live:
+        return runLive(c, argc, argv);
     case CommandLine::Window:
         break;
     }

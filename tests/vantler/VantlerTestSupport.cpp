@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -127,10 +128,14 @@ Drawing drawTable(const QString& table, int width, int height) {
 }
 
 bool traceRowsAt(const Drawing& d, int band, int x, int* top, int* bottom) {
-    const QRect r = d.layout.band(band);
+    return colourRowsAt(d.image, d.layout.band(band), x, kTraceColor, top, bottom);
+}
+
+bool colourRowsAt(const QImage& image, const QRect& rows, int x, const QColor& colour, int* top,
+                  int* bottom) {
     bool found = false;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        if (QColor(d.image.pixel(x, y)) != kTraceColor)
+    for (int y = std::max(rows.top(), 0); y <= std::min(rows.bottom(), image.height() - 1); ++y) {
+        if (QColor(image.pixel(x, y)) != colour)
             continue;
         if (!found)
             *top = y;

@@ -62,6 +62,10 @@ struct Drawing {
 };
 Drawing drawTable(const QString& table, int width = 800, int height = 400);
 
+// The first and last pixel row of colour in pixel column x among the rows of `rows`; false
+// when the column holds none.
+bool colourRowsAt(const QImage& image, const QRect& rows, int x, const QColor& colour, int* top,
+                  int* bottom);
 // The first and last pixel row of trace colour in pixel column x within band i; false when the
 // column holds none.
 bool traceRowsAt(const Drawing& d, int band, int x, int* top, int* bottom);

@@ -47,6 +47,50 @@ TEST(CommandLine, ReadsEachForm) {
     EXPECT_EQ(png.height, 480);
 }
 
+struct LiveCase {
+    QStringList args;
+    const char* host; // null: an error is expected
+    int port;
+    QStringList selectors;
+};
+
+TEST(CommandLine, ReadsALiveServerAndItsStreams) {
+    const LiveCase cases[] = {
+        {{"--live", "nrts.example", "PAR1.BHZ"}, "nrts.example", 39136, {"PAR1.BHZ"}},
+        {{"PAR1.BH?", "--live", "127.0.0.1:4000", "PAR2.BHZ.00"},
+         "127.0.0.1",
+         4000,
+         {"PAR1.BH?", "PAR2.BHZ.00"}},
+        {{"--live", "h", "*.*"}, "h", 39136, {"*.*"}},
+        {{"--live", "h"}, nullptr, 0, {}},                   // no stream
+        {{"--live"}, nullptr, 0, {}},                        // no server
+        {{"--live", ":39136", "PAR1.BHZ"}, nullptr, 0, {}},  // no host
+        {{"--live", "h:0", "PAR1.BHZ"}, nullptr, 0, {}},     // port out of range
+        {{"--live", "h:70000", "PAR1.BHZ"}, nullptr, 0, {}}, // port out of range
+        {{"--live", "h:port", "PAR1.BHZ"}, nullptr, 0, {}},  // port not a number
+        {{"--live", "h", "PAR1"}, nullptr, 0, {}},           // no channel
+        {{"--live", "h", "PAR1.BHZ.00.X"}, nullptr, 0, {}},  // too many parts
+        {{"--live", "h", "PAR1.BHZ;rm"}, nullptr, 0, {}},    // not a code
+        {{"--live", "h", "../x.BHZ"}, nullptr, 0, {}},       // not a code
+        {{"--live", "h", "--png", "o.png", "PAR1.BHZ"}, nullptr, 0, {}},
+        {{"--live", "h", "--live", "g", "PAR1.BHZ"}, nullptr, 0, {}},
+    };
+    for (const LiveCase& c : cases) {
+        const CommandLine parsed = parseCommandLine(c.args);
+        const QString args = c.args.join(' ');
+        if (!c.host) {
+            EXPECT_EQ(parsed.mode, CommandLine::Error) << qPrintable(args);
+            EXPECT_FALSE(parsed.error.isEmpty()) << qPrintable(args);
+            continue;
+        }
+        EXPECT_EQ(parsed.mode, CommandLine::Live) << qPrintable(args);
+        EXPECT_EQ(parsed.liveHost, QString::fromLatin1(c.host)) << qPrintable(args);
+        EXPECT_EQ(parsed.livePort, c.port) << qPrintable(args);
+        EXPECT_EQ(parsed.liveSelectors, c.selectors) << qPrintable(args);
+        EXPECT_TRUE(parsed.inputs.isEmpty()) << qPrintable(args);
+    }
+}
+
 struct ProgramRun {
     int status;
     QString out;

@@ -1,0 +1,143 @@
+// The ring of one live stream: it holds the newest samples up to its capacity and no more,
+// its block summaries agree with the samples however the ring has wrapped, and a packet that
+// overlaps, leaves a gap or changes the rate is placed as the live view must draw it.
+#include "vantler/live/LiveRing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr double kT0 = 1700000000.0;
+
+std::vector<float> ramp(int64_t from, int64_t count) {
+    std::vector<float> v(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i)
+        v[size_t(i)] = float((from + i) % 1000) - 500.0f;
+    return v;
+}
+
+// Feeds samples [from, to) at 100 sps in packets of `packet`.
+void feed(LiveRing& ring, int64_t from, int64_t to, int64_t packet) {
+    for (int64_t i = from; i < to; i += packet) {
+        const int64_t n = std::min(packet, to - i);
+        ASSERT_TRUE(ring.append(kT0 + double(i) / 100, 0.01, ramp(i, n).data(), n));
+    }
+}
+
+TEST(LiveRing, HoldsItsCapacityAndNoMoreWhateverIsFed) {
+    for (const int64_t capacity : {1, 17, 256, 1000, 4099}) {
+        LiveRing ring(capacity);
+        feed(ring, 0, 3 * capacity + 5000, 37);
+        const int64_t bytesFull = ring.bytes();
+        feed(ring, 3 * capacity + 5000, 30 * capacity + 50000, 37);
+        EXPECT_EQ(ring.held(), capacity);
+        EXPECT_EQ(ring.bytes(), bytesFull) << capacity;
+        // The samples, a 16th and a 256th of them in summaries, and a run.
+        EXPECT_LE(ring.bytes(), capacity * 5 + 128) << capacity;
+        EXPECT_DOUBLE_EQ(ring.newest(), kT0 + double(ring.total() - 1) / 100);
+        EXPECT_DOUBLE_EQ(ring.oldest(), kT0 + double(ring.total() - capacity) / 100);
+        // Fed again from the start: nothing is added twice.
+        const int64_t total = ring.total();
+        feed(ring, 0, 1000, 37);
+        EXPECT_EQ(ring.total(), total) << capacity;
+    }
+}
+
+TEST(LiveRing, SummariesAgreeWithTheSamplesAfterWrapping) {
+    std::mt19937 random(7);
+    for (const int64_t capacity : {300, 1000, 5000}) {
+        LiveRing ring(capacity);
+        std::vector<float> all;
+        std::uniform_real_distribution<float> value(-1e6f, 1e6f);
+        for (int p = 0; p < 60; ++p) {
+            std::vector<float> v(size_t(97 + p % 13));
+            for (float& x : v)
+                x = value(random);
+            ASSERT_TRUE(
+                ring.append(kT0 + double(all.size()) / 100, 0.01, v.data(), int64_t(v.size())));
+            all.insert(all.end(), v.begin(), v.end());
+        }
+        const int64_t first = int64_t(all.size()) - capacity;
+        std::uniform_int_distribution<int64_t> at(first - 50, int64_t(all.size()) + 50);
+        for (int q = 0; q < 400; ++q) {
+            int64_t a = at(random), b = at(random);
+            if (a > b)
+                std::swap(a, b);
+            MinMax expected;
+            for (int64_t i = std::max(a, first); i < std::min<int64_t>(b, int64_t(all.size())); ++i)
+                expected.add(all[size_t(i)]);
+            const MinMax got = ring.range(a, b);
+            ASSERT_EQ(got.empty(), expected.empty()) << a << ".." << b;
+            if (!expected.empty()) {
+                ASSERT_EQ(got.min, expected.min) << a << ".." << b;
+                ASSERT_EQ(got.max, expected.max) << a << ".." << b;
+            }
+        }
+    }
+}
+
+struct Packet {
+    double start; // seconds after kT0
+    double interval;
+    int count;
+    bool breakBefore = false; // the session reported a gap before it
+};
+
+struct PlacementCase {
+    const char* name;
+    std::vector<Packet> packets;
+    std::vector<std::pair<double, int>> segments; // start after kT0, samples
+};
+
+const PlacementCase kPlacements[] = {
+    {"contiguous", {{0, 0.01, 100}, {1.0, 0.01, 100}}, {{0, 200}}},
+    {"jitter within half a sample", {{0, 0.01, 100}, {1.004, 0.01, 100}}, {{0, 200}}},
+    {"overlap dropped", {{0, 0.01, 100}, {0.5, 0.01, 100}}, {{0, 150}}},
+    {"all seen already", {{0, 0.01, 100}, {0.2, 0.01, 10}}, {{0, 100}}},
+    {"gap", {{0, 0.01, 100}, {3.0, 0.01, 100}}, {{0, 100}, {3.0, 100}}},
+    {"reported gap", {{0, 0.01, 100}, {1.0, 0.01, 100, true}}, {{0, 100}, {1.0, 100}}},
+    {"new rate", {{0, 0.01, 100}, {1.0, 0.05, 20}}, {{0, 100}, {1.0, 20}}},
+    {"bad interval refused", {{0, 0.01, 100}, {1.0, 0.0, 100}, {1.0, -1, 5}}, {{0, 100}}},
+};
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, PlacesEachPacket) {
+    LiveRing ring(100000);
+    for (const Packet& p : GetParam().packets) {
+        if (p.breakBefore)
+            ring.breakRun();
+        const std::vector<float> v(size_t(p.count), 1.0f);
+        EXPECT_EQ(ring.append(kT0 + p.start, p.interval, v.data(), p.count), p.interval > 0);
+    }
+    const std::vector<Segment> got = ring.stretch(kT0 - 10, kT0 + 100);
+    ASSERT_EQ(got.size(), GetParam().segments.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].time, kT0 + GetParam().segments[i].first, 1e-6) << i;
+        EXPECT_EQ(got[i].samples.size(), GetParam().segments[i].second) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveRing, Placement, ::testing::ValuesIn(kPlacements),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), ' ', '_');
+                             return n;
+                         });
+
+TEST(LiveRing, StretchHoldsTheSamplesOfItsSpanOnly) {
+    LiveRing ring(100000);
+    feed(ring, 0, 6000, 100); // 60 s at 100 sps
+    const std::vector<Segment> s = ring.stretch(kT0 + 10, kT0 + 20);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_NEAR(s[0].time, kT0 + 10, 1e-6);
+    EXPECT_EQ(s[0].samples.size(), 1001); // both ends included
+    EXPECT_EQ(s[0].samples.samples()[0], ramp(1000, 1)[0]);
+    EXPECT_DOUBLE_EQ(s[0].samprate, 100.0);
+}
+
+} // namespace

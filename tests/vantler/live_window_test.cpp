@@ -1,0 +1,219 @@
+// The live window driven as an operator would, fed by a stand-in source: pausing freezes the
+// scrolling picture but not the reception, each stream gets a drum, a click on a drum's row
+// opens that stretch in vantler's file view, the memory a stream holds stays bounded however
+// long it runs, the state reaches the status line, and closing the window ends the source
+// before anything it feeds is gone.
+#include "LiveTestSupport.h"
+
+#include "vantler/TraceView.h"
+#include "vantler/live/HelicorderView.h"
+#include "vantler/live/LiveScrollView.h"
+#include "vantler/live/LiveWindow.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+constexpr double kRate = 20.0;
+
+// Hands packets to the sink from the test's own thread.
+class FakeSource : public LiveSource {
+public:
+    void start(LiveSink* sink) override { m_sink = sink; }
+    void stop() override { m_sink = nullptr; }
+    void feed(const std::vector<LivePacket>& packets) {
+        for (const LivePacket& p : packets)
+            m_sink->packet(p);
+    }
+    LiveSink* sink() { return m_sink; }
+
+private:
+    LiveSink* m_sink = nullptr;
+};
+
+struct Fixture {
+    FakeSource* source = new FakeSource;
+    double now = kLiveT0;
+    LiveWindow window;
+
+    explicit Fixture(double keepSeconds = 86400.0, int lang = 0)
+        : window(lang, QStringLiteral("nrts.example:39136"), std::unique_ptr<LiveSource>(source),
+                 LiveWindowOptions{[this] { return now; }, 50, keepSeconds}) {
+        window.start();
+    }
+    void feed(const LiveStream& s, double start, int seconds) {
+        source->feed(liveSeconds(s, start, kRate, seconds, liveSine(40, 1000)));
+        now = std::max(now, start + seconds + 2);
+        window.drain();
+    }
+    LiveScrollView* scroll() { return window.findChild<LiveScrollView*>("scrollView"); }
+    HelicorderView* helicorder() { return window.findChild<HelicorderView*>("helicorderView"); }
+};
+
+TEST(LiveWindow, PausingFreezesThePictureButKeepsReceiving) {
+    Fixture f;
+    const LiveStream s = liveStream("PAR1");
+    f.feed(s, kLiveT0, 60);
+    const double first = kLiveT0 + 60 - 1 / kRate;
+    EXPECT_DOUBLE_EQ(f.scroll()->request().end, first);
+    auto* pause = f.window.findChild<QPushButton*>("pauseButton");
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_TRUE(f.scroll()->paused());
+    EXPECT_EQ(pause->text(), "Resume");
+    f.feed(s, kLiveT0 + 60, 60);
+    EXPECT_EQ(f.window.channels().channels()[0].ring->total(), int64_t(120 * kRate));
+    EXPECT_DOUBLE_EQ(f.scroll()->request().end, first);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_EQ(pause->text(), "Pause");
+    EXPECT_DOUBLE_EQ(f.scroll()->request().end, kLiveT0 + 120 - 1 / kRate);
+}
+
+TEST(LiveWindow, SpanChoiceSetsTheScrollingSpan) {
+    Fixture f;
+    auto* span = f.window.findChild<QComboBox*>("spanChoice");
+    ASSERT_EQ(span->count(), 4);
+    const double minutes[] = {1, 5, 15, 60};
+    for (int i = 0; i < 4; ++i) {
+        span->setCurrentIndex(i);
+        EXPECT_DOUBLE_EQ(f.scroll()->span(), minutes[i] * 60);
+        EXPECT_EQ(span->itemText(i), QStringLiteral("%1 min").arg(minutes[i]));
+    }
+}
+
+TEST(LiveWindow, GivesEachStreamADrumInOrderAndKeepsTheOneShown) {
+    Fixture f;
+    f.feed(liveStream("PAR2"), kLiveT0, 1);
+    auto* drums = f.window.findChild<QTabBar*>("drums");
+    ASSERT_EQ(drums->count(), 1);
+    f.feed(liveStream("PAR1"), kLiveT0, 1);
+    ASSERT_EQ(drums->count(), 2);
+    EXPECT_EQ(drums->tabText(0), "PAR1.BHZ");
+    EXPECT_EQ(drums->tabText(1), "PAR2.BHZ");
+    EXPECT_EQ(drums->currentIndex(), 1);
+    EXPECT_EQ(f.helicorder()->channel(), 1);
+    drums->setCurrentIndex(0);
+    EXPECT_EQ(f.helicorder()->channel(), 0);
+}
+
+TEST(LiveWindow, AClickOnADrumRowOpensThatStretch) {
+    Fixture f;
+    const LiveStream s = liveStream("PAR1");
+    f.feed(s, kLiveT0 - 3 * 3600, 3 * 3600);
+    f.window.findChild<QTabWidget*>("views")->setCurrentIndex(1);
+    f.window.findChild<QComboBox*>("rowChoice")->setCurrentIndex(0);   // 15 minutes
+    f.window.findChild<QComboBox*>("hoursChoice")->setCurrentIndex(0); // 6 hours
+    f.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    const HelicorderLayout layout = f.helicorder()->layout();
+    ASSERT_EQ(layout.rows(), 24);
+    const int row = 20; // well inside the data
+    QTest::mouseClick(f.helicorder(), Qt::LeftButton, {},
+                      QPoint(layout.plot().center().x(), int(layout.baseline(row))));
+    auto* dialog = f.window.findChild<QDialog*>("stretchDialog");
+    ASSERT_NE(dialog, nullptr);
+    auto* view = dialog->findChild<TraceView*>("stretchView");
+    ASSERT_NE(view, nullptr);
+    const TraceSet* set = view->traceSet();
+    ASSERT_EQ(set->traces.size(), 1u);
+    EXPECT_EQ(set->traces[0].name(), "PAR1.BHZ");
+    ASSERT_EQ(set->traces[0].segments.size(), 1u);
+    const Segment& seg = set->traces[0].segments[0];
+    EXPECT_NEAR(seg.time, layout.rowStart(row), 1e-6);
+    EXPECT_EQ(seg.samples.size(), int64_t(15 * 60 * kRate) + 1);
+    // The samples are the stream's own: sample i of the stretch is sample k + i of the feed.
+    const int64_t k = int64_t(std::lround((layout.rowStart(row) - (kLiveT0 - 3 * 3600)) * kRate));
+    EXPECT_EQ(seg.samples.samples()[7], float(liveSine(40, 1000)(k + 7)));
+    EXPECT_TRUE(dialog->windowTitle().startsWith("PAR1.BHZ from "));
+    dialog->close();
+}
+
+TEST(LiveWindow, HoldsNoMoreThanTheLongestSpanShownHowLongItRuns) {
+    Fixture f(600.0); // ten minutes kept
+    const LiveStream s = liveStream("PAR1");
+    f.feed(s, kLiveT0, 900);
+    const LiveRing& ring = *f.window.channels().channels()[0].ring;
+    const int64_t bytes = f.window.channels().bytes();
+    for (int hour = 0; hour < 4; ++hour)
+        f.feed(s, kLiveT0 + 900 + hour * 3600, 3600);
+    EXPECT_EQ(ring.total(), int64_t((900 + 4 * 3600) * kRate));
+    EXPECT_EQ(ring.held(), int64_t(600 * kRate) + 1);
+    EXPECT_EQ(f.window.channels().bytes(), bytes);
+    EXPECT_DOUBLE_EQ(ring.oldest(), ring.newest() - 600);
+}
+
+TEST(LiveWindow, ShowsTheSessionStateInTheStatusLine) {
+    const struct {
+        LiveState state;
+        const char* message;
+        int lang;
+        const char* shown;
+    } cases[] = {
+        {LiveState::Connecting, "", 0, "Connecting..."},
+        {LiveState::Receiving, "", 0, "Receiving"},
+        {LiveState::Reconnecting, "link lost", 0, "Reconnecting...: link lost"},
+        {LiveState::Failed, "refused", 0, "Failed: refused"},
+        {LiveState::Failed, "refused", 1, "Ошибка: refused"},
+        {LiveState::Ended, "", 1, "Завершено"},
+    };
+    for (const auto& c : cases) {
+        Fixture f(60.0, c.lang);
+        f.source->sink()->state(c.state, c.message);
+        f.window.drain();
+        EXPECT_EQ(f.window.findChild<QLabel*>("stateLabel")->text(), QString::fromUtf8(c.shown));
+    }
+    LiveWindow alone(0, QStringLiteral("h:1"), nullptr);
+    alone.start();
+    EXPECT_EQ(alone.findChild<QLabel*>("stateLabel")->text(),
+              "Live data is not available in this build of vantler");
+}
+
+// Delivers packets from a thread of its own as fast as it can until stopped.
+class RunningSource : public LiveSource {
+public:
+    explicit RunningSource(std::atomic<int>* stops) : m_stops(stops) {}
+    ~RunningSource() override { stop(); }
+    void start(LiveSink* sink) override {
+        m_thread = std::thread([this, sink] {
+            for (int64_t i = 0; !m_stop; ++i)
+                sink->packet(livePacket(liveStream("PAR1"), kLiveT0 + double(i), kRate, 20,
+                                        [](int j) { return j; }));
+        });
+    }
+    void stop() override {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+            ++*m_stops;
+        }
+    }
+
+private:
+    std::atomic<int>* m_stops;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST(LiveWindow, EndsItsSourceBeforeItsQueueIsGone) {
+    std::atomic<int> stops{0};
+    {
+        LiveWindow window(0, QStringLiteral("h:1"), std::make_unique<RunningSource>(&stops),
+                          LiveWindowOptions{});
+        window.start();
+        while (window.channels().channels().empty())
+            window.drain();
+    }
+    EXPECT_EQ(stops.load(), 1);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#ifndef PARVANE_UI_LIVELAUNCHER_H
+#define PARVANE_UI_LIVELAUNCHER_H
+
+#include "catalogue/CNRTSINFO.h"
+#include "config/AppConfig.h"
+
+#include <QObject>
+#include <QStringList>
+
+class QPushButton;
+class QWidget;
+
+// The "Live" button of the main window: enabled for an ISI server with channels marked; for an
+// XFER server disabled, its tooltip saying that live data needs an ISI server. A click starts
+// the viewer (ParvaneResults::viewerProgram) following the marked channels live, as an external
+// program without a shell, through the UserPrompts seam.
+class LiveLauncher : public QObject {
+    Q_OBJECT
+
+public:
+    // Takes charge of button's state and captions (the button stays the parent's).
+    explicit LiveLauncher(QPushButton* button, QObject* parent = nullptr);
+
+    // Sets the button for server with `marked` channels marked.
+    void update(const ServerRecord& server, int marked);
+    void languageChange(int lang);
+
+    // Starts the viewer on the channels marked in catalogue; a message when it cannot be
+    // started. False when nothing was started.
+    bool launch(QWidget* parent, const ServerRecord& server, const CNRTSINFO& catalogue);
+
+    // The viewer's arguments: --live HOST:PORT and STA.CHA or STA.CHA.LOC per marked channel
+    // (codes of letters and digits only; others cannot name a stream and are left out).
+    static QStringList arguments(const ServerRecord& server, const CNRTSINFO& catalogue);
+
+private:
+    void applyTexts();
+
+    QPushButton* m_button;
+    int m_lang = 0;
+    bool m_isi = true;
+    int m_marked = 0;
+};
+
+#endif

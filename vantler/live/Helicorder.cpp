@@ -1,0 +1,186 @@
+#include "vantler/live/Helicorder.h"
+
+#include "vantler/TimeAxis.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const QColor kTextColor(40, 40, 40);
+const QColor kRowLineColor(235, 235, 235);
+// The share of excursions that stay within half a row spacing.
+constexpr double kScaleQuantile = 0.99;
+
+// The middle of a row's values: the median of its columns' midpoints and its samples.
+float rowCentre(const TraceSketch& s) {
+    std::vector<float> mids;
+    for (const MinMax& c : s.columns) {
+        if (!c.empty())
+            mids.push_back(0.5f * (c.min + c.max));
+    }
+    for (const auto& run : s.runs) {
+        for (const SketchPoint& p : run)
+            mids.push_back(p.value);
+    }
+    if (mids.empty())
+        return 0.0f;
+    std::nth_element(mids.begin(), mids.begin() + std::ptrdiff_t(mids.size() / 2), mids.end());
+    return mids[mids.size() / 2];
+}
+
+// How far from their centres the rows reach, at kScaleQuantile of their columns and samples.
+double rowsReach(const std::vector<TraceSketch>& sketches, const std::vector<float>& centres) {
+    std::vector<double> reach;
+    for (size_t r = 0; r < sketches.size(); ++r) {
+        for (const MinMax& c : sketches[r].columns) {
+            if (!c.empty())
+                reach.push_back(std::max(c.max - centres[r], centres[r] - c.min));
+        }
+        for (const auto& run : sketches[r].runs) {
+            for (const SketchPoint& p : run)
+                reach.push_back(std::fabs(p.value - centres[r]));
+        }
+    }
+    if (reach.empty())
+        return 1.0;
+    const auto at = reach.begin() + std::ptrdiff_t(double(reach.size() - 1) * kScaleQuantile);
+    std::nth_element(reach.begin(), at, reach.end());
+    return *at > 0 ? *at : 1.0;
+}
+
+// Maps a row's values to pixel rows: about its baseline, held within clip row spacings.
+struct RowScale {
+    double baseline, centre, pixelsPerUnit, limit;
+    double y(double v) const {
+        return baseline - std::clamp((v - centre) * pixelsPerUnit, -limit, limit);
+    }
+};
+
+void drawRow(QPainter& p, const TraceSketch& sketch, const RowScale& scale, int left) {
+    const MinMax* previous = nullptr;
+    for (size_t c = 0; c < sketch.columns.size(); ++c) {
+        const MinMax& mm = sketch.columns[c];
+        if (mm.empty()) {
+            previous = nullptr;
+            continue;
+        }
+        float lo = mm.min, hi = mm.max;
+        if (previous) {
+            lo = std::min(lo, previous->max);
+            hi = std::max(hi, previous->min);
+        }
+        const double x = left + double(c);
+        p.drawLine(QPointF(x, scale.y(hi)), QPointF(x, scale.y(lo)));
+        previous = &mm;
+    }
+    for (const auto& run : sketch.runs) {
+        QPolygonF line;
+        for (const SketchPoint& point : run)
+            line << QPointF(point.x, scale.y(point.value));
+        if (line.size() == 1)
+            p.drawPoint(line.first());
+        else
+            p.drawPolyline(line);
+    }
+}
+
+bool hasSamples(const TraceSketch& s) {
+    return !s.runs.empty() || std::any_of(s.columns.begin(), s.columns.end(),
+                                          [](const MinMax& c) { return !c.empty(); });
+}
+
+void drawLabels(QPainter& p, const HelicorderLayout& layout, const QString& minutesUnit) {
+    const QRect& plot = layout.plot();
+    const int textHeight = p.fontMetrics().height();
+    p.setPen(kTextColor);
+    for (int r = 0; r < layout.rows(); ++r) {
+        const int y = int(std::lround(layout.baseline(r)));
+        p.setPen(kRowLineColor);
+        p.drawLine(plot.left(), y, plot.right(), y);
+        p.setPen(kTextColor);
+        const QString label = formatUtc(layout.rowStart(r)).mid(11, 5);
+        p.drawText(QRect(plot.left() - HelicorderLayout::kLabelWidth, y - textHeight / 2,
+                         HelicorderLayout::kLabelWidth - HelicorderLayout::kMargin, textHeight),
+                   Qt::AlignRight | Qt::AlignVCenter, label);
+    }
+    // Minutes into the row along the bottom.
+    const double minutes = layout.rowSeconds() / 60;
+    const double step = minutes > 30 ? 10 : 5;
+    const int y = plot.bottom() + 1;
+    p.drawLine(plot.left(), y, plot.right(), y);
+    for (double m = 0; m <= minutes; m += step) {
+        const int x = plot.left() + int(std::lround(m / minutes * plot.width()));
+        p.drawLine(x, y, x, y + 4);
+        p.drawText(QRect(x - 30, y + 5, 60, textHeight), Qt::AlignCenter, QString::number(m));
+    }
+    p.drawText(QRect(plot.left() - HelicorderLayout::kLabelWidth, y + 5,
+                     HelicorderLayout::kLabelWidth - HelicorderLayout::kMargin, textHeight),
+               Qt::AlignRight | Qt::AlignVCenter, minutesUnit.arg(QString()).trimmed());
+}
+
+} // namespace
+
+HelicorderLayout::HelicorderLayout(const QRect& area, int titleHeight,
+                                   const HelicorderRequest& request)
+    : m_rows(std::max(request.rows, 1)), m_rowSeconds(std::max(request.rowSeconds, 1.0)),
+      m_lastStart(std::floor(request.newest / m_rowSeconds) * m_rowSeconds) {
+    m_plot = QRect(area.left() + kLabelWidth, area.top() + titleHeight + kMargin,
+                   std::max(area.width() - kLabelWidth - kMargin, 1),
+                   std::max(area.height() - titleHeight - kAxisHeight - 2 * kMargin, 1));
+}
+
+SketchWindow HelicorderLayout::window(int row) const {
+    return SketchWindow{rowStart(row), rowStart(row) + m_rowSeconds, double(m_plot.left()),
+                        m_plot.width()};
+}
+
+int HelicorderLayout::rowAt(int y) const {
+    if (y < m_plot.top() || y > m_plot.bottom())
+        return -1;
+    return std::min(int((y - m_plot.top()) / spacing()), m_rows - 1);
+}
+
+int helicorderTitleHeight(const QPainter& painter) {
+    return painter.fontMetrics().height();
+}
+
+int renderHelicorder(QPainter& painter, const QRect& area, const LiveRing* ring,
+                     const HelicorderRequest& request, const QString& minutesUnit) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(area, Qt::white);
+    const HelicorderLayout layout(area, helicorderTitleHeight(painter), request);
+    painter.setPen(kTextColor);
+    painter.drawText(QRect(area.left() + HelicorderLayout::kMargin, area.top() + 2,
+                           area.width() - 2 * HelicorderLayout::kMargin,
+                           helicorderTitleHeight(painter)),
+                     Qt::AlignLeft | Qt::AlignVCenter, request.title);
+    drawLabels(painter, layout, minutesUnit);
+    std::vector<TraceSketch> sketches;
+    std::vector<float> centres;
+    for (int r = 0; ring && r < layout.rows(); ++r) {
+        sketches.push_back(ring->sketch(layout.window(r)));
+        centres.push_back(rowCentre(sketches.back()));
+    }
+    const double pixelsPerUnit = 0.5 * layout.spacing() / rowsReach(sketches, centres);
+    const double limit = std::max(request.clip, 0.1) * layout.spacing();
+    int drawn = 0;
+    painter.setClipRect(layout.plot());
+    for (size_t r = 0; r < sketches.size(); ++r) {
+        if (!hasSamples(sketches[r]))
+            continue;
+        ++drawn;
+        const int64_t number = std::llround(layout.rowStart(int(r)) / layout.rowSeconds());
+        painter.setPen(kHelicorderColors[number & 1]);
+        drawRow(painter, sketches[r],
+                RowScale{layout.baseline(int(r)), centres[r], pixelsPerUnit, limit},
+                layout.plot().left());
+    }
+    painter.restore();
+    return drawn;
+}

@@ -1,0 +1,65 @@
+#ifndef PARVANE_VANTLER_LIVE_LIVECHANNELS_H
+#define PARVANE_VANTLER_LIVE_LIVECHANNELS_H
+
+#include "live/LiveFeed.h"
+#include "vantler/TraceSet.h"
+#include "vantler/live/LiveQueue.h"
+#include "vantler/live/LiveRing.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One live stream as the window holds it.
+struct LiveChannel {
+    LiveStream stream;
+    std::unique_ptr<LiveRing> ring;
+
+    // "STA.CHA" or "STA.CHA.LOC".
+    QString name() const;
+    // Samples per second of the newest run (0 before the first sample).
+    double rate() const;
+};
+
+// The streams a live window shows, in order of station, location and channel (as vantler's
+// file view orders its traces), each keeping the newest `keepSeconds` of samples at its rate
+// (at most kMaxRingSamples), and the session's state. Lives on the window's thread.
+class LiveChannels {
+public:
+    static constexpr int64_t kMaxRingSamples = int64_t(1) << 25;
+    static constexpr size_t kMaxChannels = 256;
+
+    explicit LiveChannels(double keepSeconds = 86400.0) : m_keep(keepSeconds) {}
+
+    // Applies what a session reported; true when a sample, a gap or the state changed.
+    bool apply(const std::vector<LiveEvent>& events);
+
+    const std::vector<LiveChannel>& channels() const { return m_channels; }
+    // The newest sample time of any stream; false when none has a sample yet.
+    bool newest(double* time) const;
+    // The session's last state and message (Connecting before the first report).
+    LiveState state() const { return m_state; }
+    const std::string& message() const { return m_message; }
+    // Streams left out because kMaxChannels were held, and packets refused as malformed.
+    int64_t refused() const { return m_refused; }
+    // Bytes the rings hold in all.
+    int64_t bytes() const;
+    // Samples of channel i from `from` to `to` as a one-trace set for vantler's file view.
+    std::shared_ptr<TraceSet> stretch(size_t i, double from, double to) const;
+
+private:
+    // The channel of stream, made on its first packet; null beyond kMaxChannels.
+    LiveChannel* channelFor(const LiveStream& stream, double interval);
+    bool addPacket(const LivePacket& packet);
+
+    double m_keep;
+    std::vector<LiveChannel> m_channels;
+    LiveState m_state = LiveState::Connecting;
+    std::string m_message;
+    int64_t m_refused = 0;
+    std::vector<float> m_scratch;
+};
+
+#endif

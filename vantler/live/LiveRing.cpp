@@ -1,0 +1,188 @@
+#include "vantler/live/LiveRing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The slot of element k in a ring of `length` elements that grows as it is first filled, to
+// `length` at most; fresh: the element is cleared.
+template <typename T> T& slotOf(std::vector<T>& ring, int64_t k, int64_t length, bool fresh) {
+    const size_t s = size_t(k % length);
+    if (s == ring.size()) {
+        if (ring.size() == ring.capacity())
+            ring.reserve(
+                size_t(std::min<int64_t>(length, std::max<int64_t>(64, 2 * int64_t(ring.size())))));
+        ring.emplace_back();
+    }
+    T& element = ring[s];
+    if (fresh)
+        element = T();
+    return element;
+}
+
+// The sample number at or after time t of a run starting at `start`, first numbered `first`.
+int64_t numberAtOrAfter(double t, double start, double interval, int64_t first) {
+    const double steps = std::ceil((t - start) / interval);
+    if (!(steps > 0))
+        return first;
+    return steps > 9e15 ? INT64_MAX / 2 : first + int64_t(steps);
+}
+
+} // namespace
+
+LiveRing::LiveRing(int64_t capacity) : m_capacity(std::max<int64_t>(capacity, 1)) {}
+
+double LiveRing::oldest() const {
+    return empty() ? 0.0 : m_runs.front().timeOf(first());
+}
+
+double LiveRing::newest() const {
+    return empty() ? 0.0 : m_runs.back().timeOf(m_total - 1);
+}
+
+int64_t LiveRing::bytes() const {
+    return int64_t(m_samples.capacity() * sizeof(float) +
+                   (m_blocks.capacity() + m_bigBlocks.capacity()) * sizeof(MinMax) +
+                   m_runs.size() * sizeof(Run));
+}
+
+void LiveRing::push(float v) {
+    const int64_t i = m_total;
+    slotOf(m_samples, i, m_capacity, false) = v;
+    slotOf(m_blocks, i / kBlock, m_capacity / kBlock + 2, i % kBlock == 0).add(v);
+    slotOf(m_bigBlocks, i / kBigBlock, m_capacity / kBigBlock + 2, i % kBigBlock == 0).add(v);
+    ++m_total;
+}
+
+bool LiveRing::append(double start, double interval, const float* values, int64_t n) {
+    if (!std::isfinite(start) || !std::isfinite(interval) || !(interval > 0) || n < 0)
+        return false;
+    int64_t skip = 0;
+    bool joins = false;
+    if (!empty()) {
+        const Run& run = m_runs.back();
+        // A sample within half an interval of the newest is the newest again.
+        const double due = run.timeOf(m_total - 1) + 0.5 * run.interval;
+        if (start < due)
+            skip = int64_t(std::min(std::ceil((due - start) / interval), double(n)));
+        const double from = start + double(skip) * interval;
+        joins = !m_broken && std::fabs(interval - run.interval) <= 1e-6 * run.interval &&
+                from < due + run.interval;
+    }
+    if (skip >= n)
+        return true;
+    if (!joins)
+        m_runs.push_back({m_total, start + double(skip) * interval, interval});
+    m_broken = false;
+    for (int64_t i = skip; i < n; ++i)
+        push(values[i]);
+    while (m_runs.size() > 1 && m_runs[1].first <= first())
+        m_runs.pop_front();
+    return true;
+}
+
+void LiveRing::breakRun() {
+    m_broken = true;
+}
+
+MinMax LiveRing::range(int64_t begin, int64_t end) const {
+    MinMax mm;
+    int64_t i = std::max(begin, first());
+    end = std::min(end, m_total);
+    while (i < end) {
+        if (i % kBigBlock == 0 && i + kBigBlock <= end) {
+            mm.add(m_bigBlocks[size_t((i / kBigBlock) % (m_capacity / kBigBlock + 2))]);
+            i += kBigBlock;
+        } else if (i % kBlock == 0 && i + kBlock <= end) {
+            mm.add(m_blocks[size_t((i / kBlock) % (m_capacity / kBlock + 2))]);
+            i += kBlock;
+        } else {
+            mm.add(sample(i++));
+        }
+    }
+    return mm;
+}
+
+void LiveRing::indexes(size_t r, double from, double to, int64_t* begin, int64_t* end) const {
+    const Run& run = m_runs[r];
+    const int64_t lo = std::max(run.first, first());
+    const int64_t hi = runEnd(r);
+    *begin = std::clamp(numberAtOrAfter(from, run.start, run.interval, run.first), lo, hi);
+    *end = std::clamp(numberAtOrAfter(to, run.start, run.interval, run.first), *begin, hi);
+}
+
+void LiveRing::addColumns(size_t r, const SketchWindow& w, TraceSketch* sketch) const {
+    const Run& run = m_runs[r];
+    const double xFirst = w.xOf(run.timeOf(std::max(run.first, first()))) - w.left;
+    const double xLast = w.xOf(run.timeOf(runEnd(r) - 1)) - w.left;
+    const int from = std::max(0, int(std::floor(std::max(xFirst, -1.0))));
+    const int to = std::min(w.width - 1, int(std::floor(std::min(xLast, double(w.width)))));
+    for (int c = from; c <= to; ++c) {
+        int64_t begin = 0, end = 0;
+        indexes(r, w.timeAt(w.left + c), w.timeAt(w.left + c + 1), &begin, &end);
+        const MinMax mm = range(begin, end);
+        sketch->columns[size_t(c)].add(mm);
+        sketch->extent.add(mm);
+    }
+}
+
+void LiveRing::addPoints(size_t r, int64_t begin, int64_t end, const SketchWindow& w,
+                         TraceSketch* sketch) const {
+    const Run& run = m_runs[r];
+    std::vector<SketchPoint> points;
+    for (int64_t i = begin; i < end; ++i) {
+        const float v = sample(i);
+        if (std::isnan(v)) {
+            if (!points.empty())
+                sketch->runs.push_back(std::move(points));
+            points.clear();
+            continue;
+        }
+        points.push_back({w.xOf(run.timeOf(i)), v});
+        sketch->extent.add(v);
+    }
+    if (!points.empty())
+        sketch->runs.push_back(std::move(points));
+}
+
+TraceSketch LiveRing::sketch(const SketchWindow& window) const {
+    TraceSketch sketch;
+    sketch.columns.resize(size_t(std::max(window.width, 0)));
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        int64_t begin = 0, end = 0;
+        indexes(r, window.begin, window.end, &begin, &end);
+        // One sample beyond each edge, so lines run out of the picture.
+        const int64_t lo = std::max(m_runs[r].first, first());
+        begin = std::max(begin - 1, lo);
+        end = std::min(end + 1, runEnd(r));
+        if (end <= begin || m_runs[r].timeOf(begin) > window.end ||
+            m_runs[r].timeOf(end - 1) < window.begin)
+            continue;
+        if (double(end - begin) <= kSamplesPerColumnForPoints * window.width)
+            addPoints(r, begin, end, window, &sketch);
+        else
+            addColumns(r, window, &sketch);
+    }
+    return sketch;
+}
+
+std::vector<Segment> LiveRing::stretch(double from, double to) const {
+    std::vector<Segment> segments;
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        int64_t begin = 0, end = 0;
+        indexes(r, from, to + 0.5 * m_runs[r].interval, &begin, &end);
+        if (end <= begin)
+            continue;
+        SampleVector values;
+        values.reserve(size_t(end - begin));
+        for (int64_t i = begin; i < end; ++i)
+            values.push_back(sample(i));
+        Segment s;
+        s.time = m_runs[r].timeOf(begin);
+        s.samprate = 1.0 / m_runs[r].interval;
+        s.samples = MinMaxPyramid(std::move(values));
+        segments.push_back(std::move(s));
+    }
+    return segments;
+}

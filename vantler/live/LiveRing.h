@@ -1,0 +1,93 @@
+#ifndef PARVANE_VANTLER_LIVE_LIVERING_H
+#define PARVANE_VANTLER_LIVE_LIVERING_H
+
+#include "vantler/MinMaxPyramid.h"
+#include "vantler/TraceSet.h"
+#include "vantler/TraceSketch.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// Where a span of time is drawn: [begin, end) over `width` pixel columns from x = left.
+struct SketchWindow {
+    double begin = 0.0;
+    double end = 1.0;
+    double left = 0.0;
+    int width = 1;
+
+    double xOf(double t) const { return left + (t - begin) / (end - begin) * width; }
+    double timeAt(double x) const { return begin + (x - left) / width * (end - begin); }
+};
+
+// The newest samples of one live stream: at most `capacity` of them, older ones overwritten,
+// with the min/max of every block of 16 and of 256 samples so that a span of any length is
+// summarised from a few hundred blocks. Samples are numbered from the first ever received; a
+// run is a stretch of them without a break, so a gap stays a gap however the samples are
+// numbered. The memory held grows with the samples received and stops at the capacity.
+class LiveRing {
+public:
+    static constexpr int64_t kBlock = 16;
+    static constexpr int64_t kBigBlock = kBlock * kBlock;
+
+    explicit LiveRing(int64_t capacity);
+
+    // Adds n samples, the first at time start, `interval` seconds apart. Samples at or before
+    // the newest held are dropped (never a sample twice); a start later than the next sample
+    // is due, or another interval, begins a new run. False (nothing added) for a start or
+    // interval that is not a finite time and a positive step.
+    bool append(double start, double interval, const float* values, int64_t n);
+    // The server no longer holds what follows the newest sample: the next samples begin a run.
+    void breakRun();
+
+    int64_t capacity() const { return m_capacity; }
+    // Samples held now, and received in all.
+    int64_t held() const { return m_total - first(); }
+    int64_t total() const { return m_total; }
+    bool empty() const { return held() == 0; }
+    // Times of the oldest and newest sample held (0 when empty).
+    double oldest() const;
+    double newest() const;
+    // The sample interval of the newest run (0 when empty).
+    double interval() const { return m_runs.empty() ? 0.0 : m_runs.back().interval; }
+    // Bytes taken by the samples, their summaries and the runs.
+    int64_t bytes() const;
+
+    // Min/max of samples [begin, end) (numbers as received), clipped to those held.
+    MinMax range(int64_t begin, int64_t end) const;
+    // What the samples in window look like: min/max per column where they are dense, the
+    // samples themselves where they are sparse; nothing where there is no sample.
+    TraceSketch sketch(const SketchWindow& window) const;
+    // Copies of the samples from `from` to `to`, one segment per run, for a file-style view.
+    std::vector<Segment> stretch(double from, double to) const;
+
+private:
+    struct Run {
+        int64_t first; // number of its first sample
+        double start;  // its time
+        double interval;
+        double timeOf(int64_t i) const { return start + double(i - first) * interval; }
+    };
+
+    int64_t first() const { return m_total > m_capacity ? m_total - m_capacity : 0; }
+    float sample(int64_t i) const { return m_samples[size_t(i % m_capacity)]; }
+    void push(float v);
+    // The end (one past the last number) of run r.
+    int64_t runEnd(size_t r) const { return r + 1 < m_runs.size() ? m_runs[r + 1].first : m_total; }
+    // The numbers of run r's samples from time `from` (inclusive) to `to` (exclusive), within
+    // those held.
+    void indexes(size_t r, double from, double to, int64_t* begin, int64_t* end) const;
+    void addColumns(size_t r, const SketchWindow& w, TraceSketch* sketch) const;
+    void addPoints(size_t r, int64_t begin, int64_t end, const SketchWindow& w,
+                   TraceSketch* sketch) const;
+
+    int64_t m_capacity;
+    int64_t m_total = 0;
+    bool m_broken = false;
+    std::vector<float> m_samples;
+    std::vector<MinMax> m_blocks;    // of 16 samples, slot = block number % size
+    std::vector<MinMax> m_bigBlocks; // of 256 samples
+    std::deque<Run> m_runs;
+};
+
+#endif

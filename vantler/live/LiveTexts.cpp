@@ -1,0 +1,53 @@
+#include "vantler/live/LiveTexts.h"
+
+const LiveTexts& liveTexts(int lang) {
+    static const LiveTexts english{
+        QStringLiteral("Vantler: live data from %1"),
+        QStringLiteral("Scrolling"),
+        QStringLiteral("Helicorder"),
+        QStringLiteral("Span"),
+        QStringLiteral("Rows"),
+        QStringLiteral("Hours"),
+        QStringLiteral("Clip"),
+        QStringLiteral("Pause"),
+        QStringLiteral("Resume"),
+        QStringLiteral("%1 s"),
+        QStringLiteral("%1 min"),
+        QStringLiteral("%1 h"),
+        QStringLiteral("%1 x row spacing"),
+        QStringLiteral("latency %1"),
+        QStringLiteral("Connecting..."),
+        QStringLiteral("Receiving"),
+        QStringLiteral("Reconnecting..."),
+        QStringLiteral("Ended"),
+        QStringLiteral("Failed: %1"),
+        QStringLiteral("No data yet"),
+        QStringLiteral("Live data is not available in this build of vantler"),
+        QStringLiteral("%1 from %2 to %3 UTC"),
+    };
+    static const LiveTexts russian{
+        QString::fromUtf8("Vantler: данные в реальном времени с %1"),
+        QString::fromUtf8("Прокрутка"),
+        QString::fromUtf8("Барабан"),
+        QString::fromUtf8("Интервал"),
+        QString::fromUtf8("Строки"),
+        QString::fromUtf8("Часы"),
+        QString::fromUtf8("Ограничение"),
+        QString::fromUtf8("Пауза"),
+        QString::fromUtf8("Продолжить"),
+        QString::fromUtf8("%1 с"),
+        QString::fromUtf8("%1 мин"),
+        QString::fromUtf8("%1 ч"),
+        QString::fromUtf8("%1 x шаг строк"),
+        QString::fromUtf8("задержка %1"),
+        QString::fromUtf8("Соединение..."),
+        QString::fromUtf8("Приём данных"),
+        QString::fromUtf8("Повторное соединение..."),
+        QString::fromUtf8("Завершено"),
+        QString::fromUtf8("Ошибка: %1"),
+        QString::fromUtf8("Данных пока нет"),
+        QString::fromUtf8("Данные в реальном времени недоступны в этой сборке vantler"),
+        QString::fromUtf8("%1 с %2 по %3 UTC"),
+    };
+    return lang == 0 ? english : russian;
+}

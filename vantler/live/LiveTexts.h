@@ -1,0 +1,23 @@
+#ifndef PARVANE_VANTLER_LIVE_LIVETEXTS_H
+#define PARVANE_VANTLER_LIVE_LIVETEXTS_H
+
+#include <QString>
+
+// The captions of the live window in one language.
+struct LiveTexts {
+    QString title;                   // "%1": the server
+    QString scrolling, helicorder;   // the two views
+    QString span, rows, hours, clip; // choices
+    QString pause, resume;
+    QString seconds, minutes, hoursUnit;                        // "%1 s", "%1 min", "%1 h"
+    QString clipTimes;                                          // "%1 x row spacing"
+    QString latency;                                            // "latency %1"
+    QString connecting, receiving, reconnecting, ended, failed; // states; failed: "%1" the why
+    QString noData, unavailable;
+    QString stretchTitle; // "%1": channel, "%2" and "%3": UTC times
+};
+
+// English captions for lang 0, Russian for any other value (as vantler's viewerTexts).
+const LiveTexts& liveTexts(int lang);
+
+#endif

@@ -1,0 +1,44 @@
+#ifndef PARVANE_VANTLER_LIVE_LIVETRACERENDERER_H
+#define PARVANE_VANTLER_LIVE_LIVETRACERENDERER_H
+
+#include "vantler/PlotLayout.h"
+#include "vantler/TraceSketch.h"
+#include "vantler/live/LiveChannels.h"
+#include "vantler/live/LiveTexts.h"
+
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// Columns (or samples) left out at each end when a trace is scaled, so that a single spike
+// does not squash the rest of it.
+constexpr size_t kSpikeTrim = 2;
+
+// The extent a sketched trace is scaled to: from the kSpikeTrim+1-th smallest column minimum
+// (or sample) to the kSpikeTrim+1-th largest maximum, where enough of them are there. Empty
+// when the sketch holds nothing.
+MinMax spikeRobustExtent(const TraceSketch& sketch);
+
+// A latency of `seconds` for a person: "4.2 s", "17 min", "3.5 h" in the texts' units.
+QString latencyText(double seconds, const LiveTexts& texts);
+
+// What the scrolling view draws: the span ending at `end`, and the clock for the latencies.
+struct LiveScrollRequest {
+    double end = 0.0;
+    double span = 300.0;
+    double now = 0.0;
+    QString rateUnit = QStringLiteral("sps"); // after each sample rate
+};
+
+// The layout of the scrolling picture of channels in area.
+PlotLayout liveLayout(const QRect& area, const LiveChannels& channels,
+                      const LiveScrollRequest& request);
+
+// Draws every channel in its band as vantler's file view does (name, rate and latency at the
+// left, an amplitude axis, a break where samples are missing, the UTC time axis), each scaled
+// to what is shown (spikeRobustExtent). Returns the number of channels with samples in view.
+int renderLiveTraces(QPainter& painter, const QRect& area, const LiveChannels& channels,
+                     const LiveScrollRequest& request, const LiveTexts& texts);
+
+#endif

@@ -1,0 +1,92 @@
+#ifndef PARVANE_VANTLER_LIVE_LIVEWINDOW_H
+#define PARVANE_VANTLER_LIVE_LIVEWINDOW_H
+
+#include "vantler/live/LiveChannels.h"
+#include "vantler/live/LiveQueue.h"
+#include "vantler/live/LiveSource.h"
+#include "vantler/live/LiveTexts.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class HelicorderView;
+class LiveScrollView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+
+// What a live window is handed besides its source; the defaults are the real ones.
+struct LiveWindowOptions {
+    // Seconds since 1970 now, for the latencies and for a drum without samples.
+    std::function<double()> clock;
+    // How often the window takes what the source delivered, in milliseconds.
+    int drainInterval = 50;
+    // What each stream keeps: the longest span the window shows.
+    double keepSeconds = 86400.0;
+};
+
+// Live data of one server: the streams scrolling, or one stream's helicorder drum per tab. A
+// timer takes what the source queued (drain()) and repaints; pausing freezes the scrolling
+// picture, never the reception. A click on a drum's row opens its stretch in vantler's file
+// view. Without a source the window says that live data is not available.
+class LiveWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    LiveWindow(int lang, const QString& server, std::unique_ptr<LiveSource> source,
+               LiveWindowOptions options = {}, QWidget* parent = nullptr);
+    ~LiveWindow() override;
+
+    // Starts the source (once).
+    void start();
+    const LiveChannels& channels() const { return m_channels; }
+    LiveQueue& queue() { return m_queue; }
+
+public slots:
+    // Takes what the source queued into the streams and repaints what changed.
+    void drain();
+    void languageChange();
+
+private slots:
+    void openStretch(int channel, double from, double to);
+
+private:
+    QWidget* buildScrolling();
+    QWidget* buildHelicorder();
+    void applyRows();
+    void updateDrums();
+    void updateState();
+
+    int m_lang;
+    QString m_server;
+    LiveWindowOptions m_options;
+    LiveQueue m_queue;
+    LiveChannels m_channels;
+    std::unique_ptr<LiveSource> m_source;
+    bool m_started = false;
+    int m_drains = 0;
+    int m_drainsPerRepaint = 20;
+
+    QTabWidget* m_views = nullptr;
+    LiveScrollView* m_scroll = nullptr;
+    HelicorderView* m_helicorder = nullptr;
+    QTabBar* m_drums = nullptr;
+    QComboBox* m_span = nullptr;
+    QComboBox* m_rows = nullptr;
+    QComboBox* m_hours = nullptr;
+    QComboBox* m_clip = nullptr;
+    QPushButton* m_pause = nullptr;
+    QLabel* m_state = nullptr;
+    QLabel* m_spanLabel = nullptr;
+    QLabel* m_rowsLabel = nullptr;
+    QLabel* m_hoursLabel = nullptr;
+    QLabel* m_clipLabel = nullptr;
+    QTimer* m_timer = nullptr;
+};
+
+#endif
