@@ -165,7 +165,7 @@ void ParvaneDlg::chooseStartServer() {
 CatalogueExchangeResult ParvaneDlg::exchange(const ServerRecord& server,
                                              CatalogueOperation operation, CNRTSINFO& work,
                                              bool* cancelled) {
-    ServerWaitDialog wait(this, server, lang);
+    ServerWaitDialog wait(this, server);
     const CatalogueExchangeResult result =
         wait.run(work, operation, exchangeSettings(), waitDialogDelayMs());
     *cancelled = wait.cancelled();
@@ -197,7 +197,7 @@ ParvaneDlg::QueryOutcome ParvaneDlg::runQuery() {
     updateSelectedCount();
     updateCatalogueStatus();
     userPrompts().message(this, QMessageBox::Critical, QStringLiteral("Parvane"),
-                          loadErrorText + u'\n' + exchangeFailureText(currentServer, result, lang));
+                          loadErrorText + u'\n' + exchangeFailureText(currentServer, result));
     return QueryOutcome::Failed;
 }
 

@@ -2,11 +2,11 @@
 
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/PrintableCode.h"
+#include "config/InterfaceLanguage.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "jobs/WfdiscWriters.h"
 #include "output/CWfdisc.h"
 #include "settings/QNSettings.h"
-#include "ui/LangText.h"
 #include "ui/ResultsTransferQuestion.h"
 #include "ui/TableFitting.h"
 #include "ui/TimeFormat.h"
@@ -166,28 +166,21 @@ void ParvaneResults::buildWidgets() {
 }
 
 void ParvaneResults::languageChange() {
-    setWindowTitle(langText(lang, "Results", "Результаты"));
-    IDC_CHAN->setHorizontalHeaderLabels(
-        {langText(lang, "Station", "Станция"), langText(lang, "Channel", "Канал"),
-         langText(lang, "Samp./Sec.", "Зам./сек."), langText(lang, "Tbeg.", "Начало данных"),
-         langText(lang, "Tend.", "Конец данных"), langText(lang, "Samples", "Отсчёты"),
-         langText(lang, "Gaps", "Разрывы")});
+    useConfiguredLanguage(lang);
+    setWindowTitle(tr("Results"));
+    IDC_CHAN->setHorizontalHeaderLabels({tr("Station"), tr("Channel"), tr("Samp./Sec."),
+                                         tr("Tbeg."), tr("Tend."), tr("Samples"), tr("Gaps")});
     IDC_CHAN->horizontalHeaderItem(kTbegColumn)
-        ->setToolTip(langText(lang, "Start of the channel's last continuous segment",
-                              "Начало последнего непрерывного отрезка данных канала"));
+        ->setToolTip(tr("Start of the channel's last continuous segment"));
     IDC_CHAN->horizontalHeaderItem(kTendColumn)
-        ->setToolTip(langText(lang, "End of the channel's last continuous segment",
-                              "Конец последнего непрерывного отрезка данных канала"));
-    m_pathLabel->setText(langText(lang, "wfdisc table:", "Таблица wfdisc:"));
-    PushButtonSTOP->setText(langText(lang, "Break / Stop", "Прервать / Остановить"));
-    PushButtonOK->setText(langText(lang, "View Data", "Посмотреть данные"));
-    PushButtonCANCEL->setText(langText(lang, "Exit", "Выход"));
-    m_viewerFailedText = langText(
-        lang,
-        "Failed to run Vantler!\nTried: %1\nThe key VIEWER= in the section -CONFIG- of "
-        "Parvane.ini chooses another viewer.",
-        "Не удалось запустить Vantler!\nЗапускалась программа: %1\nДругую программу просмотра "
-        "задаёт ключ VIEWER= в разделе -CONFIG- файла Parvane.ini.");
+        ->setToolTip(tr("End of the channel's last continuous segment"));
+    m_pathLabel->setText(tr("wfdisc table:"));
+    PushButtonSTOP->setText(tr("Break / Stop"));
+    PushButtonOK->setText(tr("View Data"));
+    PushButtonCANCEL->setText(tr("Exit"));
+    m_viewerFailedText =
+        tr("Failed to run Vantler!\nTried: %1\nThe key VIEWER= in the section -CONFIG- of "
+           "Parvane.ini chooses another viewer.");
 }
 
 void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
@@ -313,7 +306,7 @@ QString ParvaneResults::connectFailureText() const {
                        .arg(QLatin1String(m_server.protocol == PROTOCOL_XFER ? "XFER" : "ISI"),
                             m_job->errorDetail());
     if (m_job->connectAttempts() > 0)
-        text += langText(lang, "; attempts: %1", "; попыток: %1").arg(m_job->connectAttempts());
+        text += tr("; attempts: %1").arg(m_job->connectAttempts());
     return text;
 }
 

@@ -22,8 +22,8 @@ class ServerWaitDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Texts in `language` (0 English, any other value Russian).
-    ServerWaitDialog(QWidget* parent, const ServerRecord& server, int language);
+    // Texts in the language installed (the window's).
+    ServerWaitDialog(QWidget* parent, const ServerRecord& server);
     ~ServerWaitDialog() override;
 
     // Runs the operation against the server on a worker thread that works on its own copy of
@@ -55,7 +55,6 @@ private:
     void showAttempt(int attempt);
 
     ServerRecord m_server;
-    int m_language;
     int m_attempt = 0;
     int m_maxAttempts = 0;
     bool m_running = false;

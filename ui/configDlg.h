@@ -42,6 +42,9 @@ public slots:
     // value alone) and the dialog's language into the configuration, then accepts.
     void ButtonOK_clicked();
 
+protected:
+    void done(int result) override;
+
 private:
     void buildWidgets();
     void checkCurrentValues();
