@@ -337,7 +337,6 @@ std::unique_ptr<RetrievalJob> makeJob(const FetchRequest& request) {
     job.outputFile = request.mseed ? QString() : request.out;
     job.wfdDir = request.mseed ? request.out : QFileInfo(request.out).absolutePath();
     job.outputByteOrder = request.byteOrder;
-    job.lang = 0;
     return createRetrievalJob(catalogue, job, &cliStopFlag());
 }
 

@@ -8,6 +8,5 @@ RetrievalRequest RetrievalRequest::fromConfig(const ServerRecord& server) {
     request.outputFile = ::outputFile;
     request.wfdDir = ::wfdDir;
     request.outputByteOrder = ::outputByteOrder;
-    request.lang = ::lang;
     return request;
 }

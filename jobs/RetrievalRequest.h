@@ -16,12 +16,11 @@ struct RetrievalRequest {
     QString outputFile;      // the wfdisc table
     QString wfdDir;          // folder of the data files and the temporary file ("." when empty)
     int outputByteOrder = 0; // 0 little-endian, 1 big-endian
-    int lang = 0;            // 0 English, any other value Russian
     // How progress messages show the time of a packet's last sample; utilAttodt's text when
     // empty. Called on the job's thread: it may only read what it holds.
     std::function<QString(double)> timeText;
 
-    // The process-wide values (timeBeg, timeEnd, outputFile, wfdDir, outputByteOrder, lang)
+    // The process-wide values (timeBeg, timeEnd, outputFile, wfdDir, outputByteOrder)
     // with the given server. Call on the GUI thread.
     static RetrievalRequest fromConfig(const ServerRecord& server);
 };
