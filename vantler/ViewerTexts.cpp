@@ -1,51 +1,43 @@
 #include "vantler/ViewerTexts.h"
 
+#include "config/InterfaceLanguage.h"
 #include "settings/QNSettings.h"
 
-const ViewerTexts& viewerTexts(int lang) {
-    static const ViewerTexts english{
-        QStringLiteral("Vantler"),
-        QStringLiteral("&File"),
-        QStringLiteral("&Open..."),
-        QStringLiteral("&Export as PNG..."),
-        QStringLiteral("&Quit"),
-        QStringLiteral("&View"),
-        QStringLiteral("Show &all"),
-        QStringLiteral("Channels"),
-        QStringLiteral("Messages"),
-        QStringLiteral("sps"),
-        QStringLiteral("No data"),
-        QStringLiteral("Loading %1..."),
-        QStringLiteral("wfdisc tables (*.wfdisc);;All files (*)"),
-        QStringLiteral("PNG images (*.png)"),
-        QStringLiteral("Cannot write %1"),
-        QStringLiteral("Cannot open %1"),
-    };
-    static const ViewerTexts russian{
-        QStringLiteral("Vantler"),
-        QString::fromUtf8("&Файл"),
-        QString::fromUtf8("&Открыть..."),
-        QString::fromUtf8("&Экспорт в PNG..."),
-        QString::fromUtf8("&Выход"),
-        QString::fromUtf8("&Вид"),
-        QString::fromUtf8("Показать &всё"),
-        QString::fromUtf8("Каналы"),
-        QString::fromUtf8("Сообщения"),
-        QString::fromUtf8("Гц"),
-        QString::fromUtf8("Нет данных"),
-        QString::fromUtf8("Загрузка %1..."),
-        QString::fromUtf8("Таблицы wfdisc (*.wfdisc);;Все файлы (*)"),
-        QString::fromUtf8("Изображения PNG (*.png)"),
-        QString::fromUtf8("Не удаётся записать %1"),
-        QString::fromUtf8("Не удаётся открыть %1"),
-    };
-    return lang == 0 ? english : russian;
+#include <QCoreApplication>
+
+ViewerTexts viewerTexts() {
+    ViewerTexts t;
+    t.appName = QCoreApplication::translate("ViewerTexts", "Vantler");
+    t.fileMenu = QCoreApplication::translate("ViewerTexts", "&File");
+    t.open = QCoreApplication::translate("ViewerTexts", "&Open...");
+    t.exportPng = QCoreApplication::translate("ViewerTexts", "&Export as PNG...");
+    t.quit = QCoreApplication::translate("ViewerTexts", "&Quit");
+    t.viewMenu = QCoreApplication::translate("ViewerTexts", "&View");
+    t.showAll = QCoreApplication::translate("ViewerTexts", "Show &all");
+    t.channels = QCoreApplication::translate("ViewerTexts", "Channels");
+    t.messages = QCoreApplication::translate("ViewerTexts", "Messages");
+    t.rateUnit = QCoreApplication::translate("ViewerTexts", "sps");
+    t.noData = QCoreApplication::translate("ViewerTexts", "No data");
+    t.loading = QCoreApplication::translate("ViewerTexts", "Loading %1...");
+    t.openFilter =
+        QCoreApplication::translate("ViewerTexts", "wfdisc tables (*.wfdisc);;All files (*)");
+    t.pngFilter = QCoreApplication::translate("ViewerTexts", "PNG images (*.png)");
+    t.exportFailed = QCoreApplication::translate("ViewerTexts", "Cannot write %1");
+    t.openFailed = QCoreApplication::translate("ViewerTexts", "Cannot open %1");
+    return t;
 }
 
-int readLanguage(const QString& settingsFile) {
+std::optional<int> readLanguage(const QString& settingsFile) {
     QNSettings store(settingsFile, true);
     store.beginGroup(QStringLiteral("-CONFIG-"));
-    const int lang = store.value(QStringLiteral("lang"), 0).toInt();
+    const QVariant lang = store.value(QStringLiteral("lang"));
     store.endGroup();
-    return lang;
+    if (!lang.isValid())
+        return std::nullopt;
+    return lang.toInt();
+}
+
+QLocale viewerLocale(const QString& settingsFile) {
+    const std::optional<int> lang = readLanguage(settingsFile);
+    return lang ? configuredLocale(*lang) : QLocale::system();
 }

@@ -27,7 +27,7 @@ class ViewerWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit ViewerWindow(int lang, QWidget* parent = nullptr);
+    explicit ViewerWindow(QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
     // Replaces the file dialogs (the window does not own the chooser; null restores them).
@@ -58,7 +58,7 @@ private slots:
 private:
     void buildActions();
     void buildDocks();
-    void buildProcessing(int lang);
+    void buildProcessing();
     void showProcessed(std::shared_ptr<TraceSet> set);
     void startLoader(const QString& path);
     void showTraceSet(std::shared_ptr<TraceSet> set);
@@ -67,7 +67,7 @@ private:
     QString proposedPngPath() const;
     FileChooser& chooser();
 
-    const ViewerTexts& m_texts;
+    const ViewerTexts m_texts;
     TraceView* m_view;
     QListWidget* m_channels;
     QPlainTextEdit* m_messages;

@@ -1,4 +1,5 @@
 // vantler: the quick-look waveform viewer for the wfdisc tables Parvane writes.
+#include "config/InterfaceLanguage.h"
 #include "output/ControlEscape.h"
 #include "vantler/CommandLine.h"
 #include "vantler/PictureExport.h"
@@ -24,7 +25,8 @@ int runPng(const CommandLine& c, int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    const PngExportResult result = exportTablePictures(c, readLanguage());
+    useLanguage(viewerLocale());
+    const PngExportResult result = exportTablePictures(c);
     printMessages(result.messages);
     return result.status;
 }
@@ -32,7 +34,8 @@ int runPng(const CommandLine& c, int argc, char** argv) {
 int runWindow(const CommandLine& c, int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    ViewerWindow window(readLanguage());
+    useLanguage(viewerLocale()); // before the window starts its threads
+    ViewerWindow window;
     QObject::connect(&window, &ViewerWindow::loaded,
                      [](bool, const QStringList& messages) { printMessages(messages); });
     window.show();

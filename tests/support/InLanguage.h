@@ -2,14 +2,12 @@
 
 #include "config/InterfaceLanguage.h"
 
-#include <QString>
-
-// What `make` says in the interface language `lang` (0 English, any other value Russian); English
-// is installed again afterwards.
+// What `make` gives with the interface language `lang` installed (0 English, any other value
+// Russian); English is installed again afterwards. Needs the application object.
 template <typename Make>
-QString inLanguage(int lang, Make make) {
+auto inLanguage(int lang, Make make) -> decltype(make()) {
     useConfiguredLanguage(lang);
-    const QString text = make();
+    auto result = make();
     useConfiguredLanguage(0);
-    return text;
+    return result;
 }

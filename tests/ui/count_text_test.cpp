@@ -1,6 +1,6 @@
 // The counted nouns of the interface: the form each number takes in English and in Russian,
 // and the texts that tell why an exchange with a server failed.
-#include "InLanguage.h"
+#include "tests/support/InLanguage.h"
 #include "ui/ExchangeTexts.h"
 
 #include <gtest/gtest.h>

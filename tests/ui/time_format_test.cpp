@@ -1,4 +1,4 @@
-#include "InLanguage.h"
+#include "tests/support/InLanguage.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/TimeFormat.h"
 #include "util/util.h"
