@@ -304,8 +304,9 @@ int expandSelectors(FetchRequest* request, CNRTSINFO* catalogue) {
                                streamList(expandCliChannels({selector}, *catalogue, &none))));
     }
     for (const QString& selector : unmatched)
-        cliNote(COMMAND, QCoreApplication::translate("CliFetch", "warning: no channel of %1 matches %2")
-                             .arg(cliServerName(request->server), selector));
+        cliNote(COMMAND,
+                QCoreApplication::translate("CliFetch", "warning: no channel of %1 matches %2")
+                    .arg(cliServerName(request->server), selector));
     if (request->channels.empty()) {
         cliError(COMMAND, QCoreApplication::translate("CliFetch", "no channel to fetch"));
         return CLI_EXIT_NO_DATA;
@@ -411,8 +412,8 @@ void printSummary(const FetchRequest& request, const Outcome& outcome, const QSt
     const bool onlyUnknown = unknown.size() == int(request.channels.size());
     for (const QString& stream : outcome.empty) {
         if (!unknown.contains(stream)) {
-            cliNote(COMMAND,
-                    QCoreApplication::translate("CliFetch", "%1: no data in the window").arg(printableText(stream)));
+            cliNote(COMMAND, QCoreApplication::translate("CliFetch", "%1: no data in the window")
+                                 .arg(printableText(stream)));
             continue;
         }
         const QString text = QCoreApplication::translate("CliFetch", "%1 has no channel %2")
@@ -427,12 +428,16 @@ void printSummary(const FetchRequest& request, const Outcome& outcome, const QSt
 // Why an incomplete transfer ended early, in words.
 QString whyIncomplete(const RetrievalJob& job, const CliQuestion& question) {
     if (question.gaveUp() && !job.refusal().isEmpty())
-        return QCoreApplication::translate("CliFetch", "the reconnection attempts ran out; the last: ") + job.refusal();
+        return QCoreApplication::translate("CliFetch",
+                                           "the reconnection attempts ran out; the last: ") +
+               job.refusal();
     if (question.gaveUp())
-        return QCoreApplication::translate("CliFetch", "the link broke and the reconnection attempts ran out");
+        return QCoreApplication::translate("CliFetch",
+                                           "the link broke and the reconnection attempts ran out");
     if (job.ending() == RetrievalJob::Ending::Failed)
         return QCoreApplication::translate("CliFetch", "the link broke and could not be repaired");
-    return QCoreApplication::translate("CliFetch", "the link broke and --on-error ignore ended the transfer");
+    return QCoreApplication::translate("CliFetch",
+                                       "the link broke and --on-error ignore ended the transfer");
 }
 
 // The exit status for how the job ended, with the last word on standard error.
@@ -455,13 +460,15 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
     }
     if (stopped) {
         cliError(COMMAND,
-                 QCoreApplication::translate("CliFetch", "stopped by %1 at %2% of the window; incomplete: %3")
+                 QCoreApplication::translate("CliFetch",
+                                             "stopped by %1 at %2% of the window; incomplete: %3")
                      .arg(cliStopSignalName())
                      .arg(percent)
-                     .arg(outcome.rows > 0 ? QCoreApplication::translate(
-                                               "CliFetch", "what had arrived was converted: ") +
-                                               outcome.amount()
-                                           : QCoreApplication::translate("CliFetch", "nothing was written")));
+                     .arg(outcome.rows > 0
+                              ? QCoreApplication::translate("CliFetch",
+                                                            "what had arrived was converted: ") +
+                                    outcome.amount()
+                              : QCoreApplication::translate("CliFetch", "nothing was written")));
         return cliSignalExitStatus();
     }
     if (timedOut) {
@@ -471,15 +478,16 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
     switch (ending) {
     case RetrievalJob::Ending::Done:
         if (!job.incomplete()) {
-            cliNote(COMMAND,
-                    QCoreApplication::translate("CliFetch", "done: %1 written to %2").arg(outcome.amount(), request.out));
+            cliNote(COMMAND, QCoreApplication::translate("CliFetch", "done: %1 written to %2")
+                                 .arg(outcome.amount(), request.out));
             return CLI_EXIT_OK;
         }
         break;
     case RetrievalJob::Ending::NoData:
         if (!job.incomplete())
             return CLI_EXIT_NO_DATA;
-        cliError(COMMAND, whyIncomplete(job, question) + QCoreApplication::translate("CliFetch", " before any data came"));
+        cliError(COMMAND, whyIncomplete(job, question) +
+                              QCoreApplication::translate("CliFetch", " before any data came"));
         return CLI_EXIT_ERROR;
     case RetrievalJob::Ending::ConnectFailed:
         cliError(COMMAND, cliConnectProblemText(request.server, job.connectProblem(),
@@ -487,7 +495,8 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
         return job.connectProblem() == ConnectProblem::UnknownStreams ? CLI_EXIT_NO_DATA
                                                                       : CLI_EXIT_ERROR;
     case RetrievalJob::Ending::Aborted:
-        cliError(COMMAND, QCoreApplication::translate("CliFetch", "transfer from %1 aborted; nothing was written")
+        cliError(COMMAND, QCoreApplication::translate(
+                              "CliFetch", "transfer from %1 aborted; nothing was written")
                               .arg(cliServerName(request.server)));
         return CLI_EXIT_ERROR;
     default:
@@ -497,8 +506,9 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
             return CLI_EXIT_ERROR;
         break;
     }
-    cliError(COMMAND, QCoreApplication::translate("CliFetch", "incomplete: %1 at %2% of the window; what had arrived was "
-                                     "converted: %3")
+    cliError(COMMAND, QCoreApplication::translate(
+                          "CliFetch", "incomplete: %1 at %2% of the window; what had arrived was "
+                                      "converted: %3")
                           .arg(whyIncomplete(job, question))
                           .arg(percent)
                           .arg(outcome.amount()));

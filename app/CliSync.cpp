@@ -191,7 +191,9 @@ QByteArray timeText(double t) {
 void reportPlans(const std::vector<ArchiveStreamPlan>& plans) {
     for (const ArchiveStreamPlan& p : plans) {
         if (!p.problem.isEmpty())
-            cliNote(COMMAND, QCoreApplication::translate("CliSync", "warning: %1; not synced").arg(p.problem));
+            cliNote(
+                COMMAND,
+                QCoreApplication::translate("CliSync", "warning: %1; not synced").arg(p.problem));
         for (const QString& line : p.holdings.refused + p.holdings.errors)
             cliNote(COMMAND, QStringLiteral("warning: ") + line);
         for (const QString& line : p.holdings.cut)
@@ -223,18 +225,21 @@ void printResults(const std::vector<ArchiveStreamPlan>& plans,
                                             "%1: %2 of %3 fetched, %4 samples, %5 the server did "
                                             "not have")
                     .arg(plans[i].stream.codes.text(), QString::number(r.spansWithData),
-                         spans == 1 ? QCoreApplication::translate("CliSync", "%n span", nullptr, spans)
-                                    : QCoreApplication::translate("CliSync", "%n spans", nullptr, spans),
+                         spans == 1
+                             ? QCoreApplication::translate("CliSync", "%n span", nullptr, spans)
+                             : QCoreApplication::translate("CliSync", "%n spans", nullptr, spans),
                          QString::number(r.samples),
-                         gaps == 1 ? QCoreApplication::translate("CliSync", "%n gap", nullptr, gaps)
-                                   : QCoreApplication::translate("CliSync", "%n gaps", nullptr, gaps)));
+                         gaps == 1
+                             ? QCoreApplication::translate("CliSync", "%n gap", nullptr, gaps)
+                             : QCoreApplication::translate("CliSync", "%n gaps", nullptr, gaps)));
     }
 }
 
 // The exit status for how the sync ended, with the last word on standard error.
 int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples) {
     if (cliStoppedBySignal()) {
-        cliError(COMMAND, QCoreApplication::translate("CliSync", "stopped by %1; what had arrived was written (%2 "
+        cliError(COMMAND, QCoreApplication::translate(
+                              "CliSync", "stopped by %1; what had arrived was written (%2 "
                                          "samples); run again to fetch the rest")
                               .arg(cliStopSignalName())
                               .arg(samples));
@@ -243,13 +248,15 @@ int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples)
     switch (sync.ending()) {
     case RetrievalJob::Ending::Done:
         if (sync.incomplete()) {
-            cliError(COMMAND, QCoreApplication::translate("CliSync", "incomplete: the link broke; %1 samples written; "
+            cliError(COMMAND, QCoreApplication::translate(
+                                  "CliSync", "incomplete: the link broke; %1 samples written; "
                                              "run again to fetch the rest")
                                   .arg(samples));
             return CLI_EXIT_INCOMPLETE;
         }
-        cliNote(COMMAND,
-                QCoreApplication::translate("CliSync", "done: %1 samples appended to %2").arg(samples).arg(request.root));
+        cliNote(COMMAND, QCoreApplication::translate("CliSync", "done: %1 samples appended to %2")
+                             .arg(samples)
+                             .arg(request.root));
         return CLI_EXIT_OK;
     case RetrievalJob::Ending::ConnectFailed:
         cliError(COMMAND, cliConnectProblemText(request.server, sync.connectProblem(),
@@ -312,7 +319,8 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
     }
     reportPlans(plans);
     if (leftOut == plans.size()) {
-        cliError(COMMAND, QCoreApplication::translate("CliSync", "none of the channels can be synced"));
+        cliError(COMMAND,
+                 QCoreApplication::translate("CliSync", "none of the channels can be synced"));
         return CLI_EXIT_ERROR;
     }
     if (request.dryRun)
@@ -320,11 +328,13 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
     if (missing == 0) {
         const int channels = int(plans.size());
         cliNote(COMMAND,
-                QCoreApplication::translate("CliSync", "nothing to fetch: %1 holds all the server has of %2")
-                    .arg(request.root,
-                         channels == 1
-                             ? QCoreApplication::translate("CliSync", "%n channel", nullptr, channels)
-                             : QCoreApplication::translate("CliSync", "%n channels", nullptr, channels)));
+                QCoreApplication::translate("CliSync",
+                                            "nothing to fetch: %1 holds all the server has of %2")
+                    .arg(request.root, channels == 1
+                                           ? QCoreApplication::translate("CliSync", "%n channel",
+                                                                         nullptr, channels)
+                                           : QCoreApplication::translate("CliSync", "%n channels",
+                                                                         nullptr, channels)));
         return CLI_EXIT_OK;
     }
     return runSync(request, plans);

@@ -45,6 +45,8 @@ QLocale configuredLocale(int lang) {
 }
 
 bool useLanguage(const QLocale& locale) {
+    if (!QCoreApplication::instance())
+        return false;
     Installed& state = installed();
     if (state.name == locale.name())
         return true;

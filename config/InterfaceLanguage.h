@@ -18,8 +18,8 @@ QLocale configuredLocale(int lang);
 
 // Installs the translations of `locale`'s language: the program's own when it has one (English,
 // the source language, otherwise), and then Qt's of the same language. Installing the language
-// already in use does nothing. False when Qt's catalogue for a translated language is missing:
-// Qt's own texts then stay English.
+// already in use does nothing. False without an application object, or when Qt's catalogue for a
+// translated language is missing: Qt's own texts then stay English.
 bool useLanguage(const QLocale& locale);
 
 // useLanguage(configuredLocale(lang)).

@@ -123,14 +123,19 @@ bool readNumbers(const RawFields& f, WfdiscRow* row, QString* error) {
     if (!parseNumber(f.time, &row->time) || !(std::fabs(row->time) <= kMaxTime))
         *error = badValue("time", f.time, QT_TRANSLATE_NOOP("WfdiscReader", "is not a time"));
     else if (!parseNumber(f.nsamp, &row->nsamp) || row->nsamp < 0 || row->nsamp > kMaxSamples)
-        *error = badValue("nsamp", f.nsamp, QT_TRANSLATE_NOOP("WfdiscReader", "is not a sample count"));
+        *error =
+            badValue("nsamp", f.nsamp, QT_TRANSLATE_NOOP("WfdiscReader", "is not a sample count"));
     else if (!parseNumber(f.samprate, &row->samprate) || !std::isfinite(row->samprate) ||
              row->samprate <= 0)
-        *error = badValue("samprate", f.samprate, QT_TRANSLATE_NOOP("WfdiscReader", "is not a positive sample rate"));
+        *error = badValue("samprate", f.samprate,
+                          QT_TRANSLATE_NOOP("WfdiscReader", "is not a positive sample rate"));
     else if (!parseNumber(f.foff, &row->foff) || row->foff < 0)
-        *error = badValue("foff", f.foff, QT_TRANSLATE_NOOP("WfdiscReader", "is not a file offset"));
+        *error =
+            badValue("foff", f.foff, QT_TRANSLATE_NOOP("WfdiscReader", "is not a file offset"));
     else if (row->nsamp > 0 && !(row->time + double(row->nsamp - 1) / row->samprate <= kMaxTime))
-        *error = badValue("samprate", f.samprate, QT_TRANSLATE_NOOP("WfdiscReader", "puts the last sample past the year 2286"));
+        *error =
+            badValue("samprate", f.samprate,
+                     QT_TRANSLATE_NOOP("WfdiscReader", "puts the last sample past the year 2286"));
     else {
         // endtime is only informative: the samples define where a segment ends.
         if (!parseNumber(f.endtime, &row->endtime))

@@ -2,6 +2,7 @@
 // connection, bad arguments, an existing table, each way a transfer can end early (signals, a
 // closed standard output, a broken link), and the messages that tell failures apart.
 #include "tests/support/ClosedPort.h"
+#include "tests/support/LangEnvironment.h"
 #include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
 #include "util/util.h"
@@ -63,13 +64,8 @@ protected:
                   const std::function<void(QProcess&)>& started = nullptr) const {
         QProcess process;
         process.setWorkingDirectory(dir_.path());
-        if (lang_) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-                environment.remove(QString::fromLatin1(name));
-            environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang_));
-            process.setProcessEnvironment(environment);
-        }
+        if (lang_)
+            process.setProcessEnvironment(environmentWithLang(lang_));
         process.start(QStringLiteral(PARVANE_CLI), args);
         EXPECT_TRUE(process.waitForStarted(5000));
         if (started)
@@ -336,9 +332,15 @@ TEST_P(CliProtocol, ARefusingServerIsStatusTwoNamingHostAndPort) {
 TEST_P(CliProtocol, SpeaksTheLanguageOfTheLocale) {
     start(GetParam());
     const QString server = QStringLiteral("127.0.0.1:%1").arg(closedPort());
-    const QStringList args = QStringList{"catalogue", "--host", "127.0.0.1", "--port",
-                                         server.section(':', 1), "--protocol",
-                                         GetParam() ? "xfer" : "isi", "--connect-attempts", "1"};
+    const QStringList args = QStringList{"catalogue",
+                                         "--host",
+                                         "127.0.0.1",
+                                         "--port",
+                                         server.section(':', 1),
+                                         "--protocol",
+                                         GetParam() ? "xfer" : "isi",
+                                         "--connect-attempts",
+                                         "1"};
     const QStringList empty = fetchArgs(GetParam(), "2020-12-31T00:00:00", "2020-12-31T01:00:00");
     struct Case {
         const char* lang;
@@ -357,7 +359,8 @@ TEST_P(CliProtocol, SpeaksTheLanguageOfTheLocale) {
             << r.err.toStdString();
         r = run(empty);
         EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("parvane-cli fetch: ") + QString::fromUtf8(c.noData)))
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral("parvane-cli fetch: ") + QString::fromUtf8(c.noData)))
             << r.err.toStdString();
     }
 }

@@ -2,6 +2,7 @@
 #include "VantlerTestSupport.h"
 
 #include "tests/support/InLanguage.h"
+#include "tests/support/LangEnvironment.h"
 #include "vantler/CommandLine.h"
 #include "vantler/ViewerTexts.h"
 
@@ -60,13 +61,8 @@ ProgramRun runVantler(const QStringList& args, const QString& folder = QString()
                       const char* lang = nullptr) {
     QProcess process;
     process.setWorkingDirectory(folder);
-    if (lang) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
-        process.setProcessEnvironment(environment);
-    }
+    if (lang)
+        process.setProcessEnvironment(environmentWithLang(lang));
     process.start(QStringLiteral(VANTLER_BINARY), args);
     process.closeWriteChannel();
     process.waitForFinished(120000);

@@ -158,7 +158,8 @@ TEST(ScalingChoice, IsAppliedAndRemembered) {
     const auto next = inLanguage(1, [] { return std::make_unique<ViewerWindow>(); });
     EXPECT_EQ(next->traceView()->request().scaling, Scaling::Robust);
     EXPECT_TRUE(next->findChild<QAction*>("scale_robust")->isChecked());
-    EXPECT_EQ(next->findChild<QAction*>("scale_common")->text(), QString::fromUtf8("Общий масштаб"));
+    EXPECT_EQ(next->findChild<QAction*>("scale_common")->text(),
+              QString::fromUtf8("Общий масштаб"));
     QFile::remove(ScalingChooser::settingsPath());
 }
 
