@@ -5,6 +5,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "config/AppConfig.h"
+#include "config/InterfaceLanguage.h"
 #include "config/Version.h"
 #include "settings/QNSettings.h"
 #include "util/util.h"
@@ -67,6 +68,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QString::fromLatin1(ORGANIZATION_NAME));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(ORGANIZATION_DOMAIN));
     keepNumericLocaleC();
+    // Messages in the operator's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), English when
+    // the program has no translation for it; installed before any job thread starts.
+    useLanguage(QLocale::system());
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {

@@ -121,7 +121,7 @@ double quantile(std::vector<double> v, double q) {
 void runWindow(benchmark::State& state, bool drawn) {
     for (auto _ : state) {
         auto* source = new PacedSource;
-        LiveWindow window(0, QStringLiteral("bench"), std::unique_ptr<LiveSource>(source));
+        LiveWindow window(QStringLiteral("bench"), std::unique_ptr<LiveSource>(source));
         window.resize(1600, 1000);
         std::vector<double> latencies;
         auto* scroll = window.findChild<LiveScrollView*>("scrollView");

@@ -98,7 +98,7 @@ void BM_BandPassFilterOnly(benchmark::State& state) {
 void BM_BandPassWholeCopy(benchmark::State& state) {
     const TraceSet& source = day();
     for (auto _ : state) {
-        auto out = processTraceSet(source, std::vector<ProcessingSpec>(kChannels, bandPass()), 0);
+        auto out = processTraceSet(source, std::vector<ProcessingSpec>(kChannels, bandPass()));
         benchmark::DoNotOptimize(out.get());
     }
 }
@@ -119,7 +119,7 @@ void BM_RedrawAsRead(benchmark::State& state) {
 
 void BM_RedrawFiltered(benchmark::State& state) {
     static const auto filtered =
-        processTraceSet(day(), std::vector<ProcessingSpec>(kChannels, bandPass()), 0);
+        processTraceSet(day(), std::vector<ProcessingSpec>(kChannels, bandPass()));
     redraw(state, *filtered);
 }
 

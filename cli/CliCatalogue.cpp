@@ -13,6 +13,7 @@
 #include "config/AppConfig.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -75,8 +76,10 @@ CatalogueExchangeResult exchange(const CliServer& server, CNRTSINFO* catalogue,
 
 QString otherProtocolHint(const CliServer& server) {
     return server.protocol == PROTOCOL_ISI
-               ? QStringLiteral("it may be an XFER server: try --protocol xfer")
-               : QStringLiteral("it may be an ISI server: try --protocol isi");
+               ? QCoreApplication::translate("CliCatalogue",
+                                             "it may be an XFER server: try --protocol xfer")
+               : QCoreApplication::translate("CliCatalogue",
+                                             "it may be an ISI server: try --protocol isi");
 }
 
 } // namespace
@@ -86,21 +89,29 @@ QString cliConnectProblemText(const CliServer& server, ConnectProblem problem,
     const QString name = cliServerName(server);
     switch (problem) {
     case ConnectProblem::UnknownHost:
-        return QStringLiteral("the host name '%1' cannot be resolved").arg(server.host);
+        return QCoreApplication::translate("CliCatalogue", "the host name '%1' cannot be resolved")
+            .arg(server.host);
     case ConnectProblem::OtherProtocol:
-        return QStringLiteral("%1 did not answer as an %2 server (%3); %4")
+        return QCoreApplication::translate("CliCatalogue",
+                                           "%1 did not answer as an %2 server (%3); %4")
             .arg(name, server.protocol == PROTOCOL_ISI ? "ISI" : "XFER", reason,
                  otherProtocolHint(server));
     case ConnectProblem::UnknownStreams:
-        return QStringLiteral("%1 has none of the channels asked for").arg(name);
+        return QCoreApplication::translate("CliCatalogue", "%1 has none of the channels asked for")
+            .arg(name);
     case ConnectProblem::Refused:
-        return QStringLiteral("%1 refused the request: %2%3")
+        return QCoreApplication::translate("CliCatalogue", "%1 refused the request: %2%3")
             .arg(name, reason,
-                 attempts > 1 ? QStringLiteral(" (%1 attempts)").arg(attempts) : QString());
+                 attempts > 1
+                     ? QCoreApplication::translate("CliCatalogue", " (%1 attempts)").arg(attempts)
+                     : QString());
     case ConnectProblem::Closed:
-        return QStringLiteral("%1 closed the connection without an answer (%2)").arg(name, reason);
+        return QCoreApplication::translate("CliCatalogue",
+                                           "%1 closed the connection without an answer (%2)")
+            .arg(name, reason);
     case ConnectProblem::OversizedEntry:
-        return QStringLiteral("%1 sent a list entry larger than any entry can be (%2)")
+        return QCoreApplication::translate("CliCatalogue",
+                                           "%1 sent a list entry larger than any entry can be (%2)")
             .arg(name, reason);
     default:
         return cliNoConnection(server, attempts);
@@ -121,7 +132,9 @@ int cliLoadCatalogue(const char* command, const CliServer& server, bool times,
     if (e.ok)
         return CLI_EXIT_OK;
     if (cliStoppedBySignal()) {
-        cliError(command, QStringLiteral("stopped by %1").arg(cliStopSignalName()));
+        cliError(
+            command,
+            QCoreApplication::translate("CliCatalogue", "stopped by %1").arg(cliStopSignalName()));
         return cliSignalExitStatus();
     }
     if (timedOut)
@@ -129,7 +142,8 @@ int cliLoadCatalogue(const char* command, const CliServer& server, bool times,
     else if (e.gaveUp || e.problem != ConnectProblem::NoAnswer)
         cliError(command, cliConnectProblemText(server, e.problem, e.reason, e.attempts));
     else
-        cliError(command, QStringLiteral("cannot load the catalogue from %1: %2")
+        cliError(command, QCoreApplication::translate("CliCatalogue",
+                                                      "cannot load the catalogue from %1: %2")
                               .arg(cliServerName(server), e.reason));
     return CLI_EXIT_ERROR;
 }

@@ -16,6 +16,7 @@
 #include "jobs/RetrievalJobFactory.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -303,10 +304,11 @@ int expandSelectors(FetchRequest* request, CNRTSINFO* catalogue) {
                                streamList(expandCliChannels({selector}, *catalogue, &none))));
     }
     for (const QString& selector : unmatched)
-        cliNote(COMMAND, QStringLiteral("warning: no channel of %1 matches %2")
-                             .arg(cliServerName(request->server), selector));
+        cliNote(COMMAND,
+                QCoreApplication::translate("CliFetch", "warning: no channel of %1 matches %2")
+                    .arg(cliServerName(request->server), selector));
     if (request->channels.empty()) {
-        cliError(COMMAND, QStringLiteral("no channel to fetch"));
+        cliError(COMMAND, QCoreApplication::translate("CliFetch", "no channel to fetch"));
         return CLI_EXIT_NO_DATA;
     }
     return CLI_EXIT_OK;
@@ -337,7 +339,6 @@ std::unique_ptr<RetrievalJob> makeJob(const FetchRequest& request) {
     job.outputFile = request.mseed ? QString() : request.out;
     job.wfdDir = request.mseed ? request.out : QFileInfo(request.out).absolutePath();
     job.outputByteOrder = request.byteOrder;
-    job.lang = 0;
     return createRetrievalJob(catalogue, job, &cliStopFlag());
 }
 
@@ -349,12 +350,14 @@ struct Outcome {
     int64_t samples = 0;
 
     QString amount() const {
-        return QStringLiteral("%1 samples in %2 %3 of %4 %5")
-            .arg(samples)
-            .arg(rows)
-            .arg(rows == 1 ? "row" : "rows")
-            .arg(written.size())
-            .arg(written.size() == 1 ? "channel" : "channels");
+        const int channels = int(written.size());
+        return QCoreApplication::translate("CliFetch", "%1 samples in %2 of %3")
+            .arg(QString::number(samples),
+                 rows == 1 ? QCoreApplication::translate("CliFetch", "%n row", nullptr, rows)
+                           : QCoreApplication::translate("CliFetch", "%n rows", nullptr, rows),
+                 channels == 1
+                     ? QCoreApplication::translate("CliFetch", "%n channel", nullptr, channels)
+                     : QCoreApplication::translate("CliFetch", "%n channels", nullptr, channels));
     }
 };
 
@@ -409,11 +412,11 @@ void printSummary(const FetchRequest& request, const Outcome& outcome, const QSt
     const bool onlyUnknown = unknown.size() == int(request.channels.size());
     for (const QString& stream : outcome.empty) {
         if (!unknown.contains(stream)) {
-            cliNote(COMMAND,
-                    QStringLiteral("%1: no data in the window").arg(printableText(stream)));
+            cliNote(COMMAND, QCoreApplication::translate("CliFetch", "%1: no data in the window")
+                                 .arg(printableText(stream)));
             continue;
         }
-        const QString text = QStringLiteral("%1 has no channel %2")
+        const QString text = QCoreApplication::translate("CliFetch", "%1 has no channel %2")
                                  .arg(cliServerName(request.server), printableText(stream));
         if (onlyUnknown)
             cliError(COMMAND, text);
@@ -425,12 +428,16 @@ void printSummary(const FetchRequest& request, const Outcome& outcome, const QSt
 // Why an incomplete transfer ended early, in words.
 QString whyIncomplete(const RetrievalJob& job, const CliQuestion& question) {
     if (question.gaveUp() && !job.refusal().isEmpty())
-        return QStringLiteral("the reconnection attempts ran out; the last: ") + job.refusal();
+        return QCoreApplication::translate("CliFetch",
+                                           "the reconnection attempts ran out; the last: ") +
+               job.refusal();
     if (question.gaveUp())
-        return QStringLiteral("the link broke and the reconnection attempts ran out");
+        return QCoreApplication::translate("CliFetch",
+                                           "the link broke and the reconnection attempts ran out");
     if (job.ending() == RetrievalJob::Ending::Failed)
-        return QStringLiteral("the link broke and could not be repaired");
-    return QStringLiteral("the link broke and --on-error ignore ended the transfer");
+        return QCoreApplication::translate("CliFetch", "the link broke and could not be repaired");
+    return QCoreApplication::translate("CliFetch",
+                                       "the link broke and --on-error ignore ended the transfer");
 }
 
 // The exit status for how the job ended, with the last word on standard error.
@@ -453,11 +460,15 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
     }
     if (stopped) {
         cliError(COMMAND,
-                 QStringLiteral("stopped by %1 at %2% of the window; incomplete: %3")
+                 QCoreApplication::translate("CliFetch",
+                                             "stopped by %1 at %2% of the window; incomplete: %3")
                      .arg(cliStopSignalName())
                      .arg(percent)
-                     .arg(outcome.rows > 0 ? "what had arrived was converted: " + outcome.amount()
-                                           : QStringLiteral("nothing was written")));
+                     .arg(outcome.rows > 0
+                              ? QCoreApplication::translate("CliFetch",
+                                                            "what had arrived was converted: ") +
+                                    outcome.amount()
+                              : QCoreApplication::translate("CliFetch", "nothing was written")));
         return cliSignalExitStatus();
     }
     if (timedOut) {
@@ -474,7 +485,8 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
     case RetrievalJob::Ending::NoData:
         if (!job.incomplete())
             return CLI_EXIT_NO_DATA;
-        cliError(COMMAND, whyIncomplete(job, question) + QStringLiteral(" before any data came"));
+        cliError(COMMAND, whyIncomplete(job, question) +
+                              QCoreApplication::translate("CliFetch", " before any data came"));
         return CLI_EXIT_ERROR;
     case RetrievalJob::Ending::ConnectFailed:
         cliError(COMMAND, cliConnectProblemText(request.server, job.connectProblem(),
@@ -482,7 +494,8 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
         return job.connectProblem() == ConnectProblem::UnknownStreams ? CLI_EXIT_NO_DATA
                                                                       : CLI_EXIT_ERROR;
     case RetrievalJob::Ending::Aborted:
-        cliError(COMMAND, QStringLiteral("transfer from %1 aborted; nothing was written")
+        cliError(COMMAND, QCoreApplication::translate(
+                              "CliFetch", "transfer from %1 aborted; nothing was written")
                               .arg(cliServerName(request.server)));
         return CLI_EXIT_ERROR;
     default:
@@ -492,8 +505,9 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
             return CLI_EXIT_ERROR;
         break;
     }
-    cliError(COMMAND, QStringLiteral("incomplete: %1 at %2% of the window; what had arrived was "
-                                     "converted: %3")
+    cliError(COMMAND, QCoreApplication::translate(
+                          "CliFetch", "incomplete: %1 at %2% of the window; what had arrived was "
+                                      "converted: %3")
                           .arg(whyIncomplete(job, question))
                           .arg(percent)
                           .arg(outcome.amount()));

@@ -2,6 +2,8 @@
 
 #include "config/AppConfig.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const CliOption* findOption(const std::vector<CliOption>& table, const QString& name) {
@@ -120,16 +122,19 @@ QString cliServerName(const CliServer& server) {
 }
 
 QString cliNoConnection(const CliServer& server, int attempts) {
-    QString text = QStringLiteral("no connection to %1").arg(cliServerName(server));
+    QString text =
+        QCoreApplication::translate("CliOptions", "no connection to %1").arg(cliServerName(server));
     if (server.connectAttempts > 0 && attempts > 0)
-        text += QStringLiteral(" after %1 %2")
-                    .arg(attempts)
-                    .arg(attempts == 1 ? "attempt" : "attempts");
+        text += attempts == 1 ? QCoreApplication::translate("CliOptions", " after %n attempt",
+                                                            nullptr, attempts)
+                              : QCoreApplication::translate("CliOptions", " after %n attempts",
+                                                            nullptr, attempts);
     return text;
 }
 
 QString cliConnectTimeoutText(const CliServer& server) {
-    return QStringLiteral("no connection to %1 within %2 s (--connect-timeout)")
+    return QCoreApplication::translate("CliOptions",
+                                       "no connection to %1 within %2 s (--connect-timeout)")
         .arg(cliServerName(server))
         .arg(server.connectTimeout);
 }

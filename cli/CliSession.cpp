@@ -2,6 +2,8 @@
 
 #include "util/util.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -84,9 +86,9 @@ QString cliStopSignalName() {
     case SIGHUP:
         return QStringLiteral("SIGHUP");
     case SIGPIPE:
-        return QStringLiteral("a closed standard output (SIGPIPE)");
+        return QCoreApplication::translate("CliSession", "a closed standard output (SIGPIPE)");
     default:
-        return QStringLiteral("signal %1").arg(stopSignal.load());
+        return QCoreApplication::translate("CliSession", "signal %1").arg(stopSignal.load());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "catalogue/StreamName.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -93,9 +94,13 @@ QString describeSummary(const CliStreamSummary& s) {
 
 QString describeDone(const QString& amount, const QString& path, int skippedPackets) {
     if (skippedPackets <= 0)
-        return QStringLiteral("done: %1 written to %2").arg(amount, path);
-    return QStringLiteral("done with warnings: %1 written to %2; %3 %4 skipped for a bad time")
-        .arg(amount, path)
-        .arg(skippedPackets)
-        .arg(skippedPackets == 1 ? "packet" : "packets");
+        return QCoreApplication::translate("CliFetch", "done: %1 written to %2").arg(amount, path);
+    return (skippedPackets == 1
+                ? QCoreApplication::translate(
+                      "CliSummary", "done with warnings: %1 written to %2; %n packet skipped for a "
+                                    "bad time", nullptr, skippedPackets)
+                : QCoreApplication::translate(
+                      "CliSummary", "done with warnings: %1 written to %2; %n packets skipped for a "
+                                    "bad time", nullptr, skippedPackets))
+        .arg(amount, path);
 }

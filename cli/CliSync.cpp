@@ -12,6 +12,7 @@
 #include "jobs/ArchiveSync.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cmath>
@@ -174,7 +175,7 @@ std::vector<ArchiveStream> selectStreams(const SyncRequest& request, const CNRTS
         streams.push_back(s);
     }
     for (const QString& selector : unmatched)
-        cliNote(COMMAND, QStringLiteral("warning: %1 has no channel %2")
+        cliNote(COMMAND, QCoreApplication::translate("CliSync", "warning: %1 has no channel %2")
                              .arg(cliServerName(request.server), selector));
     return streams;
 }
@@ -190,7 +191,9 @@ QByteArray timeText(double t) {
 void reportPlans(const std::vector<ArchiveStreamPlan>& plans) {
     for (const ArchiveStreamPlan& p : plans) {
         if (!p.problem.isEmpty())
-            cliNote(COMMAND, QStringLiteral("warning: %1; not synced").arg(p.problem));
+            cliNote(
+                COMMAND,
+                QCoreApplication::translate("CliSync", "warning: %1; not synced").arg(p.problem));
         for (const QString& line : p.holdings.refused + p.holdings.errors)
             cliNote(COMMAND, QStringLiteral("warning: ") + line);
         for (const QString& line : p.holdings.cut)
@@ -215,22 +218,28 @@ void printResults(const std::vector<ArchiveStreamPlan>& plans,
         const ArchiveStreamResult& r = results[i];
         if (!plans[i].problem.isEmpty() || r.spans == 0)
             continue;
-        cliNote(COMMAND, QStringLiteral("%1: %2 of %3 %4 fetched, %5 samples, %6 %7 the server "
-                                        "did not have")
-                             .arg(plans[i].stream.codes.text())
-                             .arg(r.spansWithData)
-                             .arg(r.spans)
-                             .arg(r.spans == 1 ? "span" : "spans")
-                             .arg(r.samples)
-                             .arg(r.gaps)
-                             .arg(r.gaps == 1 ? "gap" : "gaps"));
+        const int spans = int(r.spans);
+        const int gaps = int(r.gaps);
+        cliNote(COMMAND,
+                QCoreApplication::translate("CliSync",
+                                            "%1: %2 of %3 fetched, %4 samples, %5 the server did "
+                                            "not have")
+                    .arg(plans[i].stream.codes.text(), QString::number(r.spansWithData),
+                         spans == 1
+                             ? QCoreApplication::translate("CliSync", "%n span", nullptr, spans)
+                             : QCoreApplication::translate("CliSync", "%n spans", nullptr, spans),
+                         QString::number(r.samples),
+                         gaps == 1
+                             ? QCoreApplication::translate("CliSync", "%n gap", nullptr, gaps)
+                             : QCoreApplication::translate("CliSync", "%n gaps", nullptr, gaps)));
     }
 }
 
 // The exit status for how the sync ended, with the last word on standard error.
 int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples) {
     if (cliStoppedBySignal()) {
-        cliError(COMMAND, QStringLiteral("stopped by %1; what had arrived was written (%2 "
+        cliError(COMMAND, QCoreApplication::translate(
+                              "CliSync", "stopped by %1; what had arrived was written (%2 "
                                          "samples); run again to fetch the rest")
                               .arg(cliStopSignalName())
                               .arg(samples));
@@ -239,20 +248,22 @@ int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples)
     switch (sync.ending()) {
     case RetrievalJob::Ending::Done:
         if (sync.incomplete()) {
-            cliError(COMMAND, QStringLiteral("incomplete: the link broke; %1 samples written; "
+            cliError(COMMAND, QCoreApplication::translate(
+                                  "CliSync", "incomplete: the link broke; %1 samples written; "
                                              "run again to fetch the rest")
                                   .arg(samples));
             return CLI_EXIT_INCOMPLETE;
         }
-        cliNote(COMMAND,
-                QStringLiteral("done: %1 samples appended to %2").arg(samples).arg(request.root));
+        cliNote(COMMAND, QCoreApplication::translate("CliSync", "done: %1 samples appended to %2")
+                             .arg(samples)
+                             .arg(request.root));
         return CLI_EXIT_OK;
     case RetrievalJob::Ending::ConnectFailed:
         cliError(COMMAND, cliConnectProblemText(request.server, sync.connectProblem(),
                                                 sync.errorDetail(), sync.connectAttempts()));
         return CLI_EXIT_ERROR;
     case RetrievalJob::Ending::Aborted:
-        cliError(COMMAND, QStringLiteral("transfer aborted"));
+        cliError(COMMAND, QCoreApplication::translate("CliSync", "transfer aborted"));
         return CLI_EXIT_ERROR;
     default:
         if (!sync.errorDetail().isEmpty())
@@ -308,17 +319,22 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
     }
     reportPlans(plans);
     if (leftOut == plans.size()) {
-        cliError(COMMAND, QStringLiteral("none of the channels can be synced"));
+        cliError(COMMAND,
+                 QCoreApplication::translate("CliSync", "none of the channels can be synced"));
         return CLI_EXIT_ERROR;
     }
     if (request.dryRun)
         return printDryRun(plans);
     if (missing == 0) {
-        cliNote(COMMAND, QStringLiteral("nothing to fetch: %1 holds all the server has of %2 "
-                                        "%3")
-                             .arg(request.root)
-                             .arg(plans.size())
-                             .arg(plans.size() == 1 ? "channel" : "channels"));
+        const int channels = int(plans.size());
+        cliNote(COMMAND,
+                QCoreApplication::translate("CliSync",
+                                            "nothing to fetch: %1 holds all the server has of %2")
+                    .arg(request.root, channels == 1
+                                           ? QCoreApplication::translate("CliSync", "%n channel",
+                                                                         nullptr, channels)
+                                           : QCoreApplication::translate("CliSync", "%n channels",
+                                                                         nullptr, channels)));
         return CLI_EXIT_OK;
     }
     return runSync(request, plans);
@@ -345,7 +361,7 @@ int runSyncCommand(const QStringList& args) {
         return status;
     const std::vector<ArchiveStream> streams = selectStreams(request, catalogue);
     if (streams.empty()) {
-        cliError(COMMAND, QStringLiteral("no channel to sync"));
+        cliError(COMMAND, QCoreApplication::translate("CliSync", "no channel to sync"));
         return CLI_EXIT_NO_DATA;
     }
     return syncStreams(request, streams);

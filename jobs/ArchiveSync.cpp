@@ -4,6 +4,7 @@
 #include "jobs/RetrievalJobFactory.h"
 #include "output/MiniSeedScan.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -31,7 +32,8 @@ bool lastStoredSample(const QString& root, const MiniSeedCodes& codes, int64_t e
 }
 
 QString noTimesText(const ArchiveStream& s) {
-    return QStringLiteral("the server gives no data times for %1").arg(s.codes.text());
+    return QCoreApplication::translate("ArchiveSync", "the server gives no data times for %1")
+        .arg(s.codes.text());
 }
 
 } // namespace
@@ -109,7 +111,8 @@ std::vector<ArchiveStreamResult> ArchiveSync::run(const std::vector<ArchiveStrea
     work.removeRecursively();
     if (!QDir().mkpath(work.path())) {
         m_ending = RetrievalJob::Ending::Failed;
-        m_errorDetail = QStringLiteral("cannot create the folder %1").arg(work.path());
+        m_errorDetail = QCoreApplication::translate("ArchiveSync", "cannot create the folder %1")
+                            .arg(work.path());
         return results;
     }
     std::map<std::pair<double, double>, std::vector<Member>> jobs;

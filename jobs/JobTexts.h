@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// The messages of the retrieval jobs in one interface language. The XFER job's own texts exist
+// The messages of the retrieval jobs, in the interface language. The XFER job's own texts exist
 // in English only.
 struct JobTexts {
     QString done;
@@ -27,8 +27,8 @@ struct JobTexts {
     QString oldKept;  // %1: the table
     QString leftover; // %1: the file, %2: the process id
 
-    // English for lang 0, Russian for any other value.
-    static JobTexts forLanguage(int lang);
+    // The texts in the language installed (config/InterfaceLanguage.h), looked up now.
+    static JobTexts current();
 };
 
 // The XFER job's texts; the first two are followed by the XFER client's error text.

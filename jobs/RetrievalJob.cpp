@@ -33,7 +33,7 @@ int windowPercent(double t, double beg, double end) {
 RetrievalJob::RetrievalJob(const CNRTSINFO& catalogue, const RetrievalRequest& request,
                            std::atomic<int>* stopRequested, QObject* parent)
     : QThread(parent), m_catalogue(catalogue), m_request(request), m_stop(stopRequested),
-      m_texts(JobTexts::forLanguage(request.lang)) {
+      m_texts(JobTexts::current()) {
     // Emitted by the job's thread once run() has returned, before QThread::wait returns.
     connect(
         this, &QThread::finished, this, [this] { m_ran.store(true, std::memory_order_release); },

@@ -57,7 +57,7 @@ public:
     using ConnectProblem = ::ConnectProblem;
 
     // catalogue is copied with its selection; stopRequested (0 = go on) is owned by the caller
-    // and outlives the job; the texts follow the request's language.
+    // and outlives the job; the texts are those of the language installed when the job is made.
     RetrievalJob(const CNRTSINFO& catalogue, const RetrievalRequest& request,
                  std::atomic<int>* stopRequested, QObject* parent);
     // Destroys the writers not taken. The owner waits for the thread before destroying a job.

@@ -9,6 +9,5 @@ RetrievalRequest RetrievalRequest::fromConfig(const ServerRecord& server) {
     request.wfdDir = ::wfdDir;
     request.outputByteOrder = ::outputByteOrder;
     request.outputFormat = ::outputFormat;
-    request.lang = ::lang;
     return request;
 }

@@ -17,13 +17,12 @@ struct RetrievalRequest {
     QString wfdDir;          // folder of the data files and the temporary file ("." when empty)
     int outputByteOrder = 0; // 0 little-endian, 1 big-endian
     int outputFormat = 0;    // 0 wfdisc, 1 miniSEED files NET.STA.LOC.CHA.mseed in wfdDir
-    int lang = 0;            // 0 English, any other value Russian
     // How progress messages show the time of a packet's last sample; utilAttodt's text when
     // empty. Called on the job's thread: it may only read what it holds.
     std::function<QString(double)> timeText;
 
     // The process-wide values (timeBeg, timeEnd, outputFile, wfdDir, outputByteOrder,
-    // outputFormat, lang) with the given server. Call on the GUI thread.
+    // outputFormat) with the given server. Call on the GUI thread.
     static RetrievalRequest fromConfig(const ServerRecord& server);
 };
 

@@ -2,6 +2,7 @@
 
 #include "output/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <charconv>
@@ -97,37 +98,44 @@ bool splitFields(const QByteArray& line, RawFields* out, QString* error) {
     out->sta = f.value(STA);
     out->chan = f.value(CHAN);
     if (f.size() < FIELDS_BEFORE_LDDATE) {
-        *error =
-            QStringLiteral("malformed line: %1 fields where a wfdisc line has 20").arg(f.size());
+        *error = QCoreApplication::translate("WfdiscReader",
+                                             "malformed line: %1 fields where a wfdisc line has 20")
+                     .arg(f.size());
         return false;
     }
     *out = {f[STA],      f[CHAN],     f[TIME], f[ENDTIME], f[NSAMP],
             f[SAMPRATE], f[DATATYPE], f[DIR],  f[DFILE],   f[FOFF]};
     if (!numbersLineUp(f)) {
-        *error =
-            QStringLiteral("malformed line: its fields do not line up with the wfdisc columns");
+        *error = QCoreApplication::translate(
+            "WfdiscReader", "malformed line: its fields do not line up with the wfdisc columns");
         return false;
     }
     return true;
 }
 
 QString badValue(const char* column, const QByteArray& text, const char* what) {
-    return QStringLiteral("malformed line: %1 \"%2\" %3")
-        .arg(QLatin1String(column), QString::fromLatin1(text), QLatin1String(what));
+    return QCoreApplication::translate("WfdiscReader", "malformed line: %1 \"%2\" %3")
+        .arg(QLatin1String(column), QString::fromLatin1(text),
+             QCoreApplication::translate("WfdiscReader", what));
 }
 
 bool readNumbers(const RawFields& f, WfdiscRow* row, QString* error) {
     if (!parseNumber(f.time, &row->time) || !(std::fabs(row->time) <= kMaxTime))
-        *error = badValue("time", f.time, "is not a time");
+        *error = badValue("time", f.time, QT_TRANSLATE_NOOP("WfdiscReader", "is not a time"));
     else if (!parseNumber(f.nsamp, &row->nsamp) || row->nsamp < 0 || row->nsamp > kMaxSamples)
-        *error = badValue("nsamp", f.nsamp, "is not a sample count");
+        *error =
+            badValue("nsamp", f.nsamp, QT_TRANSLATE_NOOP("WfdiscReader", "is not a sample count"));
     else if (!parseNumber(f.samprate, &row->samprate) || !std::isfinite(row->samprate) ||
              row->samprate <= 0)
-        *error = badValue("samprate", f.samprate, "is not a positive sample rate");
+        *error = badValue("samprate", f.samprate,
+                          QT_TRANSLATE_NOOP("WfdiscReader", "is not a positive sample rate"));
     else if (!parseNumber(f.foff, &row->foff) || row->foff < 0)
-        *error = badValue("foff", f.foff, "is not a file offset");
+        *error =
+            badValue("foff", f.foff, QT_TRANSLATE_NOOP("WfdiscReader", "is not a file offset"));
     else if (row->nsamp > 0 && !(row->time + double(row->nsamp - 1) / row->samprate <= kMaxTime))
-        *error = badValue("samprate", f.samprate, "puts the last sample past the year 2286");
+        *error =
+            badValue("samprate", f.samprate,
+                     QT_TRANSLATE_NOOP("WfdiscReader", "puts the last sample past the year 2286"));
     else {
         // endtime is only informative: the samples define where a segment ends.
         if (!parseNumber(f.endtime, &row->endtime))
@@ -159,8 +167,10 @@ bool parseWfdiscLine(const QByteArray& line, WfdiscRow* row, QString* error) {
 QString wfdiscRowName(const WfdiscRow& row) {
     const QByteArray names = (row.sta + ' ' + row.chan).trimmed();
     if (names.isEmpty())
-        return QStringLiteral("row %1").arg(row.line);
-    return QStringLiteral("row %1 (%2)").arg(row.line).arg(QString::fromLatin1(names));
+        return QCoreApplication::translate("WfdiscReader", "row %1").arg(row.line);
+    return QCoreApplication::translate("WfdiscReader", "row %1 (%2)")
+        .arg(row.line)
+        .arg(QString::fromLatin1(names));
 }
 
 namespace {
@@ -199,7 +209,8 @@ bool readWfdiscTable(const QString& path, WfdiscTable* table, QString* error) {
     QFile file;
     QString reason;
     if (!openRegularFile(path, &file, &reason)) {
-        *error = QStringLiteral("cannot open %1: %2").arg(path, reason);
+        *error =
+            QCoreApplication::translate("WfdiscReader", "cannot open %1: %2").arg(path, reason);
         return false;
     }
     QByteArray line;
@@ -208,19 +219,22 @@ bool readWfdiscTable(const QString& path, WfdiscTable* table, QString* error) {
         WfdiscRow row;
         row.line = number;
         if (tooLong) {
-            addProblem(
-                table, number,
-                wfdiscRowName(row) +
-                    QStringLiteral(": longer than %1 bytes, no wfdisc line").arg(kMaxLineBytes));
+            addProblem(table, number,
+                       wfdiscRowName(row) +
+                           QCoreApplication::translate("WfdiscReader",
+                                                       ": longer than %1 bytes, no wfdisc line")
+                               .arg(kMaxLineBytes));
             continue;
         }
         if (line.trimmed().isEmpty())
             continue;
         if (table->rows.size() == kMaxRows) {
             addProblem(table, number,
-                       wfdiscRowName(row) + QStringLiteral(": the table has more than %1 rows; "
-                                                           "the rest is not read")
-                                                .arg(kMaxRows));
+                       wfdiscRowName(row) +
+                           QCoreApplication::translate("WfdiscReader",
+                                                       ": the table has more than %1 rows; "
+                                                       "the rest is not read")
+                               .arg(kMaxRows));
             break;
         }
         QString message;

@@ -2,38 +2,40 @@
 
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
-#include "ui/LangText.h"
+
+#include <QCoreApplication>
 
 namespace {
 
-const CountForms kAttempts = {"attempt", "attempts", "попытка", "попытки", "попыток"};
-const CountForms kStations = {"station", "stations", "станция", "станции", "станций"};
-const CountForms kChannels = {"channel", "channels", "канал", "канала", "каналов"};
+QString attemptCountText(int n) {
+    return n == 1 ? QCoreApplication::translate("ExchangeTexts", "%n attempt", nullptr, n)
+                  : QCoreApplication::translate("ExchangeTexts", "%n attempts", nullptr, n);
+}
 
-QString causeText(const CatalogueExchangeResult& result, int language) {
+QString causeText(const CatalogueExchangeResult& result) {
     // The client's own words, where they add to ours.
     const QString detail =
         result.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(result.reason);
     switch (result.cause) {
     case ExchangeCause::Cancelled:
-        return langText(language, "cancelled", "отменено");
+        return QCoreApplication::translate("ExchangeTexts", "cancelled");
     case ExchangeCause::HostNotFound:
-        return langText(language, "the host name could not be resolved",
-                        "не удалось найти адрес сервера по имени");
+        return QCoreApplication::translate("ExchangeTexts", "the host name could not be resolved");
     case ExchangeCause::ConnectionRefused:
-        return langText(language, "connection refused", "в соединении отказано");
+        return QCoreApplication::translate("ExchangeTexts", "connection refused");
     case ExchangeCause::NoAnswer:
-        return langText(language, "no answer within the time-out", "нет ответа за время ожидания");
+        return QCoreApplication::translate("ExchangeTexts", "no answer within the time-out");
     case ExchangeCause::LinkClosed:
-        return langText(language, "the server closed the link", "сервер закрыл соединение");
+        return QCoreApplication::translate("ExchangeTexts", "the server closed the link");
     case ExchangeCause::RequestRefused:
-        return langText(language, "the server refused the request", "сервер отклонил запрос") +
+        return QCoreApplication::translate("ExchangeTexts", "the server refused the request") +
                detail;
     case ExchangeCause::MalformedReply:
-        return langText(language, "a malformed reply", "искажённый ответ сервера") + detail;
+        return QCoreApplication::translate("ExchangeTexts", "a malformed reply") + detail;
     default:
-        return result.reason.isEmpty() ? langText(language, "unknown error", "неизвестная ошибка")
-                                       : result.reason;
+        return result.reason.isEmpty()
+                   ? QCoreApplication::translate("ExchangeTexts", "unknown error")
+                   : result.reason;
     }
 }
 
@@ -52,27 +54,35 @@ QString serverAddressText(const ServerRecord& server) {
              server.protocol == PROTOCOL_XFER ? QStringLiteral("XFER") : QStringLiteral("ISI"));
 }
 
-QString exchangeFailureText(const ServerRecord& server, const CatalogueExchangeResult& result,
-                            int language) {
-    QString text = serverAddressText(server) + QStringLiteral(": ") + causeText(result, language);
+QString stationCountText(int n) {
+    return n == 1 ? QCoreApplication::translate("ExchangeTexts", "%n station", nullptr, n)
+                  : QCoreApplication::translate("ExchangeTexts", "%n stations", nullptr, n);
+}
+
+QString channelCountText(int n) {
+    return n == 1 ? QCoreApplication::translate("ExchangeTexts", "%n channel", nullptr, n)
+                  : QCoreApplication::translate("ExchangeTexts", "%n channels", nullptr, n);
+}
+
+QString exchangeFailureText(const ServerRecord& server, const CatalogueExchangeResult& result) {
+    QString text = serverAddressText(server) + QStringLiteral(": ") + causeText(result);
     if (result.attempts > 0)
-        text += QStringLiteral(", ") + langCount(language, result.attempts, kAttempts);
+        text += QStringLiteral(", ") + attemptCountText(result.attempts);
     return text;
 }
 
-QString catalogueStatusText(const CNRTSINFO& catalogue, const CatalogueOrigin& origin,
-                            int language) {
+QString catalogueStatusText(const CNRTSINFO& catalogue, const CatalogueOrigin& origin) {
     if (origin.kind == CatalogueOrigin::None)
-        return langText(language, "No catalogue", "Каталог не загружен");
+        return QCoreApplication::translate("ExchangeTexts", "No catalogue");
     int channels = 0;
     for (const CNRTSSTAINFO* station : catalogue.stations)
         channels += int(station->channels.size());
-    const QString counts = langCount(language, int(catalogue.stations.size()), kStations) +
-                           QStringLiteral(", ") + langCount(language, channels, kChannels);
+    const QString counts = stationCountText(int(catalogue.stations.size())) + QStringLiteral(", ") +
+                           channelCountText(channels);
     if (origin.kind == CatalogueOrigin::Saved)
-        return langText(language, "%1 from the saved catalogue", "%1 из сохранённого каталога")
+        return QCoreApplication::translate("ExchangeTexts", "%1 from the saved catalogue")
             .arg(counts);
-    return langText(language, "%1 from %2, %3 UTC", "%1 с сервера %2, %3 UTC")
+    return QCoreApplication::translate("ExchangeTexts", "%1 from %2, %3 UTC")
         .arg(counts, serverName(origin.server),
              origin.loadedUtc.toUTC().toString(QStringLiteral("HH:mm")));
 }

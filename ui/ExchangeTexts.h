@@ -10,15 +10,18 @@
 class CNRTSINFO;
 
 // The texts in which the window speaks of its exchanges with servers and of the catalogue they
-// brought, in `language` (0 English, any other value Russian).
+// brought, in the language installed (config/InterfaceLanguage.h).
 
 // "host:port (ISI)" or "host:port (XFER)".
 QString serverAddressText(const ServerRecord& server);
 
 // What a failed exchange knows, on one line: "127.0.0.1:39136 (ISI): connection refused,
 // 3 attempts".
-QString exchangeFailureText(const ServerRecord& server, const CatalogueExchangeResult& result,
-                            int language);
+QString exchangeFailureText(const ServerRecord& server, const CatalogueExchangeResult& result);
+
+// "1 station", "3 stations" ("3 станции"); "1 channel", "21 channels" ("21 канал").
+QString stationCountText(int n);
+QString channelCountText(int n);
 
 // Where the catalogue on screen came from.
 struct CatalogueOrigin {
@@ -34,7 +37,6 @@ struct CatalogueOrigin {
 
 // What the tables show: "4 stations, 11 channels from Simulated ISI (127.0.0.1:39136), 18:01
 // UTC", "... from the saved catalogue", or that there is no catalogue.
-QString catalogueStatusText(const CNRTSINFO& catalogue, const CatalogueOrigin& origin,
-                            int language);
+QString catalogueStatusText(const CNRTSINFO& catalogue, const CatalogueOrigin& origin);
 
 #endif

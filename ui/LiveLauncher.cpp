@@ -2,10 +2,10 @@
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
-#include "ui/LangText.h"
 #include "ui/ParvaneResults.h"
 #include "ui/UserPrompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,23 +30,19 @@ void LiveLauncher::update(const ServerRecord& server, int marked) {
     applyTexts();
 }
 
-void LiveLauncher::languageChange(int lang) {
-    m_lang = lang;
+void LiveLauncher::languageChange() {
     applyTexts();
 }
 
 void LiveLauncher::applyTexts() {
-    m_button->setText(langText(m_lang, "Live", "В реальном времени"));
+    m_button->setText(tr("Live"));
     m_button->setEnabled(m_isi && m_marked > 0);
     if (!m_isi)
-        m_button->setToolTip(langText(m_lang, "Live data needs an ISI server",
-                                      "Данные в реальном времени доступны только с сервера ISI"));
+        m_button->setToolTip(tr("Live data needs an ISI server"));
     else if (m_marked == 0)
-        m_button->setToolTip(langText(m_lang, "Mark the channels to watch live",
-                                      "Отметьте каналы для просмотра в реальном времени"));
+        m_button->setToolTip(tr("Mark the channels to watch live"));
     else
-        m_button->setToolTip(langText(m_lang, "Watch the marked channels as their data arrives",
-                                      "Смотреть отмеченные каналы по мере поступления данных"));
+        m_button->setToolTip(tr("Watch the marked channels as their data arrives"));
 }
 
 QStringList LiveLauncher::arguments(const ServerRecord& server, const CNRTSINFO& catalogue) {
@@ -67,20 +63,20 @@ QStringList LiveLauncher::arguments(const ServerRecord& server, const CNRTSINFO&
     return args;
 }
 
-bool LiveLauncher::launch(QWidget* parent, const ServerRecord& server, const CNRTSINFO& catalogue) {
+bool LiveLauncher::launch(QWidget* parent, const ServerRecord& server, const CNRTSINFO& catalogue,
+                          const WindowSeams& seams) {
     const QStringList args = arguments(server, catalogue);
     if (server.protocol != PROTOCOL_ISI || args.size() < 3)
         return false;
-    const QString viewer = ParvaneResults::viewerProgram();
-    if (userPrompts().startProgram(viewer, args))
+    const QString viewer = ParvaneResults::viewerProgram(seams.programFolder);
+    if (seams.userPrompts().startProgram(viewer, args))
         return true;
-    userPrompts().message(parent, QMessageBox::Warning, QStringLiteral("Parvane"),
-                          langText(m_lang,
-                                   "Failed to run Vantler!\nTried: %1\nThe key VIEWER= in the "
-                                   "section -CONFIG- of Parvane.ini chooses another viewer.",
-                                   "Не удалось запустить Vantler!\nЗапускалась программа: "
-                                   "%1\nДругую программу просмотра задаёт ключ VIEWER= в "
-                                   "разделе -CONFIG- файла Parvane.ini.")
-                              .arg(QDir::toNativeSeparators(viewer)));
+    // The results dialog's text for the same failure.
+    seams.userPrompts().message(
+        parent, QMessageBox::Warning, QStringLiteral("Parvane"),
+        QCoreApplication::translate("ParvaneResults",
+                                    "Failed to run Vantler!\nTried: %1\nThe key VIEWER= in the "
+                                    "section -CONFIG- of Parvane.ini chooses another viewer.")
+            .arg(QDir::toNativeSeparators(viewer)));
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include "catalogue/CNRTSINFO.h"
 #include "config/AppConfig.h"
+#include "ui/WindowSeams.h"
 
 #include <QObject>
 #include <QStringList>
@@ -23,11 +24,14 @@ public:
 
     // Sets the button for server with `marked` channels marked.
     void update(const ServerRecord& server, int marked);
-    void languageChange(int lang);
+    // Sets the captions in the language installed.
+    void languageChange();
 
-    // Starts the viewer on the channels marked in catalogue; a message when it cannot be
-    // started. False when nothing was started.
-    bool launch(QWidget* parent, const ServerRecord& server, const CNRTSINFO& catalogue);
+    // Starts the viewer (found through the seams' program folder) on the channels marked in
+    // catalogue, through the seams' prompts; a message when it cannot be started. False when
+    // nothing was started.
+    bool launch(QWidget* parent, const ServerRecord& server, const CNRTSINFO& catalogue,
+                const WindowSeams& seams);
 
     // The viewer's arguments: --live HOST:PORT and STA.CHA or STA.CHA.LOC per marked channel
     // (codes of letters and digits only; others cannot name a stream and are left out).
@@ -37,7 +41,6 @@ private:
     void applyTexts();
 
     QPushButton* m_button;
-    int m_lang = 0;
     bool m_isi = true;
     int m_marked = 0;
 };

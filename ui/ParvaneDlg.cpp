@@ -2,12 +2,11 @@
 // options command.
 #include "ui/ParvaneDlg.h"
 
+#include "config/InterfaceLanguage.h"
 #include "config/SettingsSchema.h"
 #include "settings/QNSettings.h"
 #include "ui/DateTimeEdit.h"
-#include "ui/LangText.h"
 #include "ui/LiveLauncher.h"
-#include "ui/QtTranslations.h"
 #include "ui/SettingsReport.h"
 #include "ui/TimeFormat.h"
 #include "ui/configDlg.h"
@@ -152,67 +151,47 @@ void ParvaneDlg::configButton_clicked() {
 }
 
 void ParvaneDlg::languageChange() {
-    useQtTranslations(lang);
+    useConfiguredLanguage(lang);
     setWindowTitle(QStringLiteral("Parvane qt v") + QString::fromLatin1(APPLICATION_VERSION));
     setWindowIconText(QStringLiteral("Parvane qt"));
     addSButton->setText(QStringLiteral("+"));
     delSButton->setText(QStringLiteral("-"));
 
-    m_texts = WindowTexts::forLanguage(lang);
+    m_texts = WindowTexts::current();
 
-    addSButton->setToolTip(langText(lang, "Add a new server", "Добавить новый сервер"));
-    delSButton->setToolTip(langText(lang, "Remove a selected server", "Удалить выбранный сервер"));
+    addSButton->setToolTip(tr("Add a new server"));
+    delSButton->setToolTip(tr("Remove a selected server"));
     servers->setHorizontalHeaderLabels(
-        {langText(lang, "Server's name", "Имя сервера"),
-         langText(lang, "NRTS Server", "Сервер NRTS"), langText(lang, "Port", "Порт"),
-         langText(lang, "Protocol", "Протокол"), langText(lang, "Network", "Сеть")});
-    groupBox1->setTitle(langText(lang, "Stations", "Станции"));
-    staFilter->setPlaceholderText(langText(lang, "Filter stations", "Фильтр станций"));
-    setButtonTexts(UnSelectAllStaButton, langText(lang, "Unselect all", "Убрать все"),
-                   langText(lang, "Unselect all station", "Снять выделение со всех станций"));
-    setButtonTexts(SelectAllStaButton, langText(lang, "Select all", "Выбрать все"),
-                   langText(lang, "Select all station", "Выбрать все станции"));
-    groupBox2->setTitle(langText(lang, "Stations && Channels", "Станции и каналы"));
-    setButtonTexts(
-        selectWildButton,
-        langText(lang, "Select channels with wildcards", "Выбрать каналы по шаблону"),
-        langText(lang, "Mark the channels shown whose code matches a mask such as BH? or *Z",
-                 "Отметить показанные каналы, код которых подходит под шаблон, например BH? "
-                 "или *Z"));
-    setButtonTexts(resetButton3, langText(lang, "Clear", "Убрать выделение"),
-                   langText(lang, "Unmark every channel shown in the table",
-                            "Снять отметки со всех каналов, показанных в таблице"));
-    groupBox4->setTitle(langText(lang, "Configuration", "Конфигурация"));
-    groupBox3->setTitle(langText(lang, "Time interval", "Временной интервал"));
-    endTimeLabel->setText(langText(lang, "End time", "Время конца"));
-    startTimeLabel->setText(langText(lang, "Start time", "Время начала"));
-    setCommandTexts(getDataButton, langText(lang, "Get data", "Получить данные"),
-                    langText(lang,
-                             "Fetch the marked channels over the time interval into a wfdisc "
-                             "table",
-                             "Получить данные отмеченных каналов за временной интервал в "
-                             "таблицу wfdisc"),
+        {tr("Server's name"), tr("NRTS Server"), tr("Port"), tr("Protocol"), tr("Network")});
+    groupBox1->setTitle(tr("Stations"));
+    staFilter->setPlaceholderText(tr("Filter stations"));
+    setButtonTexts(UnSelectAllStaButton, tr("Unselect all"), tr("Unselect all station"));
+    setButtonTexts(SelectAllStaButton, tr("Select all"), tr("Select all station"));
+    groupBox2->setTitle(tr("Stations && Channels"));
+    setButtonTexts(selectWildButton, tr("Select channels with wildcards"),
+                   tr("Mark the channels shown whose code matches a mask such as BH? or *Z"));
+    setButtonTexts(resetButton3, tr("Clear"), tr("Unmark every channel shown in the table"));
+    groupBox4->setTitle(tr("Configuration"));
+    groupBox3->setTitle(tr("Time interval"));
+    endTimeLabel->setText(tr("End time"));
+    startTimeLabel->setText(tr("Start time"));
+    setCommandTexts(getDataButton, tr("Get data"),
+                    tr("Fetch the marked channels over the time interval into a wfdisc "
+                       "table"),
                     QKeySequence(Qt::CTRL | Qt::Key_G));
-    m_live->languageChange(lang);
-    setCommandTexts(queryButton, langText(lang, "Query\nserver", "Запросить\nсервер"),
-                    langText(lang, "Ask the current server for its stations and channels",
-                             "Запросить у текущего сервера его станции и каналы"),
+    m_live->languageChange();
+    setCommandTexts(queryButton, tr("Query\nserver"),
+                    tr("Ask the current server for its stations and channels"),
                     QKeySequence(Qt::CTRL | Qt::Key_Q));
-    setButtonTexts(queryTimeButton, langText(lang, "Update times", "Обновить времена"),
-                   langText(lang,
-                            "Ask the server for the first and last data time of each channel "
-                            "(Tbeg, Tend)",
-                            "Запросить у сервера время начала и конца данных каждого канала"));
-    setButtonTexts(configButton, langText(lang, "Options", "Настройки"),
-                   langText(lang, "Language, time format and byte order of the data files",
-                            "Язык, формат времени и порядок байтов в файлах данных"));
-    IDC_STA->setHorizontalHeaderLabels(
-        {QStringLiteral("  "), langText(lang, "Station", "Станция")});
-    IDC_CHAN->setHorizontalHeaderLabels(
-        {langText(lang, "Station", "Станция"), langText(lang, "Channel", "Канал"),
-         QStringLiteral("Lcode"), QStringLiteral("SpS"), langText(lang, "Tbeg", "Начало данных"),
-         langText(lang, "Tend", "Конец данных")});
-    editServLabel->setText(langText(lang, "Edit", "Редактировать"));
+    setButtonTexts(queryTimeButton, tr("Update times"),
+                   tr("Ask the server for the first and last data time of each channel "
+                      "(Tbeg, Tend)"));
+    setButtonTexts(configButton, tr("Options"),
+                   tr("Language, time format and byte order of the data files"));
+    IDC_STA->setHorizontalHeaderLabels({QStringLiteral("  "), tr("Station")});
+    IDC_CHAN->setHorizontalHeaderLabels({tr("Station"), tr("Channel"), QStringLiteral("Lcode"),
+                                         QStringLiteral("SpS"), tr("Tbeg"), tr("Tend")});
+    editServLabel->setText(tr("Edit"));
 
     IDC_STA->setColumnWidth(0, 20);
     IDC_STA->setColumnWidth(1, 80);
@@ -223,13 +202,13 @@ void ParvaneDlg::languageChange() {
 }
 
 void ParvaneDlg::updateCatalogueStatus() {
-    catalogueStatus->setText(catalogueStatusText(m_catalogue, m_origin, lang));
+    catalogueStatus->setText(catalogueStatusText(m_catalogue, m_origin));
 }
 
 void ParvaneDlg::applyTimeFormat() {
-    const QString layout = timeFormatLabel(timeFormat, lang);
+    const QString layout = timeFormatLabel(timeFormat);
     if (!layout.isNull())
-        timeFormattextLabel->setText(tr(layout.toUtf8().constData()));
+        timeFormattextLabel->setText(layout);
     startTime->setFormat(timeFormat);
     endTime->setFormat(timeFormat);
     setEntryTime(*startTime, timeBeg);

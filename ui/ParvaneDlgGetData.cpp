@@ -60,7 +60,7 @@ void ParvaneDlg::getDataButton_clicked() {
 }
 
 void ParvaneDlg::liveButton_clicked() {
-    m_live->launch(this, recordOfRow(-1), m_catalogue);
+    m_live->launch(this, recordOfRow(-1), m_catalogue, m_seams);
 }
 
 void ParvaneDlg::updateLiveButton() {

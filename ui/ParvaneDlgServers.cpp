@@ -116,7 +116,7 @@ void ParvaneDlg::chooseStartServer() {
 CatalogueExchangeResult ParvaneDlg::exchange(const ServerRecord& server,
                                              CatalogueOperation operation, CNRTSINFO& work,
                                              bool* cancelled) {
-    ServerWaitDialog wait(this, server, lang, m_seams.cancelGraceMs);
+    ServerWaitDialog wait(this, server, m_seams.cancelGraceMs);
     const CatalogueExchangeResult result =
         wait.run(work, operation, m_seams.exchange, m_seams.waitDialogDelayMs);
     *cancelled = wait.cancelled();
@@ -149,7 +149,7 @@ ParvaneDlg::QueryOutcome ParvaneDlg::runQuery() {
     updateSelectedCount();
     updateCatalogueStatus();
     userPrompts().message(this, QMessageBox::Critical, QStringLiteral("Parvane"),
-                          m_texts.loadError + u'\n' + exchangeFailureText(server, result, lang));
+                          m_texts.loadError + u'\n' + exchangeFailureText(server, result));
     return QueryOutcome::Failed;
 }
 

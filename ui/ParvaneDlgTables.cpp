@@ -12,7 +12,6 @@
 #include "ui/ChannelTableItem.h"
 #include "ui/CodeCell.h"
 #include "ui/DateTimeEdit.h"
-#include "ui/LangText.h"
 #include "ui/TableFitting.h"
 #include "ui/TimeFormat.h"
 #include "ui/parvaneWcard.h"
@@ -411,8 +410,8 @@ void ParvaneDlg::queryTimeButton_clicked() {
         refreshChannelTimes();
         statusBar()->clearMessage();
     } else if (!cancelled) {
-        statusBar()->showMessage(langText(lang, "Times not updated: %1", "Времена не обновлены: %1")
-                                     .arg(exchangeFailureText(server, result, lang)));
+        statusBar()->showMessage(
+            tr("Times not updated: %1").arg(exchangeFailureText(server, result)));
     }
     QApplication::restoreOverrideCursor();
 }
@@ -435,15 +434,12 @@ void ParvaneDlg::updateSelectedCount() {
         hidden += station->selected ? 0 : marked;
     }
     const int channels = countSelectedChannels();
-    QString text =
-        langText(lang, "%1 in %2 will be fetched", "К получению: %1 с %2")
-            .arg(langCount(lang, channels, {"channel", "channels", "канал", "канала", "каналов"}),
-                 langCount(lang, stations,
-                           {"station", "stations", "станции", "станций", "станций"}));
+    // The stations counted as in "from 3 stations" (Russian genitive: "с 3 станций").
+    const QString stationCount = stations == 1 ? tr("%n station", "from n stations", stations)
+                                               : tr("%n stations", "from n stations", stations);
+    QString text = tr("%1 in %2 will be fetched").arg(channelCountText(channels), stationCount);
     if (hidden > 0)
-        text += langText(lang, " (%1 of them in unchecked stations)",
-                         " (из них в неотмеченных станциях: %1)")
-                    .arg(hidden);
+        text += tr(" (%1 of them in unchecked stations)").arg(hidden);
     selectedCountLabel->setText(text);
     updateLiveButton();
 }

@@ -2,12 +2,12 @@
 
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/PrintableCode.h"
-#include "jobs/MiniSeedFileOutput.h"
+#include "config/InterfaceLanguage.h"
 #include "config/SettingsSchema.h"
+#include "jobs/MiniSeedFileOutput.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "output/CWfdisc.h"
 #include "settings/QNSettings.h"
-#include "ui/LangText.h"
 #include "ui/ResultsTransferQuestion.h"
 #include "ui/TableFitting.h"
 #include "ui/TimeFormat.h"
@@ -157,33 +157,23 @@ void ParvaneResults::buildWidgets() {
 }
 
 void ParvaneResults::languageChange() {
-    setWindowTitle(langText(lang, "Results", "Результаты"));
-    IDC_CHAN->setHorizontalHeaderLabels(
-        {langText(lang, "Station", "Станция"), langText(lang, "Channel", "Канал"),
-         langText(lang, "Samp./Sec.", "Зам./сек."), langText(lang, "Tbeg.", "Начало данных"),
-         langText(lang, "Tend.", "Конец данных"), langText(lang, "Samples", "Отсчёты"),
-         langText(lang, "Gaps", "Разрывы")});
+    useConfiguredLanguage(lang);
+    setWindowTitle(tr("Results"));
+    IDC_CHAN->setHorizontalHeaderLabels({tr("Station"), tr("Channel"), tr("Samp./Sec."),
+                                         tr("Tbeg."), tr("Tend."), tr("Samples"), tr("Gaps")});
     IDC_CHAN->horizontalHeaderItem(kTbegColumn)
-        ->setToolTip(m_miniSeed
-                         ? langText(lang, "First sample in the file", "Первый отсчёт в файле")
-                         : langText(lang, "Start of the channel's last continuous segment",
-                                    "Начало последнего непрерывного отрезка данных канала"));
+        ->setToolTip(m_miniSeed ? tr("First sample in the file")
+                                : tr("Start of the channel's last continuous segment"));
     IDC_CHAN->horizontalHeaderItem(kTendColumn)
-        ->setToolTip(m_miniSeed
-                         ? langText(lang, "Last sample in the file", "Последний отсчёт в файле")
-                         : langText(lang, "End of the channel's last continuous segment",
-                                    "Конец последнего непрерывного отрезка данных канала"));
-    m_pathLabel->setText(m_miniSeed ? langText(lang, "miniSEED folder:", "Папка miniSEED:")
-                                    : langText(lang, "wfdisc table:", "Таблица wfdisc:"));
-    PushButtonSTOP->setText(langText(lang, "Break / Stop", "Прервать / Остановить"));
-    PushButtonOK->setText(langText(lang, "View Data", "Посмотреть данные"));
-    PushButtonCANCEL->setText(langText(lang, "Exit", "Выход"));
-    m_viewerFailedText = langText(
-        lang,
-        "Failed to run Vantler!\nTried: %1\nThe key VIEWER= in the section -CONFIG- of "
-        "Parvane.ini chooses another viewer.",
-        "Не удалось запустить Vantler!\nЗапускалась программа: %1\nДругую программу просмотра "
-        "задаёт ключ VIEWER= в разделе -CONFIG- файла Parvane.ini.");
+        ->setToolTip(m_miniSeed ? tr("Last sample in the file")
+                                : tr("End of the channel's last continuous segment"));
+    m_pathLabel->setText(m_miniSeed ? tr("miniSEED folder:") : tr("wfdisc table:"));
+    PushButtonSTOP->setText(tr("Break / Stop"));
+    PushButtonOK->setText(tr("View Data"));
+    PushButtonCANCEL->setText(tr("Exit"));
+    m_viewerFailedText =
+        tr("Failed to run Vantler!\nTried: %1\nThe key VIEWER= in the section -CONFIG- of "
+           "Parvane.ini chooses another viewer.");
 }
 
 void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
@@ -335,7 +325,7 @@ QString ParvaneResults::connectFailureText() const {
                        .arg(QLatin1String(m_server.protocol == PROTOCOL_XFER ? "XFER" : "ISI"),
                             m_job->errorDetail());
     if (m_job->connectAttempts() > 0)
-        text += langText(lang, "; attempts: %1", "; попыток: %1").arg(m_job->connectAttempts());
+        text += tr("; attempts: %1").arg(m_job->connectAttempts());
     return text;
 }
 

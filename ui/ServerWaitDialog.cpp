@@ -2,7 +2,6 @@
 
 #include "catalogue/CNRTSINFO.h"
 #include "ui/ExchangeTexts.h"
-#include "ui/LangText.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -26,9 +25,8 @@ struct ServerWaitDialog::Exchange {
     ServerWaitDialog* dialog = nullptr; // null once the dialog has left the exchange behind
 };
 
-ServerWaitDialog::ServerWaitDialog(QWidget* parent, const ServerRecord& server, int language,
-                                   int cancelGraceMs)
-    : QDialog(parent), m_server(server), m_language(language), m_cancelGraceMs(cancelGraceMs) {
+ServerWaitDialog::ServerWaitDialog(QWidget* parent, const ServerRecord& server, int cancelGraceMs)
+    : QDialog(parent), m_server(server), m_cancelGraceMs(cancelGraceMs) {
     setObjectName("ServerWaitDialog");
     setModal(true);
     auto* column = new QVBoxLayout(this);
@@ -50,25 +48,19 @@ ServerWaitDialog::~ServerWaitDialog() = default;
 
 void ServerWaitDialog::languageChange() {
     setWindowTitle(QStringLiteral("Parvane"));
-    serverLabel->setText(langText(m_language, "Asking the server %1 ...", "Запрос к серверу %1 ...")
-                             .arg(serverAddressText(m_server)));
-    cancelButton->setText(m_cancelled ? langText(m_language, "Cancelling ...", "Отмена ...")
-                                      : langText(m_language, "Cancel", "Отмена"));
+    serverLabel->setText(tr("Asking the server %1 ...").arg(serverAddressText(m_server)));
+    cancelButton->setText(m_cancelled ? tr("Cancelling ...") : tr("Cancel"));
     showAttempt(m_attempt);
 }
 
 void ServerWaitDialog::showAttempt(int attempt) {
     m_attempt = attempt;
     if (attempt <= 0) {
-        attemptLabel->setText(langText(m_language, "Connecting ...", "Соединение ..."));
+        attemptLabel->setText(tr("Connecting ..."));
     } else if (m_maxAttempts > 0) {
-        attemptLabel->setText(
-            langText(m_language, "Connection attempt %1 of %2", "Попытка соединения %1 из %2")
-                .arg(attempt)
-                .arg(m_maxAttempts));
+        attemptLabel->setText(tr("Connection attempt %1 of %2").arg(attempt).arg(m_maxAttempts));
     } else {
-        attemptLabel->setText(
-            langText(m_language, "Connection attempt %1", "Попытка соединения %1").arg(attempt));
+        attemptLabel->setText(tr("Connection attempt %1").arg(attempt));
     }
 }
 

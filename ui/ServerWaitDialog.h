@@ -22,9 +22,9 @@ class ServerWaitDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Texts in `language` (0 English, any other value Russian). A cancelled exchange that has
-    // not ended within cancelGraceMs is left behind.
-    ServerWaitDialog(QWidget* parent, const ServerRecord& server, int language, int cancelGraceMs);
+    // Texts in the language installed (the window's). A cancelled exchange that has not ended
+    // within cancelGraceMs is left behind.
+    ServerWaitDialog(QWidget* parent, const ServerRecord& server, int cancelGraceMs);
     ~ServerWaitDialog() override;
 
     // Runs the operation against the server on a worker thread that works on its own copy of
@@ -53,7 +53,6 @@ private:
     void showAttempt(int attempt);
 
     ServerRecord m_server;
-    int m_language;
     int m_cancelGraceMs;
     int m_attempt = 0;
     int m_maxAttempts = 0;

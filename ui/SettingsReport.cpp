@@ -2,7 +2,6 @@
 
 #include "config/AppConfig.h"
 #include "settings/QNSettings.h"
-#include "ui/LangText.h"
 #include "ui/UserPrompts.h"
 
 #include <QFileInfo>
@@ -13,23 +12,16 @@
 SettingsReport::SettingsReport(QWidget* window, std::function<UserPrompts&()> prompts)
     : QObject(window), m_window(window), m_prompts(std::move(prompts)) {}
 
-QString SettingsReport::text(const SettingsFault& fault, int language) {
+QString SettingsReport::text(const SettingsFault& fault) {
     switch (fault.kind) {
     case SettingsFault::Unreadable:
-        return langText(language,
-                        "Parvane.ini could not be read: %1\nThe defaults are used, and "
-                        "the file is not changed.",
-                        "Не удалось прочитать файл Parvane.ini: %1\nИспользуются настройки по "
-                        "умолчанию, файл не изменяется.")
+        return tr("Parvane.ini could not be read: %1\nThe defaults are used, and "
+                  "the file is not changed.")
             .arg(fault.reason);
     case SettingsFault::ReadOnly:
-        return langText(language, "Parvane.ini is read-only: the settings are not saved",
-                        "Файл Parvane.ini доступен только для чтения: настройки не сохраняются");
+        return tr("Parvane.ini is read-only: the settings are not saved");
     case SettingsFault::NotWritten:
-        return langText(language,
-                        "The settings could not be saved: Parvane.ini was kept as it was\n%1",
-                        "Не удалось сохранить настройки: файл Parvane.ini оставлен без "
-                        "изменений\n%1")
+        return tr("The settings could not be saved: Parvane.ini was kept as it was\n%1")
             .arg(fault.reason);
     case SettingsFault::None:
         break;
@@ -41,7 +33,7 @@ void SettingsReport::report(const SettingsFault& fault) {
     if (fault.kind == SettingsFault::None || m_reported)
         return;
     m_reported = true;
-    const QString message = text(fault, lang);
+    const QString message = text(fault);
     const QString path = QFileInfo(QString::fromLatin1(SETTINGS_FILE)).absoluteFilePath();
     std::fprintf(stderr, "parvane: %s: %s\n", qPrintable(path),
                  qPrintable(QString(message).replace(u'\n', u' ')));

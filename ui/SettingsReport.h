@@ -29,8 +29,8 @@ public:
     // Reports the fault unless it is none or one was reported before.
     void report(const SettingsFault& fault);
 
-    // The text shown for a fault, in `language` (0 English, other Russian).
-    static QString text(const SettingsFault& fault, int language);
+    // The text shown for a fault, in the language installed.
+    static QString text(const SettingsFault& fault);
 
 private:
     QPointer<QWidget> m_window;

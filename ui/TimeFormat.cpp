@@ -1,8 +1,8 @@
 #include "ui/TimeFormat.h"
 
 #include "ui/DateTimeEdit.h"
-#include "ui/LangText.h"
 #include "util/util.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -45,14 +45,14 @@ QString formatTime(double time, int format) {
     }
 }
 
-QString timeFormatLabel(int format, int language) {
+QString timeFormatLabel(int format) {
     switch (format) {
     case 0:
-        return langText(language, "MM.DD.YYYY hour:min:sec", "ММ.ДД.ГГГГ час:мин:сек");
+        return QCoreApplication::translate("TimeFormat", "MM.DD.YYYY hour:min:sec");
     case 1:
-        return langText(language, "YYYY.DDD hour:min:sec", "ГГГГ.ДДД час:мин:сек");
+        return QCoreApplication::translate("TimeFormat", "YYYY.DDD hour:min:sec");
     case 2:
-        return langText(language, "hour:min:sec DD/MM/YYYY", "час:мин:сек ДД/ММ/ГГГГ");
+        return QCoreApplication::translate("TimeFormat", "hour:min:sec DD/MM/YYYY");
     default:
         return QString();
     }

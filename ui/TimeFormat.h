@@ -18,7 +18,7 @@ QString formatTime(double time, int format);
 
 // Layout of time format `format` as shown beside the main window's time fields, in `language`
 // (0 English, other Russian). A null string for a format index other than 0-2.
-QString timeFormatLabel(int format, int language);
+QString timeFormatLabel(int format);
 
 // Shows `time` in `edit` in the field's format. A negative time, or one outside year 1-9999,
 // shows the format's all-zero text, which entryTime() reads back as INVALID_ENTRY_TIME.

@@ -1,24 +1,25 @@
 #include "ui/WindowTexts.h"
 
-#include "ui/LangText.h"
+#include <QCoreApplication>
 
-WindowTexts WindowTexts::forLanguage(int language) {
+namespace {
+
+QString text(const char* english) {
+    return QCoreApplication::translate("ParvaneDlg", english);
+}
+
+} // namespace
+
+WindowTexts WindowTexts::current() {
     WindowTexts t;
-    t.noChannel = langText(language, "No channel selected", "Ни один канал не выбран");
-    t.wrongInterval = langText(language, "Wrong time interval", "Неверно задан временной интервал");
-    t.fileCaption = langText(language, "Choose a file", "Выберите файл");
-    t.fileFilter = langText(language, "wfdisc files (*.wfdisc)", "Файлы wfdisc (*.wfdisc)");
-    t.loadError = langText(language, "Load Config from NRTS server error",
-                           "Ошибка при загрузке конфигурации с NRTS-сервера");
-    t.duplicates = langText(language, "Identical servers found. Only one copy is left",
-                            "Найдены одинаковые серверы. Оставлен только один экземпляр");
-    t.networkCode = langText(
-        language,
-        "The network code \"%1\" is refused: it must be one or two characters, each a capital "
-        "letter A-Z or a digit 0-9.",
-        "Код сети «%1» не принят: он должен состоять из одного или двух символов, каждый из "
-        "которых — заглавная латинская буква A-Z или цифра 0-9.");
-    t.replace = langText(language, "%1 already exists. Replace it?",
-                         "Файл %1 уже существует. Заменить его?");
+    t.noChannel = text("No channel selected");
+    t.wrongInterval = text("Wrong time interval");
+    t.fileCaption = text("Choose a file");
+    t.fileFilter = text("wfdisc files (*.wfdisc)");
+    t.loadError = text("Load Config from NRTS server error");
+    t.duplicates = text("Identical servers found. Only one copy is left");
+    t.networkCode = text("The network code \"%1\" is refused: it must be one or two characters, "
+                         "each a capital letter A-Z or a digit 0-9.");
+    t.replace = text("%1 already exists. Replace it?");
     return t;
 }

@@ -14,8 +14,8 @@ struct WindowTexts {
     QString networkCode; // %1: the refused network code
     QString replace; // %1: the path of an existing wfdisc table
 
-    // English for language 0, Russian for any other value.
-    static WindowTexts forLanguage(int language);
+    // In the language installed now (config/InterfaceLanguage.h).
+    static WindowTexts current();
 };
 
 #endif

@@ -1,7 +1,7 @@
 #include "ui/configDlg.h"
 
 #include "config/AppConfig.h"
-#include "ui/LangText.h"
+#include "config/InterfaceLanguage.h"
 #include "ui/NamedWidget.h"
 
 #include <QComboBox>
@@ -31,7 +31,17 @@ configDlg::configDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFl
     connect(ButtonCANCEL, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-configDlg::~configDlg() = default;
+// The program's language is `lang` again once the dialog is gone, whatever it showed.
+configDlg::~configDlg() {
+    useConfiguredLanguage(lang);
+}
+
+void configDlg::done(int result) {
+    // Cancelled: only the dialog showed the language chosen in it.
+    if (result != QDialog::Accepted)
+        useConfiguredLanguage(lang);
+    QDialog::done(result);
+}
 
 void configDlg::buildWidgets() {
     auto* top = new QVBoxLayout(this);
@@ -99,13 +109,15 @@ void configDlg::checkCurrentValues() {
 }
 
 void configDlg::languageChange() {
-    const int l = language;
-    setWindowTitle(langText(l, "Parvane Configuration", "Настройки Parvane"));
-    GroupBox0->setTitle(langText(l, "Program's interface", "Интерфейс программы"));
-    langLabel->setText(langText(l, "Language", "Язык"));
+    // The language chosen in the dialog is installed while it is open, so that the dialog (and
+    // Qt's texts) show it at once; the main window keeps its captions until it is told.
+    useConfiguredLanguage(language);
+    setWindowTitle(tr("Parvane Configuration"));
+    GroupBox0->setTitle(tr("Program's interface"));
+    langLabel->setText(tr("Language"));
 
-    const QString english = langText(l, "English (английский)", "Английский (English)");
-    const QString russian = langText(l, "Russian (русский)", "Русский (Russian)");
+    const QString english = tr("English (английский)");
+    const QString russian = tr("Russian (русский)");
     if (chlang->count() == 0) {
         chlang->addItem(english);
         chlang->addItem(russian);
@@ -114,16 +126,16 @@ void configDlg::languageChange() {
         chlang->setItemText(1, russian);
     }
 
-    buttonGroup1->setTitle(langText(l, "Output byte order", "Порядок байт результата"));
-    INTELBYTEORDER->setText(langText(l, "little-endian (intel)", "little-endian (intel)"));
-    SPARCBYTEORDER->setText(langText(l, "big-endian (sparc)", "big-endian (sparc)"));
-    buttonGroup2->setTitle(langText(l, "Time format", "Формат времени"));
-    TIMEFORMAT1->setText(langText(l, "MM.DD.YYYY hour:min:sec", "ММ.ДД.ГГГГ час:мин:сек"));
-    TIMEFORMAT2->setText(langText(l, "YYYY.DDD hour:min:sec", "ГГГГ.ДДД час:мин:сек"));
-    TIMEFORMAT3->setText(langText(l, "hour:min:sec DD/MM/YYYY", "час:мин:сек ДД/ММ/ГГГГ"));
-    outputFormatLabel->setText(langText(l, "Output format:", "Формат вывода:"));
-    ButtonOK->setText(langText(l, "OK", "OK"));
-    ButtonCANCEL->setText(langText(l, "Cancel", "Отмена"));
+    buttonGroup1->setTitle(tr("Output byte order"));
+    INTELBYTEORDER->setText(tr("little-endian (intel)"));
+    SPARCBYTEORDER->setText(tr("big-endian (sparc)"));
+    buttonGroup2->setTitle(tr("Time format"));
+    TIMEFORMAT1->setText(tr("MM.DD.YYYY hour:min:sec"));
+    TIMEFORMAT2->setText(tr("YYYY.DDD hour:min:sec"));
+    TIMEFORMAT3->setText(tr("hour:min:sec DD/MM/YYYY"));
+    outputFormatLabel->setText(tr("Output format:"));
+    ButtonOK->setText(tr("OK"));
+    ButtonCANCEL->setText(tr("Cancel"));
 }
 
 void configDlg::chlang_currentIndexChanged(int index) {

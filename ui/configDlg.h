@@ -46,6 +46,9 @@ public slots:
     // language into the configuration, then accepts.
     void ButtonOK_clicked();
 
+protected:
+    void done(int result) override;
+
 private:
     void buildWidgets();
     void checkCurrentValues();

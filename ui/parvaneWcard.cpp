@@ -1,7 +1,7 @@
 #include "ui/parvaneWcard.h"
 
 #include "config/AppConfig.h"
-#include "ui/LangText.h"
+#include "config/InterfaceLanguage.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -50,11 +50,11 @@ QString parvaneWcard::mask() const {
 }
 
 void parvaneWcard::languageChange() {
-    setWindowTitle(langText(lang, "Select channels", "Выберите каналы"));
-    wcLabel->setText(langText(lang, "Enter wildcards mask (*, ?, [0-9], [a-z])",
-                              "Введите маску шаблона (*, ?, [0-9], [a-z])"));
-    ButtonOK->setText(langText(lang, "OK", "OK"));
-    ButtonCANCEL->setText(langText(lang, "Cancel", "Отмена"));
+    useConfiguredLanguage(lang);
+    setWindowTitle(tr("Select channels"));
+    wcLabel->setText(tr("Enter wildcards mask (*, ?, [0-9], [a-z])"));
+    ButtonOK->setText(tr("OK"));
+    ButtonCANCEL->setText(tr("Cancel"));
 }
 
 void parvaneWcard::ButtonOK_clicked() {

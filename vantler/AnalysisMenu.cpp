@@ -19,9 +19,9 @@ constexpr size_t kMinSpectrumSamples = 16;
 
 } // namespace
 
-AnalysisMenu::AnalysisMenu(QMainWindow* window, TraceView* view, QListWidget* channels, int lang)
-    : QObject(window), m_window(window), m_view(view), m_channels(channels), m_lang(lang) {
-    const ProcessingTexts& t = processingTexts(lang);
+AnalysisMenu::AnalysisMenu(QMainWindow* window, TraceView* view, QListWidget* channels)
+    : QObject(window), m_window(window), m_view(view), m_channels(channels) {
+    const ProcessingTexts& t = processingTexts();
     QMenu* menu = window->menuBar()->addMenu(t.analysisMenu);
     menu->addAction(t.spectrumAction, this, &AnalysisMenu::showSpectrum)
         ->setObjectName(QStringLiteral("showSpectrum"));
@@ -30,7 +30,7 @@ AnalysisMenu::AnalysisMenu(QMainWindow* window, TraceView* view, QListWidget* ch
 }
 
 void AnalysisMenu::showSpectrum() {
-    const ProcessingTexts& t = processingTexts(m_lang);
+    const ProcessingTexts& t = processingTexts();
     int trace = -1;
     double from = 0.0, to = 0.0;
     if (!m_view->selection(&trace, &from, &to)) {
@@ -44,17 +44,16 @@ void AnalysisMenu::showSpectrum() {
         m_window->statusBar()->showMessage(t.tooFewSamples);
         return;
     }
-    auto* w = new SpectrumWindow(amplitudeSpectrum(x, rate), tr.name(), m_lang, m_window);
+    auto* w = new SpectrumWindow(amplitudeSpectrum(x, rate), tr.name(), m_window);
     w->show();
 }
 
 void AnalysisMenu::showSpectrogram() {
     const int trace = m_channels->currentRow();
     if (trace < 0 || !m_view->traceSet()) {
-        m_window->statusBar()->showMessage(processingTexts(m_lang).needPickedTrace);
+        m_window->statusBar()->showMessage(processingTexts().needPickedTrace);
         return;
     }
-    auto* w =
-        new SpectrogramWindow(m_view->sharedTraceSet(), trace, m_view->range(), m_lang, m_window);
+    auto* w = new SpectrogramWindow(m_view->sharedTraceSet(), trace, m_view->range(), m_window);
     w->show();
 }

@@ -14,7 +14,7 @@ class AnalysisMenu : public QObject {
     Q_OBJECT
 
 public:
-    AnalysisMenu(QMainWindow* window, TraceView* view, QListWidget* channels, int lang);
+    AnalysisMenu(QMainWindow* window, TraceView* view, QListWidget* channels);
 
     void showSpectrum();
     void showSpectrogram();
@@ -23,7 +23,6 @@ private:
     QMainWindow* m_window;
     TraceView* m_view;
     QListWidget* m_channels;
-    const int m_lang;
 };
 
 #endif

@@ -39,7 +39,7 @@ QString DialogFileChooser::saveFile(QWidget* parent, const QString& caption, con
 }
 
 bool DialogFileChooser::pictureSize(QWidget* parent, QSize* size) {
-    const ViewerTexts& texts = viewerTexts(m_lang);
+    const ViewerTexts texts = viewerTexts();
     QDialog dialog(parent);
     dialog.setWindowTitle(texts.pictureSize);
     auto* form = new QFormLayout(&dialog);

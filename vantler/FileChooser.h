@@ -25,18 +25,14 @@ public:
     virtual bool pictureSize(QWidget* parent, QSize* size) = 0;
 };
 
-// The chooser that shows the dialogs, its texts in language lang.
+// The chooser that shows the dialogs.
 class DialogFileChooser : public FileChooser {
 public:
-    explicit DialogFileChooser(int lang) : m_lang(lang) {}
     QStringList openFiles(QWidget* parent, const QString& caption, const QString& filter) override;
     QString openFolder(QWidget* parent, const QString& caption) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& filter,
                      const QString& proposed) override;
     bool pictureSize(QWidget* parent, QSize* size) override;
-
-private:
-    int m_lang;
 };
 
 #endif

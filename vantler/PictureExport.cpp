@@ -5,6 +5,7 @@
 #include "vantler/TraceRenderer.h"
 #include "vantler/ViewerTexts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QSaveFile>
@@ -12,7 +13,7 @@
 
 namespace {
 
-RenderRequest requestFor(const CommandLine& c, const TraceSet& set, int lang) {
+RenderRequest requestFor(const CommandLine& c, const TraceSet& set) {
     RenderRequest request;
     request.range = set.wholeRange();
     if (c.hasBegin)
@@ -22,8 +23,8 @@ RenderRequest requestFor(const CommandLine& c, const TraceSet& set, int lang) {
     if (!(request.range.end > request.range.begin))
         request.range = ViewRange::around(request.range.begin, request.range.begin);
     request.scaling = c.scaling;
-    request.rateUnit = viewerTexts(lang).rateUnit;
-    request.noData = viewerTexts(lang).noData;
+    request.rateUnit = viewerTexts().rateUnit;
+    request.noData = viewerTexts().noData;
     return request;
 }
 
@@ -50,7 +51,7 @@ bool writeSvg(const TraceSet& set, const RenderRequest& request, int width, int 
     return file.commit();
 }
 
-PngExportResult exportTablePictures(const CommandLine& c, int lang) {
+PngExportResult exportTablePictures(const CommandLine& c) {
     PngExportResult result;
     std::shared_ptr<TraceSet> set = loadInputs(c.inputs);
     if (!set->tableRead) {
@@ -60,10 +61,9 @@ PngExportResult exportTablePictures(const CommandLine& c, int lang) {
     }
     sortTraces(set.get());
     if (!c.processing.isNone())
-        set = processTraceSet(*set, std::vector<ProcessingSpec>(set->traces.size(), c.processing),
-                              lang);
+        set = processTraceSet(*set, std::vector<ProcessingSpec>(set->traces.size(), c.processing));
     result.messages = set->messages;
-    const RenderRequest request = requestFor(c, *set, lang);
+    const RenderRequest request = requestFor(c, *set);
     int drawn = 0;
     const QImage image = renderImage(*set, request, c.width, c.height, &drawn);
     for (const QString& out : {c.png, c.svg}) {
@@ -71,7 +71,8 @@ PngExportResult exportTablePictures(const CommandLine& c, int lang) {
             out.isEmpty() ||
             (out == c.png ? writePng(image, out) : writeSvg(*set, request, c.width, c.height, out));
         if (!written) {
-            result.messages << QStringLiteral("cannot write %1").arg(out);
+            result.messages
+                << QCoreApplication::translate("PictureExport", "cannot write %1").arg(out);
             result.status = VANTLER_EXIT_WRITE_FAILED;
             return result;
         }

@@ -10,7 +10,7 @@
 // file c.png and the SVG file c.svg, whichever are given, at c.width x c.height. Each file is
 // written under a temporary name and renamed into place. Messages: the rows not read in full,
 // the traces left unfiltered, any write failure. Needs a QGuiApplication.
-PngExportResult exportTablePictures(const CommandLine& c, int lang);
+PngExportResult exportTablePictures(const CommandLine& c);
 
 // Writes image as a PNG file to path (temporary name, then rename); false when it cannot be
 // written.

@@ -4,22 +4,22 @@
 #include "vantler/TraceRenderer.h"
 #include "vantler/ViewerTexts.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 namespace {
 
-RenderRequest wholeView(const TraceSet& set, int lang) {
+RenderRequest wholeView(const TraceSet& set) {
     RenderRequest request;
     request.range = set.wholeRange();
-    request.rateUnit = viewerTexts(lang).rateUnit;
-    request.noData = viewerTexts(lang).noData;
+    request.rateUnit = viewerTexts().rateUnit;
+    request.noData = viewerTexts().noData;
     return request;
 }
 
 } // namespace
 
-PngExportResult exportTablePng(const QString& table, const QString& out, int width, int height,
-                               int lang) {
+PngExportResult exportTablePng(const QString& table, const QString& out, int width, int height) {
     PngExportResult result;
     const auto set = loadTraceSet(table);
     result.messages = set->messages;
@@ -28,9 +28,9 @@ PngExportResult exportTablePng(const QString& table, const QString& out, int wid
         return result;
     }
     int drawn = 0;
-    const QImage image = renderImage(*set, wholeView(*set, lang), width, height, &drawn);
+    const QImage image = renderImage(*set, wholeView(*set), width, height, &drawn);
     if (!image.save(out, "PNG")) {
-        result.messages << QStringLiteral("cannot write %1").arg(out);
+        result.messages << QCoreApplication::translate("PictureExport", "cannot write %1").arg(out);
         result.status = VANTLER_EXIT_WRITE_FAILED;
         return result;
     }

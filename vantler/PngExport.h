@@ -13,7 +13,6 @@ struct PngExportResult {
 // Reads the wfdisc table and draws all of it, every trace shown, into a width x height PNG
 // file at out. The picture is written whenever the table could be read, even with nothing to
 // draw in it. Needs a QGuiApplication.
-PngExportResult exportTablePng(const QString& table, const QString& out, int width, int height,
-                               int lang);
+PngExportResult exportTablePng(const QString& table, const QString& out, int width, int height);
 
 #endif

@@ -58,9 +58,9 @@ Segment processSegment(const Segment& source, const ProcessingSpec& spec) {
     return result;
 }
 
-Trace processTrace(const Trace& source, ProcessingSpec spec, int lang, QStringList* messages,
+Trace processTrace(const Trace& source, ProcessingSpec spec, QStringList* messages,
                    ProcessingProgress* progress) {
-    const ProcessingTexts& t = processingTexts(lang);
+    const ProcessingTexts& t = processingTexts();
     double rate = 0.0;
     const double corner = badCorner(source, spec.filter, &rate);
     if (corner != 0.0) {
@@ -73,7 +73,7 @@ Trace processTrace(const Trace& source, ProcessingSpec spec, int lang, QStringLi
     trace.chan = source.chan;
     trace.loc = source.loc;
     trace.samprate = source.samprate;
-    trace.processing = processingLabel(spec, lang);
+    trace.processing = processingLabel(spec);
     for (const Segment& s : source.segments) {
         trace.segments.push_back(processSegment(s, spec));
         if (progress)
@@ -84,8 +84,8 @@ Trace processTrace(const Trace& source, ProcessingSpec spec, int lang, QStringLi
 
 } // namespace
 
-QString processingLabel(const ProcessingSpec& spec, int lang) {
-    const ProcessingTexts& t = processingTexts(lang);
+QString processingLabel(const ProcessingSpec& spec) {
+    const ProcessingTexts& t = processingTexts();
     QStringList steps;
     if (spec.demean)
         steps << t.demean;
@@ -148,7 +148,7 @@ int64_t samplesToProcess(const TraceSet& source, const std::vector<ProcessingSpe
 }
 
 std::shared_ptr<TraceSet> processTraceSet(const TraceSet& source,
-                                          const std::vector<ProcessingSpec>& specs, int lang,
+                                          const std::vector<ProcessingSpec>& specs,
                                           ProcessingProgress* progress) {
     auto set = std::make_shared<TraceSet>();
     set->path = source.path;
@@ -158,7 +158,7 @@ std::shared_ptr<TraceSet> processTraceSet(const TraceSet& source,
         const bool process = i < specs.size() && !specs[i].isNone();
         if (process)
             set->traces.push_back(
-                processTrace(source.traces[i], specs[i], lang, &set->messages, progress));
+                processTrace(source.traces[i], specs[i], &set->messages, progress));
         else
             set->traces.push_back(source.traces[i]);
     }

@@ -26,9 +26,9 @@ struct ProcessingSpec {
     }
 };
 
-// The steps a trace's label names, in the language's words (lang as viewerTexts takes it):
+// The steps a trace's label names, in the words of the language installed:
 // e.g. "demean, BP 1-5 Hz x4 zero-phase"; empty for none.
-QString processingLabel(const ProcessingSpec& spec, int lang);
+QString processingLabel(const ProcessingSpec& spec);
 
 // Removes the mean of x.
 void removeMean(double* x, long n);
@@ -51,7 +51,7 @@ struct ProcessingProgress {
 // its mean and trend are still removed where asked. Each processed trace's label text
 // (Trace::processing) names what was done. progress (optional) counts the samples done.
 std::shared_ptr<TraceSet> processTraceSet(const TraceSet& source,
-                                          const std::vector<ProcessingSpec>& specs, int lang,
+                                          const std::vector<ProcessingSpec>& specs,
                                           ProcessingProgress* progress = nullptr);
 
 // The number of samples processTraceSet works through for specs.

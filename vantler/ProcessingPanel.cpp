@@ -25,13 +25,13 @@ QDoubleSpinBox* cornerBox(const char* name, double value) {
 
 } // namespace
 
-ProcessingPanel::ProcessingPanel(int lang, QWidget* parent)
+ProcessingPanel::ProcessingPanel(QWidget* parent)
     : QWidget(parent), m_demean(new QCheckBox), m_detrend(new QCheckBox), m_kind(new QComboBox),
       m_low(cornerBox("lowCorner", 1.0)), m_high(cornerBox("highCorner", 5.0)),
       m_order(new QSpinBox), m_zeroPhase(new QCheckBox), m_target(new QComboBox),
       m_problem(new QLabel), m_progress(new QProgressBar),
-      m_bandOrder(processingTexts(lang).bandOrder) {
-    const ProcessingTexts& t = processingTexts(lang);
+      m_bandOrder(processingTexts().bandOrder) {
+    const ProcessingTexts& t = processingTexts();
     setObjectName(QStringLiteral("processingPanel"));
     m_demean->setObjectName(QStringLiteral("demean"));
     m_demean->setText(t.removeMean);

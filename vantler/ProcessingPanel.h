@@ -19,7 +19,7 @@ class ProcessingPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ProcessingPanel(int lang, QWidget* parent = nullptr);
+    explicit ProcessingPanel(QWidget* parent = nullptr);
 
     // The processing the controls describe.
     ProcessingSpec spec() const;

@@ -10,8 +10,7 @@ constexpr int kProgressMs = 100;
 
 } // namespace
 
-ProcessingRunner::ProcessingRunner(int lang, QObject* parent)
-    : QObject(parent), m_lang(lang), m_timer(new QTimer(this)) {
+ProcessingRunner::ProcessingRunner(QObject* parent) : QObject(parent), m_timer(new QTimer(this)) {
     m_timer->setInterval(kProgressMs);
     connect(m_timer, &QTimer::timeout, this, &ProcessingRunner::reportProgress);
 }
@@ -55,10 +54,10 @@ void ProcessingRunner::start() {
     m_progress->total = samplesToProcess(*m_source, m_specs);
     m_result = std::make_shared<WorkerResult<std::shared_ptr<TraceSet>>>();
     // The worker gets its own copies of everything it reads and fills only its holders.
-    m_worker = QThread::create([source = m_source, specs = m_specs, lang = m_lang,
-                                progress = m_progress, result = m_result] {
-        result->set(processTraceSet(*source, specs, lang, progress.get()));
-    });
+    m_worker = QThread::create(
+        [source = m_source, specs = m_specs, progress = m_progress, result = m_result] {
+            result->set(processTraceSet(*source, specs, progress.get()));
+        });
     connect(m_worker, &QThread::finished, this, &ProcessingRunner::workerFinished);
     m_timer->start();
     emit progress(0);

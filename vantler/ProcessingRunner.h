@@ -19,7 +19,7 @@ class ProcessingRunner : public QObject {
     Q_OBJECT
 
 public:
-    explicit ProcessingRunner(int lang, QObject* parent = nullptr);
+    explicit ProcessingRunner(QObject* parent = nullptr);
     ~ProcessingRunner() override;
 
     // New traces as read, with nothing done to them (a run going on is not delivered).
@@ -42,7 +42,6 @@ private:
     void workerFinished();
     void reportProgress();
 
-    const int m_lang;
     std::shared_ptr<const TraceSet> m_source;
     std::vector<ProcessingSpec> m_specs;
     bool m_again = false;

@@ -1,101 +1,64 @@
 #include "vantler/ProcessingTexts.h"
 
-const ProcessingTexts& processingTexts(int lang) {
-    static const ProcessingTexts english{
-        QStringLiteral("demean"),
-        QStringLiteral("detrend"),
-        QStringLiteral("HP"),
-        QStringLiteral("LP"),
-        QStringLiteral("BP"),
-        QStringLiteral("zero-phase"),
-        QStringLiteral("Hz"),
-        QStringLiteral("%1: corner %2 Hz is not between 0 and the Nyquist frequency %3 Hz; "
-                       "the trace is left unfiltered"),
-        QStringLiteral("Processing"),
-        QStringLiteral("Remove &mean"),
-        QStringLiteral("Remove &trend"),
-        QStringLiteral("Filter:"),
-        QStringLiteral("None"),
-        QStringLiteral("High-pass"),
-        QStringLiteral("Low-pass"),
-        QStringLiteral("Band-pass"),
-        QStringLiteral("Low corner, Hz:"),
-        QStringLiteral("High corner, Hz:"),
-        QStringLiteral("Order:"),
-        QStringLiteral("&Zero-phase"),
-        QStringLiteral("Apply to:"),
-        QStringLiteral("All traces"),
-        QStringLiteral("Picked trace"),
-        QStringLiteral("&Apply"),
-        QStringLiteral("&Reset"),
-        QStringLiteral("A band-pass needs its low corner below its high corner"),
-        QStringLiteral("%1 UTC   %2   sample %3: %4"),
-        QStringLiteral("%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7"),
-        QStringLiteral("%1: no samples in the span"),
-        QStringLiteral("Scale per trace"),
-        QStringLiteral("Robust scale"),
-        QStringLiteral("Common scale"),
-        QStringLiteral("&Analysis"),
-        QStringLiteral("Amplitude &spectrum of the selection"),
-        QStringLiteral("Spectro&gram of the picked trace"),
-        QStringLiteral("Amplitude spectrum: %1"),
-        QStringLiteral("Spectrogram: %1"),
-        QStringLiteral("%1 Hz: %2"),
-        QStringLiteral("Window, samples:"),
-        QStringLiteral("Overlap, %:"),
-        QStringLiteral("Frequency, Hz"),
-        QStringLiteral("dB"),
-        QStringLiteral("Select a span of a trace with Shift + drag first"),
-        QStringLiteral("Pick a trace in the channel list first"),
-        QStringLiteral("Too few samples in view for a spectrum"),
-    };
-    static const ProcessingTexts russian{
-        QString::fromUtf8("без среднего"),
-        QString::fromUtf8("без тренда"),
-        QString::fromUtf8("ФВЧ"),
-        QString::fromUtf8("ФНЧ"),
-        QString::fromUtf8("ПФ"),
-        QString::fromUtf8("нуль-фазовый"),
-        QString::fromUtf8("Гц"),
-        QString::fromUtf8("%1: частота среза %2 Гц не лежит между 0 и частотой Найквиста "
-                          "%3 Гц; трасса оставлена без фильтра"),
-        QString::fromUtf8("Обработка"),
-        QString::fromUtf8("Убрать &среднее"),
-        QString::fromUtf8("Убрать &тренд"),
-        QString::fromUtf8("Фильтр:"),
-        QString::fromUtf8("Нет"),
-        QString::fromUtf8("Высоких частот"),
-        QString::fromUtf8("Низких частот"),
-        QString::fromUtf8("Полосовой"),
-        QString::fromUtf8("Нижний срез, Гц:"),
-        QString::fromUtf8("Верхний срез, Гц:"),
-        QString::fromUtf8("Порядок:"),
-        QString::fromUtf8("&Нуль-фазовый"),
-        QString::fromUtf8("Применить к:"),
-        QString::fromUtf8("Всем трассам"),
-        QString::fromUtf8("Выбранной трассе"),
-        QString::fromUtf8("&Применить"),
-        QString::fromUtf8("&Сбросить"),
-        QString::fromUtf8("У полосового фильтра нижний срез должен быть ниже верхнего"),
-        QString::fromUtf8("%1 UTC   %2   отсчёт %3: %4"),
-        QString::fromUtf8("%1: %2 с, мин %3, макс %4, размах %5, среднее %6, СКЗ %7"),
-        QString::fromUtf8("%1: в интервале нет отсчётов"),
-        QString::fromUtf8("Масштаб по трассе"),
-        QString::fromUtf8("Устойчивый масштаб"),
-        QString::fromUtf8("Общий масштаб"),
-        QString::fromUtf8("&Анализ"),
-        QString::fromUtf8("Амплитудный &спектр выделения"),
-        QString::fromUtf8("Спектро&грамма выбранной трассы"),
-        QString::fromUtf8("Амплитудный спектр: %1"),
-        QString::fromUtf8("Спектрограмма: %1"),
-        QString::fromUtf8("%1 Гц: %2"),
-        QString::fromUtf8("Окно, отсчётов:"),
-        QString::fromUtf8("Перекрытие, %:"),
-        QString::fromUtf8("Частота, Гц"),
-        QString::fromUtf8("дБ"),
-        QString::fromUtf8("Сначала выделите интервал трассы: Shift + перетаскивание"),
-        QString::fromUtf8("Сначала выберите трассу в списке каналов"),
-        QString::fromUtf8("Слишком мало отсчётов для спектра"),
-    };
-    return lang == 0 ? english : russian;
+#include <QCoreApplication>
+
+// Also called on the processing thread: look-ups are thread-safe once the translators are
+// installed, which the viewer does before it starts any thread.
+ProcessingTexts processingTexts() {
+    ProcessingTexts t;
+    t.demean = QCoreApplication::translate("ProcessingTexts", "demean");
+    t.detrend = QCoreApplication::translate("ProcessingTexts", "detrend");
+    t.highPass = QCoreApplication::translate("ProcessingTexts", "HP");
+    t.lowPass = QCoreApplication::translate("ProcessingTexts", "LP");
+    t.bandPass = QCoreApplication::translate("ProcessingTexts", "BP");
+    t.zeroPhase = QCoreApplication::translate("ProcessingTexts", "zero-phase");
+    t.hz = QCoreApplication::translate("ProcessingTexts", "Hz");
+    t.cornerOutOfRange = QCoreApplication::translate(
+        "ProcessingTexts", "%1: corner %2 Hz is not between 0 and the Nyquist frequency %3 Hz; "
+                           "the trace is left unfiltered");
+    t.panelTitle = QCoreApplication::translate("ProcessingTexts", "Processing");
+    t.removeMean = QCoreApplication::translate("ProcessingTexts", "Remove &mean");
+    t.removeTrend = QCoreApplication::translate("ProcessingTexts", "Remove &trend");
+    t.filter = QCoreApplication::translate("ProcessingTexts", "Filter:");
+    t.filterNone = QCoreApplication::translate("ProcessingTexts", "None");
+    t.filterHighPass = QCoreApplication::translate("ProcessingTexts", "High-pass");
+    t.filterLowPass = QCoreApplication::translate("ProcessingTexts", "Low-pass");
+    t.filterBandPass = QCoreApplication::translate("ProcessingTexts", "Band-pass");
+    t.lowCorner = QCoreApplication::translate("ProcessingTexts", "Low corner, Hz:");
+    t.highCorner = QCoreApplication::translate("ProcessingTexts", "High corner, Hz:");
+    t.order = QCoreApplication::translate("ProcessingTexts", "Order:");
+    t.zeroPhaseBox = QCoreApplication::translate("ProcessingTexts", "&Zero-phase");
+    t.applyTo = QCoreApplication::translate("ProcessingTexts", "Apply to:");
+    t.allTraces = QCoreApplication::translate("ProcessingTexts", "All traces");
+    t.pickedTrace = QCoreApplication::translate("ProcessingTexts", "Picked trace");
+    t.apply = QCoreApplication::translate("ProcessingTexts", "&Apply");
+    t.reset = QCoreApplication::translate("ProcessingTexts", "&Reset");
+    t.bandOrder = QCoreApplication::translate(
+        "ProcessingTexts", "A band-pass needs its low corner below its high corner");
+    t.readout = QCoreApplication::translate("ProcessingTexts", "%1 UTC   %2   sample %3: %4");
+    t.measurement = QCoreApplication::translate(
+        "ProcessingTexts", "%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7");
+    t.noSamples = QCoreApplication::translate("ProcessingTexts", "%1: no samples in the span");
+    t.scaleTrace = QCoreApplication::translate("ProcessingTexts", "Scale per trace");
+    t.scaleRobust = QCoreApplication::translate("ProcessingTexts", "Robust scale");
+    t.scaleCommon = QCoreApplication::translate("ProcessingTexts", "Common scale");
+    t.analysisMenu = QCoreApplication::translate("ProcessingTexts", "&Analysis");
+    t.spectrumAction =
+        QCoreApplication::translate("ProcessingTexts", "Amplitude &spectrum of the selection");
+    t.spectrogramAction =
+        QCoreApplication::translate("ProcessingTexts", "Spectro&gram of the picked trace");
+    t.spectrumTitle = QCoreApplication::translate("ProcessingTexts", "Amplitude spectrum: %1");
+    t.spectrogramTitle = QCoreApplication::translate("ProcessingTexts", "Spectrogram: %1");
+    t.frequencyReadout = QCoreApplication::translate("ProcessingTexts", "%1 Hz: %2");
+    t.windowLength = QCoreApplication::translate("ProcessingTexts", "Window, samples:");
+    t.overlap = QCoreApplication::translate("ProcessingTexts", "Overlap, %:");
+    t.frequencyAxis = QCoreApplication::translate("ProcessingTexts", "Frequency, Hz");
+    t.decibels = QCoreApplication::translate("ProcessingTexts", "dB");
+    t.needSelection = QCoreApplication::translate(
+        "ProcessingTexts", "Select a span of a trace with Shift + drag first");
+    t.needPickedTrace =
+        QCoreApplication::translate("ProcessingTexts", "Pick a trace in the channel list first");
+    t.tooFewSamples =
+        QCoreApplication::translate("ProcessingTexts", "Too few samples in view for a spectrum");
+    return t;
 }

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-// The viewer's texts about processing, reading values and spectra, in one language.
+// The viewer's texts about processing, reading values and spectra, in the language installed
+// (config/InterfaceLanguage.h).
 struct ProcessingTexts {
     // Trace labels: the steps done.
     QString demean, detrend, highPass, lowPass, bandPass, zeroPhase, hz;
@@ -25,7 +26,7 @@ struct ProcessingTexts {
         needPickedTrace, tooFewSamples;
 };
 
-// English for lang 0, Russian for any other value (as viewerTexts chooses).
-const ProcessingTexts& processingTexts(int lang);
+// The texts, looked up now.
+ProcessingTexts processingTexts();
 
 #endif

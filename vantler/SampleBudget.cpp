@@ -2,6 +2,8 @@
 
 #include "vantler/MinMaxPyramid.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
@@ -26,16 +28,20 @@ int levelWithinBudget(const QString& who, int64_t count, const SampleBudget& bud
                       QStringList* messages) {
     const int finest = finestLevelWithin(count, budget);
     if (finest < 0) {
-        *messages << who + QStringLiteral(": the memory budget of %1 MiB is used up; its %2 "
-                                          "samples are not shown")
+        *messages << who + QStringLiteral(": ") +
+                         QCoreApplication::translate("SegmentReader",
+                                                     "the memory budget of %1 MiB is used up; its "
+                                                     "%2 samples are not shown")
                                .arg(mebibytes(budget.total))
                                .arg(count);
         return -1;
     }
     if (finest > 0)
-        *messages << who + QStringLiteral(": its %1 samples do not fit the memory budget (%2 MiB "
-                                          "left of %3 MiB); drawn as the least and greatest of "
-                                          "each %4 samples")
+        *messages << who + QStringLiteral(": ") +
+                         QCoreApplication::translate("SegmentReader",
+                                                     "its %1 samples do not fit the memory budget "
+                                                     "(%2 MiB left of %3 MiB); drawn as the least "
+                                                     "and greatest of each %4 samples")
                                .arg(count)
                                .arg(mebibytes(budget.left), mebibytes(budget.total))
                                .arg(MinMaxPyramid::blockOf(finest));

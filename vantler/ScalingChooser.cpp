@@ -15,9 +15,8 @@ const QString kScalingKey = QStringLiteral("view/scaling");
 
 } // namespace
 
-ScalingChooser::ScalingChooser(TraceView* view, QToolBar* tools, int lang)
-    : QObject(view), m_view(view) {
-    const ProcessingTexts& t = processingTexts(lang);
+ScalingChooser::ScalingChooser(TraceView* view, QToolBar* tools) : QObject(view), m_view(view) {
+    const ProcessingTexts& t = processingTexts();
     Scaling remembered = Scaling::Trace;
     scalingFromName(QSettings(settingsPath(), QSettings::IniFormat).value(kScalingKey).toString(),
                     &remembered);

@@ -14,7 +14,7 @@ class ScalingChooser : public QObject {
     Q_OBJECT
 
 public:
-    ScalingChooser(TraceView* view, QToolBar* tools, int lang);
+    ScalingChooser(TraceView* view, QToolBar* tools);
 
     // The viewer's settings file: vantler.ini in the Parvane folder of the user's
     // configuration.

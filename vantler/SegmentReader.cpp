@@ -3,6 +3,7 @@
 #include "output/RegularFile.h"
 #include "vantler/SampleFormat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -45,13 +46,15 @@ bool openDataFile(const WfdiscRow& row, const QString& tableFolder, const Sample
     QString reason;
     if (!openRegularFile(dataFilePath(row, tableFolder), file, &reason)) {
         *messages << rowMessage(
-            row, QStringLiteral("cannot open data file %1: %2").arg(shownDataPath(row), reason));
+            row, QCoreApplication::translate("SegmentReader", "cannot open data file %1: %2")
+                     .arg(shownDataPath(row), reason));
         return false;
     }
     const int64_t fileSize = file->size();
     if (row.nsamp > 0 && row.foff >= fileSize) {
-        *messages << rowMessage(row, QStringLiteral("foff %1 is past the end of data file %2 "
-                                                    "(%3 bytes)")
+        *messages << rowMessage(row, QCoreApplication::translate(
+                                         "SegmentReader", "foff %1 is past the end of data file %2 "
+                                                          "(%3 bytes)")
                                          .arg(row.foff)
                                          .arg(shownDataPath(row))
                                          .arg(fileSize));
@@ -61,16 +64,18 @@ bool openDataFile(const WfdiscRow& row, const QString& tableFolder, const Sample
     *count = std::min(row.nsamp, held);
     if (*count < row.nsamp) {
         const int64_t needed = row.nsamp * format.size;
-        *messages << rowMessage(row, QStringLiteral("data file %1 is %2 bytes short (%3 samples "
-                                                    "from offset %4 need %5 bytes, it has %6); "
-                                                    "showing the %7 samples there")
-                                         .arg(shownDataPath(row))
-                                         .arg(needed - (fileSize - row.foff))
-                                         .arg(row.nsamp)
-                                         .arg(row.foff)
-                                         .arg(needed)
-                                         .arg(fileSize - row.foff)
-                                         .arg(*count));
+        *messages << rowMessage(
+            row, QCoreApplication::translate("SegmentReader",
+                                             "data file %1 is %2 bytes short (%3 samples "
+                                             "from offset %4 need %5 bytes, it has %6); "
+                                             "showing the %7 samples there")
+                     .arg(shownDataPath(row))
+                     .arg(needed - (fileSize - row.foff))
+                     .arg(row.nsamp)
+                     .arg(row.foff)
+                     .arg(needed)
+                     .arg(fileSize - row.foff)
+                     .arg(*count));
     }
     return true;
 }
@@ -86,16 +91,19 @@ bool readWithinBudget(const WfdiscRow& row, QFile& file, int64_t count, const Sa
         MinMaxPyramid pyramid(count, finest);
         if (!file.seek(row.foff) || !readSamples(file, count, format, stop, &pyramid)) {
             if (!stop.load())
-                *messages << rowMessage(row, QStringLiteral("cannot read data file %1: %2")
+                *messages << rowMessage(row, QCoreApplication::translate(
+                                                 "SegmentReader", "cannot read data file %1: %2")
                                                  .arg(shownDataPath(row), file.errorString()));
             return false;
         }
         pyramid.finish();
         *out = std::move(pyramid);
     } catch (const std::bad_alloc&) {
-        *messages << rowMessage(row, QStringLiteral("not enough memory for its %1 samples; they "
-                                                    "are not shown")
-                                         .arg(count));
+        *messages << rowMessage(
+            row, QCoreApplication::translate("SegmentReader",
+                                             "not enough memory for its %1 samples; they "
+                                             "are not shown")
+                     .arg(count));
         return false;
     }
     budget->left -= MinMaxPyramid::bytesFor(count, finest);
@@ -125,13 +133,16 @@ bool readSegment(const WfdiscRow& row, const QString& tableFolder, SampleBudget*
                  const std::atomic<bool>& stop, Segment* segment, QStringList* messages) {
     SampleFormat format;
     if (!SampleFormat::fromDatatype(row.datatype, &format)) {
-        *messages << rowMessage(row, QStringLiteral("unknown datatype \"%1\"; its samples are "
-                                                    "not shown")
-                                         .arg(QString::fromLatin1(row.datatype)));
+        *messages << rowMessage(
+            row,
+            QCoreApplication::translate("SegmentReader", "unknown datatype \"%1\"; its samples are "
+                                                         "not shown")
+                .arg(QString::fromLatin1(row.datatype)));
         return false;
     }
     if (row.dfile.isEmpty() || row.dfile == "-") {
-        *messages << rowMessage(row, QStringLiteral("names no data file"));
+        *messages << rowMessage(row,
+                                QCoreApplication::translate("SegmentReader", "names no data file"));
         return false;
     }
     QFile file;

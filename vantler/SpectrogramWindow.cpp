@@ -52,11 +52,10 @@ Spectrogram traceSpectrogram(const Trace& trace, const ViewRange& span, int wind
 }
 
 SpectrogramWindow::SpectrogramWindow(std::shared_ptr<const TraceSet> set, int trace,
-                                     const ViewRange& span, int lang, QWidget* parent)
+                                     const ViewRange& span, QWidget* parent)
     : QWidget(parent, Qt::Window), m_set(std::move(set)), m_trace(trace), m_span(span),
-      m_lang(lang), m_length(new QComboBox), m_overlap(new QSpinBox),
-      m_shown(std::make_shared<Spectrogram>()) {
-    const ProcessingTexts& t = processingTexts(lang);
+      m_length(new QComboBox), m_overlap(new QSpinBox), m_shown(std::make_shared<Spectrogram>()) {
+    const ProcessingTexts& t = processingTexts();
     setObjectName(QStringLiteral("spectrogramWindow"));
     setWindowTitle(t.spectrogramTitle.arg(m_set->traces[size_t(trace)].name()));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -138,7 +137,7 @@ void SpectrogramWindow::drawColourBar(QPainter& p, const QRect& plot, float low,
         p.drawLine(bar.right(), y, bar.right() + 4, y);
         p.drawText(QRect(bar.right() + 6, y - textHeight / 2, 60, textHeight),
                    Qt::AlignLeft | Qt::AlignVCenter,
-                   tick.label + QLatin1Char(' ') + processingTexts(m_lang).decibels);
+                   tick.label + QLatin1Char(' ') + processingTexts().decibels);
     }
 }
 
@@ -149,7 +148,7 @@ void SpectrogramWindow::paintEvent(QPaintEvent*) {
     const Spectrogram& s = *m_shown;
     const int columns = int(s.times.size());
     if (columns == 0 || s.bins < 2) {
-        p.drawText(plot, Qt::AlignCenter, processingTexts(m_lang).tooFewSamples);
+        p.drawText(plot, Qt::AlignCenter, processingTexts().tooFewSamples);
         return;
     }
     const float high = *std::max_element(s.decibels.begin(), s.decibels.end());
@@ -185,6 +184,6 @@ void SpectrogramWindow::paintEvent(QPaintEvent*) {
                    Qt::AlignRight | Qt::AlignVCenter, tick.label);
     }
     p.drawText(QRect(0, plot.top() - textHeight - 4, kGramLeft + 100, textHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, processingTexts(m_lang).frequencyAxis);
+               Qt::AlignLeft | Qt::AlignVCenter, processingTexts().frequencyAxis);
     drawColourBar(p, plot, low, high);
 }

@@ -21,7 +21,7 @@ class SpectrogramWindow : public QWidget {
 
 public:
     SpectrogramWindow(std::shared_ptr<const TraceSet> set, int trace, const ViewRange& span,
-                      int lang, QWidget* parent = nullptr);
+                      QWidget* parent = nullptr);
     ~SpectrogramWindow() override;
 
     const Spectrogram& spectrogram() const { return *m_shown; }
@@ -42,7 +42,6 @@ private:
     std::shared_ptr<const TraceSet> m_set;
     int m_trace;
     ViewRange m_span;
-    const int m_lang;
     QComboBox* m_length;
     QSpinBox* m_overlap;
     QThread* m_worker = nullptr;

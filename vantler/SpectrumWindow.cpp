@@ -26,11 +26,11 @@ QString decadeLabel(int exponent) {
 
 } // namespace
 
-SpectrumWindow::SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString& title, int lang,
+SpectrumWindow::SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString& title,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window), m_spectrum(spectrum), m_readout(new QLabel), m_lang(lang) {
+    : QWidget(parent, Qt::Window), m_spectrum(spectrum), m_readout(new QLabel) {
     setObjectName(QStringLiteral("spectrumWindow"));
-    setWindowTitle(processingTexts(lang).spectrumTitle.arg(title));
+    setWindowTitle(processingTexts().spectrumTitle.arg(title));
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     m_readout->setObjectName(QStringLiteral("frequencyReadout"));
@@ -96,7 +96,7 @@ void SpectrumWindow::paintEvent(QPaintEvent*) {
     }
     p.drawRect(plot);
     p.drawText(QRect(plot.left(), plot.bottom() + 4 + textHeight, plot.width(), textHeight),
-               Qt::AlignCenter, processingTexts(m_lang).frequencyAxis);
+               Qt::AlignCenter, processingTexts().frequencyAxis);
     QPainterPath path;
     for (size_t k = 1; k < m_spectrum.amplitude.size(); ++k) {
         const QPointF point(xOf(double(k) * m_spectrum.df), yOf(m_spectrum.amplitude[k]));
@@ -120,6 +120,6 @@ void SpectrumWindow::mouseMoveEvent(QMouseEvent* event) {
     const double f = frequencyAt(x);
     const size_t bin = std::min(m_spectrum.amplitude.size() - 1,
                                 size_t(std::max(1L, std::lround(f / m_spectrum.df))));
-    m_readout->setText(processingTexts(m_lang).frequencyReadout.arg(
+    m_readout->setText(processingTexts().frequencyReadout.arg(
         QString::number(f, 'g', 4), QString::number(m_spectrum.amplitude[bin], 'g', 4)));
 }

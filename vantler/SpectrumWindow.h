@@ -13,7 +13,7 @@ class SpectrumWindow : public QWidget {
     Q_OBJECT
 
 public:
-    SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString& title, int lang,
+    SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString& title,
                    QWidget* parent = nullptr);
 
     // The plot's rectangle and the frequency at pixel column x of it.
@@ -31,7 +31,6 @@ private:
     AmplitudeSpectrum m_spectrum;
     double m_fMin, m_fMax, m_aMin, m_aMax; // the axes' ends, log10
     QLabel* m_readout;
-    const int m_lang;
 };
 
 #endif

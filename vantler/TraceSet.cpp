@@ -4,6 +4,7 @@
 #include "output/WfdiscReader.h"
 #include "vantler/SegmentReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -99,7 +100,8 @@ void readRows(const WfdiscTable& table, const QString& folder, const LoadOptions
         const QString dataFile = QDir::cleanPath(dataFilePath(row, folder));
         if (outsideTableFolder(row, folder) && outside.insert(dataFile).second)
             set->messages << wfdiscRowName(row) +
-                                 QStringLiteral(": reads data file %1 outside the table's folder")
+                                 QCoreApplication::translate(
+                                     "TraceSet", ": reads data file %1 outside the table's folder")
                                      .arg(dataFile);
         Trace& trace = traceFor(*set, index, row);
         Segment segment;
@@ -109,8 +111,8 @@ void readRows(const WfdiscTable& table, const QString& folder, const LoadOptions
     for (; problem != table.problems.end(); ++problem)
         set->messages << problem->message;
     if (table.problemsNotListed > 0)
-        set->messages
-            << QStringLiteral("%1 more lines could not be read").arg(table.problemsNotListed);
+        set->messages << QCoreApplication::translate("TraceSet", "%1 more lines could not be read")
+                             .arg(table.problemsNotListed);
     for (Trace& trace : set->traces) {
         std::sort(trace.segments.begin(), trace.segments.end(),
                   [](const Segment& a, const Segment& b) { return a.time < b.time; });
@@ -132,7 +134,8 @@ std::shared_ptr<TraceSet> loadTraceSet(const QString& path, const LoadOptions& o
             readRows(table, QFileInfo(path).absolutePath(), options, set.get());
     } catch (const std::bad_alloc&) {
         set->traces.clear();
-        set->messages << QStringLiteral("not enough memory to read %1").arg(path);
+        set->messages
+            << QCoreApplication::translate("TraceSet", "not enough memory to read %1").arg(path);
     }
     for (QString& message : set->messages)
         message = escapeControls(message);

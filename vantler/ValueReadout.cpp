@@ -11,8 +11,8 @@
 
 #include <cmath>
 
-ValueReadout::ValueReadout(TraceView* view, QStatusBar* bar, int lang)
-    : QObject(view), m_view(view), m_readout(new QLabel), m_measurement(new QLabel), m_lang(lang) {
+ValueReadout::ValueReadout(TraceView* view, QStatusBar* bar)
+    : QObject(view), m_view(view), m_readout(new QLabel), m_measurement(new QLabel) {
     m_readout->setObjectName(QStringLiteral("readout"));
     m_measurement->setObjectName(QStringLiteral("measurement"));
     bar->addPermanentWidget(m_readout);
@@ -42,12 +42,12 @@ void ValueReadout::pointerMoved(QPointF pos) {
         m_readout->clear();
         return;
     }
-    m_readout->setText(processingTexts(m_lang).readout.arg(
+    m_readout->setText(processingTexts().readout.arg(
         formatUtc(at.time), trace.name(), QString::number(at.traceIndex), formatValue(at.value)));
 }
 
 void ValueReadout::spanSelected(int trace, double from, double to) {
-    const ProcessingTexts& texts = processingTexts(m_lang);
+    const ProcessingTexts& texts = processingTexts();
     const Trace& t = m_view->traceSet()->traces[size_t(trace)];
     const SpanStats s = measureSpan(t, from, to);
     if (s.count == 0) {

@@ -16,7 +16,7 @@ class ValueReadout : public QObject {
     Q_OBJECT
 
 public:
-    ValueReadout(TraceView* view, QStatusBar* bar, int lang);
+    ValueReadout(TraceView* view, QStatusBar* bar);
 
     // A value as the readout writes it: thousands separated, two decimals unless whole.
     static QString formatValue(double v);
@@ -28,7 +28,6 @@ private:
     TraceView* m_view;
     QLabel* m_readout;
     QLabel* m_measurement;
-    const int m_lang;
 };
 
 #endif

@@ -1,68 +1,52 @@
 #include "vantler/ViewerTexts.h"
 
+#include "config/InterfaceLanguage.h"
 #include "config/SettingsSchema.h"
 #include "settings/QNSettings.h"
 
-const ViewerTexts& viewerTexts(int lang) {
-    static const ViewerTexts english{
-        QStringLiteral("Vantler"),
-        QStringLiteral("&File"),
-        QStringLiteral("&Open..."),
-        QStringLiteral("Open &folder..."),
-        QStringLiteral("&Export as PNG..."),
-        QStringLiteral("Export as &SVG..."),
-        QStringLiteral("&Quit"),
-        QStringLiteral("&View"),
-        QStringLiteral("Show &all"),
-        QStringLiteral("Channels"),
-        QStringLiteral("Messages"),
-        QStringLiteral("sps"),
-        QStringLiteral("No data"),
-        QStringLiteral("Loading %1..."),
-        QStringLiteral("wfdisc tables and miniSEED files (*.wfdisc *.mseed *.msd *.miniseed);;"
+#include <QCoreApplication>
+
+ViewerTexts viewerTexts() {
+    ViewerTexts t;
+    t.appName = QCoreApplication::translate("ViewerTexts", "Vantler");
+    t.fileMenu = QCoreApplication::translate("ViewerTexts", "&File");
+    t.open = QCoreApplication::translate("ViewerTexts", "&Open...");
+    t.openFolder = QCoreApplication::translate("ViewerTexts", "Open &folder...");
+    t.exportPng = QCoreApplication::translate("ViewerTexts", "&Export as PNG...");
+    t.exportSvg = QCoreApplication::translate("ViewerTexts", "Export as &SVG...");
+    t.quit = QCoreApplication::translate("ViewerTexts", "&Quit");
+    t.viewMenu = QCoreApplication::translate("ViewerTexts", "&View");
+    t.showAll = QCoreApplication::translate("ViewerTexts", "Show &all");
+    t.channels = QCoreApplication::translate("ViewerTexts", "Channels");
+    t.messages = QCoreApplication::translate("ViewerTexts", "Messages");
+    t.rateUnit = QCoreApplication::translate("ViewerTexts", "sps");
+    t.noData = QCoreApplication::translate("ViewerTexts", "No data");
+    t.loading = QCoreApplication::translate("ViewerTexts", "Loading %1...");
+    t.openFilter = QCoreApplication::translate(
+        "ViewerTexts", "wfdisc tables and miniSEED files (*.wfdisc *.mseed *.msd *.miniseed);;"
                        "wfdisc tables (*.wfdisc);;miniSEED files (*.mseed *.msd *.miniseed);;"
-                       "All files (*)"),
-        QStringLiteral("PNG images (*.png)"),
-        QStringLiteral("SVG pictures (*.svg)"),
-        QStringLiteral("Cannot write %1"),
-        QStringLiteral("Cannot open %1"),
-        QStringLiteral("Picture size"),
-        QStringLiteral("Width:"),
-        QStringLiteral("Height:"),
-    };
-    static const ViewerTexts russian{
-        QStringLiteral("Vantler"),
-        QString::fromUtf8("&Файл"),
-        QString::fromUtf8("&Открыть..."),
-        QString::fromUtf8("Открыть &папку..."),
-        QString::fromUtf8("&Экспорт в PNG..."),
-        QString::fromUtf8("Экспорт в &SVG..."),
-        QString::fromUtf8("&Выход"),
-        QString::fromUtf8("&Вид"),
-        QString::fromUtf8("Показать &всё"),
-        QString::fromUtf8("Каналы"),
-        QString::fromUtf8("Сообщения"),
-        QString::fromUtf8("Гц"),
-        QString::fromUtf8("Нет данных"),
-        QString::fromUtf8("Загрузка %1..."),
-        QString::fromUtf8("Таблицы wfdisc и файлы miniSEED (*.wfdisc *.mseed *.msd *.miniseed);;"
-                          "Таблицы wfdisc (*.wfdisc);;Файлы miniSEED (*.mseed *.msd *.miniseed);;"
-                          "Все файлы (*)"),
-        QString::fromUtf8("Изображения PNG (*.png)"),
-        QString::fromUtf8("Рисунки SVG (*.svg)"),
-        QString::fromUtf8("Не удаётся записать %1"),
-        QString::fromUtf8("Не удаётся открыть %1"),
-        QString::fromUtf8("Размер рисунка"),
-        QString::fromUtf8("Ширина:"),
-        QString::fromUtf8("Высота:"),
-    };
-    return lang == 0 ? english : russian;
+                       "All files (*)");
+    t.pngFilter = QCoreApplication::translate("ViewerTexts", "PNG images (*.png)");
+    t.svgFilter = QCoreApplication::translate("ViewerTexts", "SVG pictures (*.svg)");
+    t.exportFailed = QCoreApplication::translate("ViewerTexts", "Cannot write %1");
+    t.openFailed = QCoreApplication::translate("ViewerTexts", "Cannot open %1");
+    t.pictureSize = QCoreApplication::translate("ViewerTexts", "Picture size");
+    t.pictureWidth = QCoreApplication::translate("ViewerTexts", "Width:");
+    t.pictureHeight = QCoreApplication::translate("ViewerTexts", "Height:");
+    return t;
 }
 
-int readLanguage(const QString& settingsFile) {
+std::optional<int> readLanguage(const QString& settingsFile) {
     QNSettings store(settingsFile, true);
     store.beginGroup(SettingsSchema::Config::Section);
-    const int lang = store.value(SettingsSchema::Config::Lang, 0).toInt();
+    const QVariant lang = store.value(SettingsSchema::Config::Lang);
     store.endGroup();
-    return lang;
+    if (!lang.isValid())
+        return std::nullopt;
+    return lang.toInt();
+}
+
+QLocale viewerLocale(const QString& settingsFile) {
+    const std::optional<int> lang = readLanguage(settingsFile);
+    return lang ? configuredLocale(*lang) : QLocale::system();
 }

@@ -1,9 +1,12 @@
 #ifndef PARVANE_VANTLER_VIEWERTEXTS_H
 #define PARVANE_VANTLER_VIEWERTEXTS_H
 
+#include <QLocale>
 #include <QString>
 
-// The captions of the viewer in one language.
+#include <optional>
+
+// The captions of the viewer, in the language installed (config/InterfaceLanguage.h).
 struct ViewerTexts {
     QString appName;
     QString fileMenu, open, openFolder, exportPng, exportSvg, quit;
@@ -14,11 +17,17 @@ struct ViewerTexts {
     QString pictureSize, pictureWidth, pictureHeight;
 };
 
-// English captions for lang 0, Russian for any other value (as Parvane chooses).
-const ViewerTexts& viewerTexts(int lang);
+// The captions, looked up now.
+ViewerTexts viewerTexts();
 
 // The language Parvane is set to: the language key of the configuration in the settings file
-// (0 when the file or the key is missing). The file is only read.
-int readLanguage(const QString& settingsFile = QStringLiteral("./Parvane.ini"));
+// (0 English, any other value Russian); none when the file or the key is missing. The file is
+// only read.
+std::optional<int> readLanguage(const QString& settingsFile = QStringLiteral("./Parvane.ini"));
+
+// The language the viewer speaks: Parvane's when the settings file names one (the viewer is
+// started by Parvane in its working folder), the system's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
+// otherwise.
+QLocale viewerLocale(const QString& settingsFile = QStringLiteral("./Parvane.ini"));
 
 #endif

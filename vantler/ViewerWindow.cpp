@@ -38,16 +38,15 @@ constexpr int kMessageDockHeight = 110;
 
 } // namespace
 
-ViewerWindow::ViewerWindow(int lang, QWidget* parent)
-    : QMainWindow(parent), m_texts(viewerTexts(lang)), m_view(new TraceView(this)),
-      m_channels(new QListWidget), m_messages(new QPlainTextEdit), m_messageDock(nullptr),
-      m_dialogs(lang) {
+ViewerWindow::ViewerWindow(QWidget* parent)
+    : QMainWindow(parent), m_texts(viewerTexts()), m_view(new TraceView(this)),
+      m_channels(new QListWidget), m_messages(new QPlainTextEdit), m_messageDock(nullptr) {
     setObjectName(QStringLiteral("ViewerWindow"));
     m_view->setCaptions(m_texts.rateUnit, m_texts.noData);
     setCentralWidget(m_view);
     buildActions();
     buildDocks();
-    buildProcessing(lang);
+    buildProcessing();
     // The span shown is a permanent part of the status bar: menus and messages pass it by.
     auto* span = new QLabel(this);
     span->setObjectName(QStringLiteral("spanLabel"));
@@ -109,13 +108,13 @@ void ViewerWindow::buildDocks() {
     m_messageDock->hide();
 }
 
-void ViewerWindow::buildProcessing(int lang) {
-    new ValueReadout(m_view, statusBar(), lang);
-    new AnalysisMenu(this, m_view, m_channels, lang);
-    new ScalingChooser(m_view, findChild<QToolBar*>(QStringLiteral("toolBar")), lang);
-    m_processingPanel = new ProcessingPanel(lang);
-    m_processing = new ProcessingRunner(lang, this);
-    auto* dock = new QDockWidget(processingTexts(lang).panelTitle, this);
+void ViewerWindow::buildProcessing() {
+    new ValueReadout(m_view, statusBar());
+    new AnalysisMenu(this, m_view, m_channels);
+    new ScalingChooser(m_view, findChild<QToolBar*>(QStringLiteral("toolBar")));
+    m_processingPanel = new ProcessingPanel();
+    m_processing = new ProcessingRunner(this);
+    auto* dock = new QDockWidget(processingTexts().panelTitle, this);
     dock->setObjectName(QStringLiteral("processingDock"));
     dock->setWidget(m_processingPanel);
     addDockWidget(Qt::RightDockWidgetArea, dock);

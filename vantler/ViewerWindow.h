@@ -30,7 +30,7 @@ class ViewerWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit ViewerWindow(int lang, QWidget* parent = nullptr);
+    explicit ViewerWindow(QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
     // Replaces the file dialogs (the window does not own the chooser; null restores them).
@@ -65,7 +65,7 @@ private slots:
 private:
     void buildActions();
     void buildDocks();
-    void buildProcessing(int lang);
+    void buildProcessing();
     void showProcessed(std::shared_ptr<TraceSet> set);
     void startLoader(const QStringList& inputs);
     void showTraceSet(std::shared_ptr<TraceSet> set);
@@ -74,7 +74,7 @@ private:
     QString proposedPicturePath(const QString& suffix) const;
     FileChooser& chooser();
 
-    const ViewerTexts& m_texts;
+    const ViewerTexts m_texts;
     TraceView* m_view;
     QListWidget* m_channels;
     QPlainTextEdit* m_messages;

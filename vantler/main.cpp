@@ -1,5 +1,6 @@
 // vantler: the quick-look waveform viewer for the wfdisc tables and miniSEED files Parvane
 // writes.
+#include "config/InterfaceLanguage.h"
 #include "output/ControlEscape.h"
 #include "vantler/CommandLine.h"
 #include "vantler/PictureExport.h"
@@ -26,7 +27,8 @@ int runPng(const CommandLine& c, int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    const PngExportResult result = exportTablePictures(c, readLanguage());
+    useLanguage(viewerLocale());
+    const PngExportResult result = exportTablePictures(c);
     printMessages(result.messages);
     return result.status;
 }
@@ -34,7 +36,8 @@ int runPng(const CommandLine& c, int argc, char** argv) {
 int runWindow(const CommandLine& c, int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    ViewerWindow window(readLanguage());
+    useLanguage(viewerLocale()); // before the window starts its threads
+    ViewerWindow window;
     QObject::connect(&window, &ViewerWindow::loaded,
                      [](bool, const QStringList& messages) { printMessages(messages); });
     window.show();
@@ -54,11 +57,11 @@ int runLive(const CommandLine& c, int argc, char** argv) {
         target.selectors.push_back(s.toStdString());
     LiveWindowOptions options;
     target.backSeconds = options.keepSeconds;
+    useLanguage(viewerLocale()); // before the session starts its thread
     std::unique_ptr<LiveSource> source = makeSessionSource(target);
-    const int lang = readLanguage();
     if (!source)
-        printMessages({liveTexts(lang).unavailable});
-    LiveWindow window(lang, c.liveHost + QLatin1Char(':') + QString::number(c.livePort),
+        printMessages({liveTexts().unavailable});
+    LiveWindow window(c.liveHost + QLatin1Char(':') + QString::number(c.livePort),
                       std::move(source), options);
     window.show();
     window.start();

@@ -2,6 +2,7 @@
 // connection, bad arguments, an existing table, each way a transfer can end early (signals, a
 // closed standard output, a broken link), and the messages that tell failures apart.
 #include "tests/support/ClosedPort.h"
+#include "tests/support/LangEnvironment.h"
 #include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
 #include "util/util.h"
@@ -63,6 +64,8 @@ protected:
                   const std::function<void(QProcess&)>& started = nullptr) const {
         QProcess process;
         process.setWorkingDirectory(dir_.path());
+        if (lang_)
+            process.setProcessEnvironment(environmentWithLang(lang_));
         process.start(QStringLiteral(PARVANE_CLI), args);
         EXPECT_TRUE(process.waitForStarted(5000));
         if (started)
@@ -143,6 +146,7 @@ protected:
 
     QTemporaryDir dir_;
     testsupport::SimulatedServer sim_; // the simulator's own time-outs, as the program's
+    const char* lang_ = nullptr;       // the program's LANG (none of LANGUAGE, LC_*), when set
 };
 
 class CliProtocol : public Cli, public ::testing::WithParamInterface<bool> {};
@@ -321,6 +325,44 @@ TEST_P(CliProtocol, ARefusingServerIsStatusTwoNamingHostAndPort) {
     EXPECT_TRUE(r.err.contains("parvane-cli catalogue: no connection to " + server))
         << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
+}
+
+// The operator's locale chooses the language of the messages: the program's own and the
+// retrieval job's.
+TEST_P(CliProtocol, SpeaksTheLanguageOfTheLocale) {
+    start(GetParam());
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    const QStringList args = QStringList{"catalogue",
+                                         "--host",
+                                         "127.0.0.1",
+                                         "--port",
+                                         server.section(':', 1),
+                                         "--protocol",
+                                         GetParam() ? "xfer" : "isi",
+                                         "--connect-attempts",
+                                         "1"};
+    const QStringList empty = fetchArgs(GetParam(), "2020-12-31T00:00:00", "2020-12-31T01:00:00");
+    struct Case {
+        const char* lang;
+        const char* noConnection;
+        const char* noData;
+    };
+    const Case cases[] = {
+        {"ru_RU.UTF-8", "нет соединения с %1 после 1 попытки\n", "Нет данных за период\n"},
+        {"C", "no connection to %1 after 1 attempt\n", "No data available\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        lang_ = c.lang;
+        CliResult r = run(args);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.noConnection).arg(server)))
+            << r.err.toStdString();
+        r = run(empty);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral("parvane-cli fetch: ") + QString::fromUtf8(c.noData)))
+            << r.err.toStdString();
+    }
 }
 
 TEST_P(CliProtocol, AnExistingTableIsReplacedOnlyWithOverwrite) {

@@ -2,10 +2,12 @@
 
 #include "catalogue/CNRTSINFO.h"
 #include "config/AppConfig.h"
+#include "config/InterfaceLanguage.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "output/CWfdisc.h"
 #include "tools/nrtssim/SimCatalogue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,6 +37,18 @@ int32_t sampleAt(const uchar* p, const std::string& datatype) {
     if (datatype == "i2")
         return qFromLittleEndian<int16_t>(p);
     return qFromBigEndian<int16_t>(p);
+}
+
+// Installs the interface language in which a job is made. The translators belong to the
+// application object, made for the first language other than English and kept.
+void useLanguageForJob(int language) {
+    static int argc = 1;
+    static char name[] = "test_jobs";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance() && language != 0)
+        new QCoreApplication(argc, argv);
+    if (QCoreApplication::instance())
+        useConfiguredLanguage(language);
 }
 
 } // namespace
@@ -98,7 +112,7 @@ std::unique_ptr<RetrievalJob> JobTest::makeJob(Protocol protocol,
     request.outputFile = dir_.filePath(table);
     request.outputByteOrder = order;
     request.outputFormat = outputFormat_;
-    request.lang = language_;
+    useLanguageForJob(language_); // the texts are taken when the job is made
     request.server.host = host_;
     request.server.port = port != 0 ? port : sim_.port();
     request.server.protocol = protocol == Isi ? PROTOCOL_ISI : PROTOCOL_XFER;

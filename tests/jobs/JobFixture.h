@@ -133,7 +133,7 @@ protected:
     TransferQuestion* question_ = nullptr;
     std::function<void(const JobMessage&)> onMessage_;
     int timeoutMs_ = 20000;
-    int language_ = 0; // the request's interface language
+    int language_ = 0; // the interface language the job is made in
     int64_t elapsedMs_ = 0;
     QString host_ = QStringLiteral("127.0.0.1");
     QString dataFolder_;   // of the temporary and data files; empty: the scratch folder

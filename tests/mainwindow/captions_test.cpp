@@ -2,8 +2,8 @@
 // options command that switches language and time format.
 #include "MainWindowFixture.h"
 
+#include "config/InterfaceLanguage.h"
 #include "ui/DateTimeEdit.h"
-#include "ui/QtTranslations.h"
 #include "ui/WindowTexts.h"
 #include "ui/configDlg.h"
 
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
         ASSERT_NE(nameLabel, nullptr);
         EXPECT_EQ(nameLabel->text(), QString::fromUtf8(t.fileName));
     }
-    useQtTranslations(0);
+    useConfiguredLanguage(0);
 }
 
 } // namespace

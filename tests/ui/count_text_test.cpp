@@ -1,13 +1,11 @@
 // The counted nouns of the interface: the form each number takes in English and in Russian,
 // and the texts that tell why an exchange with a server failed.
+#include "tests/support/InLanguage.h"
 #include "ui/ExchangeTexts.h"
-#include "ui/LangText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const CountForms kChannels = {"channel", "channels", "канал", "канала", "каналов"};
 
 struct CountCase {
     int n;
@@ -27,8 +25,9 @@ const CountCase kCounts[] = {
 
 TEST(CountText, EachNumberTakesItsFormInBothLanguages) {
     for (const CountCase& c : kCounts) {
-        EXPECT_EQ(langCount(0, c.n, kChannels).toStdString(), c.english);
-        EXPECT_EQ(langCount(1, c.n, kChannels).toStdString(), c.russian);
+        const auto count = [n = c.n] { return channelCountText(n); };
+        EXPECT_EQ(inLanguage(0, count).toStdString(), c.english);
+        EXPECT_EQ(inLanguage(1, count).toStdString(), c.russian);
     }
 }
 
@@ -67,8 +66,9 @@ TEST(ExchangeFailureText, NamesTheServerTheCauseAndTheAttempts) {
         result.cause = c.cause;
         result.attempts = c.attempts;
         result.reason = QString::fromUtf8(c.reason);
-        EXPECT_EQ(exchangeFailureText(server, result, 0).toStdString(), c.english);
-        EXPECT_EQ(exchangeFailureText(server, result, 1).toStdString(), c.russian);
+        const auto failure = [&] { return exchangeFailureText(server, result); };
+        EXPECT_EQ(inLanguage(0, failure).toStdString(), c.english);
+        EXPECT_EQ(inLanguage(1, failure).toStdString(), c.russian);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "tests/support/InLanguage.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/TimeFormat.h"
 #include "util/util.h"
@@ -78,7 +79,7 @@ TEST(EntryField, ShowsTimesAsTheTablesAndTheLabelDo) {
     const char* values[] = {"2011", "123", "05", "03", "12", "34", "23"}; // MAY_3_2011
     for (const Fields& f : languages) {
         for (int format = 0; format < 3; ++format) {
-            QString filled = timeFormatLabel(format, f.language);
+            QString filled = inLanguage(f.language, [format] { return timeFormatLabel(format); });
             for (int field = 0; field < 7; ++field)
                 filled.replace(QString::fromUtf8(f.names[field]), QLatin1String(values[field]));
             EXPECT_EQ(filled, formatTime(MAY_3_2011, format))
@@ -225,13 +226,16 @@ TEST(EntryField, UnshowableTimeGivesTheZeroTextThatReadsAsInvalid) {
 }
 
 TEST(TimeFormatLabel, NamesEachFormatInBothLanguages) {
-    EXPECT_EQ(timeFormatLabel(0, 0), "MM.DD.YYYY hour:min:sec");
-    EXPECT_EQ(timeFormatLabel(1, 0), "YYYY.DDD hour:min:sec");
-    EXPECT_EQ(timeFormatLabel(2, 0), "hour:min:sec DD/MM/YYYY");
-    EXPECT_EQ(timeFormatLabel(0, 1), QString::fromUtf8("ММ.ДД.ГГГГ час:мин:сек"));
-    EXPECT_EQ(timeFormatLabel(1, 2), QString::fromUtf8("ГГГГ.ДДД час:мин:сек"));
-    EXPECT_EQ(timeFormatLabel(2, 1), QString::fromUtf8("час:мин:сек ДД/ММ/ГГГГ"));
-    EXPECT_TRUE(timeFormatLabel(3, 0).isNull());
+    const auto label = [](int format, int language) {
+        return inLanguage(language, [format] { return timeFormatLabel(format); });
+    };
+    EXPECT_EQ(label(0, 0), "MM.DD.YYYY hour:min:sec");
+    EXPECT_EQ(label(1, 0), "YYYY.DDD hour:min:sec");
+    EXPECT_EQ(label(2, 0), "hour:min:sec DD/MM/YYYY");
+    EXPECT_EQ(label(0, 1), QString::fromUtf8("ММ.ДД.ГГГГ час:мин:сек"));
+    EXPECT_EQ(label(1, 2), QString::fromUtf8("ГГГГ.ДДД час:мин:сек"));
+    EXPECT_EQ(label(2, 1), QString::fromUtf8("час:мин:сек ДД/ММ/ГГГГ"));
+    EXPECT_TRUE(label(3, 0).isNull());
 }
 
 } // namespace

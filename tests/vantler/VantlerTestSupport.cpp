@@ -116,7 +116,7 @@ std::vector<double> sine(int count, int period, double amplitude) {
 Drawing drawTable(const QString& table, int width, int height) {
     Drawing d;
     const QString png = table + QStringLiteral(".png");
-    const PngExportResult result = exportTablePng(table, png, width, height, 0);
+    const PngExportResult result = exportTablePng(table, png, width, height);
     d.status = result.status;
     d.messages = result.messages;
     d.image.load(png);

@@ -1,6 +1,8 @@
 // The command line: parsing in process, and the real program run once per kind of outcome.
 #include "VantlerTestSupport.h"
 
+#include "tests/support/InLanguage.h"
+#include "tests/support/LangEnvironment.h"
 #include "vantler/CommandLine.h"
 #include "vantler/ViewerTexts.h"
 
@@ -97,8 +99,14 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun runVantler(const QStringList& args) {
+// Runs the program in `folder` (the test's own when empty); `lang` sets LANG, with LANGUAGE,
+// LC_ALL and LC_MESSAGES removed, when given.
+ProgramRun runVantler(const QStringList& args, const QString& folder = QString(),
+                      const char* lang = nullptr) {
     QProcess process;
+    process.setWorkingDirectory(folder);
+    if (lang)
+        process.setProcessEnvironment(environmentWithLang(lang));
     process.start(QStringLiteral(VANTLER_BINARY), args);
     process.closeWriteChannel();
     process.waitForFinished(120000);
@@ -153,15 +161,53 @@ TEST(VantlerProgram, ExitStatusesSayWhatHappened) {
 
 TEST(ViewerLanguage, FollowsTheLangKeyOfParvaneIni) {
     TableFolder folder;
-    EXPECT_EQ(readLanguage(folder.path("Parvane.ini")), 0);
+    EXPECT_FALSE(readLanguage(folder.path("Parvane.ini")).has_value());
+    EXPECT_EQ(viewerLocale(folder.path("Parvane.ini")), QLocale::system());
     QFile ini(folder.path("Parvane.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[-CONFIG-]\r\nSERVER=example\r\nLANG=1\r\n");
     ini.close();
     EXPECT_EQ(readLanguage(folder.path("Parvane.ini")), 1);
-    EXPECT_EQ(viewerTexts(1).channels, QString::fromUtf8("Каналы"));
-    EXPECT_EQ(viewerTexts(0).channels, QLatin1String("Channels"));
-    EXPECT_EQ(viewerTexts(0).appName, QLatin1String("Vantler"));
+    EXPECT_EQ(viewerLocale(folder.path("Parvane.ini")).language(), QLocale::Russian);
+    EXPECT_EQ(inLanguage(1, [] { return viewerTexts().channels; }), QString::fromUtf8("Каналы"));
+    EXPECT_EQ(viewerTexts().channels, QLatin1String("Channels"));
+    EXPECT_EQ(viewerTexts().appName, QLatin1String("Vantler"));
+}
+
+struct LanguageCase {
+    const char* ini; // the Parvane.ini beside the table, none when null
+    const char* lang;
+    bool russian;
+};
+
+// The program reports a row it cannot read in Parvane's language when Parvane.ini names one,
+// in the system's otherwise.
+TEST(VantlerProgram, ReportsInTheLanguageOfParvaneOrOfTheSystem) {
+    const LanguageCase cases[] = {
+        {"[-CONFIG-]\r\nLANG=1\r\n", "C", true},
+        {"[-CONFIG-]\r\nLANG=0\r\n", "ru_RU.UTF-8", false},
+        {nullptr, "ru_RU.UTF-8", true},
+        {nullptr, "C", false},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(std::string(c.ini ? c.ini : "no Parvane.ini") + " LANG=" + c.lang);
+        TableFolder folder;
+        RowSpec row;
+        row.nsamp = 400;
+        row.foff = folder.appendData("a.w", "s4", sine(400, 50, 100));
+        row.datatype = "q7";
+        folder.addRow(row);
+        if (c.ini) {
+            QFile ini(folder.path("Parvane.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(c.ini);
+        }
+        const ProgramRun run =
+            runVantler({"--png", folder.path("out.png"), folder.table()}, folder.path(""), c.lang);
+        const char* expected = c.russian ? "строка 1 (PAR1 BHZ): неизвестный тип данных \"q7\""
+                                         : "row 1 (PAR1 BHZ): unknown datatype \"q7\"";
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(expected))) << qPrintable(run.err);
+    }
 }
 
 } // namespace

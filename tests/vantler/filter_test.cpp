@@ -1,6 +1,7 @@
 // The Butterworth filters and the processing of traces: magnitude responses against the
 // defining formula, zero-phase symmetry, the attenuation of a sine, segments across a gap, and
 // corners beyond a trace's Nyquist frequency.
+#include "tests/support/InLanguage.h"
 #include "vantler/Butterworth.h"
 #include "vantler/Processing.h"
 
@@ -203,7 +204,7 @@ TEST(ProcessTraceSet, FiltersEachSegmentOnItsOwnAcrossAGap) {
     p.demean = true;
     p.filter = spec(FilterSpec::HighPass, 2, 0, 4, false);
     ProcessingProgress progress;
-    const auto out = processTraceSet(set, {p}, 0, &progress);
+    const auto out = processTraceSet(set, {p}, &progress);
     ASSERT_EQ(out->traces.size(), 1u);
     ASSERT_EQ(out->traces[0].segments.size(), 2u);
     EXPECT_EQ(progress.done.load(), 6000);
@@ -237,7 +238,7 @@ TEST(ProcessTraceSet, LeavesATraceUnfilteredWhereACornerPassesItsNyquist) {
     ProcessingSpec p;
     p.demean = true;
     p.filter = spec(FilterSpec::BandPass, 1, 15, 4, true);
-    const auto out = processTraceSet(set, {p, p}, 1, nullptr);
+    const auto out = inLanguage(1, [&] { return processTraceSet(set, {p, p}); });
     ASSERT_EQ(out->messages.size(), 1);
     EXPECT_TRUE(out->messages[0].startsWith(QStringLiteral("SLOW.BHZ: ")));
     EXPECT_TRUE(out->messages[0].contains(QStringLiteral(" 15 ")));

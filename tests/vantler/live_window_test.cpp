@@ -6,6 +6,7 @@
 #include "LiveTestSupport.h"
 
 #include "vantler/TraceView.h"
+#include "config/InterfaceLanguage.h"
 #include "vantler/live/HelicorderView.h"
 #include "vantler/live/LiveScrollView.h"
 #include "vantler/live/LiveWindow.h"
@@ -42,13 +43,20 @@ private:
     LiveSink* m_sink = nullptr;
 };
 
+// Installs an interface language for as long as it lives (English again afterwards).
+struct LanguageGuard {
+    explicit LanguageGuard(int lang) { useConfiguredLanguage(lang); }
+    ~LanguageGuard() { useConfiguredLanguage(0); }
+};
+
 struct Fixture {
+    LanguageGuard language;
     FakeSource* source = new FakeSource;
     double now = kLiveT0;
     LiveWindow window;
 
     explicit Fixture(double keepSeconds = 86400.0, int lang = 0)
-        : window(lang, QStringLiteral("nrts.example:39136"), std::unique_ptr<LiveSource>(source),
+        : language(lang), window(QStringLiteral("nrts.example:39136"), std::unique_ptr<LiveSource>(source),
                  LiveWindowOptions{[this] { return now; }, 50, keepSeconds}) {
         window.start();
     }
@@ -172,7 +180,7 @@ TEST(LiveWindow, ShowsTheSessionStateInTheStatusLine) {
         f.window.drain();
         EXPECT_EQ(f.window.findChild<QLabel*>("stateLabel")->text(), QString::fromUtf8(c.shown));
     }
-    LiveWindow alone(0, QStringLiteral("h:1"), nullptr);
+    LiveWindow alone(QStringLiteral("h:1"), nullptr);
     alone.start();
     EXPECT_EQ(alone.findChild<QLabel*>("stateLabel")->text(),
               "Live data is not available in this build of vantler");
@@ -207,7 +215,7 @@ private:
 TEST(LiveWindow, EndsItsSourceBeforeItsQueueIsGone) {
     std::atomic<int> stops{0};
     {
-        LiveWindow window(0, QStringLiteral("h:1"), std::make_unique<RunningSource>(&stops),
+        LiveWindow window(QStringLiteral("h:1"), std::make_unique<RunningSource>(&stops),
                           LiveWindowOptions{});
         window.start();
         while (window.channels().channels().empty())

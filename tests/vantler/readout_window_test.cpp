@@ -3,6 +3,7 @@
 // computed from the samples written; the scaling choice applied and remembered.
 #include "VantlerTestSupport.h"
 
+#include "tests/support/InLanguage.h"
 #include "vantler/Measurement.h"
 #include "vantler/ScalingChooser.h"
 #include "vantler/SpectrogramWindow.h"
@@ -150,14 +151,15 @@ TEST_F(ReadoutWindowTest, ReadoutAndMeasurementsMatchTheSamplesWritten) {
 
 TEST(ScalingChoice, IsAppliedAndRemembered) {
     QFile::remove(ScalingChooser::settingsPath());
-    ViewerWindow first(0);
+    ViewerWindow first;
     EXPECT_EQ(first.traceView()->request().scaling, Scaling::Trace);
     first.findChild<QAction*>("scale_robust")->trigger();
     EXPECT_EQ(first.traceView()->request().scaling, Scaling::Robust);
-    ViewerWindow next(1);
-    EXPECT_EQ(next.traceView()->request().scaling, Scaling::Robust);
-    EXPECT_TRUE(next.findChild<QAction*>("scale_robust")->isChecked());
-    EXPECT_EQ(next.findChild<QAction*>("scale_common")->text(), QString::fromUtf8("Общий масштаб"));
+    const auto next = inLanguage(1, [] { return std::make_unique<ViewerWindow>(); });
+    EXPECT_EQ(next->traceView()->request().scaling, Scaling::Robust);
+    EXPECT_TRUE(next->findChild<QAction*>("scale_robust")->isChecked());
+    EXPECT_EQ(next->findChild<QAction*>("scale_common")->text(),
+              QString::fromUtf8("Общий масштаб"));
     QFile::remove(ScalingChooser::settingsPath());
 }
 

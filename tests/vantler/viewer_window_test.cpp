@@ -346,7 +346,7 @@ TEST(ViewerQuit, ClosingWhileATableIsReadDoesNotWaitForTheReading) {
     row.nsamp = int64_t(1) << 40;
     row.dfile = "huge.w";
     folder.addRow(row);
-    auto window = std::make_unique<ViewerWindow>(0);
+    auto window = std::make_unique<ViewerWindow>();
     window->openFile(folder.table());
     HangGuard guard(std::chrono::seconds(120));
     window.reset();

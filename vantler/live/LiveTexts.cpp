@@ -1,53 +1,30 @@
 #include "vantler/live/LiveTexts.h"
 
-const LiveTexts& liveTexts(int lang) {
-    static const LiveTexts english{
-        QStringLiteral("Vantler: live data from %1"),
-        QStringLiteral("Scrolling"),
-        QStringLiteral("Helicorder"),
-        QStringLiteral("Span"),
-        QStringLiteral("Rows"),
-        QStringLiteral("Hours"),
-        QStringLiteral("Clip"),
-        QStringLiteral("Pause"),
-        QStringLiteral("Resume"),
-        QStringLiteral("%1 s"),
-        QStringLiteral("%1 min"),
-        QStringLiteral("%1 h"),
-        QStringLiteral("%1 x row spacing"),
-        QStringLiteral("latency %1"),
-        QStringLiteral("Connecting..."),
-        QStringLiteral("Receiving"),
-        QStringLiteral("Reconnecting..."),
-        QStringLiteral("Ended"),
-        QStringLiteral("Failed: %1"),
-        QStringLiteral("No data yet"),
-        QStringLiteral("Live data is not available in this build of vantler"),
-        QStringLiteral("%1 from %2 to %3 UTC"),
-    };
-    static const LiveTexts russian{
-        QString::fromUtf8("Vantler: данные в реальном времени с %1"),
-        QString::fromUtf8("Прокрутка"),
-        QString::fromUtf8("Барабан"),
-        QString::fromUtf8("Интервал"),
-        QString::fromUtf8("Строки"),
-        QString::fromUtf8("Часы"),
-        QString::fromUtf8("Ограничение"),
-        QString::fromUtf8("Пауза"),
-        QString::fromUtf8("Продолжить"),
-        QString::fromUtf8("%1 с"),
-        QString::fromUtf8("%1 мин"),
-        QString::fromUtf8("%1 ч"),
-        QString::fromUtf8("%1 x шаг строк"),
-        QString::fromUtf8("задержка %1"),
-        QString::fromUtf8("Соединение..."),
-        QString::fromUtf8("Приём данных"),
-        QString::fromUtf8("Повторное соединение..."),
-        QString::fromUtf8("Завершено"),
-        QString::fromUtf8("Ошибка: %1"),
-        QString::fromUtf8("Данных пока нет"),
-        QString::fromUtf8("Данные в реальном времени недоступны в этой сборке vantler"),
-        QString::fromUtf8("%1 с %2 по %3 UTC"),
-    };
-    return lang == 0 ? english : russian;
+#include <QCoreApplication>
+
+LiveTexts liveTexts() {
+    LiveTexts t;
+    t.title = QCoreApplication::translate("LiveTexts", "Vantler: live data from %1");
+    t.scrolling = QCoreApplication::translate("LiveTexts", "Scrolling");
+    t.helicorder = QCoreApplication::translate("LiveTexts", "Helicorder");
+    t.span = QCoreApplication::translate("LiveTexts", "Span");
+    t.rows = QCoreApplication::translate("LiveTexts", "Rows");
+    t.hours = QCoreApplication::translate("LiveTexts", "Hours");
+    t.clip = QCoreApplication::translate("LiveTexts", "Clip");
+    t.pause = QCoreApplication::translate("LiveTexts", "Pause");
+    t.resume = QCoreApplication::translate("LiveTexts", "Resume");
+    t.seconds = QCoreApplication::translate("LiveTexts", "%1 s");
+    t.minutes = QCoreApplication::translate("LiveTexts", "%1 min");
+    t.hoursUnit = QCoreApplication::translate("LiveTexts", "%1 h");
+    t.clipTimes = QCoreApplication::translate("LiveTexts", "%1 x row spacing");
+    t.latency = QCoreApplication::translate("LiveTexts", "latency %1");
+    t.connecting = QCoreApplication::translate("LiveTexts", "Connecting...");
+    t.receiving = QCoreApplication::translate("LiveTexts", "Receiving");
+    t.reconnecting = QCoreApplication::translate("LiveTexts", "Reconnecting...");
+    t.ended = QCoreApplication::translate("LiveTexts", "Ended");
+    t.failed = QCoreApplication::translate("LiveTexts", "Failed: %1");
+    t.noData = QCoreApplication::translate("LiveTexts", "No data yet");
+    t.unavailable = QCoreApplication::translate("LiveTexts", "Live data is not available in this build of vantler");
+    t.stretchTitle = QCoreApplication::translate("LiveTexts", "%1 from %2 to %3 UTC");
+    return t;
 }

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// The captions of the live window in one language.
+// The captions of the live window, in the language installed (config/InterfaceLanguage.h).
 struct LiveTexts {
     QString title;                   // "%1": the server
     QString scrolling, helicorder;   // the two views
@@ -17,7 +17,7 @@ struct LiveTexts {
     QString stretchTitle; // "%1": channel, "%2" and "%3": UTC times
 };
 
-// English captions for lang 0, Russian for any other value (as vantler's viewerTexts).
-const LiveTexts& liveTexts(int lang);
+// The captions, looked up now.
+LiveTexts liveTexts();
 
 #endif

@@ -48,9 +48,9 @@ void fillChoice(QComboBox* box, const T (&values)[N], const QString& format) {
 
 } // namespace
 
-LiveWindow::LiveWindow(int lang, const QString& server, std::unique_ptr<LiveSource> source,
+LiveWindow::LiveWindow(const QString& server, std::unique_ptr<LiveSource> source,
                        LiveWindowOptions options, QWidget* parent)
-    : QMainWindow(parent), m_lang(lang), m_server(server), m_options(std::move(options)),
+    : QMainWindow(parent), m_server(server), m_options(std::move(options)),
       m_channels(m_options.keepSeconds), m_source(std::move(source)) {
     setObjectName(QStringLiteral("LiveWindow"));
     if (!m_options.clock)
@@ -189,7 +189,7 @@ void LiveWindow::updateDrums() {
 }
 
 void LiveWindow::updateState() {
-    const LiveTexts& t = liveTexts(m_lang);
+    const LiveTexts t = liveTexts();
     QString text;
     if (!m_source) {
         text = t.unavailable;
@@ -218,8 +218,8 @@ void LiveWindow::updateState() {
 }
 
 void LiveWindow::openStretch(int channel, double from, double to) {
-    const LiveTexts& t = liveTexts(m_lang);
-    const ViewerTexts& v = viewerTexts(m_lang);
+    const LiveTexts t = liveTexts();
+    const ViewerTexts v = viewerTexts();
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("stretchDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -236,8 +236,8 @@ void LiveWindow::openStretch(int channel, double from, double to) {
 }
 
 void LiveWindow::languageChange() {
-    const LiveTexts& t = liveTexts(m_lang);
-    const ViewerTexts& v = viewerTexts(m_lang);
+    const LiveTexts t = liveTexts();
+    const ViewerTexts v = viewerTexts();
     setWindowTitle(t.title.arg(m_server));
     m_views->setTabText(0, t.scrolling);
     m_views->setTabText(1, t.helicorder);

@@ -38,7 +38,7 @@ class LiveWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    LiveWindow(int lang, const QString& server, std::unique_ptr<LiveSource> source,
+    LiveWindow(const QString& server, std::unique_ptr<LiveSource> source,
                LiveWindowOptions options = {}, QWidget* parent = nullptr);
     ~LiveWindow() override;
 
@@ -62,7 +62,6 @@ private:
     void updateDrums();
     void updateState();
 
-    int m_lang;
     QString m_server;
     LiveWindowOptions m_options;
     LiveQueue m_queue;
