@@ -9,12 +9,6 @@ constexpr int64_t kHourUs = 3600LL * 1000000LL;
 int64_t spanHours = 3;     // hours of data per channel
 bool benchStation = false; // add station BNCH (simConfigureForBenchmark)
 
-// Floor division for possibly negative numerators and a positive divisor.
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
 std::string trimmedLocation(const std::string& loc) {
     return loc.find_first_not_of(' ') == std::string::npos ? std::string() : loc;
 }
@@ -124,6 +118,11 @@ int32_t sampleValue(uint64_t seed, int wordSize, int64_t i) {
 
 } // namespace
 
+int64_t simFloorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
 bool SimChannel::present(int64_t i) const {
     if (i < 0 || i >= count) {
         return false;
@@ -137,11 +136,11 @@ bool SimChannel::present(int64_t i) const {
 }
 
 int64_t SimChannel::firstIndexAtOrAfter(int64_t tUs) const {
-    return -floorDiv(beginUs - tUs, intervalUs);
+    return -simFloorDiv(beginUs - tUs, intervalUs);
 }
 
 int64_t SimChannel::lastIndexAtOrBefore(int64_t tUs) const {
-    return floorDiv(tUs - beginUs, intervalUs);
+    return simFloorDiv(tUs - beginUs, intervalUs);
 }
 
 void simConfigureForBenchmark(int hours) {

@@ -75,6 +75,9 @@ struct SimStation {
     std::vector<SimChannel> channels;
 };
 
+// Floor division for possibly negative numerators and a positive divisor.
+int64_t simFloorDiv(int64_t a, int64_t b);
+
 // The whole catalogue, built once; stations and channels in a fixed order.
 const std::vector<SimStation>& simCatalogue();
 

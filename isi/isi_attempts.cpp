@@ -1,5 +1,4 @@
-#include "catalogue/ConnectAttempts.h"
-
+// Bounded series of connection attempts, and which failures are worth another one.
 #include "isi/isi.h"
 #include "util/util.h"
 
