@@ -102,10 +102,10 @@ bool LiveRun::attempt(const std::function<bool()>& fn) {
         [&](int) { return static_cast<unsigned long>(m_params.attributes.retryDelay); }, m_stop,
         m_options.isi.attributes.sleeper);
     if (!ok)
-        m_failure = error == ISI_EREFUSED ? refusalText()
-                                          : "no connection to " + m_options.host + ":" +
-                                                std::to_string(m_options.port) + ": " +
-                                                errorText(error);
+        m_failure = error == ISI_EREFUSED
+                        ? refusalText()
+                        : "no connection to " + m_options.host + ":" +
+                              std::to_string(m_options.port) + ": " + errorText(error);
     return ok;
 }
 
@@ -143,8 +143,7 @@ bool LiveRun::afterFailure(int error, int* failures, int* refusals) {
         ++*refusals;
     report(LiveState::Reconnecting, errorText(error));
     const bool bounded = m_options.connectAttempts > 0;
-    if ((bounded && *failures >= m_options.connectAttempts) ||
-        !worthRetrying(error, *refusals)) {
+    if ((bounded && *failures >= m_options.connectAttempts) || !worthRetrying(error, *refusals)) {
         m_failure = error == ISI_EREFUSED ? refusalText() : "the link is lost: " + errorText(error);
         return false;
     }

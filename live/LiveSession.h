@@ -56,8 +56,8 @@ public:
     LiveSession(const LiveSession&) = delete;
     LiveSession& operator=(const LiveSession&) = delete;
 
-    void start();        // starts its thread
-    void stop();         // asks it to end; returns promptly
+    void start(); // starts its thread
+    void stop();  // asks it to end; returns promptly
     bool running() const;
 
 private:

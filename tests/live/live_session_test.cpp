@@ -70,7 +70,8 @@ class LiveSessionTest : public ::testing::Test {
 protected:
     LiveSessionTest() : server_(testsupport::SimBounds::fast()) {}
 
-    void startServer(std::vector<SimIsiFault> faults = {}, std::vector<nrtssim::SimIsiHole> holes = {}) {
+    void startServer(std::vector<SimIsiFault> faults = {},
+                     std::vector<nrtssim::SimIsiHole> holes = {}) {
         nrtssim::SimIsiOptions options;
         options.samplesPerPacket = kPerPacket;
         options.faults = std::move(faults);
@@ -111,7 +112,8 @@ struct FaultCase {
     std::vector<SimIsiFault> faults;
 };
 
-class LiveSessionFaults : public LiveSessionTest, public ::testing::WithParamInterface<FaultCase> {};
+class LiveSessionFaults : public LiveSessionTest,
+                          public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(LiveSessionFaults, DeliversEverySampleOnceInOrder) {
     startServer(GetParam().faults);
@@ -127,15 +129,14 @@ TEST_P(LiveSessionFaults, DeliversEverySampleOnceInOrder) {
 const SimIsiFault kNone{};
 INSTANTIATE_TEST_SUITE_P(
     Faults, LiveSessionFaults,
-    ::testing::Values(
-        FaultCase{"NoFault", {kNone}},
-        FaultCase{"DropsStallsAndAlerts",
-                  {kNone,
-                   {SimIsiFault::kDropAfter, 7, 0},
-                   {SimIsiFault::kStallAfter, 5, 0},
-                   {SimIsiFault::kAlertAfter, 9, IACP_ALERT_SERVER_FAULT},
-                   {SimIsiFault::kAlertAfter, 3, IACP_ALERT_SHUTDOWN},
-                   {SimIsiFault::kDropAfter, 1, 0}}}),
+    ::testing::Values(FaultCase{"NoFault", {kNone}},
+                      FaultCase{"DropsStallsAndAlerts",
+                                {kNone,
+                                 {SimIsiFault::kDropAfter, 7, 0},
+                                 {SimIsiFault::kStallAfter, 5, 0},
+                                 {SimIsiFault::kAlertAfter, 9, IACP_ALERT_SERVER_FAULT},
+                                 {SimIsiFault::kAlertAfter, 3, IACP_ALERT_SHUTDOWN},
+                                 {SimIsiFault::kDropAfter, 1, 0}}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // Two minutes back: each stream is asked for from two minutes before its newest sample, its
@@ -243,8 +244,8 @@ TEST_P(LiveSessionStop, EndsWhereverItIs) {
         // The session stops itself at its point; leaving the scope early would stop it first.
         EXPECT_TRUE(recorder_.waitForState(LiveState::Ended));
     }
-    ASSERT_GE(connectionsAtStop, 0) << "the session never reached the point: "
-                                    << recorder_.lastMessage();
+    ASSERT_GE(connectionsAtStop, 0)
+        << "the session never reached the point: " << recorder_.lastMessage();
     EXPECT_EQ(server_.server()->connections(), connectionsAtStop);
     size_t packets = 0;
     for (const auto& [stream, list] : recorder_.packets())
@@ -256,8 +257,7 @@ TEST_P(LiveSessionStop, EndsWhereverItIs) {
 INSTANTIATE_TEST_SUITE_P(
     Stops, LiveSessionStop,
     ::testing::Values(
-        StopCase{"Connecting", StopAt::Connecting, {}},
-        StopCase{"InAPacket", StopAt::Packet, {}},
+        StopCase{"Connecting", StopAt::Connecting, {}}, StopCase{"InAPacket", StopAt::Packet, {}},
         StopCase{"InTheReconnectPause", StopAt::Pause, {kNone, {SimIsiFault::kDropAfter, 3, 0}}},
         StopCase{"InTheRetryDelay",
                  StopAt::RetryDelay,
@@ -265,9 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {SimIsiFault::kDropAfter, 3, 0},
                   {SimIsiFault::kCloseBeforeHandshake, 0, 0},
                   {SimIsiFault::kCloseBeforeHandshake, 0, 0}}},
-        StopCase{"WhileTheServerStalls",
-                 StopAt::Stall,
-                 {kNone, {SimIsiFault::kStallAfter, 12, 0}}}),
+        StopCase{
+            "WhileTheServerStalls", StopAt::Stall, {kNone, {SimIsiFault::kStallAfter, 12, 0}}}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // With bounded attempts, a server that stays away fails the session and says why.

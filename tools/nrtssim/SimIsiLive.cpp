@@ -28,8 +28,8 @@ bool SimIsi::streamLive(IacpPeer& peer, Connection& conn, const SimIsiRequest& r
             const SimChannel& channel = *streams[k].channel;
             if (p.dueUs > now) {
                 wakeUs = std::min(wakeUs, p.dueUs);
-            } else if (pick < 0 || channel.timeUs(p.first) <
-                                       streams[size_t(pick)].channel->timeUs(due.first)) {
+            } else if (pick < 0 ||
+                       channel.timeUs(p.first) < streams[size_t(pick)].channel->timeUs(due.first)) {
                 pick = static_cast<int>(k);
                 due = p;
             }

@@ -30,7 +30,7 @@ int64_t SimLive::newestIndex(const SimChannel& channel, int n) const {
 
 int64_t SimLive::oldestIndex(const SimChannel& channel, int n) const {
     const int64_t first = simFloorDiv(nowUs() - loopUs_ - channel.beginUs + channel.intervalUs - 1,
-                                   channel.intervalUs);
+                                      channel.intervalUs);
     return simFloorDiv(first + n - 1, n) * n;
 }
 
