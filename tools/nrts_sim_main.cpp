@@ -201,8 +201,7 @@ int main(int argc, char** argv) {
                          utilErrorText(errno));
             return 1;
         }
-        std::printf("nrts-sim: %s on 127.0.0.1:%d%s\n", service.name, server->port(),
-                    options.live && index == 0 ? " (live)" : "");
+        std::printf("nrts-sim: %s on 127.0.0.1:%d\n", service.name, server->port());
         std::fflush(stdout);
         servers.push_back(std::move(server));
     }
