@@ -106,8 +106,8 @@ protected:
             EXPECT_EQ((s.startUs - channel->beginUs) % channel->intervalUs, 0);
             const int64_t first = (s.startUs - channel->beginUs) / channel->intervalUs;
             for (size_t k = 0; k < s.samples.size(); ++k) {
-                const double expected = nrtssim::simSampleValue(c.sta, c.chn, c.loc,
-                                                                first + int64_t(k));
+                const double expected =
+                    nrtssim::simSampleValue(c.sta, c.chn, c.loc, first + int64_t(k));
                 if (s.samples[k] != expected) {
                     ADD_FAILURE() << c.sta << "." << c.chn << " sample " << k << ": "
                                   << s.samples[k] << " instead of " << expected;
@@ -156,10 +156,24 @@ TEST_F(CliFollow, KilledAndStartedAgainMissesNothingAndDoublesNothing) {
     EXPECT_EQ(checkArchive(), before); // the same first samples, one run each
 }
 
-TEST_F(CliFollow, RefusesAnXferServer) {
-    QProcess process;
-    start(&process, {"--protocol", "xfer"});
-    finish(&process, 2);
+// Arguments follow refuses before it asks the server anything.
+TEST_F(CliFollow, RefusesWhatItCannotDo) {
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"--protocol", "xfer"}, "an XFER server is not offered live"},
+        {{"--back", "ten"}, "bad duration 'ten' for --back"},
+        {{"--record-length", "1000"}, "--record-length must be 4096|512"},
+        {{"--format", "wfdisc"}, "--format must be mseed"},
+    };
+    for (const auto& c : cases) {
+        QProcess process;
+        start(&process, c.args);
+        finish(&process, 2);
+        EXPECT_TRUE(process.readAllStandardError().contains(c.says)) << c.says;
+    }
+    EXPECT_EQ(sim_.server()->connections(), 0);
 }
 
 } // namespace

@@ -190,6 +190,25 @@ TEST_F(LiveSessionTest, ResumesRightAfterItsPointOrReportsWhatIsLost) {
     EXPECT_GT(gaps[0].to, double(live_->nowUs() - kLoopUs - 60LL * 1000000LL) / 1e6);
 }
 
+// Samples the server lacks within the data (here in the backfill, already recorded): the span
+// around them is reported once, and the stream goes on after it.
+TEST_F(LiveSessionTest, ReportsAHoleInTheDataAsAGap) {
+    const nrtssim::SimChannel* bhz = nrtssim::simFindChannel("PAR1", "BHZ", "");
+    const int64_t first = live_->newestIndex(*bhz, kPerPacket) - 30 * kPerPacket + 40;
+    startServer({}, {{{"PAR1", "BHZ", ""}, first, 150}});
+    LiveOptions o = options();
+    o.backSeconds = 200;
+    follow(o, 9000);
+    const auto gaps = recorder_.gaps();
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_EQ(gaps[0].stream, kStreams[0]);
+    EXPECT_EQ(indexAt(*bhz, gaps[0].from), first - 1);
+    EXPECT_EQ(indexAt(*bhz, gaps[0].to), first + 150);
+    const auto packets = recorder_.packets();
+    for (const LiveStream& s : {kStreams[1], kStreams[2]})
+        checkStream(s, packets.at(s));
+}
+
 // stop() wherever the session is: it ends with Ended, hands out nothing more and makes no
 // further connection. The waits a stop must cut short are ten minutes long, so a session that
 // waited them out would hang the test rather than pass it.
