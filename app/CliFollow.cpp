@@ -131,8 +131,7 @@ bool parseDuration(const QString& text, double* seconds) {
     return true;
 }
 
-bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* request,
-                 QString* error) {
+bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* request, QString* error) {
     const QString back = values.value(QStringLiteral("--back")).value(0);
     if (!back.isEmpty() && !parseDuration(back, &request->backSeconds)) {
         *error = QStringLiteral("bad duration '%1' for --back").arg(back);
@@ -176,9 +175,8 @@ bool readRequest(const QStringList& args, FollowRequest* request, QString* error
         *error = QStringLiteral("--format must be mseed");
         return false;
     }
-    request->root =
-        QDir(values.value(QStringLiteral("--archive"), {QStringLiteral(".")}).first())
-            .absolutePath();
+    request->root = QDir(values.value(QStringLiteral("--archive"), {QStringLiteral(".")}).first())
+                        .absolutePath();
     request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (request->selectors.empty()) {
         *error = QStringLiteral("--channel is required");

@@ -43,12 +43,11 @@ void FollowArchive::packet(const LivePacket& packet) {
     Stream* s = find(packet.stream);
     if (s == nullptr || !m_error.isEmpty())
         return;
-    const bool ok =
-        packet.ints.empty()
-            ? s->stream->addFloats(packet.start, packet.interval, packet.floats.data(),
-                                   int64_t(packet.floats.size()))
-            : s->stream->addIntegers(packet.start, packet.interval, packet.ints.data(),
-                                     int64_t(packet.ints.size()));
+    const bool ok = packet.ints.empty()
+                        ? s->stream->addFloats(packet.start, packet.interval, packet.floats.data(),
+                                               int64_t(packet.floats.size()))
+                        : s->stream->addIntegers(packet.start, packet.interval, packet.ints.data(),
+                                                 int64_t(packet.ints.size()));
     if (!ok)
         return fail(s->stream->error());
     s->newest = packet.end();
