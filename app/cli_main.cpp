@@ -27,6 +27,7 @@ void printUsage(FILE* out) {
                "  times      print a server's channels with their first and last data time\n"
                "  fetch      fetch channels for a time window into a wfdisc table\n"
                "  sync       keep an SDS archive of miniSEED day files complete\n"
+               "  follow     write channels into an SDS archive as their data arrive\n"
                "\n"
                "Run 'parvane-cli <command> --help' for the options of a command,\n"
                "'parvane-cli --version' for the version.\n",
@@ -92,6 +93,8 @@ int main(int argc, char* argv[]) {
         return runFetchCommand(args);
     if (command == "sync")
         return runSyncCommand(args);
+    if (command == "follow")
+        return runFollowCommand(args);
     std::fprintf(stderr, "parvane-cli: unknown command '%s'\n\n", qPrintable(command));
     printUsage(stderr);
     return 2;

@@ -12,3 +12,5 @@ int runTimesCommand(const QStringList& args);
 int runFetchCommand(const QStringList& args);
 // parvane-cli sync: the missing spans of the channels into an SDS archive of miniSEED files.
 int runSyncCommand(const QStringList& args);
+// parvane-cli follow: the channels into an SDS archive as their data are recorded.
+int runFollowCommand(const QStringList& args);

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The headless demo, run by scripts/run.sh with the simulated server's ports in ISI_PORT and
-# XFER_PORT: parvane-cli lists the catalogue and data times and fetches five minutes of two
-# channels into ./demo-output/, whose wfdisc rows are then printed.
+# XFER_PORT (and the live one's in LIVE_PORT): parvane-cli lists the catalogue and data times
+# and fetches five minutes of two channels into ./demo-output/, whose wfdisc rows are then
+# printed; then it follows PAR1 live into an SDS archive for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cli=build/plain/bin/parvane-cli
 out=demo-output
 isi_port=$ISI_PORT
 xfer_port=$XFER_PORT
+live_port=${LIVE_PORT:-}
 
 echo
 echo "== parvane-cli config: the configuration Parvane starts with, read from ./Parvane.ini"
@@ -34,3 +36,11 @@ echo "== $out/demo.wfdisc: one row per continuous segment (sta chan time ... nsa
 cat "$out/demo.wfdisc"
 echo
 ls -l "$out"
+
+if [ -n "$live_port" ]; then
+  echo
+  echo "== parvane-cli follow: PAR1's BH channels live, from ten minutes back, into $out/sds (6 s)"
+  timeout -s INT 6 "$cli" follow --host "127.0.0.1:$live_port" --channel 'PAR1.BH?' --back 10m \
+    --archive "$out/sds" --flush 2 2>&1 || [ $? = 124 ]
+  find "$out/sds" -type f -name 'XX.*' | sort
+fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Parvane and opens the desktop program on the demo: the
-# simulated NRTS server on loopback, and parvane in ./demo/ with both simulated servers in its
-# server list. Without a display (or with --headless) it runs the headless demo instead: the
+# simulated NRTS server on loopback (and a second one whose ISI side records live data), and
+# parvane in ./demo/ with the simulated servers in its server list. Without a display (or with --headless) it runs the headless demo instead: the
 # catalogue, the data times and a fetch of a few minutes of two channels with parvane-cli.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,23 +19,30 @@ fi
 # The simulated server on free loopback ports, for as long as this script runs (four hours at
 # most should the script be killed outright).
 log=$(mktemp)
+live_log=$(mktemp)
 build/plain/bin/nrts-sim --isi-port 0 --xfer-port 0 --lifetime 14400 >"$log" &
 sim=$!
-trap 'kill "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
+# The live one: its clock is the wall clock, its disk loop the last six hours.
+build/plain/bin/nrts-sim --isi-port 0 --live --lifetime 14400 >"$live_log" &
+live_sim=$!
+trap 'kill "$sim" "$live_sim" 2>/dev/null || true; rm -f "$log" "$live_log"' EXIT
 for _ in $(seq 50); do
-  grep -q "XFER on" "$log" && break
+  grep -q "XFER on" "$log" && grep -q "ISI on" "$live_log" && break
   sleep 0.1
 done
 isi_port=$(sed -n 's/^nrts-sim: ISI on 127.0.0.1:\([0-9]*\)$/\1/p' "$log")
 xfer_port=$(sed -n 's/^nrts-sim: XFER on 127.0.0.1:\([0-9]*\)$/\1/p' "$log")
-if [ -z "$isi_port" ] || [ -z "$xfer_port" ]; then
+live_port=$(sed -n 's/^nrts-sim: ISI on 127.0.0.1:\([0-9]*\)$/\1/p' "$live_log")
+if [ -z "$isi_port" ] || [ -z "$xfer_port" ] || [ -z "$live_port" ]; then
   echo "nrts-sim did not start" >&2
   exit 1
 fi
-echo "== nrts-sim: ISI on 127.0.0.1:$isi_port, XFER on 127.0.0.1:$xfer_port"
+echo "== nrts-sim: ISI on 127.0.0.1:$isi_port, XFER on 127.0.0.1:$xfer_port," \
+  "live ISI on 127.0.0.1:$live_port"
 
 if [ "$headless" = 1 ]; then
-  ISI_PORT="$isi_port" XFER_PORT="$xfer_port" bash scripts/demo-headless.sh
+  ISI_PORT="$isi_port" XFER_PORT="$xfer_port" LIVE_PORT="$live_port" \
+    bash scripts/demo-headless.sh
   exit 0
 fi
 
@@ -59,6 +66,10 @@ server2_name=Simulated XFER
 server2=localhost
 server2_port=$xfer_port
 server2_protocol=1
+server3_name=Simulated ISI, live
+server3=127.0.0.1
+server3_port=$live_port
+server3_protocol=0
 INI
 mv "$next" "$ini"
 

@@ -1,11 +1,13 @@
 // nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations.
 //
-//   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]   (at least one port)
+//   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]
+//            [--live [--speed F] [--start TIME] [--loop-hours N]]   (at least one port)
 //   nrts-sim --help | --version
 //
 // Each service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
 // standard output with a line such as "nrts-sim: ISI on 127.0.0.1:39136". The program ends when
-// the lifetime (default 3600 s) is over.
+// the lifetime (default 3600 s) is over. With --live the ISI side serves a disk loop that fills
+// as its clock runs (tools/nrtssim/SimLive.h), and serves its connections side by side.
 #include "config/Version.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
@@ -13,9 +15,11 @@
 #include "util/util.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -25,22 +29,41 @@ using nrtssim::SimServer;
 
 constexpr long kDefaultLifetimeSec = 3600;
 constexpr long kMaxLifetimeSec = 7 * 24 * 3600;
+constexpr long kDefaultLoopHours = 6;
+
+struct Options {
+    long lifetimeSec = kDefaultLifetimeSec;
+    bool live = false;
+    double speed = 1.0;
+    double start = -1.0; // seconds since 1970; negative: the wall clock
+    long loopHours = kDefaultLoopHours;
+    std::vector<std::pair<int, int>> services; // index into kServices and port asked for
+};
 
 // A service the program can run: its option, its name in the announcement, its handler.
 struct Service {
     const char* option;
     const char* name;
-    SimServer::Handler (*handler)();
+    SimServer::Handler (*handler)(const Options&);
 };
+
+SimServer::Handler isiHandler(const Options& options) {
+    nrtssim::SimIsiOptions isi;
+    if (options.live) {
+        const double start = options.start >= 0 ? options.start : utilCurrentTime();
+        isi.live = std::make_shared<nrtssim::SimLive>(std::llround(start * 1e6), options.speed,
+                                                      options.loopHours * 3600LL * 1000000LL);
+    }
+    return nrtssim::simIsiHandler(std::move(isi));
+}
+
+SimServer::Handler xferHandler(const Options&) {
+    return nrtssim::xferHandler();
+}
 
 const Service kServices[] = {
-    {"--isi-port", "ISI", nrtssim::simIsiHandler},
-    {"--xfer-port", "XFER", nrtssim::xferHandler},
-};
-
-struct Options {
-    long lifetimeSec = kDefaultLifetimeSec;
-    std::vector<std::pair<const Service*, int>> services; // service and port asked for
+    {"--isi-port", "ISI", isiHandler},
+    {"--xfer-port", "XFER", xferHandler},
 };
 
 // Parses a whole decimal number within [low, high].
@@ -54,39 +77,100 @@ bool parseNumber(const char* text, long low, long high, long* out) {
     return true;
 }
 
-const Service* findService(const char* option) {
-    for (const Service& service : kServices) {
-        if (std::strcmp(option, service.option) == 0)
-            return &service;
+// A speed factor: a number from 0.001 to 100000.
+bool parseSpeed(const char* text, double* out) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(value >= 0.001 && value <= 100000.0))
+        return false;
+    *out = value;
+    return true;
+}
+
+// A time: YYYY-MM-DDTHH:MM:SS (UTC) or seconds since 1970.
+bool parseStart(const char* text, double* out) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
+    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) == 6 &&
+        text[used] == '\0' && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h < 24 && mi < 60 &&
+        s < 61) {
+        std::tm tm{};
+        tm.tm_year = y - 1900;
+        tm.tm_mon = mo - 1;
+        tm.tm_mday = d;
+        tm.tm_hour = h;
+        tm.tm_min = mi;
+        tm.tm_sec = s;
+        *out = static_cast<double>(timegm(&tm));
+        return *out >= 0;
     }
-    return nullptr;
+    long seconds = 0;
+    if (!parseNumber(text, 0, 4102444800L, &seconds))
+        return false;
+    *out = static_cast<double>(seconds);
+    return true;
+}
+
+int findService(const char* option) {
+    for (size_t i = 0; i < sizeof(kServices) / sizeof(kServices[0]); ++i) {
+        if (std::strcmp(option, kServices[i].option) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Parses one option that takes a value.
+bool parseValue(const char* option, const char* value, Options* options) {
+    long number = 0;
+    if (std::strcmp(option, "--lifetime") == 0) {
+        if (!parseNumber(value, 1, kMaxLifetimeSec, &number))
+            return false;
+        options->lifetimeSec = number;
+        return true;
+    }
+    if (std::strcmp(option, "--speed") == 0)
+        return parseSpeed(value, &options->speed);
+    if (std::strcmp(option, "--start") == 0)
+        return parseStart(value, &options->start);
+    if (std::strcmp(option, "--loop-hours") == 0) {
+        if (!parseNumber(value, 1, 24 * 366, &number))
+            return false;
+        options->loopHours = number;
+        return true;
+    }
+    const int service = findService(option);
+    if (service < 0 || !parseNumber(value, 0, 65535, &number))
+        return false;
+    options->services.emplace_back(service, static_cast<int>(number));
+    return true;
 }
 
 bool parseOptions(int argc, char** argv, Options* options) {
-    for (int i = 1; i < argc; i += 2) {
-        if (i + 1 >= argc)
-            return false;
-        long value = 0;
-        if (std::strcmp(argv[i], "--lifetime") == 0) {
-            if (!parseNumber(argv[i + 1], 1, kMaxLifetimeSec, &value))
-                return false;
-            options->lifetimeSec = value;
-        } else if (const Service* service = findService(argv[i])) {
-            if (!parseNumber(argv[i + 1], 0, 65535, &value))
-                return false;
-            options->services.emplace_back(service, static_cast<int>(value));
-        } else {
-            return false;
+    bool liveOnly = false; // --speed, --start or --loop-hours given
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--live") == 0) {
+            options->live = true;
+            continue;
         }
+        if (i + 1 >= argc || !parseValue(argv[i], argv[i + 1], options))
+            return false;
+        liveOnly =
+            liveOnly || (findService(argv[i]) < 0 && std::strcmp(argv[i], "--lifetime") != 0);
+        ++i;
     }
-    return !options->services.empty();
+    return !options->services.empty() && (options->live || !liveOnly);
 }
 
 void usage(FILE* out) {
     std::fputs("usage: nrts-sim", out);
     for (const Service& service : kServices)
         std::fprintf(out, " [%s PORT]", service.option);
-    std::fputs(" [--lifetime SECONDS]\n  PORT 0 picks a free port; at least one service.\n", out);
+    std::fputs(" [--lifetime SECONDS]\n"
+               "                [--live [--speed F] [--start TIME] [--loop-hours N]]\n"
+               "  PORT 0 picks a free port; at least one service.\n"
+               "  --live: the ISI side records new data as its clock runs, from the wall clock\n"
+               "  (or TIME: YYYY-MM-DDTHH:MM:SS UTC or seconds since 1970) at F times real speed\n"
+               "  (default 1), holding the last N hours (default 6).\n",
+               out);
 }
 
 } // namespace
@@ -107,15 +191,17 @@ int main(int argc, char** argv) {
     }
     netStartup();
     std::vector<std::unique_ptr<SimServer>> servers;
-    for (const auto& [service, port] : options.services) {
-        auto server = std::make_unique<SimServer>(service->handler(), port,
-                                                  static_cast<int>(options.lifetimeSec * 1000));
+    for (const auto& [index, port] : options.services) {
+        const Service& service = kServices[index];
+        auto server =
+            std::make_unique<SimServer>(service.handler(options), port,
+                                        static_cast<int>(options.lifetimeSec * 1000), options.live);
         if (!server->start()) {
-            std::fprintf(stderr, "nrts-sim: %s on 127.0.0.1:%d: %s\n", service->name, port,
+            std::fprintf(stderr, "nrts-sim: %s on 127.0.0.1:%d: %s\n", service.name, port,
                          utilErrorText(errno));
             return 1;
         }
-        std::printf("nrts-sim: %s on 127.0.0.1:%d\n", service->name, server->port());
+        std::printf("nrts-sim: %s on 127.0.0.1:%d\n", service.name, server->port());
         std::fflush(stdout);
         servers.push_back(std::move(server));
     }

@@ -1,19 +1,15 @@
 // The synthetic catalogue and its sample value function.
 #include "tools/nrtssim/SimCatalogue.h"
 
+#include <cstdio>
+
 namespace nrtssim {
 
 namespace {
 
 constexpr int64_t kHourUs = 3600LL * 1000000LL;
-int64_t spanHours = 3;     // hours of data per channel
-bool benchStation = false; // add station BNCH (simConfigureForBenchmark)
-
-// Floor division for possibly negative numerators and a positive divisor.
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
+int64_t spanHours = 3; // hours of data per channel
+int benchStations = 0; // BNCH, then BN01, BN02 ... (simConfigureForBenchmark)
 
 std::string trimmedLocation(const std::string& loc) {
     return loc.find_first_not_of(' ') == std::string::npos ? std::string() : loc;
@@ -64,14 +60,17 @@ std::vector<SimStation> build() {
                     channel("EHZ", "01", sps100, 4, kHourUs / 2 + 125000, {{40000, 1}})}});
     cat.push_back(
         {"PAR4", 64.5401, -147.5710, 210.0, 100.0, {channel("BHZ", "", sps20, 4, 250000)}});
-    if (benchStation)
-        cat.push_back({"BNCH",
+    for (int k = 0; k < benchStations; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "BN%02d", k);
+        cat.push_back({k == 0 ? "BNCH" : name,
                        0.0,
                        0.0,
                        0.0,
                        0.0,
                        {channel("HHZ", "", sps100, 4), channel("HHN", "", sps100, 4),
                         channel("HHE", "", sps100, 4)}});
+    }
     return cat;
 }
 
@@ -124,6 +123,11 @@ int32_t sampleValue(uint64_t seed, int wordSize, int64_t i) {
 
 } // namespace
 
+int64_t simFloorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
 bool SimChannel::present(int64_t i) const {
     if (i < 0 || i >= count) {
         return false;
@@ -137,16 +141,16 @@ bool SimChannel::present(int64_t i) const {
 }
 
 int64_t SimChannel::firstIndexAtOrAfter(int64_t tUs) const {
-    return -floorDiv(beginUs - tUs, intervalUs);
+    return -simFloorDiv(beginUs - tUs, intervalUs);
 }
 
 int64_t SimChannel::lastIndexAtOrBefore(int64_t tUs) const {
-    return floorDiv(tUs - beginUs, intervalUs);
+    return simFloorDiv(tUs - beginUs, intervalUs);
 }
 
-void simConfigureForBenchmark(int hours) {
+void simConfigureForBenchmark(int hours, int stations) {
     spanHours = hours;
-    benchStation = true;
+    benchStations = stations;
 }
 
 const std::vector<SimStation>& simCatalogue() {

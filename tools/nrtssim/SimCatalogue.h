@@ -75,14 +75,17 @@ struct SimStation {
     std::vector<SimChannel> channels;
 };
 
+// Floor division for possibly negative numerators and a positive divisor.
+int64_t simFloorDiv(int64_t a, int64_t b);
+
 // The whole catalogue, built once; stations and channels in a fixed order.
 const std::vector<SimStation>& simCatalogue();
 
 // For benchmarks only (tests and nrts-sim never call it), before the catalogue is first used:
-// every channel holds `hours` of data instead of three, and a fifth station BNCH is added with
-// HHZ, HHN and HHE (no location, 100 sps, 32-bit values) from the same epoch. Later calls have
-// no effect.
-void simConfigureForBenchmark(int hours);
+// every channel holds `hours` of data instead of three, and `stations` stations are added (BNCH,
+// then BN01, BN02 ...), each with HHZ, HHN and HHE (no location, 100 sps, 32-bit values) from
+// the same epoch. Later calls have no effect.
+void simConfigureForBenchmark(int hours, int stations = 1);
 
 // The station / channel of that name, or null. loc "" and "  " both mean no location code.
 const SimStation* simFindStation(const std::string& sta);

@@ -155,8 +155,11 @@ bool SimIsi::answerList(IacpPeer& peer, const Connection& conn, SimIsiRequest::K
     answer.type = kind == SimIsiRequest::kSoh ? kIsiSohEntry : kIsiCnfEntry;
     for (const SimStation& station : simCatalogue()) {
         for (const SimChannel& channel : station.channels) {
+            const SimChannel held =
+                options_.live ? options_.live->loopView(channel, options_.samplesPerPacket)
+                              : channel;
             answer.payload = kind == SimIsiRequest::kSoh
-                                 ? simIsiSohEntry(station, channel, options_.blankLocation)
+                                 ? simIsiSohEntry(station, held, options_.blankLocation)
                                  : simIsiCnfEntry(station, channel, options_.blankLocation);
             if (!peer.writeFrame(answer))
                 return false;
@@ -203,9 +206,12 @@ void SimIsi::sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& req
         return;
     }
     const uint32_t compress = request.compress == kIsiCompNone ? kIsiCompNone : kIsiCompIda;
-    if (!acknowledge(peer, request, compress) || !streamPackets(peer, conn, request, compress))
+    if (!acknowledge(peer, request, compress))
         return;
-    if (simIsiForever(request.twind)) {
+    if (options_.live ? !streamLive(peer, conn, request, compress)
+                      : !streamPackets(peer, conn, request, compress))
+        return;
+    if (simIsiForever(request.twind) && !options_.live) {
         holdOpen(peer);
         return;
     }
@@ -348,9 +354,9 @@ void SimIsi::finish(IacpPeer& peer) {
     peer.waitClose(options_.lingerMs);
 }
 
-SimServer::Handler simIsiHandler() {
-    static SimIsi service;
-    return service.handler();
+SimServer::Handler simIsiHandler(SimIsiOptions options) {
+    auto service = std::make_shared<SimIsi>(std::move(options));
+    return [service](int fd) { service->serve(fd); };
 }
 
 } // namespace nrtssim

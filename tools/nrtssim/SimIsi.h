@@ -17,6 +17,11 @@
 //   entries, is answered with IACP_TYPE_NOTSUPPORTED. A request that asks for data forever
 //   (end -4.0) is held open after the data with a heartbeat every idleHeartbeatMs until the
 //   client leaves.
+// - In live mode (SimIsiOptions::live) the data come from the disk loop of the live clock
+//   (SimLive.h, SimIsiPlan.h): every packet recorded so far in the window, then each one as it
+//   is recorded, in the order they fall due, with a heartbeat after every idleHeartbeatMs
+//   without a frame; a window that ends is followed by "request complete" once delivered. The
+//   state-of-health list gives each channel's loop. Faults apply as in the archive mode.
 //
 // Tests choose faults per connection and further misbehaviour by options, and read back every
 // request received and every byte the clients sent.
@@ -25,6 +30,7 @@
 
 #include "tools/nrtssim/IacpPeer.h"
 #include "tools/nrtssim/SimIsiPlan.h"
+#include "tools/nrtssim/SimLive.h"
 #include "tools/nrtssim/SimResend.h"
 #include "tools/nrtssim/SimServer.h"
 
@@ -94,6 +100,7 @@ struct SimIsiOptions {
     int ioTimeoutMs = 5000;     // longest wait for the client to send or take bytes
     int idleHeartbeatMs = 1000; // heartbeat interval while holding a forever request open
     int lingerMs = 10000;       // longest wait for the client to leave after the last frame
+    std::shared_ptr<const SimLive> live; // live mode when set; shared by the connections
 };
 
 class SimIsi {
@@ -139,6 +146,10 @@ private:
     // ended early.
     bool streamPackets(IacpPeer& peer, Connection& conn, const SimIsiRequest& request,
                        uint32_t compress);
+    // Live mode: sends the packets of the loop as they fall due; false when the connection
+    // ended early, true once every window was delivered.
+    bool streamLive(IacpPeer& peer, Connection& conn, const SimIsiRequest& request,
+                    uint32_t compress);
     // The packets of the streams in the order they go out.
     std::vector<Planned> planPackets(std::vector<SimIsiStream>& streams) const;
     void refill(SimIsiStream* stream, Pending* pending) const;
@@ -166,9 +177,9 @@ private:
     RecentPackets<OutFrame> recent_{options_.resend}; // used by the serving thread only
 };
 
-// A handler serving every connection with the default options (one SimIsi for the whole
-// process), for nrts-sim.
-SimServer::Handler simIsiHandler();
+// A handler serving every connection with the options (one SimIsi, kept by the handler), for
+// nrts-sim.
+SimServer::Handler simIsiHandler(SimIsiOptions options = {});
 
 } // namespace nrtssim
 

@@ -2,6 +2,7 @@
 #include "tools/nrtssim/SimIsiPlan.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace nrtssim {
@@ -72,25 +73,83 @@ bool sendable(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, 
     return stream.channel->present(i) && !inHole(stream, holes, i);
 }
 
+int64_t liveFirstIndex(const SimChannel& channel, double beg, const SimLive& live, int n) {
+    const int64_t oldest = live.oldestIndex(channel, n);
+    if (beg == kOldest)
+        return oldest;
+    if (beg == kNewest)
+        return live.newestIndex(channel, n) - n + 1;
+    return beg >= 0.0 ? std::max(channel.firstIndexAtOrAfter(toUs(beg)), oldest) : kNone;
+}
+
+int64_t liveLastIndex(const SimChannel& channel, double end, const SimLive& live, int n) {
+    if (end == kForever)
+        return INT64_MAX;
+    if (end == kNewest)
+        return live.newestIndex(channel, n);
+    if (end == kOldest)
+        return live.oldestIndex(channel, n);
+    return end >= 0.0 ? channel.lastIndexAtOrBefore(toUs(end)) : kNone;
+}
+
+// Calls take(station, channel) for every channel of the catalogue the entry names.
+template <typename Take> void forEachMatch(const SimIsiTwind& entry, Take take) {
+    for (const SimStation& station : simCatalogue()) {
+        for (const SimChannel& channel : station.channels) {
+            if (nameMatches(entry.name, station, channel))
+                take(station, channel);
+        }
+    }
+}
+
 } // namespace
+
+std::vector<SimIsiStream> simIsiLivePlan(const std::vector<SimIsiTwind>& entries,
+                                         const SimLive& live, int samplesPerPacket) {
+    std::vector<SimIsiStream> streams;
+    for (const SimIsiTwind& entry : entries) {
+        forEachMatch(entry, [&](const SimStation& station, const SimChannel& channel) {
+            const int64_t first = liveFirstIndex(channel, entry.beg, live, samplesPerPacket);
+            const int64_t last = liveLastIndex(channel, entry.end, live, samplesPerPacket);
+            if (first != kNone && last != kNone && first <= last)
+                streams.push_back({&station, &channel, first, last});
+        });
+    }
+    return streams;
+}
+
+bool simIsiPeekLivePacket(SimIsiStream* stream, int samplesPerPacket,
+                          const std::vector<SimIsiHole>& holes, const SimLive& live,
+                          SimIsiLivePacket* packet) {
+    const int64_t n = samplesPerPacket;
+    stream->next = std::max(stream->next, live.oldestIndex(*stream->channel, samplesPerPacket));
+    while (stream->next <= stream->last && inHole(*stream, holes, stream->next))
+        ++stream->next;
+    if (stream->next > stream->last)
+        return false;
+    const int64_t packetEnd = (stream->next / n + 1) * n - 1;
+    const int64_t end = std::min(packetEnd, stream->last);
+    packet->first = stream->next;
+    packet->count = 0;
+    for (int64_t i = stream->next; i <= end && !inHole(*stream, holes, i); ++i)
+        ++packet->count;
+    packet->dueUs = stream->channel->timeUs(end);
+    return true;
+}
 
 std::vector<SimIsiStream> simIsiPlan(const std::vector<SimIsiTwind>& entries) {
     std::vector<SimIsiStream> streams;
     for (const SimIsiTwind& entry : entries) {
-        for (const SimStation& station : simCatalogue()) {
-            for (const SimChannel& channel : station.channels) {
-                if (!nameMatches(entry.name, station, channel))
-                    continue;
-                int64_t first = firstIndex(channel, entry.beg);
-                int64_t last = lastIndex(channel, entry.end);
-                if (first == kNone || last == kNone)
-                    continue;
-                first = std::max<int64_t>(first, 0);
-                last = std::min<int64_t>(last, channel.count - 1);
-                if (first <= last)
-                    streams.push_back({&station, &channel, first, last});
-            }
-        }
+        forEachMatch(entry, [&](const SimStation& station, const SimChannel& channel) {
+            int64_t first = firstIndex(channel, entry.beg);
+            int64_t last = lastIndex(channel, entry.end);
+            if (first == kNone || last == kNone)
+                return;
+            first = std::max<int64_t>(first, 0);
+            last = std::min<int64_t>(last, channel.count - 1);
+            if (first <= last)
+                streams.push_back({&station, &channel, first, last});
+        });
     }
     return streams;
 }

@@ -12,6 +12,7 @@
 #define PARVANE_TOOLS_NRTSSIM_SIMISIPLAN_H
 
 #include "tools/nrtssim/SimIsiWire.h"
+#include "tools/nrtssim/SimLive.h"
 
 #include <vector>
 
@@ -44,6 +45,26 @@ bool simIsiForever(const std::vector<SimIsiTwind>& entries);
 // hole inside). Advances the stream; false when it has nothing more.
 bool simIsiNextPacket(SimIsiStream* stream, int maxSamples, const std::vector<SimIsiHole>& holes,
                       int64_t* first, int* count);
+
+// Live mode (SimLive.h): the streams of the entries over the disk loop of the moment. -2.0 is
+// the oldest sample of the loop, -3.0 the first of its newest packet, a time before the loop
+// its oldest sample; an end of -4.0 never comes (last is INT64_MAX), -3.0 is the newest sample
+// recorded, a time in the future is waited for.
+std::vector<SimIsiStream> simIsiLivePlan(const std::vector<SimIsiTwind>& entries,
+                                         const SimLive& live, int samplesPerPacket);
+
+// The next live packet of a stream, not yet taken: its first index, sample count (up to the end
+// of the recorded packet it belongs to, no hole inside) and the time it is due (its last
+// sample). Samples the loop has dropped meanwhile are passed over. False when the stream's
+// window is delivered. Take it by setting stream->next to first + count.
+struct SimIsiLivePacket {
+    int64_t first = 0;
+    int count = 0;
+    int64_t dueUs = 0;
+};
+bool simIsiPeekLivePacket(SimIsiStream* stream, int samplesPerPacket,
+                          const std::vector<SimIsiHole>& holes, const SimLive& live,
+                          SimIsiLivePacket* packet);
 
 } // namespace nrtssim
 

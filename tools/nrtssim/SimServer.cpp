@@ -1,5 +1,5 @@
-// The simulated server's listener: one connection at a time on a background thread, with a
-// watchdog that ends everything when the lifetime is over.
+// The simulated server's listener: one connection at a time on a background thread (or each on
+// its own thread), with a watchdog that ends everything when the lifetime is over.
 #include "tools/nrtssim/SimServer.h"
 
 #include "util/util.h"
@@ -13,8 +13,8 @@ namespace {
 constexpr int kAcceptSliceMs = 20;
 } // namespace
 
-SimServer::SimServer(Handler handler, int port, int lifetimeMs)
-    : handler_(std::move(handler)), port_(port), lifetimeMs_(lifetimeMs) {}
+SimServer::SimServer(Handler handler, int port, int lifetimeMs, bool concurrent)
+    : handler_(std::move(handler)), port_(port), lifetimeMs_(lifetimeMs), concurrent_(concurrent) {}
 
 SimServer::~SimServer() {
     stop();
@@ -57,19 +57,43 @@ void SimServer::serve() {
                 netCloseSocket(fd);
                 break;
             }
-            activeFd_ = fd;
+            activeFds_.insert(fd);
         }
         ++connections_;
-        handler_(fd);
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            activeFd_ = -1;
+        if (concurrent_) {
+            reapHandlers(false);
+            HandlerThread& handler = handlers_.emplace_back();
+            handler.thread = std::thread(&SimServer::serveOne, this, fd, &handler.done);
+        } else {
+            serveOne(fd, nullptr);
         }
-        netCloseSocket(fd);
     }
+    reapHandlers(true);
     // Closed here rather than in stop(), so that a server past its lifetime refuses connections.
     listenFd_ = netCloseSocket(listenFd_);
     running_ = false;
+}
+
+void SimServer::serveOne(int fd, std::atomic<bool>* done) {
+    handler_(fd);
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        activeFds_.erase(fd);
+    }
+    netCloseSocket(fd);
+    if (done != nullptr)
+        *done = true;
+}
+
+void SimServer::reapHandlers(bool all) {
+    for (auto it = handlers_.begin(); it != handlers_.end();) {
+        if (all || it->done) {
+            it->thread.join();
+            it = handlers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SimServer::watchLifetime() {
@@ -81,8 +105,8 @@ void SimServer::watchLifetime() {
 }
 
 void SimServer::shutdownActive() {
-    if (activeFd_ >= 0)
-        netShutdown(activeFd_, NET_SHUT_BOTH);
+    for (int fd : activeFds_)
+        netShutdown(fd, NET_SHUT_BOTH);
 }
 
 void SimServer::stop() {

@@ -1,13 +1,17 @@
 // A loopback TCP server for tests and for nrts-sim: listens on 127.0.0.1 and serves the
-// connections one after another on a background thread. The handler serves one connection; the
-// server closes the descriptor after it returns. The server stops by itself after its lifetime.
+// connections one after another on a background thread, or (concurrent) each on a thread of
+// its own, so that a connection held open does not keep the others waiting. The handler serves one
+// connection; the server closes the descriptor after it returns. The server stops by itself after
+// its lifetime.
 #ifndef PARVANE_TOOLS_NRTSSIM_SIMSERVER_H
 #define PARVANE_TOOLS_NRTSSIM_SIMSERVER_H
 
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <list>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace nrtssim {
@@ -17,7 +21,7 @@ public:
     using Handler = std::function<void(int fd)>;
 
     // port 0 picks a free port; lifetimeMs bounds the whole life of the server once started.
-    SimServer(Handler handler, int port = 0, int lifetimeMs = 60000);
+    SimServer(Handler handler, int port = 0, int lifetimeMs = 60000, bool concurrent = false);
     SimServer(const SimServer&) = delete;
     SimServer& operator=(const SimServer&) = delete;
     ~SimServer();
@@ -36,6 +40,9 @@ public:
 
 private:
     void serve();
+    void serveOne(int fd, std::atomic<bool>* done);
+    // Joins the handler threads that have finished (all of them with all).
+    void reapHandlers(bool all);
     void watchLifetime();
     void shutdownActive();
 
@@ -43,13 +50,19 @@ private:
     int port_;          // the port asked for
     int boundPort_ = 0; // the port listened on
     int lifetimeMs_;
+    bool concurrent_;
     int listenFd_ = -1;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> running_{false};
     std::atomic<int> connections_{0};
-    std::mutex mutex_; // guards activeFd_ and the lifetime wait
+    std::mutex mutex_; // guards activeFds_ and the lifetime wait
     std::condition_variable stopped_;
-    int activeFd_ = -1;
+    std::set<int> activeFds_;
+    struct HandlerThread {
+        std::atomic<bool> done{false};
+        std::thread thread;
+    };
+    std::list<HandlerThread> handlers_; // concurrent: one per connection; serve() reaps them
     std::thread server_;
     std::thread watchdog_;
 };

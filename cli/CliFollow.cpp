@@ -1,0 +1,357 @@
+// parvane-cli follow: writes the streams of a server into an SDS archive as their data are
+// recorded, through a live session, until a signal ends it.
+#include "cli/CliCatalogueLoad.h"
+#include "cli/CliCommands.h"
+#include "cli/CliSelectors.h"
+#include "cli/CliSession.h"
+#include "cli/FollowArchive.h"
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
+#include "jobs/ArchiveSync.h"
+#include "live/LiveSession.h"
+#include "util/util.h"
+
+#include <QDir>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const char* const COMMAND = "follow";
+
+const char* const FOLLOW_USAGE =
+    "Usage: parvane-cli follow --host H[:PORT] [--port P] --channel STA.CHN[.LOC] [--channel ...]\n"
+    "                          [--back DURATION] [--archive ROOT] [--format mseed]\n"
+    "                          [--flush SECONDS] [--network NN] [--record-length 4096|512]\n"
+    "                          [--encoding steim2|steim1|int32] [--connect-attempts N]\n"
+    "                          [--connect-timeout SECONDS] [--quiet | --verbose]\n"
+    "Follows the channels of an ISI server as their data are recorded and appends them to the\n"
+    "miniSEED day files of an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY),\n"
+    "until SIGINT or SIGTERM; everything received is written before it ends. Records are\n"
+    "closed and flushed at least every --flush seconds, so the archive is never further behind.\n"
+    "Each sample is written once, across broken links and across runs: started again, it goes\n"
+    "on right after the last sample the archive holds of each channel (a span the server no\n"
+    "longer holds is said). On a terminal a line shows each channel's latency (its newest\n"
+    "sample against the clock); otherwise a line per channel follows each flush. One command\n"
+    "at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync). An XFER\n"
+    "server is not offered live.\n"
+    "\n"
+    "  --host H[:PORT]       the ISI server (port default 39136)\n"
+    "  --channel STA.CHN[.LOC]\n"
+    "                        the channels, as for fetch (wildcards allowed)\n"
+    "  --back DURATION       start that far before the newest data: N, Ns, Nm, Nh or Nd\n"
+    "                        (default: at the newest data); not for channels the archive holds\n"
+    "  --archive ROOT        the archive's top folder (default: the current folder)\n"
+    "  --format mseed        miniSEED day files (the only format)\n"
+    "  --flush SECONDS       the longest time a received sample waits for its record to be\n"
+    "                        written (default 10)\n"
+    "  --network, --record-length, --encoding\n"
+    "                        as for sync\n"
+    "  --connect-attempts N  failed connections in a row before it gives up (0: never)\n"
+    "\n"
+    "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
+    "error (no connection, another command holds the archive, a file that cannot be written).\n"
+    "\n"
+    "Example:\n"
+    "  parvane-cli follow --host nrts.example.org --channel 'PAR1.*' --back 30m \\\n"
+    "      --archive /srv/sds\n";
+
+constexpr double kDefaultFlushSeconds = 10;
+constexpr unsigned long kTickMs = 200;
+
+struct FollowRequest {
+    CliServer server;
+    CliVerbosity verbosity = CliVerbosity::Normal;
+    std::vector<CliChannel> selectors;
+    QString root;
+    QByteArray network = "XX";
+    double backSeconds = 0;
+    double flushSeconds = kDefaultFlushSeconds;
+    MiniSeedFormat format;
+};
+
+// A channel to follow: its stream and what the archive holds of it.
+struct FollowTarget {
+    ArchiveStream stream;
+    LiveStream live;
+    ArchiveStreamPlan plan;
+};
+
+std::vector<CliOption> followOptions() {
+    std::vector<CliOption> table = cliServerOptions();
+    table.insert(table.end(), {{"--archive", true, false},
+                               {"--channel", true, true},
+                               {"--network", true, false},
+                               {"--back", true, false},
+                               {"--format", true, false},
+                               {"--flush", true, false},
+                               {"--record-length", true, false},
+                               {"--encoding", true, false}});
+    return table;
+}
+
+// "--host H:PORT" (or --host=H:PORT) as "--host H --port PORT".
+QStringList splitHostPort(QStringList args) {
+    for (int i = 0; i < args.size(); ++i) {
+        QString* host = nullptr;
+        if (args[i] == QLatin1String("--host") && i + 1 < args.size())
+            host = &args[i + 1];
+        else if (args[i].startsWith(QLatin1String("--host=")))
+            host = &args[i];
+        const int colon = host != nullptr ? int(host->lastIndexOf(':')) : -1;
+        if (colon <= 0 || host->count(':') != 1)
+            continue;
+        const QString port = host->mid(colon + 1);
+        host->truncate(colon);
+        args.insert(i + (host == &args[i] ? 1 : 2), QStringLiteral("--port=") + port);
+        return args;
+    }
+    return args;
+}
+
+// A duration: a number of seconds, or with the unit s, m, h or d.
+bool parseDuration(const QString& text, double* seconds) {
+    static const QString units = QStringLiteral("smhd");
+    static const double factors[] = {1, 60, 3600, 86400};
+    QString number = text;
+    double factor = 1;
+    if (!text.isEmpty() && units.contains(text.back())) {
+        factor = factors[units.indexOf(text.back())];
+        number.chop(1);
+    }
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || !(value >= 0) || !std::isfinite(value))
+        return false;
+    *seconds = value * factor;
+    return true;
+}
+
+bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* request, QString* error) {
+    const QString back = values.value(QStringLiteral("--back")).value(0);
+    if (!back.isEmpty() && !parseDuration(back, &request->backSeconds)) {
+        *error = QStringLiteral("bad duration '%1' for --back").arg(back);
+        return false;
+    }
+    const QString flush = values.value(QStringLiteral("--flush")).value(0);
+    bool ok = true;
+    if (!flush.isEmpty())
+        request->flushSeconds = flush.toDouble(&ok);
+    if (!ok || !(request->flushSeconds >= 0.1 && request->flushSeconds <= 86400)) {
+        *error = QStringLiteral("--flush must be a number of seconds from 0.1 to 86400");
+        return false;
+    }
+    const QString length = values.value(QStringLiteral("--record-length"), {"4096"}).first();
+    const QString encoding = values.value(QStringLiteral("--encoding"), {"steim2"}).first();
+    const QStringList encodings = {"steim2", "steim1", "int32"};
+    if ((length != "4096" && length != "512") || !encodings.contains(encoding)) {
+        *error = QStringLiteral("--record-length must be 4096|512, --encoding steim2|steim1|int32");
+        return false;
+    }
+    request->format.recordLength = length.toInt();
+    const MiniSeedEncoding kinds[] = {MiniSeedEncoding::Steim2, MiniSeedEncoding::Steim1,
+                                      MiniSeedEncoding::Int32};
+    request->format.encoding = kinds[encodings.indexOf(encoding)];
+    return true;
+}
+
+bool readRequest(const QStringList& args, FollowRequest* request, QString* error) {
+    QMap<QString, QStringList> values;
+    if (!parseCliOptions(splitHostPort(args), followOptions(), &values, error) ||
+        !readCliServer(values, &request->server, error) ||
+        !readCliVerbosity(values, &request->verbosity, error) ||
+        !parseCliChannels(values.value(QStringLiteral("--channel")), &request->selectors, error) ||
+        !readNumbers(values, request, error))
+        return false;
+    if (request->server.protocol != 0) {
+        *error = QStringLiteral("an XFER server is not offered live; follow needs ISI");
+        return false;
+    }
+    if (values.value(QStringLiteral("--format"), {"mseed"}).first() != QLatin1String("mseed")) {
+        *error = QStringLiteral("--format must be mseed");
+        return false;
+    }
+    request->root = QDir(values.value(QStringLiteral("--archive"), {QStringLiteral(".")}).first())
+                        .absolutePath();
+    request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
+    if (request->selectors.empty()) {
+        *error = QStringLiteral("--channel is required");
+        return false;
+    }
+    return true;
+}
+
+// The channels of the catalogue the selectors name, with the server's data times; unmatched
+// selectors are warned about.
+std::vector<FollowTarget> selectTargets(const FollowRequest& request, const CNRTSINFO& catalogue) {
+    QStringList unmatched;
+    std::vector<FollowTarget> targets;
+    for (const CliChannel& c : expandCliChannels(request.selectors, catalogue, &unmatched)) {
+        const CNRTSSTAINFO* station = catalogue.FindStation(c.sta);
+        const CNRTSCHANINFO* channel =
+            station != nullptr ? station->FindChannel(c.chn, c.loc) : nullptr;
+        if (channel == nullptr) {
+            unmatched.append(c.text());
+            continue;
+        }
+        FollowTarget t;
+        t.stream.codes = {request.network, c.sta.toLatin1(), c.loc.toLatin1(), c.chn.toLatin1()};
+        t.stream.rate = channel->sps;
+        t.stream.serverFirst = channel->tbeg;
+        t.stream.serverLast = channel->tend;
+        t.live = {c.sta.toStdString(), c.chn.toStdString(), c.loc.trimmed().toStdString()};
+        targets.push_back(t);
+    }
+    for (const QString& selector : unmatched)
+        cliNote(COMMAND, QStringLiteral("warning: %1 has no channel %2")
+                             .arg(cliServerName(request.server), selector));
+    return targets;
+}
+
+// Where a target resumes: after the last sample the archive holds in the server's loop.
+bool resumeOf(const FollowTarget& t, FollowResume* resume) {
+    if (t.plan.holdings.spans.empty() || !(t.stream.rate > 0))
+        return false;
+    resume->lastTime = double(t.plan.holdings.spans.back().endUs) / 1e6;
+    resume->interval = 1.0 / t.stream.rate;
+    for (const ArchiveSpan& span : t.plan.missing) {
+        if (span.before == MiniSeedTarget::Before::Segment &&
+            std::fabs(span.lastTime - resume->lastTime) < resume->interval / 2) {
+            resume->hasValue = true;
+            resume->lastValue = span.lastValue;
+        }
+    }
+    return true;
+}
+
+// Reads what the archive holds of each target (repairing cut records) and sets up its stream.
+LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& targets,
+                    FollowArchive* archive) {
+    LiveOptions options;
+    options.host = request.server.host.toStdString();
+    options.port = request.server.port;
+    options.backSeconds = request.backSeconds;
+    options.connectAttempts = request.server.connectAttempts;
+    options.isi.logger = cliLogger();
+    for (FollowTarget& t : targets) {
+        t.plan = planArchiveStream(request.root, t.stream, t.stream.serverFirst,
+                                   t.stream.serverLast, true);
+        for (const QString& line : t.plan.holdings.refused + t.plan.holdings.errors)
+            cliNote(COMMAND, QStringLiteral("warning: ") + line);
+        for (const QString& line : t.plan.holdings.cut)
+            cliNote(COMMAND, line);
+        if (!t.plan.problem.isEmpty()) {
+            cliNote(COMMAND, QStringLiteral("warning: %1; not followed").arg(t.plan.problem));
+            continue;
+        }
+        FollowResume resume;
+        const bool resumes = resumeOf(t, &resume);
+        if (resumes)
+            options.resumeAfter[t.live] = resume.lastTime;
+        archive->addStream(t.live, t.plan.holdings.refusedDays, resumes ? &resume : nullptr);
+        const QString loc = t.live.location.empty() ? QStringLiteral("--")
+                                                    : QString::fromStdString(t.live.location);
+        options.selectors.push_back(
+            (QString::fromStdString(t.live.station + "." + t.live.channel + ".") + loc)
+                .toStdString());
+    }
+    return options;
+}
+
+void showLatency(const FollowArchive& archive, bool lines) {
+    static const bool terminal = isatty(STDERR_FILENO) == 1;
+    const std::map<QString, double> latencies = archive.latencies(utilCurrentTime());
+    QStringList parts;
+    for (const auto& [name, seconds] : latencies) {
+        const QString age =
+            std::isnan(seconds) ? QStringLiteral("-") : QString::number(seconds, 'f', 1) + " s";
+        if (!terminal && lines)
+            cliNote(COMMAND, QStringLiteral("%1: latency %2").arg(name, age));
+        parts.append(name + ' ' + age);
+    }
+    if (terminal)
+        cliProgressLine(QStringLiteral("latency: ") + parts.join(QStringLiteral(", ")));
+}
+
+// Runs the session until a signal, a failure of the session or of the archive.
+void follow(const FollowRequest& request, LiveOptions options, FollowArchive* archive) {
+    LiveSession session(std::move(options), archive);
+    session.start();
+    double nextFlush = utilMonotonicMsec() / 1000.0 + request.flushSeconds;
+    while (session.running() && cliStopFlag().load() == 0 && archive->error().isEmpty()) {
+        sleepMsecUnless(kTickMs, &cliStopFlag());
+        for (const QString& line : archive->takeGapLines())
+            cliNote(COMMAND, line);
+        const bool due = utilMonotonicMsec() / 1000.0 >= nextFlush;
+        if (due) {
+            archive->flush();
+            nextFlush += request.flushSeconds;
+        }
+        showLatency(*archive, due);
+    }
+    session.stop();
+}
+
+int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targets) {
+    SdsArchiveLock lock;
+    QString error;
+    if (!lock.acquire(request.root, &error)) {
+        cliError(COMMAND, error);
+        return CLI_EXIT_ERROR;
+    }
+    FollowArchive archive(request.root, request.network, request.format);
+    LiveOptions options = prepare(request, targets, &archive);
+    if (options.selectors.empty()) {
+        cliError(COMMAND, QStringLiteral("none of the channels can be followed"));
+        return CLI_EXIT_ERROR;
+    }
+    follow(request, std::move(options), &archive);
+    archive.flush();
+    cliClearProgressLine();
+    std::string message;
+    const LiveState state = archive.lastState(&message);
+    if (!archive.error().isEmpty()) {
+        cliError(COMMAND, archive.error());
+        return CLI_EXIT_ERROR;
+    }
+    if (state == LiveState::Failed && cliStopFlag().load() == 0) {
+        cliError(COMMAND, QString::fromStdString(message));
+        return CLI_EXIT_ERROR;
+    }
+    cliNote(COMMAND, QStringLiteral("stopped by %1; %2 samples written to %3")
+                         .arg(cliStopSignalName())
+                         .arg(archive.samplesWritten())
+                         .arg(request.root));
+    return CLI_EXIT_OK;
+}
+
+} // namespace
+
+int runFollowCommand(const QStringList& args) {
+    if (args.contains(QStringLiteral("--help"))) {
+        std::fputs(FOLLOW_USAGE, stdout);
+        return CLI_EXIT_OK;
+    }
+    installCliStopHandlers();
+    FollowRequest request;
+    QString error;
+    if (!readRequest(args, &request, &error)) {
+        cliError(COMMAND, error + QStringLiteral(" (see --help)"));
+        return CLI_EXIT_ERROR;
+    }
+    setCliVerbosity(request.verbosity);
+    CNRTSINFO catalogue;
+    const int status = cliLoadCatalogue(COMMAND, request.server, true, &catalogue);
+    if (status != CLI_EXIT_OK)
+        return status;
+    std::vector<FollowTarget> targets = selectTargets(request, catalogue);
+    if (targets.empty()) {
+        cliError(COMMAND, QStringLiteral("no channel to follow"));
+        return CLI_EXIT_NO_DATA;
+    }
+    return followTargets(request, targets);
+}

@@ -1,0 +1,78 @@
+// What parvane-cli follow writes: the samples a live session hands over, into the miniSEED day
+// files of an SDS archive, one MiniSeedStream per stream. The session calls it on its thread;
+// the command's thread flushes it and reads its latency, under the sink's lock.
+#pragma once
+
+#include "live/LiveFeed.h"
+#include "output/MiniSeedStream.h"
+#include "output/SdsStreamWriter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+// How a followed stream continues the archive: the last sample it holds, and its value when the
+// records may continue that segment.
+struct FollowResume {
+    double lastTime = 0;
+    double interval = 0;
+    bool hasValue = false;
+    int32_t lastValue = 0;
+};
+
+class FollowArchive : public LiveSink {
+public:
+    // The archive's lock must be held while this lives. seam (tests) may be null.
+    FollowArchive(QString root, QByteArray network, MiniSeedFormat format,
+                  SdsStopSeam* seam = nullptr);
+    ~FollowArchive() override;
+
+    // A stream to write, before the session starts; refusedDays as the archive's holdings say.
+    void addStream(const LiveStream& stream, std::set<int64_t> refusedDays,
+                   const FollowResume* resume);
+
+    void packet(const LivePacket& packet) override;
+    void gap(const LiveStream& stream, double from, double to) override;
+    void state(LiveState state, const std::string& message) override;
+
+    // Finishes the record of every stream (short), so that the day files hold everything
+    // received. False when a stream cannot be written (error() says why).
+    bool flush();
+    // The first write error, empty while all is well.
+    QString error() const;
+    // The state last reported and its message.
+    LiveState lastState(std::string* message) const;
+    // Per stream "NET.STA.LOC.CHA" and the seconds between its newest sample and now
+    // (NaN: nothing yet; negative when the server's clock runs ahead); the samples written in
+    // all.
+    std::map<QString, double> latencies(double now) const;
+    int64_t samplesWritten() const;
+    // The gaps reported, as lines for the operator, taken once.
+    QStringList takeGapLines();
+
+private:
+    struct Stream {
+        std::unique_ptr<SdsStreamWriter> writer;
+        std::unique_ptr<MiniSeedStream> stream;
+        QString name;
+        double newest = -1;
+        int64_t samples = 0;
+    };
+    Stream* find(const LiveStream& stream);
+    void fail(const QString& error);
+
+    QString m_root;
+    QByteArray m_network;
+    MiniSeedFormat m_format;
+    SdsStopSeam* m_seam;
+    mutable std::mutex m_mutex;
+    std::map<LiveStream, Stream> m_streams;
+    QString m_error;
+    LiveState m_state = LiveState::Connecting;
+    std::string m_message;
+    QStringList m_gaps;
+};

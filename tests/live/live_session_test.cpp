@@ -1,0 +1,328 @@
+// The live session against the simulated server in live mode (its clock at 120 times real
+// speed): every sample handed out once and in order per stream, with the simulator's values,
+// across link drops, stalls and alerts; backfill joining the live data; a resume point the loop
+// no longer holds reported as a gap; and stop() ending the session wherever it is.
+#include "live/LiveSelection.h"
+#include "live/LiveSession.h"
+#include "tests/live/LiveRecorder.h"
+#include "tests/support/FastDelays.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SimulatedServer.h"
+#include "tools/nrtssim/SimCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using nrtssim::SimIsiFault;
+
+constexpr int64_t kStartUs = 1767225600LL * 1000000LL; // 2026-01-01 00:00:00 UTC
+constexpr double kSpeed = 120;
+constexpr int64_t kLoopUs = 3600LL * 1000000LL;
+constexpr int kPerPacket = 100;
+
+const std::vector<LiveStream> kStreams = {
+    {"PAR1", "BHZ", ""}, {"PAR2", "BHZ", "10"}, {"PAR1", "HHZ", "00"}};
+const std::vector<std::string> kSelectors = {"PAR1.BHZ", "PAR2.BHZ.10", "PAR1.HH?"};
+
+// Index of the sample at t of a channel, or -1 when t is not on its grid (within 1 us).
+int64_t indexAt(const nrtssim::SimChannel& channel, double t) {
+    const double us = t * 1e6 - double(channel.beginUs);
+    const int64_t i = std::llround(us / double(channel.intervalUs));
+    return std::fabs(us - double(i * channel.intervalUs)) <= 1.0 ? i : -1;
+}
+
+// Checks a stream's packets: on the channel's grid, the simulator's values, each index once,
+// in order without a break except where gaps say. Returns the first and last index.
+std::pair<int64_t, int64_t> checkStream(const LiveStream& s, const std::vector<LivePacket>& ps) {
+    const nrtssim::SimChannel* channel = nrtssim::simFindChannel(s.station, s.channel, s.location);
+    EXPECT_NE(channel, nullptr);
+    if (channel == nullptr || ps.empty())
+        return {-1, -1};
+    int64_t next = -1;
+    const int64_t first = indexAt(*channel, ps.front().start);
+    for (const LivePacket& p : ps) {
+        EXPECT_NEAR(p.interval * 1e6, double(channel->intervalUs), 1e-3);
+        const int64_t i0 = indexAt(*channel, p.start);
+        EXPECT_GE(i0, 0) << s.station << "." << s.channel << " off the grid at " << p.start;
+        if (next >= 0) {
+            EXPECT_EQ(i0, next) << s.station << "." << s.channel << " overlaps or skips";
+        }
+        for (size_t k = 0; k < p.size(); ++k) {
+            const int32_t value = p.ints.empty() ? int32_t(p.floats[k]) : p.ints[k];
+            const int32_t expected =
+                nrtssim::simSampleValue(s.station, s.channel, s.location, i0 + int64_t(k));
+            if (value != expected) {
+                ADD_FAILURE() << s.station << "." << s.channel << " sample " << i0 + int64_t(k)
+                              << ": " << value << " instead of " << expected;
+                return {-1, -1};
+            }
+        }
+        next = i0 + int64_t(p.size());
+    }
+    return {first, next - 1};
+}
+
+class LiveSessionTest : public ::testing::Test {
+protected:
+    LiveSessionTest() : server_(testsupport::SimBounds::fast()) {}
+
+    void startServer(std::vector<SimIsiFault> faults = {},
+                     std::vector<nrtssim::SimIsiHole> holes = {}) {
+        nrtssim::SimIsiOptions options;
+        options.samplesPerPacket = kPerPacket;
+        options.faults = std::move(faults);
+        options.holes = std::move(holes);
+        options.idleHeartbeatMs = 100;
+        options.live = live_;
+        server_.startIsi(options);
+    }
+
+    LiveOptions options() {
+        LiveOptions o;
+        o.host = "127.0.0.1";
+        o.port = server_.port();
+        o.selectors = kSelectors;
+        o.isi = testsupport::fastIsiParams(log_.handle());
+        return o;
+    }
+
+    // Runs a session until every stream holds samples samples, then stops it.
+    void follow(LiveOptions o, size_t samples) {
+        LiveSession session(std::move(o), &recorder_);
+        session.start();
+        EXPECT_TRUE(recorder_.waitForSamples(kStreams, samples)) << recorder_.lastMessage();
+        session.stop();
+    }
+
+    std::shared_ptr<nrtssim::SimLive> live_ =
+        std::make_shared<nrtssim::SimLive>(kStartUs, kSpeed, kLoopUs);
+    testsupport::IacpMinTimeout minTimeout_;
+    testsupport::LogCapture log_;
+    testsupport::SimulatedServer server_;
+    LiveRecorder recorder_;
+};
+
+// Faults on the data connections (connection 0 is the state-of-health list).
+struct FaultCase {
+    const char* name;
+    std::vector<SimIsiFault> faults;
+};
+
+class LiveSessionFaults : public LiveSessionTest,
+                          public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(LiveSessionFaults, DeliversEverySampleOnceInOrder) {
+    startServer(GetParam().faults);
+    follow(options(), 2000);
+    EXPECT_EQ(server_.isi()->faultedConnections().size(), GetParam().faults.size() - 1);
+    EXPECT_TRUE(recorder_.gaps().empty());
+    const auto packets = recorder_.packets();
+    for (const LiveStream& s : kStreams)
+        checkStream(s, packets.at(s));
+    EXPECT_EQ(recorder_.states().back(), LiveState::Ended);
+}
+
+const SimIsiFault kNone{};
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LiveSessionFaults,
+    ::testing::Values(FaultCase{"NoFault", {kNone}},
+                      FaultCase{"DropsStallsAndAlerts",
+                                {kNone,
+                                 {SimIsiFault::kDropAfter, 7, 0},
+                                 {SimIsiFault::kStallAfter, 5, 0},
+                                 {SimIsiFault::kAlertAfter, 9, IACP_ALERT_SERVER_FAULT},
+                                 {SimIsiFault::kAlertAfter, 3, IACP_ALERT_SHUTDOWN},
+                                 {SimIsiFault::kDropAfter, 1, 0}}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// Two minutes back: each stream is asked for from two minutes before its newest sample, its
+// first sample is the first one at or after that time, and the backfill runs into the live data
+// without a break.
+TEST_F(LiveSessionTest, BackfillJoinsTheLiveData) {
+    startServer({kNone, {SimIsiFault::kDropAfter, 4, 0}});
+    LiveOptions o = options();
+    o.backSeconds = 120;
+    follow(o, 6000);
+    const double endedAt = double(live_->nowUs()) / 1e6;
+    const auto packets = recorder_.packets();
+    const std::vector<nrtssim::SimIsiRequest> requests = server_.isi()->requests();
+    ASSERT_GE(requests.size(), 2u);
+    ASSERT_EQ(requests[1].twind.size(), kStreams.size());
+    for (const nrtssim::SimIsiTwind& entry : requests[1].twind) {
+        const LiveStream s{entry.name.sta, entry.name.chn, entry.name.loc};
+        const nrtssim::SimChannel* channel =
+            nrtssim::simFindChannel(s.station, s.channel, s.location);
+        ASSERT_NE(channel, nullptr);
+        const double beg = entry.beg;
+        EXPECT_LT(beg, endedAt - 120);
+        const auto span = checkStream(s, packets.at(s));
+        EXPECT_EQ(span.first, channel->firstIndexAtOrAfter(std::llround(beg * 1e6)));
+        EXPECT_GE(channel->time(span.second) - beg, 120.0) << s.channel;
+    }
+    EXPECT_TRUE(recorder_.gaps().empty());
+}
+
+// A resume point inside the loop: the stream starts at the very next sample. One the loop no
+// longer holds: the span lost is reported as a gap, and the stream goes on from the loop's
+// oldest sample.
+TEST_F(LiveSessionTest, ResumesRightAfterItsPointOrReportsWhatIsLost) {
+    startServer();
+    const nrtssim::SimChannel* bhz = nrtssim::simFindChannel("PAR1", "BHZ", "");
+    const nrtssim::SimChannel* hhz = nrtssim::simFindChannel("PAR1", "HHZ", "00");
+    const int64_t bhzIndex = bhz->lastIndexAtOrBefore(live_->nowUs() - 600LL * 1000000LL) + 17;
+    const double lost = double(live_->nowUs() - 2 * kLoopUs) / 1e6;
+    LiveOptions o = options();
+    o.resumeAfter[kStreams[0]] = bhz->time(bhzIndex);
+    o.resumeAfter[kStreams[2]] = lost;
+    follow(o, 500);
+    const auto packets = recorder_.packets();
+    EXPECT_EQ(checkStream(kStreams[0], packets.at(kStreams[0])).first, bhzIndex + 1);
+    const auto hhzSpan = checkStream(kStreams[2], packets.at(kStreams[2]));
+    const auto gaps = recorder_.gaps();
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_EQ(gaps[0].stream, kStreams[2]);
+    EXPECT_DOUBLE_EQ(gaps[0].from, lost);
+    EXPECT_EQ(indexAt(*hhz, gaps[0].to), hhzSpan.first);
+    EXPECT_GT(gaps[0].to, double(live_->nowUs() - kLoopUs - 60LL * 1000000LL) / 1e6);
+}
+
+// Samples the server lacks within the data (here in the backfill, already recorded): the span
+// around them is reported once, and the stream goes on after it.
+TEST_F(LiveSessionTest, ReportsAHoleInTheDataAsAGap) {
+    const nrtssim::SimChannel* bhz = nrtssim::simFindChannel("PAR1", "BHZ", "");
+    const int64_t first = live_->newestIndex(*bhz, kPerPacket) - 30 * kPerPacket + 40;
+    startServer({}, {{{"PAR1", "BHZ", ""}, first, 150}});
+    LiveOptions o = options();
+    o.backSeconds = 200;
+    follow(o, 9000);
+    const auto gaps = recorder_.gaps();
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_EQ(gaps[0].stream, kStreams[0]);
+    EXPECT_EQ(indexAt(*bhz, gaps[0].from), first - 1);
+    EXPECT_EQ(indexAt(*bhz, gaps[0].to), first + 150);
+    const auto packets = recorder_.packets();
+    for (const LiveStream& s : {kStreams[1], kStreams[2]})
+        checkStream(s, packets.at(s));
+}
+
+// stop() wherever the session is: it ends with Ended, hands out nothing more and makes no
+// further connection. The waits a stop must cut short are ten minutes long, so a session that
+// waited them out would hang the test rather than pass it.
+enum class StopAt { Connecting, Packet, Pause, RetryDelay, Stall };
+struct StopCase {
+    const char* name;
+    StopAt at;
+    std::vector<SimIsiFault> faults;
+};
+
+class LiveSessionStop : public LiveSessionTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(LiveSessionStop, EndsWhereverItIs) {
+    const StopCase& c = GetParam();
+    startServer(c.faults);
+    LiveOptions o = options();
+    o.isi.pauseMsec = 600000;
+    o.isi.attributes.retryDelay = 600000;
+    o.isi.attributes.timeout = 600000;
+    LiveSession* session = nullptr;
+    int connectionsAtStop = -1;
+    size_t packetsAtStop = 0;
+    auto stopHere = [&] {
+        if (connectionsAtStop >= 0)
+            return;
+        connectionsAtStop = server_.server()->connections();
+        for (const auto& [stream, list] : recorder_.packets())
+            packetsAtStop += list.size();
+        session->stop();
+    };
+    if (c.at == StopAt::Connecting)
+        recorder_.onState = [&](LiveState s) {
+            if (s == LiveState::Connecting)
+                stopHere();
+        };
+    if (c.at == StopAt::Packet)
+        recorder_.onPacket = [&](const LivePacket&) { stopHere(); };
+    if (c.at == StopAt::Pause)
+        o.isi.sleeper = [&](unsigned long) { stopHere(); };
+    if (c.at == StopAt::RetryDelay) {
+        o.isi.sleeper = [](unsigned long) {}; // the pause before reconnecting passes at once
+        o.isi.attributes.sleeper = [&](unsigned long) { stopHere(); };
+    }
+    {
+        LiveSession s(o, &recorder_);
+        session = &s;
+        s.start();
+        if (c.at == StopAt::Stall) {
+            ASSERT_TRUE(recorder_.waitForSamples({kStreams[0]}, 2 * kPerPacket));
+            stopHere();
+        }
+        // The session stops itself at its point; leaving the scope early would stop it first.
+        EXPECT_TRUE(recorder_.waitForState(LiveState::Ended));
+    }
+    ASSERT_GE(connectionsAtStop, 0)
+        << "the session never reached the point: " << recorder_.lastMessage();
+    EXPECT_EQ(server_.server()->connections(), connectionsAtStop);
+    size_t packets = 0;
+    for (const auto& [stream, list] : recorder_.packets())
+        packets += list.size();
+    EXPECT_EQ(packets, packetsAtStop);
+    EXPECT_EQ(recorder_.states().back(), LiveState::Ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, LiveSessionStop,
+    ::testing::Values(
+        StopCase{"Connecting", StopAt::Connecting, {}}, StopCase{"InAPacket", StopAt::Packet, {}},
+        StopCase{"InTheReconnectPause", StopAt::Pause, {kNone, {SimIsiFault::kDropAfter, 3, 0}}},
+        StopCase{"InTheRetryDelay",
+                 StopAt::RetryDelay,
+                 {kNone,
+                  {SimIsiFault::kDropAfter, 3, 0},
+                  {SimIsiFault::kCloseBeforeHandshake, 0, 0},
+                  {SimIsiFault::kCloseBeforeHandshake, 0, 0}}},
+        StopCase{
+            "WhileTheServerStalls", StopAt::Stall, {kNone, {SimIsiFault::kStallAfter, 12, 0}}}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// With bounded attempts, a server that stays away fails the session and says why.
+TEST_F(LiveSessionTest, FailsWhenTheAttemptsAreSpent) {
+    startServer({{SimIsiFault::kCloseBeforeHandshake, 0, 0},
+                 {SimIsiFault::kCloseBeforeHandshake, 0, 0},
+                 {SimIsiFault::kCloseBeforeHandshake, 0, 0}});
+    LiveOptions o = options();
+    o.connectAttempts = 3;
+    {
+        LiveSession session(o, &recorder_);
+        session.start();
+        EXPECT_TRUE(recorder_.waitForState(LiveState::Failed));
+    }
+    EXPECT_EQ(server_.server()->connections(), 3);
+    EXPECT_NE(recorder_.lastMessage().find("no connection to 127.0.0.1"), std::string::npos)
+        << recorder_.lastMessage();
+}
+
+TEST(LiveSelectors, NameTheStreamsTheyCover) {
+    struct Case {
+        const char* selector;
+        LiveStream stream;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"PAR1.BHZ", {"PAR1", "BHZ", ""}, true},
+        {"PAR1.BHZ", {"PAR1", "BHZ", "00"}, false}, // exact without LOC: no location code
+        {"PAR1.BH?", {"PAR1", "BHN", "00"}, true},  // wildcard without LOC: any location
+        {"PAR1.BHZ.--", {"PAR1", "BHZ", ""}, true},
+        {"PAR1.BHZ.--", {"PAR1", "BHZ", "10"}, false},
+        {"*.HHZ.0?", {"PAR9", "HHZ", "01"}, true},
+        {"PAR1", {"PAR1", "BHZ", ""}, false},
+        {"PAR1.BHZ.00.X", {"PAR1", "BHZ", "00"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(liveSelectorMatches(c.selector, c.stream), c.matches) << c.selector;
+}
+
+} // namespace
