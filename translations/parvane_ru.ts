@@ -197,6 +197,25 @@
     </message>
 </context>
 <context>
+    <name>CliSummary</name>
+    <message numerus="yes">
+        <source>done with warnings: %1 written to %2; %n packet skipped for a bad time</source>
+        <translation>
+            <numerusform>готово с предупреждениями: записано %1 в %2; %n пакет пропущен из-за неверного времени</numerusform>
+            <numerusform>готово с предупреждениями: записано %1 в %2; %n пакет пропущен из-за неверного времени</numerusform>
+            <numerusform>готово с предупреждениями: записано %1 в %2; %n пакет пропущен из-за неверного времени</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>done with warnings: %1 written to %2; %n packets skipped for a bad time</source>
+        <translation>
+            <numerusform>готово с предупреждениями: записано %1 в %2; %n пакет пропущен из-за неверного времени</numerusform>
+            <numerusform>готово с предупреждениями: записано %1 в %2; %n пакета пропущено из-за неверного времени</numerusform>
+            <numerusform>готово с предупреждениями: записано %1 в %2; %n пакетов пропущено из-за неверного времени</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CliSync</name>
     <message>
         <source>warning: %1 has no channel %2</source>
@@ -472,6 +491,120 @@
         <source>Removed %1, left by process %2, which no longer runs</source>
         <translation>Удалён файл %1, оставленный процессом %2, который больше не работает</translation>
     </message>
+    <message>
+        <source>Done with warnings (packets skipped for a bad time: %1)</source>
+        <translation>Готово с предупреждениями (пакетов пропущено из-за неверного времени: %1)</translation>
+    </message>
+</context>
+<context>
+    <name>LiveLauncher</name>
+    <message>
+        <source>Live</source>
+        <translation>В реальном времени</translation>
+    </message>
+    <message>
+        <source>Live data needs an ISI server</source>
+        <translation>Данные в реальном времени доступны только с сервера ISI</translation>
+    </message>
+    <message>
+        <source>Mark the channels to watch live</source>
+        <translation>Отметьте каналы для просмотра в реальном времени</translation>
+    </message>
+    <message>
+        <source>Watch the marked channels as their data arrives</source>
+        <translation>Смотреть отмеченные каналы по мере поступления данных</translation>
+    </message>
+</context>
+<context>
+    <name>LiveTexts</name>
+    <message>
+        <source>Vantler: live data from %1</source>
+        <translation>Vantler: данные в реальном времени с %1</translation>
+    </message>
+    <message>
+        <source>Scrolling</source>
+        <translation>Прокрутка</translation>
+    </message>
+    <message>
+        <source>Helicorder</source>
+        <translation>Барабан</translation>
+    </message>
+    <message>
+        <source>Span</source>
+        <translation>Интервал</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Строки</translation>
+    </message>
+    <message>
+        <source>Hours</source>
+        <translation>Часы</translation>
+    </message>
+    <message>
+        <source>Clip</source>
+        <translation>Ограничение</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 x row spacing</source>
+        <translation>%1 x шаг строк</translation>
+    </message>
+    <message>
+        <source>latency %1</source>
+        <translation>задержка %1</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Соединение...</translation>
+    </message>
+    <message>
+        <source>Receiving</source>
+        <translation>Приём данных</translation>
+    </message>
+    <message>
+        <source>Reconnecting...</source>
+        <translation>Повторное соединение...</translation>
+    </message>
+    <message>
+        <source>Ended</source>
+        <translation>Завершено</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Ошибка: %1</translation>
+    </message>
+    <message>
+        <source>No data yet</source>
+        <translation>Данных пока нет</translation>
+    </message>
+    <message>
+        <source>Live data is not available in this build of vantler</source>
+        <translation>Данные в реальном времени недоступны в этой сборке vantler</translation>
+    </message>
+    <message>
+        <source>%1 from %2 to %3 UTC</source>
+        <translation>%1 с %2 по %3 UTC</translation>
+    </message>
 </context>
 <context>
     <name>ParvaneDlg</name>
@@ -671,6 +804,14 @@ server</source>
         <source> (%1 of them in unchecked stations)</source>
         <translation> (из них в неотмеченных станциях: %1)</translation>
     </message>
+    <message>
+        <source>Network</source>
+        <translation>Сеть</translation>
+    </message>
+    <message>
+        <source>The network code &quot;%1&quot; is refused: it must be one or two characters, each a capital letter A-Z or a digit 0-9.</source>
+        <translation>Код сети «%1» не принят: он должен состоять из одного или двух символов, каждый из которых — заглавная латинская буква A-Z или цифра 0-9.</translation>
+    </message>
 </context>
 <context>
     <name>ParvaneResults</name>
@@ -741,6 +882,18 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>; attempts: %1</source>
         <translation>; попыток: %1</translation>
+    </message>
+    <message>
+        <source>First sample in the file</source>
+        <translation>Первый отсчёт в файле</translation>
+    </message>
+    <message>
+        <source>Last sample in the file</source>
+        <translation>Последний отсчёт в файле</translation>
+    </message>
+    <message>
+        <source>miniSEED folder:</source>
+        <translation>Папка miniSEED:</translation>
     </message>
 </context>
 <context>
@@ -1099,10 +1252,6 @@ The defaults are used, and the file is not changed.</source>
         <translation>Загрузка %1...</translation>
     </message>
     <message>
-        <source>wfdisc tables (*.wfdisc);;All files (*)</source>
-        <translation>Таблицы wfdisc (*.wfdisc);;Все файлы (*)</translation>
-    </message>
-    <message>
         <source>PNG images (*.png)</source>
         <translation>Изображения PNG (*.png)</translation>
     </message>
@@ -1113,6 +1262,34 @@ The defaults are used, and the file is not changed.</source>
     <message>
         <source>Cannot open %1</source>
         <translation>Не удаётся открыть %1</translation>
+    </message>
+    <message>
+        <source>Open &amp;folder...</source>
+        <translation>Открыть &amp;папку...</translation>
+    </message>
+    <message>
+        <source>Export as &amp;SVG...</source>
+        <translation>Экспорт в &amp;SVG...</translation>
+    </message>
+    <message>
+        <source>wfdisc tables and miniSEED files (*.wfdisc *.mseed *.msd *.miniseed);;wfdisc tables (*.wfdisc);;miniSEED files (*.mseed *.msd *.miniseed);;All files (*)</source>
+        <translation>Таблицы wfdisc и файлы miniSEED (*.wfdisc *.mseed *.msd *.miniseed);;Таблицы wfdisc (*.wfdisc);;Файлы miniSEED (*.mseed *.msd *.miniseed);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>SVG pictures (*.svg)</source>
+        <translation>Рисунки SVG (*.svg)</translation>
+    </message>
+    <message>
+        <source>Picture size</source>
+        <translation>Размер рисунка</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Ширина:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Высота:</translation>
     </message>
 </context>
 <context>
@@ -1227,6 +1404,10 @@ The defaults are used, and the file is not changed.</source>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Output format:</source>
+        <translation>Формат вывода:</translation>
     </message>
 </context>
 <context>

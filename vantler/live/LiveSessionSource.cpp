@@ -1,5 +1,4 @@
-// A live source over a live session with an ISI server. Compiled in place of
-// NoSessionSource.cpp where the live session library is built (it links `live`).
+// A live source over a live session with an ISI server.
 #include "live/LiveSession.h"
 #include "vantler/live/LiveSource.h"
 
