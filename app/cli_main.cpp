@@ -7,6 +7,7 @@
 #include "config/AppConfig.h"
 #include "config/Version.h"
 #include "settings/QNSettings.h"
+#include "util/util.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -59,6 +60,7 @@ int runConfig(const QStringList& args) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    utilBoundHeapArenas(UTIL_PROGRAM_HEAP_ARENAS);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(APPLICATION_NAME));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(APPLICATION_VERSION));

@@ -5,6 +5,7 @@
 #include "ui/ParvaneDlg.h"
 #include "ui/SignalCloser.h"
 #include "ui/UserPrompts.h"
+#include "util/util.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,6 +66,7 @@ bool enterDesktopHome() {
 } // namespace
 
 int main(int argc, char** argv) {
+    utilBoundHeapArenas(UTIL_PROGRAM_HEAP_ARENAS);
     const Start start = readArguments(argc, argv);
     if (start == Start::Exit)
         return 0;

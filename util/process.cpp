@@ -3,9 +3,12 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <locale.h>
+#include <malloc.h>
 #include <unistd.h>
 
 void sleepMsec(unsigned long msec) {
@@ -46,6 +49,31 @@ bool sleepMsecUnless(unsigned long msec, const std::atomic<int>* cancel, const S
 
 long utilProcessId() {
     return static_cast<long>(getpid());
+}
+
+bool utilBoundHeapArenas(int count) {
+#ifdef M_ARENA_MAX
+    return mallopt(M_ARENA_MAX, count) == 1;
+#else
+    (void)count;
+    return false;
+#endif
+}
+
+int utilHeapArenas() {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* report = open_memstream(&text, &size);
+    if (report == nullptr)
+        return -1;
+    const bool ok = malloc_info(0, report) == 0;
+    std::fclose(report);
+    int count = 0;
+    for (const char* p = text; ok && p != nullptr && (p = std::strstr(p, "<heap nr=")) != nullptr;
+         ++p)
+        ++count;
+    std::free(text);
+    return ok ? count : -1;
 }
 
 unsigned long utilThreadId() {

@@ -233,6 +233,17 @@ bool netIsTransientError(int error);
 
 // The id of the calling process.
 long utilProcessId();
+// Bounds the heap arenas of the C library (glibc) to count. Without a bound each thread that
+// allocates while others do may get an arena of its own, up to eight per core, and every arena
+// keeps memory freed into it: a program that runs a thread per job then grows in resident
+// memory with the jobs it has run. Call first thing in main, before any thread starts. True
+// when the bound was set (false where the C library has no such setting).
+bool utilBoundHeapArenas(int count);
+// The bound the programs set: with one arena the memory a finished job freed is where the next
+// one allocates, and the main heap gives its free top back to the system.
+constexpr int UTIL_PROGRAM_HEAP_ARENAS = 1;
+// The number of heap arenas of the C library in use (malloc_info); -1 when it cannot be told.
+int utilHeapArenas();
 // The kernel id of the calling thread.
 unsigned long utilThreadId();
 // The text of a system error code (or NET_ENOHOST), thread-safe (a per-thread buffer, valid

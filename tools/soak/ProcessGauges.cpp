@@ -1,9 +1,12 @@
 #include "tools/soak/ProcessGauges.h"
 
+#include "util/util.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -46,16 +49,24 @@ ProcessGauges ProcessGauges::read(const QString& folder) {
     getrusage(RUSAGE_SELF, &usage);
     g.peakKiB = usage.ru_maxrss;
     g.tempFiles = countTempFiles(folder);
+    const struct mallinfo2 heap = mallinfo2();
+    g.heapInUseKiB = long((heap.uordblks + heap.hblkhd) / 1024);
+    g.heapKeptKiB = long((heap.arena + heap.hblkhd) / 1024);
+    g.arenas = utilHeapArenas();
     return g;
 }
 
 QString ProcessGauges::text() const {
     return QStringLiteral(
-               "open descriptors %1, temporary files left %2, resident %3 KiB, peak %4 KiB")
+               "open descriptors %1, temporary files left %2, resident %3 KiB, peak %4 KiB, heap "
+               "in use %5 KiB, kept %6 KiB in %7 arenas")
         .arg(openFds)
         .arg(tempFiles)
         .arg(residentKiB)
-        .arg(peakKiB);
+        .arg(peakKiB)
+        .arg(heapInUseKiB)
+        .arg(heapKeptKiB)
+        .arg(arenas);
 }
 
 } // namespace soak

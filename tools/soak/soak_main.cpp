@@ -193,6 +193,7 @@ void print(const char* format, const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    utilBoundHeapArenas(UTIL_PROGRAM_HEAP_ARENAS); // as the programs do
     Options o;
     if (!parse(argc, argv, &o)) {
         std::fputs("usage: parvane-soak [--fetches N] [--seed S] [--first K] [--timeout-ms T] "
@@ -265,6 +266,10 @@ int main(int argc, char** argv) {
             QDir(dir).removeRecursively();
         if (k == o.first)
             print("  after the first fetch:  %s\n", soak::ProcessGauges::read(root.path()).text());
+        else if ((k - o.first + 1) % 100 == 0)
+            print("%s\n", QStringLiteral("  after %1 fetches: %2")
+                              .arg(k - o.first + 1)
+                              .arg(soak::ProcessGauges::read(root.path()).text()));
     }
     print("  after the last fetch:   %s\n", soak::ProcessGauges::read(root.path()).text());
     long injected = 0;
