@@ -10,10 +10,10 @@ bash scripts/check-format.sh
 jobs=$(nproc)
 run_suite() {
   local dir=$1; shift
-  echo "== $dir: configure and build"
+  echo "== $dir: configure and build (at ${SECONDS} s)"
   cmake -S . -B "$dir" -DPARVANE_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  echo "== $dir: tests"
+  echo "== $dir: tests (at ${SECONDS} s)"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
@@ -30,4 +30,4 @@ run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITH
 export TSAN_OPTIONS="second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp"
 run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPARVANE_TSAN=ON
-echo "All tests passed (plain, address and thread sanitizer builds)."
+echo "All tests passed (plain, address and thread sanitizer builds) in ${SECONDS} s."
