@@ -44,8 +44,8 @@ pid_t startFollow(int port, const std::string& archive) {
     const pid_t pid = fork();
     if (pid == 0) {
         const std::string host = "127.0.0.1:" + std::to_string(port);
-        execl(PARVANE_CLI, "parvane-cli", "follow", "--host", host.c_str(), "--channel",
-              "BN*.HH?", "--archive", archive.c_str(), "--quiet", static_cast<char*>(nullptr));
+        execl(PARVANE_CLI, "parvane-cli", "follow", "--host", host.c_str(), "--channel", "BN*.HH?",
+              "--archive", archive.c_str(), "--quiet", static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;

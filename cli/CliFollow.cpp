@@ -1,13 +1,13 @@
 // parvane-cli follow: writes the streams of a server into an SDS archive as their data are
 // recorded, through a live session, until a signal ends it.
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
 #include "cli/CliCatalogueLoad.h"
 #include "cli/CliCommands.h"
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
 #include "cli/FollowArchive.h"
-#include "catalogue/CNRTSCHANINFO.h"
-#include "catalogue/CNRTSINFO.h"
-#include "catalogue/CNRTSSTAINFO.h"
 #include "jobs/ArchiveSync.h"
 #include "live/LiveSession.h"
 #include "util/util.h"

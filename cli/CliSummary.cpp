@@ -97,10 +97,14 @@ QString describeDone(const QString& amount, const QString& path, int skippedPack
         return QCoreApplication::translate("CliFetch", "done: %1 written to %2").arg(amount, path);
     return (skippedPackets == 1
                 ? QCoreApplication::translate(
-                      "CliSummary", "done with warnings: %1 written to %2; %n packet skipped for a "
-                                    "bad time", nullptr, skippedPackets)
+                      "CliSummary",
+                      "done with warnings: %1 written to %2; %n packet skipped for a "
+                      "bad time",
+                      nullptr, skippedPackets)
                 : QCoreApplication::translate(
-                      "CliSummary", "done with warnings: %1 written to %2; %n packets skipped for a "
-                                    "bad time", nullptr, skippedPackets))
+                      "CliSummary",
+                      "done with warnings: %1 written to %2; %n packets skipped for a "
+                      "bad time",
+                      nullptr, skippedPackets))
         .arg(amount, path);
 }

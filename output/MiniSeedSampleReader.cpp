@@ -29,7 +29,8 @@ bool MiniSeedSampleReader::samples(const MiniSeedRecordInfo& record, std::vector
                                    QString* error) {
     out->clear();
     m_record.resize(record.length);
-    if (!m_file.seek(record.offset) || m_file.read(m_record.data(), record.length) != record.length) {
+    if (!m_file.seek(record.offset) ||
+        m_file.read(m_record.data(), record.length) != record.length) {
         *error = QStringLiteral("cannot read the record at byte %1: %2")
                      .arg(record.offset)
                      .arg(m_file.errorString());

@@ -10,8 +10,8 @@ WindowTexts WindowTexts::current() {
     t.fileCaption = QCoreApplication::translate("ParvaneDlg", "Choose a file");
     t.fileFilter = QCoreApplication::translate("ParvaneDlg", "wfdisc files (*.wfdisc)");
     t.loadError = QCoreApplication::translate("ParvaneDlg", "Load Config from NRTS server error");
-    t.duplicates = QCoreApplication::translate("ParvaneDlg",
-                                               "Identical servers found. Only one copy is left");
+    t.duplicates =
+        QCoreApplication::translate("ParvaneDlg", "Identical servers found. Only one copy is left");
     t.networkCode = QCoreApplication::translate(
         "ParvaneDlg", "The network code \"%1\" is refused: it must be one or two characters, "
                       "each a capital letter A-Z or a digit 0-9.");

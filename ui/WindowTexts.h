@@ -12,7 +12,7 @@ struct WindowTexts {
     QString loadError;
     QString duplicates;
     QString networkCode; // %1: the refused network code
-    QString replace; // %1: the path of an existing wfdisc table
+    QString replace;     // %1: the path of an existing wfdisc table
 
     // In the language installed now (config/InterfaceLanguage.h).
     static WindowTexts current();

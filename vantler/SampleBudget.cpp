@@ -32,8 +32,8 @@ int levelWithinBudget(const QString& who, int64_t count, const SampleBudget& bud
                          QCoreApplication::translate("SegmentReader",
                                                      "the memory budget of %1 MiB is used up; its "
                                                      "%2 samples are not shown")
-                               .arg(mebibytes(budget.total))
-                               .arg(count);
+                             .arg(mebibytes(budget.total))
+                             .arg(count);
         return -1;
     }
     if (finest > 0)
@@ -42,8 +42,8 @@ int levelWithinBudget(const QString& who, int64_t count, const SampleBudget& bud
                                                      "its %1 samples do not fit the memory budget "
                                                      "(%2 MiB left of %3 MiB); drawn as the least "
                                                      "and greatest of each %4 samples")
-                               .arg(count)
-                               .arg(mebibytes(budget.left), mebibytes(budget.total))
-                               .arg(MinMaxPyramid::blockOf(finest));
+                             .arg(count)
+                             .arg(mebibytes(budget.left), mebibytes(budget.total))
+                             .arg(MinMaxPyramid::blockOf(finest));
     return finest;
 }

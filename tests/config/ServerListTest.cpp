@@ -100,9 +100,8 @@ TEST_F(ServerListFile, AMissingOrUnusableNetworkCodeIsXX) {
               "server4=d\r\nserver4_network=\r\n"
               "server5=e\r\nserver5_network=G1\r\n");
     const ServerList list = load();
-    EXPECT_EQ(describe(list),
-              QStringList({" a 39136 0 XX", " b 39136 0 XX", " c 39136 0 XX", " d 39136 0 XX",
-                           " e 39136 0 G1"}));
+    EXPECT_EQ(describe(list), QStringList({" a 39136 0 XX", " b 39136 0 XX", " c 39136 0 XX",
+                                           " d 39136 0 XX", " e 39136 0 G1"}));
 }
 
 TEST_F(ServerListFile, HostOrderTheFirstOfTheSameServerAndTheEndOfTheList) {
@@ -112,9 +111,8 @@ TEST_F(ServerListFile, HostOrderTheFirstOfTheSameServerAndTheEndOfTheList) {
               "server3=alpha\r\nserver3_name=second\r\nserver3_network=BB\r\n"
               "server4=alpha\r\nserver4_name=other port\r\nserver4_port=2\r\n"
               "server6=beyond\r\n");
-    EXPECT_EQ(describe(load()),
-              QStringList({"first alpha 39136 0 AA", "other port alpha 2 0 XX",
-                           "Z zulu 39136 0 XX"}));
+    EXPECT_EQ(describe(load()), QStringList({"first alpha 39136 0 AA", "other port alpha 2 0 XX",
+                                             "Z zulu 39136 0 XX"}));
 }
 
 TEST_F(ServerListFile, APartialSaveKeepsTheRestAndAFullSaveEmptiesTheSection) {
@@ -127,8 +125,8 @@ TEST_F(ServerListFile, APartialSaveKeepsTheRestAndAFullSaveEmptiesTheSection) {
     EXPECT_EQ(readFile(), QByteArray("[IDA SERVERS]\r\nserver1=old1\r\nserver2=old2\r\n"
                                      "server3=old3\r\n"));
     save(list, 0);
-    EXPECT_EQ(describe(load()), QStringList({" new 1 0 NW", " old2 39136 0 XX",
-                                             " old3 39136 0 XX"}));
+    EXPECT_EQ(describe(load()),
+              QStringList({" new 1 0 NW", " old2 39136 0 XX", " old3 39136 0 XX"}));
     save(list, -1);
     EXPECT_EQ(describe(load()), QStringList({" new 1 0 NW", " next 2 0 XX"}));
     EXPECT_FALSE(readFile().contains("old"));

@@ -2,6 +2,8 @@
 // options command that switches language and time format.
 #include "MainWindowFixture.h"
 
+#include "tests/support/InLanguage.h"
+
 #include "config/InterfaceLanguage.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/WindowTexts.h"
@@ -89,7 +91,7 @@ QString captionOf(QWidget* widget) {
 }
 
 QStringList messageTexts(int language) {
-    const WindowTexts t = WindowTexts::forLanguage(language);
+    const WindowTexts t = inLanguage(language, [] { return WindowTexts::current(); });
     return {t.noChannel, t.wrongInterval, t.fileCaption, t.fileFilter,
             t.loadError, t.duplicates,    t.replace};
 }

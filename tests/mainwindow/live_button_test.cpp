@@ -78,7 +78,7 @@ TEST_F(LiveCommand, StartsTheViewerOnTheMarkedChannelsOfTheCurrentServer) {
     QTest::mouseClick(button(), Qt::LeftButton);
     ASSERT_EQ(prompts_.started.size(), 1u);
     EXPECT_EQ(prompts_.started[0],
-              QStringList({ParvaneResults::viewerProgram(), "--live", "127.0.0.1:4000",
+              QStringList({ParvaneResults::viewerProgram(QString()), "--live", "127.0.0.1:4000",
                            "KBS.BHN.10", "KBS.BHZ", "PAR1.BHE"}));
     EXPECT_TRUE(prompts_.messages.empty());
 }

@@ -17,7 +17,7 @@ TEST_F(MainWindowTest, TheOutputFormatChosenInTheOptionsIsSavedAndReadAtTheNextS
         d.findChild<QComboBox*>("outputFormat")->setCurrentIndex(1); // miniSEED
         d.findChild<QPushButton*>("ButtonOK")->click();
     });
-    QTest::mouseClick(w.configButton, Qt::LeftButton);
+    QTest::mouseClick(ui(w).configButton, Qt::LeftButton);
     ASSERT_TRUE(modalActionsDone());
     EXPECT_EQ(outputFormat, 1);
     closeWindow();

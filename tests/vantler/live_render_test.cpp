@@ -5,6 +5,7 @@
 #include "LiveTestSupport.h"
 #include "VantlerTestSupport.h"
 
+#include "tests/support/InLanguage.h"
 #include "vantler/TraceRenderer.h"
 #include "vantler/live/Helicorder.h"
 #include "vantler/live/LiveTraceRenderer.h"
@@ -28,7 +29,7 @@ Drawing drawScroll(const LiveChannels& channels, double end, double span) {
     request.span = span;
     request.now = end + 3;
     QPainter painter(&d.image);
-    renderLiveTraces(painter, d.image.rect(), channels, request, liveTexts(0));
+    renderLiveTraces(painter, d.image.rect(), channels, request, liveTexts());
     d.layout = liveLayout(d.image.rect(), channels, request);
     return d;
 }
@@ -104,9 +105,9 @@ TEST(LiveScroll, WritesLatenciesInTheirUnit) {
     } cases[] = {{0.04, "0.0 s"}, {4.24, "4.2 s"}, {-3, "0.0 s"},
                  {99, "99.0 s"},  {600, "10 min"}, {9000, "2.5 h"}};
     for (const auto& c : cases)
-        EXPECT_EQ(latencyText(c.seconds, liveTexts(0)), QString::fromLatin1(c.english))
-            << c.seconds;
-    EXPECT_EQ(latencyText(600, liveTexts(1)), QString::fromUtf8("10 мин"));
+        EXPECT_EQ(latencyText(c.seconds, liveTexts()), QString::fromLatin1(c.english)) << c.seconds;
+    EXPECT_EQ(latencyText(600, inLanguage(1, [] { return liveTexts(); })),
+              QString::fromUtf8("10 мин"));
 }
 
 // A drum of 8 rows of 15 minutes at 10 sps: a quiet sine, a spike 400 s into row 5, and data up
@@ -131,7 +132,7 @@ struct Drum {
         request.newest = ring.newest();
         request.clip = clip;
         QPainter painter(&image);
-        renderHelicorder(painter, image.rect(), &ring, request, liveTexts(0).minutes);
+        renderHelicorder(painter, image.rect(), &ring, request, liveTexts().minutes);
     }
     HelicorderLayout layout() {
         QPainter painter(&image);

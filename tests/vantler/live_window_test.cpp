@@ -5,8 +5,8 @@
 // before anything it feeds is gone.
 #include "LiveTestSupport.h"
 
-#include "vantler/TraceView.h"
 #include "config/InterfaceLanguage.h"
+#include "vantler/TraceView.h"
 #include "vantler/live/HelicorderView.h"
 #include "vantler/live/LiveScrollView.h"
 #include "vantler/live/LiveWindow.h"
@@ -56,7 +56,8 @@ struct Fixture {
     LiveWindow window;
 
     explicit Fixture(double keepSeconds = 86400.0, int lang = 0)
-        : language(lang), window(QStringLiteral("nrts.example:39136"), std::unique_ptr<LiveSource>(source),
+        : language(lang),
+          window(QStringLiteral("nrts.example:39136"), std::unique_ptr<LiveSource>(source),
                  LiveWindowOptions{[this] { return now; }, 50, keepSeconds}) {
         window.start();
     }

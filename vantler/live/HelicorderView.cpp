@@ -10,7 +10,7 @@
 
 HelicorderView::HelicorderView(const LiveChannels* channels, std::function<double()> clock,
                                QWidget* parent)
-    : QWidget(parent), m_channels(channels), m_clock(std::move(clock)), m_texts(&liveTexts(0)) {
+    : QWidget(parent), m_channels(channels), m_clock(std::move(clock)), m_texts(liveTexts()) {
     setObjectName(QStringLiteral("helicorderView"));
     setMinimumSize(320, 200);
 }
@@ -31,7 +31,7 @@ void HelicorderView::setClip(double rowSpacings) {
     update();
 }
 
-void HelicorderView::setTexts(const LiveTexts* texts, const QString& rateUnit) {
+void HelicorderView::setTexts(const LiveTexts& texts, const QString& rateUnit) {
     m_texts = texts;
     m_rateUnit = rateUnit;
     update();
@@ -58,10 +58,10 @@ HelicorderRequest HelicorderView::request() const {
                   QLatin1Char(' ') + m_rateUnit;
         if (!data->empty())
             r.title += QStringLiteral("   ") +
-                       m_texts->latency.arg(latencyText(now - data->newest(), *m_texts));
+                       m_texts.latency.arg(latencyText(now - data->newest(), m_texts));
         r.title += QStringLiteral("   ") + formatUtc(r.newest).left(10) + QStringLiteral(" UTC");
     } else {
-        r.title = m_texts->noData;
+        r.title = m_texts.noData;
     }
     return r;
 }
@@ -73,7 +73,7 @@ HelicorderLayout HelicorderView::layout() const {
 
 void HelicorderView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    renderHelicorder(painter, rect(), ring(), request(), m_texts->minutes);
+    renderHelicorder(painter, rect(), ring(), request(), m_texts.minutes);
 }
 
 void HelicorderView::mousePressEvent(QMouseEvent* event) {

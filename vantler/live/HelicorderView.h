@@ -22,7 +22,7 @@ public:
     int channel() const { return m_channel; }
     void setRows(double rowSeconds, double hours);
     void setClip(double rowSpacings);
-    void setTexts(const LiveTexts* texts, const QString& rateUnit);
+    void setTexts(const LiveTexts& texts, const QString& rateUnit);
     // What the next paint draws.
     HelicorderRequest request() const;
     HelicorderLayout layout() const;
@@ -40,7 +40,7 @@ private:
 
     const LiveChannels* m_channels;
     std::function<double()> m_clock;
-    const LiveTexts* m_texts;
+    LiveTexts m_texts;
     QString m_rateUnit = QStringLiteral("sps");
     int m_channel = 0;
     double m_rowSeconds = 1800.0;

@@ -4,7 +4,7 @@
 
 LiveScrollView::LiveScrollView(const LiveChannels* channels, std::function<double()> clock,
                                QWidget* parent)
-    : QWidget(parent), m_channels(channels), m_clock(std::move(clock)), m_texts(&liveTexts(0)) {
+    : QWidget(parent), m_channels(channels), m_clock(std::move(clock)), m_texts(liveTexts()) {
     setObjectName(QStringLiteral("scrollView"));
     setMinimumSize(320, 200);
 }
@@ -19,7 +19,7 @@ void LiveScrollView::setPaused(bool paused) {
     refresh();
 }
 
-void LiveScrollView::setTexts(const LiveTexts* texts, const QString& rateUnit) {
+void LiveScrollView::setTexts(const LiveTexts& texts, const QString& rateUnit) {
     m_texts = texts;
     m_request.rateUnit = rateUnit;
     update();
@@ -36,6 +36,6 @@ void LiveScrollView::refresh() {
 void LiveScrollView::paintEvent(QPaintEvent*) {
     m_request.now = m_clock();
     QPainter painter(this);
-    renderLiveTraces(painter, rect(), *m_channels, m_request, *m_texts);
+    renderLiveTraces(painter, rect(), *m_channels, m_request, m_texts);
     emit painted();
 }

@@ -22,7 +22,7 @@ public:
     double span() const { return m_request.span; }
     void setPaused(bool paused);
     bool paused() const { return m_paused; }
-    void setTexts(const LiveTexts* texts, const QString& rateUnit);
+    void setTexts(const LiveTexts& texts, const QString& rateUnit);
     // Follows the newest sample (unless paused) and repaints.
     void refresh();
     // The request the next paint draws.
@@ -38,7 +38,7 @@ protected:
 private:
     const LiveChannels* m_channels;
     std::function<double()> m_clock;
-    const LiveTexts* m_texts;
+    LiveTexts m_texts;
     LiveScrollRequest m_request;
     bool m_paused = false;
 };

@@ -24,7 +24,8 @@ LiveTexts liveTexts() {
     t.ended = QCoreApplication::translate("LiveTexts", "Ended");
     t.failed = QCoreApplication::translate("LiveTexts", "Failed: %1");
     t.noData = QCoreApplication::translate("LiveTexts", "No data yet");
-    t.unavailable = QCoreApplication::translate("LiveTexts", "Live data is not available in this build of vantler");
+    t.unavailable = QCoreApplication::translate(
+        "LiveTexts", "Live data is not available in this build of vantler");
     t.stretchTitle = QCoreApplication::translate("LiveTexts", "%1 from %2 to %3 UTC");
     return t;
 }

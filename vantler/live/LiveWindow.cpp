@@ -250,7 +250,7 @@ void LiveWindow::languageChange() {
     fillChoice(m_hours, kDrumHours, t.hoursUnit);
     fillChoice(m_clip, kClipSpacings, t.clipTimes);
     m_pause->setText(m_pause->isChecked() ? t.resume : t.pause);
-    m_scroll->setTexts(&t, v.rateUnit);
-    m_helicorder->setTexts(&t, v.rateUnit);
+    m_scroll->setTexts(t, v.rateUnit);
+    m_helicorder->setTexts(t, v.rateUnit);
     updateState();
 }
