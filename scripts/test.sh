@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds (warnings as errors) and runs the whole test suite twice:
-# a plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build; last, a
-# ThreadSanitizer build of the test programs that start threads, and those tests.
+# a plain build, then an AddressSanitizer + UndefinedBehaviorSanitizer build. The
+# ThreadSanitizer build of the threaded tests is scripts/test-tsan.sh: with it the command would
+# take longer than the 25 minutes it may take on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -25,9 +26,4 @@ export QT_QPA_PLATFORM=offscreen
 run_suite build/plain -DCMAKE_BUILD_TYPE=Release
 run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DPARVANE_SANITIZE=ON -DPARVANE_BENCH=OFF
-# Qt itself is not instrumented: tests/tsan.supp names what that hides, and why. QProcess
-# forks a process that has threads, and its child only calls exec: die_after_fork=0 lets it.
-export TSAN_OPTIONS="second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp"
-run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPARVANE_TSAN=ON
-echo "All tests passed (plain, address and thread sanitizer builds) in ${SECONDS} s."
+echo "All tests passed (plain and sanitizer builds) in ${SECONDS} s."
