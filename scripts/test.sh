@@ -15,15 +15,18 @@ run_suite() {
   cmake -S . -B "$dir" -DPARVANE_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $dir: tests (at ${SECONDS} s)"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  # Many tests wait on sockets and child programs: twice as many as there are cores keep them busy.
+  (cd "$dir" && ctest --output-on-failure -j "$((jobs * 2))" --timeout 300)
 }
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
 # The plain build is optimised without debug information; the sanitizer build keeps line
-# tables for its reports at -O1, which compiles faster and keeps stack traces readable.
-run_suite build/plain -DCMAKE_BUILD_TYPE=Release
+# tables for its reports at -O1, which compiles faster and keeps stack traces readable. The
+# benchmarks run no test and are left out (README, Benchmarks): the test command has no minute
+# to spare for them.
+run_suite build/plain -DCMAKE_BUILD_TYPE=Release -DPARVANE_BENCH=OFF
 run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DPARVANE_SANITIZE=ON -DPARVANE_BENCH=OFF
 echo "All tests passed (plain and sanitizer builds) in ${SECONDS} s."

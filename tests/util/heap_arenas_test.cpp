@@ -39,7 +39,16 @@ int arenasWhileThreadsAllocateTogether(int threads) {
     return arenas;
 }
 
+// The sanitizers bring their own allocators: glibc's arenas are not in use under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kGlibcHeap = false;
+#else
+constexpr bool kGlibcHeap = true;
+#endif
+
 TEST(HeapArenas, ThreadsShareTheArenasOfTheBound) {
+    if (!kGlibcHeap)
+        GTEST_SKIP() << "a sanitizer's allocator has no glibc arenas";
     EXPECT_EXIT(
         {
             const bool bounded = utilBoundHeapArenas(2);
@@ -51,6 +60,8 @@ TEST(HeapArenas, ThreadsShareTheArenasOfTheBound) {
 
 // Without the bound the same threads take arenas of their own: the case above shows the bound.
 TEST(HeapArenas, WithoutABoundThreadsTakeArenasOfTheirOwn) {
+    if (!kGlibcHeap)
+        GTEST_SKIP() << "a sanitizer's allocator has no glibc arenas";
     EXPECT_EXIT(std::exit(arenasWhileThreadsAllocateTogether(6) > 2 ? 0 : 1),
                 ::testing::ExitedWithCode(0), "");
 }
