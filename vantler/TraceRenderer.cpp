@@ -4,11 +4,13 @@
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceSketch.h"
 
+#include <QLine>
 #include <QPainter>
 #include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,10 @@ private:
 };
 
 void drawColumns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& scale, int left) {
+    // Gathered and drawn in two calls: a pen change and a call per column cost more than the
+    // lines. The marks lie in the band's padding, where no trace line goes.
+    std::vector<QLine> lines, marks;
+    lines.reserve(sketch.columns.size());
     const MinMax* previous = nullptr;
     for (size_t c = 0; c < sketch.columns.size(); ++c) {
         const MinMax& mm = sketch.columns[c];
@@ -62,16 +68,19 @@ void drawColumns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& s
             hi = std::max(hi, previous->min);
         }
         const int x = left + int(c);
-        p.setPen(kTraceColor);
-        p.drawLine(x, scale.y(hi), x, scale.y(lo));
+        lines.emplace_back(x, scale.y(hi), x, scale.y(lo));
         // The parts beyond the scale: a mark in the band's padding at the edge they pass.
-        p.setPen(kClipColor);
         if (scale.clipped(hi))
-            p.drawLine(x, scale.top() - 1, x, scale.top() - PlotLayout::kBandPadding + 1);
+            marks.emplace_back(x, scale.top() - 1, x, scale.top() - PlotLayout::kBandPadding + 1);
         if (scale.clipped(lo))
-            p.drawLine(x, scale.bottom() + 1, x, scale.bottom() + PlotLayout::kBandPadding - 1);
+            marks.emplace_back(x, scale.bottom() + 1, x,
+                               scale.bottom() + PlotLayout::kBandPadding - 1);
         previous = &mm;
     }
+    p.setPen(kTraceColor);
+    p.drawLines(lines.data(), int(lines.size()));
+    p.setPen(kClipColor);
+    p.drawLines(marks.data(), int(marks.size()));
 }
 
 void drawRuns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& scale) {

@@ -62,6 +62,8 @@ struct RowScale {
 };
 
 void drawRow(QPainter& p, const TraceSketch& sketch, const RowScale& scale, int left) {
+    std::vector<QLineF> lines;
+    lines.reserve(sketch.columns.size());
     const MinMax* previous = nullptr;
     for (size_t c = 0; c < sketch.columns.size(); ++c) {
         const MinMax& mm = sketch.columns[c];
@@ -75,9 +77,10 @@ void drawRow(QPainter& p, const TraceSketch& sketch, const RowScale& scale, int 
             hi = std::max(hi, previous->min);
         }
         const double x = left + double(c);
-        p.drawLine(QPointF(x, scale.y(hi)), QPointF(x, scale.y(lo)));
+        lines.emplace_back(x, scale.y(hi), x, scale.y(lo));
         previous = &mm;
     }
+    p.drawLines(lines.data(), int(lines.size()));
     for (const auto& run : sketch.runs) {
         QPolygonF line;
         for (const SketchPoint& point : run)
