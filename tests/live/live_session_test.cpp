@@ -174,7 +174,9 @@ TEST_F(LiveSessionTest, ResumesRightAfterItsPointOrReportsWhatIsLost) {
     const nrtssim::SimChannel* bhz = nrtssim::simFindChannel("PAR1", "BHZ", "");
     const nrtssim::SimChannel* hhz = nrtssim::simFindChannel("PAR1", "HHZ", "00");
     const int64_t bhzIndex = bhz->lastIndexAtOrBefore(live_->nowUs() - 600LL * 1000000LL) + 17;
-    const double lost = double(live_->nowUs() - 2 * kLoopUs) / 1e6;
+    const int64_t askedUs =
+        live_->nowUs(); // the request follows: the loop then holds at least this
+    const double lost = double(askedUs - 2 * kLoopUs) / 1e6;
     LiveOptions o = options();
     o.resumeAfter[kStreams[0]] = bhz->time(bhzIndex);
     o.resumeAfter[kStreams[2]] = lost;
@@ -187,7 +189,8 @@ TEST_F(LiveSessionTest, ResumesRightAfterItsPointOrReportsWhatIsLost) {
     EXPECT_EQ(gaps[0].stream, kStreams[2]);
     EXPECT_DOUBLE_EQ(gaps[0].from, lost);
     EXPECT_EQ(indexAt(*hhz, gaps[0].to), hhzSpan.first);
-    EXPECT_GT(gaps[0].to, double(live_->nowUs() - kLoopUs - 60LL * 1000000LL) / 1e6);
+    // The gap ends at the oldest sample the loop held when asked, however fast the clock ran since.
+    EXPECT_GT(gaps[0].to, double(askedUs - kLoopUs - 60LL * 1000000LL) / 1e6);
 }
 
 // Samples the server lacks within the data (here in the backfill, already recorded): the span
