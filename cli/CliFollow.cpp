@@ -3,6 +3,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "cli/CliArchiveStreams.h"
 #include "cli/CliCatalogueLoad.h"
 #include "cli/CliCommands.h"
 #include "cli/CliSelectors.h"
@@ -185,30 +186,17 @@ bool readRequest(const QStringList& args, FollowRequest* request, QString* error
     return true;
 }
 
-// The channels of the catalogue the selectors name, with the server's data times; unmatched
-// selectors are warned about.
+// The channels of the catalogue the selectors name, with the server's data times.
 std::vector<FollowTarget> selectTargets(const FollowRequest& request, const CNRTSINFO& catalogue) {
-    QStringList unmatched;
     std::vector<FollowTarget> targets;
-    for (const CliChannel& c : expandCliChannels(request.selectors, catalogue, &unmatched)) {
-        const CNRTSSTAINFO* station = catalogue.FindStation(c.sta);
-        const CNRTSCHANINFO* channel =
-            station != nullptr ? station->FindChannel(c.chn, c.loc) : nullptr;
-        if (channel == nullptr) {
-            unmatched.append(c.text());
-            continue;
-        }
+    for (const SelectedStream& s : selectArchiveStreams(COMMAND, request.selectors, request.network,
+                                                        request.server, catalogue)) {
         FollowTarget t;
-        t.stream.codes = {request.network, c.sta.toLatin1(), c.loc.toLatin1(), c.chn.toLatin1()};
-        t.stream.rate = channel->sps;
-        t.stream.serverFirst = channel->tbeg;
-        t.stream.serverLast = channel->tend;
-        t.live = {c.sta.toStdString(), c.chn.toStdString(), c.loc.trimmed().toStdString()};
+        t.stream = s.stream;
+        t.live = {s.channel.sta.toStdString(), s.channel.chn.toStdString(),
+                  s.channel.loc.trimmed().toStdString()};
         targets.push_back(t);
     }
-    for (const QString& selector : unmatched)
-        cliNote(COMMAND, QStringLiteral("warning: %1 has no channel %2")
-                             .arg(cliServerName(request.server), selector));
     return targets;
 }
 

@@ -3,6 +3,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "cli/CliArchiveStreams.h"
 #include "cli/CliCatalogueLoad.h"
 #include "cli/CliCommands.h"
 #include "cli/CliQuestion.h"
@@ -152,32 +153,6 @@ bool readRequest(const QStringList& args, SyncRequest* request, QString* error) 
         return false;
     }
     return true;
-}
-
-// The streams of the catalogue the selectors name, with the server's data times; unmatched
-// selectors and unknown streams are warned about.
-std::vector<ArchiveStream> selectStreams(const SyncRequest& request, const CNRTSINFO& catalogue) {
-    QStringList unmatched;
-    std::vector<ArchiveStream> streams;
-    for (const CliChannel& c : expandCliChannels(request.selectors, catalogue, &unmatched)) {
-        const CNRTSSTAINFO* station = catalogue.FindStation(c.sta);
-        const CNRTSCHANINFO* channel =
-            station != nullptr ? station->FindChannel(c.chn, c.loc) : nullptr;
-        if (channel == nullptr) {
-            unmatched.append(c.text());
-            continue;
-        }
-        ArchiveStream s;
-        s.codes = {request.network, c.sta.toLatin1(), c.loc.toLatin1(), c.chn.toLatin1()};
-        s.rate = channel->sps;
-        s.serverFirst = channel->tbeg;
-        s.serverLast = channel->tend;
-        streams.push_back(s);
-    }
-    for (const QString& selector : unmatched)
-        cliNote(COMMAND, QCoreApplication::translate("CliSync", "warning: %1 has no channel %2")
-                             .arg(cliServerName(request.server), selector));
-    return streams;
 }
 
 QByteArray timeText(double t) {
@@ -359,7 +334,10 @@ int runSyncCommand(const QStringList& args) {
     const int status = cliLoadCatalogue(COMMAND, request.server, true, &catalogue);
     if (status != CLI_EXIT_OK)
         return status;
-    const std::vector<ArchiveStream> streams = selectStreams(request, catalogue);
+    std::vector<ArchiveStream> streams;
+    for (const SelectedStream& s : selectArchiveStreams(COMMAND, request.selectors, request.network,
+                                                        request.server, catalogue))
+        streams.push_back(s.stream);
     if (streams.empty()) {
         cliError(COMMAND, QCoreApplication::translate("CliSync", "no channel to sync"));
         return CLI_EXIT_NO_DATA;

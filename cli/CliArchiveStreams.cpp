@@ -1,0 +1,36 @@
+#include "cli/CliArchiveStreams.h"
+
+#include "catalogue/CNRTSCHANINFO.h"
+#include "catalogue/CNRTSINFO.h"
+#include "catalogue/CNRTSSTAINFO.h"
+#include "cli/CliSession.h"
+
+#include <QCoreApplication>
+
+std::vector<SelectedStream> selectArchiveStreams(const char* command,
+                                                 const std::vector<CliChannel>& selectors,
+                                                 const QByteArray& network, const CliServer& server,
+                                                 const CNRTSINFO& catalogue) {
+    QStringList unmatched;
+    std::vector<SelectedStream> selected;
+    for (const CliChannel& c : expandCliChannels(selectors, catalogue, &unmatched)) {
+        const CNRTSSTAINFO* station = catalogue.FindStation(c.sta);
+        const CNRTSCHANINFO* channel =
+            station != nullptr ? station->FindChannel(c.chn, c.loc) : nullptr;
+        if (channel == nullptr) {
+            unmatched.append(c.text());
+            continue;
+        }
+        SelectedStream s;
+        s.channel = c;
+        s.stream.codes = {network, c.sta.toLatin1(), c.loc.toLatin1(), c.chn.toLatin1()};
+        s.stream.rate = channel->sps;
+        s.stream.serverFirst = channel->tbeg;
+        s.stream.serverLast = channel->tend;
+        selected.push_back(s);
+    }
+    for (const QString& selector : unmatched)
+        cliNote(command, QCoreApplication::translate("CliSync", "warning: %1 has no channel %2")
+                             .arg(cliServerName(server), selector));
+    return selected;
+}
