@@ -54,19 +54,7 @@ void drawColumns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& s
     // lines. The marks lie in the band's padding, where no trace line goes.
     std::vector<QLine> lines, marks;
     lines.reserve(sketch.columns.size());
-    const MinMax* previous = nullptr;
-    for (size_t c = 0; c < sketch.columns.size(); ++c) {
-        const MinMax& mm = sketch.columns[c];
-        if (mm.empty()) {
-            previous = nullptr;
-            continue;
-        }
-        // Reach over to the previous column's span, so a steep trace stays one line.
-        float lo = mm.min, hi = mm.max;
-        if (previous) {
-            lo = std::min(lo, previous->max);
-            hi = std::max(hi, previous->min);
-        }
+    forEachJoinedColumn(sketch, [&](size_t c, float lo, float hi) {
         const int x = left + int(c);
         lines.emplace_back(x, scale.y(hi), x, scale.y(lo));
         // The parts beyond the scale: a mark in the band's padding at the edge they pass.
@@ -75,8 +63,7 @@ void drawColumns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& s
         if (scale.clipped(lo))
             marks.emplace_back(x, scale.bottom() + 1, x,
                                scale.bottom() + PlotLayout::kBandPadding - 1);
-        previous = &mm;
-    }
+    });
     p.setPen(kTraceColor);
     p.drawLines(lines.data(), int(lines.size()));
     p.setPen(kClipColor);

@@ -5,6 +5,8 @@
 #include "vantler/PlotLayout.h"
 #include "vantler/TraceSet.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 // A sample drawn on its own: its exact x and its value.
@@ -29,5 +31,25 @@ struct TraceSketch {
 constexpr double kSamplesPerColumnForPoints = 2.0;
 
 TraceSketch sketchTrace(const Trace& trace, const PlotLayout& layout);
+
+// Calls draw(column, lo, hi) for each column that holds samples, its span reaching over to the
+// previous column's, so that a steep trace stays one line.
+template <typename Draw> void forEachJoinedColumn(const TraceSketch& sketch, Draw draw) {
+    const MinMax* previous = nullptr;
+    for (size_t c = 0; c < sketch.columns.size(); ++c) {
+        const MinMax& mm = sketch.columns[c];
+        if (mm.empty()) {
+            previous = nullptr;
+            continue;
+        }
+        float lo = mm.min, hi = mm.max;
+        if (previous) {
+            lo = std::min(lo, previous->max);
+            hi = std::max(hi, previous->min);
+        }
+        draw(c, lo, hi);
+        previous = &mm;
+    }
+}
 
 #endif

@@ -64,22 +64,10 @@ struct RowScale {
 void drawRow(QPainter& p, const TraceSketch& sketch, const RowScale& scale, int left) {
     std::vector<QLineF> lines;
     lines.reserve(sketch.columns.size());
-    const MinMax* previous = nullptr;
-    for (size_t c = 0; c < sketch.columns.size(); ++c) {
-        const MinMax& mm = sketch.columns[c];
-        if (mm.empty()) {
-            previous = nullptr;
-            continue;
-        }
-        float lo = mm.min, hi = mm.max;
-        if (previous) {
-            lo = std::min(lo, previous->max);
-            hi = std::max(hi, previous->min);
-        }
+    forEachJoinedColumn(sketch, [&](size_t c, float lo, float hi) {
         const double x = left + double(c);
         lines.emplace_back(x, scale.y(hi), x, scale.y(lo));
-        previous = &mm;
-    }
+    });
     p.drawLines(lines.data(), int(lines.size()));
     for (const auto& run : sketch.runs) {
         QPolygonF line;
