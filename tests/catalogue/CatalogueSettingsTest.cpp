@@ -34,7 +34,7 @@ QByteArray lines(std::initializer_list<const char*> list) {
 }
 
 // "STA[*] CHN/'LOC' sps sel tbeg tend" per channel; * marks a selected station.
-std::vector<std::string> describe(const CNRTSINFO& cat) {
+std::vector<std::string> describeSaved(const CNRTSINFO& cat) {
     std::vector<std::string> out;
     for (const CNRTSSTAINFO* s : cat.stations) {
         for (const CNRTSCHANINFO* c : s->channels) {
@@ -168,7 +168,8 @@ TEST_F(CatalogueSettingsTest, WholeRestoreGivesTwoBlankLocationAndUnknownTimes) 
     CNRTSINFO cat;
     cat.AddChannel("OLD", "BHZ", "  ", 40, true, 1); // cleared by the restore
     cat.RestoreFromSettings(m_server, true);
-    EXPECT_THAT(describe(cat), ElementsAre("ANMO BHZ/'  ' 20 1 -1 -1", "ANMO LHZ/'00' 1 0 -1 -1"));
+    EXPECT_THAT(describeSaved(cat),
+                ElementsAre("ANMO BHZ/'  ' 20 1 -1 -1", "ANMO LHZ/'00' 1 0 -1 -1"));
     EXPECT_EQ(readFile(), kAnmoWhole); // a restore never writes
 }
 
@@ -179,16 +180,16 @@ TEST_F(CatalogueSettingsTest, WholeRestoreTakesDefaultsForMissingKeys) {
     CNRTSINFO cat;
     cat.RestoreFromSettings(m_server, true);
     // Station EMPTY has no channel section, so it is not created.
-    EXPECT_THAT(describe(cat),
+    EXPECT_THAT(describeSaved(cat),
                 ElementsAre("ANMO* BHZ/'  ' 20 0 -1 -1", "TUC LHZ/'10' 0.05 1 -1 -1"));
 }
 
 TEST_F(CatalogueSettingsTest, FileWithoutCatalogueRestoresNothing) {
     CNRTSINFO cat;
     addAnmo(cat);
-    const std::vector<std::string> before = describe(cat);
+    const std::vector<std::string> before = describeSaved(cat);
     cat.RestoreFromSettings(m_server, false);
-    EXPECT_EQ(describe(cat), before);
+    EXPECT_EQ(describeSaved(cat), before);
     cat.RestoreFromSettings(m_server, true);
     EXPECT_TRUE(cat.stations.isEmpty());
     EXPECT_FALSE(QFile::exists("Parvane.ini"));
@@ -202,9 +203,9 @@ TEST_F(CatalogueSettingsTest, DamagedCountsStopAtTheFirstMissingKey) {
                      "STATION0=ANMO", "[ANMO_h_39136_0]", "N=2000000000", "CH0=BHZ"}));
     CNRTSINFO cat;
     cat.RestoreFromSettings(m_server, true);
-    EXPECT_THAT(describe(cat), ElementsAre("ANMO BHZ/'  ' 20 0 -1 -1"));
+    EXPECT_THAT(describeSaved(cat), ElementsAre("ANMO BHZ/'  ' 20 0 -1 -1"));
     cat.RestoreFromSettings(m_server, false);
-    EXPECT_THAT(describe(cat), ElementsAre("ANMO* BHZ/'  ' 20 1 -1 -1"));
+    EXPECT_THAT(describeSaved(cat), ElementsAre("ANMO* BHZ/'  ' 20 1 -1 -1"));
 }
 
 TEST_F(CatalogueSettingsTest, RatesAreWrittenAndReadWithAFullStopUnderARussianLocale) {
@@ -216,7 +217,7 @@ TEST_F(CatalogueSettingsTest, RatesAreWrittenAndReadWithAFullStopUnderARussianLo
     cat.RestoreFromSettings(m_server, true);
     std::setlocale(LC_ALL, oldLocale.c_str());
     EXPECT_THAT(readFile().toStdString(), HasSubstr("\r\nCH0.SpS=0.05\r\n"));
-    EXPECT_THAT(describe(cat), ElementsAre("TUC LHZ/'  ' 0.05 0 -1 -1"));
+    EXPECT_THAT(describeSaved(cat), ElementsAre("TUC LHZ/'  ' 0.05 0 -1 -1"));
 }
 
 TEST_F(CatalogueSettingsTest, SelectionIsSavedUnderTheServerKeyAndRestored) {
@@ -229,14 +230,14 @@ TEST_F(CatalogueSettingsTest, SelectionIsSavedUnderTheServerKeyAndRestored) {
 
     CNRTSINFO fresh = unmarked(cat);
     fresh.RestoreFromSettings(m_server, false);
-    EXPECT_THAT(describe(fresh),
+    EXPECT_THAT(describeSaved(fresh),
                 ElementsAre("ANMO* BHZ/'  ' 20 1 -1 -1", "ANMO* LHZ/'00' 1 0 -1 -1"));
 
     // Another port is another server, with no saved selection.
     m_server.port = 39137;
     CNRTSINFO other = unmarked(cat);
     other.RestoreFromSettings(m_server, false);
-    EXPECT_EQ(describe(other), describe(unmarked(cat)));
+    EXPECT_EQ(describeSaved(other), describeSaved(unmarked(cat)));
 }
 
 TEST_F(CatalogueSettingsTest, SelectedStationWithoutSelectedChannelIsSavedWithNoChannels) {
@@ -249,7 +250,7 @@ TEST_F(CatalogueSettingsTest, SelectedStationWithoutSelectedChannelIsSavedWithNo
 
     CNRTSINFO fresh = unmarked(cat);
     fresh.RestoreFromSettings(m_server, false);
-    EXPECT_THAT(describe(fresh),
+    EXPECT_THAT(describeSaved(fresh),
                 ElementsAre("ANMO* BHZ/'  ' 20 0 -1 -1", "COLA LHZ/'00' 1 0 -1 -1"));
 }
 
@@ -266,7 +267,7 @@ TEST_F(CatalogueSettingsTest, ShrunkSelectionLeavesOldKeysThatAreNotRead) {
     EXPECT_EQ(list, (QStringList{"STATION0=ANMO", "STATION1=COLA", "STATION2=TUC", "N=1"}));
     CNRTSINFO fresh = unmarked(cat);
     fresh.RestoreFromSettings(m_server, false);
-    EXPECT_THAT(describe(fresh),
+    EXPECT_THAT(describeSaved(fresh),
                 ElementsAre("ANMO* BHZ/'  ' 20 1 -1 -1", "COLA BHZ/'  ' 20 0 -1 -1",
                             "TUC BHZ/'  ' 20 0 -1 -1"));
 }
@@ -279,7 +280,7 @@ TEST_F(CatalogueSettingsTest, SelectionRestoreSkipsWhatTheCatalogueLacks) {
     addAnmo(cat);
     CNRTSINFO fresh = unmarked(cat);
     fresh.RestoreFromSettings(m_server, false);
-    EXPECT_THAT(describe(fresh),
+    EXPECT_THAT(describeSaved(fresh),
                 ElementsAre("ANMO* BHZ/'  ' 20 0 -1 -1", "ANMO* LHZ/'00' 1 1 -1 -1"));
     EXPECT_EQ(fresh.FindStation("GONE"), nullptr);
 }
@@ -406,10 +407,10 @@ TEST_P(HostileCode, LeavesOtherSectionsIntactAndRoundTrips) {
     const CNRTSINFO expected = catalogue(true);
     CNRTSINFO whole;
     whole.RestoreFromSettings(m_server, true);
-    EXPECT_EQ(describe(whole), describe(CNRTSINFO(expected)));
+    EXPECT_EQ(describeSaved(whole), describeSaved(CNRTSINFO(expected)));
     CNRTSINFO selection = unmarked(expected);
     selection.RestoreFromSettings(m_server, false);
-    EXPECT_EQ(describe(selection), describe(CNRTSINFO(expected)));
+    EXPECT_EQ(describeSaved(selection), describeSaved(CNRTSINFO(expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -442,7 +443,7 @@ TEST_F(CatalogueSettingsTest, SelectionUnderAHostileHostRoundTrips) {
 
     CNRTSINFO fresh = unmarked(cat);
     fresh.RestoreFromSettings(m_server, false);
-    EXPECT_THAT(describe(fresh),
+    EXPECT_THAT(describeSaved(fresh),
                 ElementsAre("ANMO* BHZ/'  ' 20 1 -1 -1", "ANMO* LHZ/'00' 1 0 -1 -1"));
 }
 

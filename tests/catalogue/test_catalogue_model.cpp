@@ -21,7 +21,7 @@ QStringList stationNames(const CNRTSINFO& cat) {
 }
 
 // "STA CHN/LOC sps sel tbeg tend" per channel, station by station, in list order.
-std::vector<std::string> describe(const CNRTSINFO& cat) {
+std::vector<std::string> describeModel(const CNRTSINFO& cat) {
     std::vector<std::string> out;
     for (const CNRTSSTAINFO* s : cat.stations) {
         for (const CNRTSCHANINFO* c : s->channels) {
@@ -73,8 +73,8 @@ TEST(CatalogueModel, ChannelsSortByCodeAndKeepInsertionOrderWithinOneCode) {
     cat.AddChannel("ANMO", "LHZ", "00", 1, false, 0);
     cat.AddChannel("ANMO", "BHZ", "00", 20, false, 0);
     cat.AddChannel("ANMO", "BHE", "00", 20, false, 0);
-    EXPECT_THAT(describe(cat), ElementsAre("ANMO BHE/00 20 0 -1 -1", "ANMO BHZ/10 20 0 -1 -1",
-                                           "ANMO BHZ/00 20 0 -1 -1", "ANMO LHZ/00 1 0 -1 -1"));
+    EXPECT_THAT(describeModel(cat), ElementsAre("ANMO BHE/00 20 0 -1 -1", "ANMO BHZ/10 20 0 -1 -1",
+                                                "ANMO BHZ/00 20 0 -1 -1", "ANMO LHZ/00 1 0 -1 -1"));
 }
 
 TEST(CatalogueModel, FirstOccurrenceWinsAndStationFlagStays) {
@@ -84,8 +84,9 @@ TEST(CatalogueModel, FirstOccurrenceWinsAndStationFlagStays) {
     cat.AddChannel("ANMO", "BHN", "00", 40, false, 1); // new channel, station flag untouched
     cat.AddChannel("COLA", "BHZ", "  ", 20, false, 1);
     cat.AddChannel("COLA", "BHE", "  ", 20, true, 0);
-    EXPECT_THAT(describe(cat), ElementsAre("ANMO* BHN/00 40 1 -1 -1", "ANMO* BHZ/00 20 0 -1 -1",
-                                           "COLA BHE/   20 0 -1 -1", "COLA BHZ/   20 1 -1 -1"));
+    EXPECT_THAT(describeModel(cat),
+                ElementsAre("ANMO* BHN/00 40 1 -1 -1", "ANMO* BHZ/00 20 0 -1 -1",
+                            "COLA BHE/   20 0 -1 -1", "COLA BHZ/   20 1 -1 -1"));
 }
 
 TEST(CatalogueModel, EmptyLocationIsStoredAsTwoBlanks) {
@@ -135,12 +136,12 @@ const std::vector<std::string> kSampleCopied = {"ANMO BHZ/10 20 0 -1 -1", "ANMO 
 TEST(CatalogueModel, CopyConstructionKeepsEverythingButTimes) {
     CNRTSINFO source = sampleWithTimes();
     CNRTSINFO copy(source);
-    EXPECT_THAT(describe(copy), ElementsAreArray(kSampleCopied));
+    EXPECT_THAT(describeModel(copy), ElementsAreArray(kSampleCopied));
     // A deep copy: changing or clearing the source leaves the copy alone.
     source.stations[0]->channels[0]->sps = 99;
     source.Clear();
     EXPECT_TRUE(source.stations.isEmpty());
-    EXPECT_THAT(describe(copy), ElementsAreArray(kSampleCopied));
+    EXPECT_THAT(describeModel(copy), ElementsAreArray(kSampleCopied));
 }
 
 TEST(CatalogueModel, AssignmentReplacesTheTarget) {
@@ -148,11 +149,11 @@ TEST(CatalogueModel, AssignmentReplacesTheTarget) {
     CNRTSINFO target;
     target.AddChannel("ZZZ", "BHZ", "  ", 5, true, 1);
     target = source;
-    EXPECT_THAT(describe(target), ElementsAreArray(kSampleCopied));
+    EXPECT_THAT(describeModel(target), ElementsAreArray(kSampleCopied));
 
     CNRTSINFO& self = target;
     target = self;
-    EXPECT_THAT(describe(target), ElementsAreArray(kSampleCopied));
+    EXPECT_THAT(describeModel(target), ElementsAreArray(kSampleCopied));
 }
 
 } // namespace

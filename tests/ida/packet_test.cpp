@@ -72,7 +72,7 @@ Bytes rev10Packet(const std::vector<int32_t>& samples, size_t nsamp) {
     return packet;
 }
 
-std::unique_ptr<uint8_t[]> exactCopy(const Bytes& bytes) {
+std::unique_ptr<uint8_t[]> recordCopy(const Bytes& bytes) {
     std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), copy.get());
     return copy;
@@ -81,7 +81,7 @@ std::unique_ptr<uint8_t[]> exactCopy(const Bytes& bytes) {
 TEST_F(IdaPacket, Rev5RecordRebuildsTo1024BytesWithPadding) {
     const std::vector<int16_t> samples = samples16(480);
     const Bytes record = rev5Record(samples);
-    auto in = exactCopy(record);
+    auto in = recordCopy(record);
     IdaContext ctx;
     ASSERT_TRUE(idaInitContext(&ctx, 5));
     int comp = 1;
@@ -168,7 +168,7 @@ TEST_F(IdaPacket, TruncatedRecordsFailCleanly) {
     ASSERT_TRUE(idaInitContext(&ctx, 5));
     // Every length short of the whole record: inside the header and inside the data.
     for (size_t len = 0; len < record.size(); len += (len < 64 ? 1 : 37)) {
-        auto in = exactCopy(Bytes(record.begin(), record.begin() + static_cast<long>(len)));
+        auto in = recordCopy(Bytes(record.begin(), record.begin() + static_cast<long>(len)));
         int comp = 1;
         size_t outLen = 0;
         errno = 0;
@@ -206,7 +206,7 @@ TEST_F(IdaPacket, NullArgumentsAreRefused) {
 TEST_F(IdaPacket, Rev10With4080SamplesRebuildsTo16384Bytes) {
     const std::vector<int32_t> samples = samples32(4080);
     const Bytes packet = rev10Packet(samples, samples.size());
-    auto in = exactCopy(packet);
+    auto in = recordCopy(packet);
     int comp = 1;
     size_t outLen = 0;
     const uint8_t* out = ida10_decompress(in.get(), packet.size(), &comp, &outLen);
@@ -259,7 +259,7 @@ TEST_F(IdaPacket, Rev10FailuresAndTheirMessages) {
 TEST_F(IdaPacket, Rev10StreamOfFFFailsCleanly) {
     Bytes packet = rev10Packet({}, 4000);
     packet.insert(packet.end(), 8000, 0xFF);
-    auto in = exactCopy(packet);
+    auto in = recordCopy(packet);
     int comp = 1;
     size_t outLen = 0;
     errno = 0;

@@ -30,6 +30,10 @@ struct Window {
     double end;
 };
 
+// Two streams of different rates and lengths, for a few seconds each.
+inline const std::vector<Window> kTwo = {{"PAR1", "HHZ", "00", simTime(600), simTime(606)},
+                                         {"PAR3", "SHZ", "", simTime(600), simTime(610)}};
+
 // The "+"-separated specifier of the windows' streams ("PAR1.BHZ+PAR1.HHZ.00").
 std::string specifier(const std::vector<Window>& windows);
 

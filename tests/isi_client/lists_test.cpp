@@ -29,7 +29,7 @@ OutFrame sohEntry(size_t size) {
     return frame;
 }
 
-const OutFrame kEnd = nrtssim::u32Frame(IACP_TYPE_END, 0);
+const OutFrame kEndFrame = nrtssim::u32Frame(IACP_TYPE_END, 0);
 
 std::vector<OutFrame> heartbeatsFor(int ms) {
     std::vector<OutFrame> frames;
@@ -104,7 +104,7 @@ TEST_F(IsiLists, ConfigurationEntriesDecodeEveryField) {
     answerWith(ISI_FRAME_CNF_REQUEST,
                {cnfEntry(std::string("ABCDEFGBHZ  ", 12)), nrtssim::heartbeatFrame(),
                 cnfEntry(std::string("KIV\0\0\0\0BHZ00", 12)),
-                cnfEntry(std::string("KIV\0\0\0\0LHZ\0\0", 12)), kEnd});
+                cnfEntry(std::string("KIV\0\0\0\0LHZ\0\0", 12)), kEndFrame});
     IsiConnectionParams p = params();
     IsiEntryArray* list = isiGetCnfList("127.0.0.1", &p);
     ASSERT_NE(list, nullptr);
@@ -164,10 +164,10 @@ std::vector<OutFrame> concat(std::vector<OutFrame> a, const std::vector<OutFrame
 INSTANTIATE_TEST_SUITE_P(
     , IsiListCases,
     ::testing::Values(
-        ListCase{"EmptyList", ISI_FRAME_CNF_REQUEST, {kEnd}, false, 0, 0},
+        ListCase{"EmptyList", ISI_FRAME_CNF_REQUEST, {kEndFrame}, false, 0, 0},
         ListCase{"EntriesOfTheOtherListAreSkipped",
                  ISI_FRAME_SOH_REQUEST,
-                 {cnfEntry("ABCDEFGBHZ  "), sohEntry(48), kEnd},
+                 {cnfEntry("ABCDEFGBHZ  "), sohEntry(48), kEndFrame},
                  false,
                  1,
                  0},
@@ -193,30 +193,32 @@ INSTANTIATE_TEST_SUITE_P(
         // time-out in all, less before and since the entry.
         ListCase{"HeartbeatsBetweenEntriesForLongerThanTheTimeOut", ISI_FRAME_CNF_REQUEST,
                  concat(concat(heartbeatsFor(300), {cnfEntry("ABCDEFGBHZ  ")}),
-                        concat(heartbeatsFor(250), {kEnd})),
+                        concat(heartbeatsFor(250), {kEndFrame})),
                  true, 1, 0, 500},
         // The server announces a time-out shorter than the minimum: the list still waits that.
         ListCase{"ServersShortTimeOutIsRaisedToTheMinimum", ISI_FRAME_CNF_REQUEST,
-                 concat(heartbeatsFor(150), {cnfEntry("ABCDEFGBHZ  "), kEnd}), true, 1, 0, 100},
+                 concat(heartbeatsFor(150), {cnfEntry("ABCDEFGBHZ  "), kEndFrame}), true, 1, 0,
+                 100},
         ListCase{"StateOfHealthEntryOf144Bytes",
                  ISI_FRAME_SOH_REQUEST,
-                 {sohEntry(144), kEnd},
+                 {sohEntry(144), kEndFrame},
                  false,
                  1,
                  0},
         ListCase{"StateOfHealthEntryOf145Bytes",
                  ISI_FRAME_SOH_REQUEST,
-                 {sohEntry(145), kEnd},
+                 {sohEntry(145), kEndFrame},
                  false,
                  -1,
                  EMSGSIZE},
         ListCase{"ConfigurationEntryOf161Bytes",
                  ISI_FRAME_CNF_REQUEST,
-                 {cnfEntry("ABCDEFGBHZ  ", 161), kEnd},
+                 {cnfEntry("ABCDEFGBHZ  ", 161), kEndFrame},
                  false,
                  -1,
                  EMSGSIZE},
-        ListCase{"ShortEntry", ISI_FRAME_SOH_REQUEST, {sohEntry(47), kEnd}, false, -1, EBADMSG}),
+        ListCase{
+            "ShortEntry", ISI_FRAME_SOH_REQUEST, {sohEntry(47), kEndFrame}, false, -1, EBADMSG}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 TEST(IsiListRequests, NeedAnOpenConnection) {

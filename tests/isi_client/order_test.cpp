@@ -11,9 +11,6 @@ using nrtssim::SimIsiOrder;
 
 namespace {
 
-const std::vector<Window> kTwo = {{"PAR1", "HHZ", "00", simTime(600), simTime(606)},
-                                  {"PAR3", "SHZ", "", simTime(600), simTime(610)}};
-
 struct OrderCase {
     const char* name;
     SimIsiOrder order;

@@ -12,21 +12,21 @@ using nrtssim::SimIsiOptions;
 
 namespace {
 
-const std::vector<Window> kTwo = {{"PAR1", "BHZ", "", simTime(300), simTime(320)},
-                                  {"PAR2", "BHZ", "00", simTime(300), simTime(330)}};
+const std::vector<Window> kTwoLonger = {{"PAR1", "BHZ", "", simTime(300), simTime(320)},
+                                        {"PAR2", "BHZ", "00", simTime(300), simTime(330)}};
 
 } // namespace
 
 class IsiReadFaults : public IsiClientTest {
 protected:
-    // Reads a whole request of kTwo under the options and expects every sample once.
+    // Reads a whole request of kTwoLonger under the options and expects every sample once.
     void expectCompleteRead(SimIsiOptions options, int connections) {
         startSim(std::move(options));
-        IsiConnection* conn = initiate(kTwo);
+        IsiConnection* conn = initiate(kTwoLonger);
         ASSERT_NE(conn, nullptr);
         SampleTally tally;
         EXPECT_EQ(readAll(conn, &tally), ISI_READ_COMPLETE);
-        tally.expectExactlyOnce(kTwo, holes_);
+        tally.expectExactlyOnce(kTwoLonger, holes_);
         isiCloseConnection(conn);
         EXPECT_EQ(server_->connections(), connections);
     }
@@ -37,7 +37,7 @@ TEST_F(IsiReadFaults, WithoutDecompressPacketsComeAsReceived) {
     startSim();
     IsiConnectionParams p = params();
     p.decompress = 0;
-    IsiConnection* conn = initiate({kTwo[0]}, p);
+    IsiConnection* conn = initiate({kTwoLonger[0]}, p);
     ASSERT_NE(conn, nullptr);
     int status = -1;
     IsiGenericTs* ts = isiReadGenericTS(conn, &status);
@@ -46,7 +46,7 @@ TEST_F(IsiReadFaults, WithoutDecompressPacketsComeAsReceived) {
     EXPECT_EQ(ts->hdr.desc.comp, ISI_COMP_IDA);
     std::vector<int32_t> values;
     const nrtssim::SimChannel* bhz = nrtssim::simFindChannel("PAR1", "BHZ", "");
-    const int64_t first = firstIndexAt(*bhz, kTwo[0].beg);
+    const int64_t first = firstIndexAt(*bhz, kTwoLonger[0].beg);
     for (uint32_t i = 0; i < ts->hdr.nsamp; ++i)
         values.push_back(nrtssim::simSampleValue("PAR1", "BHZ", "", first + i));
     const std::vector<uint8_t> compressed = nrtssim::idaCompress32(values.data(), values.size());
@@ -95,7 +95,7 @@ TEST_F(IsiReadFaults, UnreachableServerGivesStatusTwoAndALaterReadReconnects) {
     startSim(options);
     IsiConnectionParams p = params();
     p.attributes.retry = 0;
-    IsiConnection* conn = initiate(kTwo, p);
+    IsiConnection* conn = initiate(kTwoLonger, p);
     ASSERT_NE(conn, nullptr);
     SampleTally tally;
     int status = -1;
@@ -111,7 +111,7 @@ TEST_F(IsiReadFaults, UnreachableServerGivesStatusTwoAndALaterReadReconnects) {
     server_ = std::make_unique<nrtssim::SimServer>(sim_->handler(), port, 20000);
     ASSERT_TRUE(server_->start());
     EXPECT_EQ(readAll(conn, &tally), ISI_READ_COMPLETE);
-    tally.expectExactlyOnce(kTwo);
+    tally.expectExactlyOnce(kTwoLonger);
     isiCloseConnection(conn);
 }
 
@@ -136,7 +136,7 @@ TEST_P(IsiCancel, StopFlagRaisedDuringTheWaitEndsTheRead) {
     p.attributes.retryDelay = 90000;
     p.attributes.sleeper = retry.hook();
     p.cancel = &stop;
-    IsiConnection* conn = initiate(kTwo, p);
+    IsiConnection* conn = initiate(kTwoLonger, p);
     ASSERT_NE(conn, nullptr);
     int status = -1;
     ASSERT_NE(isiReadGenericTS(conn, &status), nullptr);

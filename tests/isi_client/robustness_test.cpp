@@ -13,9 +13,6 @@ using nrtssim::OutFrame;
 
 namespace {
 
-const std::vector<Window> kTwo = {{"PAR1", "HHZ", "00", simTime(600), simTime(606)},
-                                  {"PAR3", "SHZ", "", simTime(600), simTime(610)}};
-
 void putU32(Bytes& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));

@@ -35,6 +35,11 @@ struct Stream {
     std::string key() const { return sta + "." + chn + "." + loc; }
 };
 
+// The simulator's streams that the tests fetch.
+inline const Stream kBhz{"PAR1", "BHZ", ""};     // 40 sps
+inline const Stream kShz{"PAR3", "SHZ", ""};     // 80 sps, 16-bit values, a gap at 37.5 s
+inline const Stream kBhz10{"PAR2", "BHZ", "10"}; // 20 sps, 16-bit values
+
 using testsupport::closedPort;
 using testsupport::simTime;
 

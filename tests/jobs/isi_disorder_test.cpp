@@ -17,7 +17,6 @@ using nrtssim::SimIsiFault;
 using nrtssim::SimIsiOrder;
 
 const Stream kHhz{"PAR1", "HHZ", "00"};
-const Stream kShz{"PAR3", "SHZ", ""};
 
 struct DisorderCase {
     const char* name;

@@ -16,10 +16,6 @@ namespace {
 
 using Ending = RetrievalJob::Ending;
 
-const Stream kBhz{"PAR1", "BHZ", ""};     // 40 sps
-const Stream kShz{"PAR3", "SHZ", ""};     // 80 sps, 16-bit values, a gap at 37.5 s
-const Stream kBhz10{"PAR2", "BHZ", "10"}; // 20 sps, 16-bit values
-
 class MiniSeedJob : public JobTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {

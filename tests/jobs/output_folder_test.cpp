@@ -19,9 +19,6 @@ namespace {
 
 using Ending = RetrievalJob::Ending;
 
-const Stream kBhz{"PAR1", "BHZ", ""};     // 40 sps
-const Stream kBhz10{"PAR2", "BHZ", "10"}; // 20 sps, 16-bit values
-
 QByteArray contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

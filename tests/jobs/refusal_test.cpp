@@ -8,8 +8,6 @@ namespace {
 using Ending = RetrievalJob::Ending;
 using nrtssim::SimIsiFault;
 
-const Stream kBhz{"PAR1", "BHZ", ""};
-
 struct RefusalCase {
     const char* name;
     SimIsiFault::Kind kind; // kRefuse keeps the link open, kRefuseClose closes it

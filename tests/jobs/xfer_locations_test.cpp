@@ -10,7 +10,6 @@
 
 namespace {
 
-const Stream kBhz{"PAR1", "BHZ", ""};     // no location
 const Stream kBhz00{"PAR2", "BHZ", "00"}; // beside BHZ location 10 of the same station
 
 // Indices of a stream in the server's configuration (the catalogue's order).

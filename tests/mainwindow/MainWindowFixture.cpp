@@ -95,6 +95,13 @@ QStringList headerTexts(const QTableWidget* table) {
     return out;
 }
 
+QList<int> columnWidths(const QTableWidget* table) {
+    QList<int> out;
+    for (int column = 0; column < table->columnCount(); ++column)
+        out.append(table->columnWidth(column));
+    return out;
+}
+
 void MainWindowTest::SetUp() {
     ASSERT_TRUE(folder_.isValid());
     savedValues_ = processValues();

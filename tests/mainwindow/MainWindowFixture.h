@@ -57,6 +57,8 @@ int channelRow(const QTableWidget* table, const QString& station, const QString&
                const QString& location);
 // The horizontal header texts of a table.
 QStringList headerTexts(const QTableWidget* table);
+// The widths of the table's columns, left to right.
+QList<int> columnWidths(const QTableWidget* table);
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -244,13 +244,6 @@ std::ostream& operator<<(std::ostream& os, const WindowState& s) {
               << "/" << s.sortOrder;
 }
 
-QList<int> widths(const QTableWidget* table) {
-    QList<int> out;
-    for (int column = 0; column < table->columnCount(); ++column)
-        out.append(table->columnWidth(column));
-    return out;
-}
-
 QStringList checks(const QTableWidget* table, int column) {
     QStringList out;
     for (int row = 0; row < table->rowCount(); ++row)
@@ -279,8 +272,8 @@ WindowState stateOf(ParvaneDlg& w, const QString& mask) {
     s.channelChecks = checks(ui(w).IDC_CHAN, 0);
     s.sortColumn = ui(w).IDC_CHAN->horizontalHeader()->sortIndicatorSection();
     s.sortOrder = ui(w).IDC_CHAN->horizontalHeader()->sortIndicatorOrder();
-    s.channelWidths = widths(ui(w).IDC_CHAN);
-    s.serverWidths = widths(ui(w).servers);
+    s.channelWidths = columnWidths(ui(w).IDC_CHAN);
+    s.serverWidths = columnWidths(ui(w).servers);
     return s;
 }
 

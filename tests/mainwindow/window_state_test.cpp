@@ -9,13 +9,6 @@
 
 namespace {
 
-QList<int> widths(const QTableWidget* table) {
-    QList<int> out;
-    for (int column = 0; column < table->columnCount(); ++column)
-        out.append(table->columnWidth(column));
-    return out;
-}
-
 QString joined(const QList<int>& values) {
     QStringList parts;
     for (int v : values)
@@ -72,8 +65,8 @@ TEST_F(MainWindowTest, AMaximizedWindowWritesItsScreenAndKeepsTheSavedNormalGeom
 
 TEST_F(MainWindowTest, ColumnWidthsSetOnlyTheColumnsGivenAsNumbers) {
     ParvaneDlg& reference = openWindow();
-    const QList<int> channelDefaults = widths(ui(reference).IDC_CHAN);
-    const QList<int> serverDefaults = widths(ui(reference).servers);
+    const QList<int> channelDefaults = columnWidths(ui(reference).IDC_CHAN);
+    const QList<int> serverDefaults = columnWidths(ui(reference).servers);
     closeWindow();
     writeIni({"[Columns Width]", "Width=80,x,60", "Serv_width="});
 
@@ -83,8 +76,8 @@ TEST_F(MainWindowTest, ColumnWidthsSetOnlyTheColumnsGivenAsNumbers) {
     expected[2] = 60;
     ASSERT_NE(channelDefaults[0], 80);
     ASSERT_NE(channelDefaults[2], 60);
-    EXPECT_EQ(widths(ui(w).IDC_CHAN), expected);
-    EXPECT_EQ(widths(ui(w).servers), serverDefaults);
+    EXPECT_EQ(columnWidths(ui(w).IDC_CHAN), expected);
+    EXPECT_EQ(columnWidths(ui(w).servers), serverDefaults);
     closeWindow();
 
     const IniSection columns = section(readIni(), "Columns Width");

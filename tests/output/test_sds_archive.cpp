@@ -14,13 +14,13 @@
 namespace {
 
 const int64_t kJan1Us = 1609459200LL * 1000000LL; // 2021-01-01 00:00:00 UTC
-const double kJan1 = 1609459200.0;
+const double kYear2021 = 1609459200.0;
 
 MiniSeedCodes par1() {
     return {"XX", "PAR1", "00", "BHZ"};
 }
 
-// Writes samples k = first .. first + count - 1 (value k % 1000) at 10 sps from kJan1 into
+// Writes samples k = first .. first + count - 1 (value k % 1000) at 10 sps from kYear2021 into
 // the archive.
 void writeSamples(const QString& root, int64_t first, int64_t count,
                   const std::set<int64_t>& refused = {}, SdsStopSeam* seam = nullptr) {
@@ -30,7 +30,7 @@ void writeSamples(const QString& root, int64_t first, int64_t count,
     for (int64_t k = first; k < first + count; ++k)
         v.push_back(int32_t(k % 1000));
     const bool ok =
-        stream.addIntegers(kJan1 + double(first) * 0.1, 0.1, v.data(), count) && stream.flush();
+        stream.addIntegers(kYear2021 + double(first) * 0.1, 0.1, v.data(), count) && stream.flush();
     EXPECT_EQ(ok, seam == nullptr || !seam->stopped) << sink.storeError().toStdString();
 }
 
@@ -101,8 +101,8 @@ TEST(SdsArchive, GapOfTheSourceCountsAsHeld) {
     SdsStreamWriter sink(root, par1(), {});
     MiniSeedStream stream(par1(), {512, MiniSeedEncoding::Steim2}, &sink);
     const int32_t v[100] = {};
-    ASSERT_TRUE(stream.addIntegers(kJan1, 0.1, v, 100));
-    ASSERT_TRUE(stream.addIntegers(kJan1 + 20, 0.1, v, 100));
+    ASSERT_TRUE(stream.addIntegers(kYear2021, 0.1, v, 100));
+    ASSERT_TRUE(stream.addIntegers(kYear2021 + 20, 0.1, v, 100));
     ASSERT_TRUE(stream.flush());
     writeSamples(root, 500, 100);
     const int64_t day = sdsDay(kJan1Us);
@@ -136,7 +136,7 @@ TEST(SdsArchive, RefusesForeignDayFilesAndLeavesThemAlone) {
             MemorySink other;
             MiniSeedStream s({"XX", "PAR1", "00", "BHN"}, {512, MiniSeedEncoding::Int32}, &other);
             const int32_t v[3] = {1, 2, 3};
-            ASSERT_TRUE(s.addIntegers(kJan1, 0.1, v, 3) && s.flush());
+            ASSERT_TRUE(s.addIntegers(kYear2021, 0.1, v, 3) && s.flush());
             bytes = other.bytes;
         }
         ASSERT_TRUE(writeBytes(path, bytes));

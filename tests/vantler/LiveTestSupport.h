@@ -9,6 +9,7 @@
 #include <vector>
 
 constexpr double kLiveT0 = 1700000000.0; // 2023-11-14 22:13:20 UTC
+constexpr double kLiveRate = 20.0;
 
 LiveStream liveStream(const std::string& station, const std::string& channel = "BHZ",
                       const std::string& location = "");

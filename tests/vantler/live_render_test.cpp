@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr double kRate = 20.0;
-
 // The scrolling picture of channels showing `span` seconds up to `end`.
 Drawing drawScroll(const LiveChannels& channels, double end, double span) {
     Drawing d;
@@ -41,12 +39,12 @@ int columnOf(const Drawing& d, double t) {
 TEST(LiveScroll, DrawsToTheNewestSampleAndBreaksAtAGap) {
     LiveChannels channels(3600);
     const LiveStream a = liveStream("PAR1"), b = liveStream("PAR2");
-    channels.apply(asEvents(liveSeconds(a, kLiveT0, kRate, 300, liveSine(40, 1000))));
-    channels.apply(asEvents(liveSeconds(b, kLiveT0, kRate, 100, liveSine(40, 1000))));
-    channels.apply(asEvents(liveSeconds(b, kLiveT0 + 200, kRate, 100, liveSine(40, 1000))));
+    channels.apply(asEvents(liveSeconds(a, kLiveT0, kLiveRate, 300, liveSine(40, 1000))));
+    channels.apply(asEvents(liveSeconds(b, kLiveT0, kLiveRate, 100, liveSine(40, 1000))));
+    channels.apply(asEvents(liveSeconds(b, kLiveT0 + 200, kLiveRate, 100, liveSine(40, 1000))));
     double newest = 0;
     ASSERT_TRUE(channels.newest(&newest));
-    EXPECT_DOUBLE_EQ(newest, kLiveT0 + 300 - 1 / kRate);
+    EXPECT_DOUBLE_EQ(newest, kLiveT0 + 300 - 1 / kLiveRate);
     const Drawing d = drawScroll(channels, newest, 300);
     const QRect& plot = d.layout.plot();
     // PAR1: from the left edge to the right edge.
@@ -66,7 +64,7 @@ TEST(LiveScroll, ASingleSpikeDoesNotSquashTheTrace) {
     LiveChannels channels(3600);
     const LiveStream a = liveStream("PAR1");
     const auto spiky = [](int64_t i) { return i == 3000 ? 1000000 : liveSine(40, 1000)(i); };
-    channels.apply(asEvents(liveSeconds(a, kLiveT0, kRate, 300, spiky)));
+    channels.apply(asEvents(liveSeconds(a, kLiveT0, kLiveRate, 300, spiky)));
     const Drawing d = drawScroll(channels, kLiveT0 + 300, 300);
     // Far from the spike the sine still reaches the band's first and last value rows.
     const int spike = columnOf(d, kLiveT0 + 150);
@@ -91,7 +89,7 @@ TEST(LiveScroll, OrdersStreamsByStationLocationAndChannel) {
     LiveChannels channels(60);
     for (const LiveStream& s : {liveStream("PAR2", "BHZ"), liveStream("PAR1", "BHZ", "10"),
                                 liveStream("PAR1", "BHN"), liveStream("PAR1", "BHZ")})
-        channels.apply(asEvents(liveSeconds(s, kLiveT0, kRate, 1, liveSine(40, 10))));
+        channels.apply(asEvents(liveSeconds(s, kLiveT0, kLiveRate, 1, liveSine(40, 10))));
     QStringList names;
     for (const LiveChannel& c : channels.channels())
         names << c.name();

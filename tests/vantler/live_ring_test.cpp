@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kT0 = 1700000000.0;
+constexpr double kRingStart = 1700000000.0;
 
 std::vector<float> ramp(int64_t from, int64_t count) {
     std::vector<float> v(static_cast<size_t>(count));
@@ -24,7 +24,7 @@ std::vector<float> ramp(int64_t from, int64_t count) {
 void feed(LiveRing& ring, int64_t from, int64_t to, int64_t packet) {
     for (int64_t i = from; i < to; i += packet) {
         const int64_t n = std::min(packet, to - i);
-        ASSERT_TRUE(ring.append(kT0 + double(i) / 100, 0.01, ramp(i, n).data(), n));
+        ASSERT_TRUE(ring.append(kRingStart + double(i) / 100, 0.01, ramp(i, n).data(), n));
     }
 }
 
@@ -38,8 +38,8 @@ TEST(LiveRing, HoldsItsCapacityAndNoMoreWhateverIsFed) {
         EXPECT_EQ(ring.bytes(), bytesFull) << capacity;
         // The samples, a 16th and a 256th of them in summaries, and a run.
         EXPECT_LE(ring.bytes(), capacity * 5 + 128) << capacity;
-        EXPECT_DOUBLE_EQ(ring.newest(), kT0 + double(ring.total() - 1) / 100);
-        EXPECT_DOUBLE_EQ(ring.oldest(), kT0 + double(ring.total() - capacity) / 100);
+        EXPECT_DOUBLE_EQ(ring.newest(), kRingStart + double(ring.total() - 1) / 100);
+        EXPECT_DOUBLE_EQ(ring.oldest(), kRingStart + double(ring.total() - capacity) / 100);
         // Fed again from the start: nothing is added twice.
         const int64_t total = ring.total();
         feed(ring, 0, 1000, 37);
@@ -57,8 +57,8 @@ TEST(LiveRing, SummariesAgreeWithTheSamplesAfterWrapping) {
             std::vector<float> v(size_t(97 + p % 13));
             for (float& x : v)
                 x = value(random);
-            ASSERT_TRUE(
-                ring.append(kT0 + double(all.size()) / 100, 0.01, v.data(), int64_t(v.size())));
+            ASSERT_TRUE(ring.append(kRingStart + double(all.size()) / 100, 0.01, v.data(),
+                                    int64_t(v.size())));
             all.insert(all.end(), v.begin(), v.end());
         }
         const int64_t first = int64_t(all.size()) - capacity;
@@ -81,7 +81,7 @@ TEST(LiveRing, SummariesAgreeWithTheSamplesAfterWrapping) {
 }
 
 struct Packet {
-    double start; // seconds after kT0
+    double start; // seconds after kRingStart
     double interval;
     int count;
     bool breakBefore = false; // the session reported a gap before it
@@ -90,7 +90,7 @@ struct Packet {
 struct PlacementCase {
     const char* name;
     std::vector<Packet> packets;
-    std::vector<std::pair<double, int>> segments; // start after kT0, samples
+    std::vector<std::pair<double, int>> segments; // start after kRingStart, samples
 };
 
 const PlacementCase kPlacements[] = {
@@ -112,12 +112,12 @@ TEST_P(Placement, PlacesEachPacket) {
         if (p.breakBefore)
             ring.breakRun();
         const std::vector<float> v(size_t(p.count), 1.0f);
-        EXPECT_EQ(ring.append(kT0 + p.start, p.interval, v.data(), p.count), p.interval > 0);
+        EXPECT_EQ(ring.append(kRingStart + p.start, p.interval, v.data(), p.count), p.interval > 0);
     }
-    const std::vector<Segment> got = ring.stretch(kT0 - 10, kT0 + 100);
+    const std::vector<Segment> got = ring.stretch(kRingStart - 10, kRingStart + 100);
     ASSERT_EQ(got.size(), GetParam().segments.size());
     for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_NEAR(got[i].time, kT0 + GetParam().segments[i].first, 1e-6) << i;
+        EXPECT_NEAR(got[i].time, kRingStart + GetParam().segments[i].first, 1e-6) << i;
         EXPECT_EQ(got[i].samples.size(), GetParam().segments[i].second) << i;
     }
 }
@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(LiveRing, Placement, ::testing::ValuesIn(kPlacements),
 TEST(LiveRing, StretchHoldsTheSamplesOfItsSpanOnly) {
     LiveRing ring(100000);
     feed(ring, 0, 6000, 100); // 60 s at 100 sps
-    const std::vector<Segment> s = ring.stretch(kT0 + 10, kT0 + 20);
+    const std::vector<Segment> s = ring.stretch(kRingStart + 10, kRingStart + 20);
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_NEAR(s[0].time, kT0 + 10, 1e-6);
+    EXPECT_NEAR(s[0].time, kRingStart + 10, 1e-6);
     EXPECT_EQ(s[0].samples.size(), 1001); // both ends included
     EXPECT_EQ(s[0].samples.samples()[0], ramp(1000, 1)[0]);
     EXPECT_DOUBLE_EQ(s[0].samprate, 100.0);

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr double kRate = 20.0;
-
 // Hands packets to the sink from the test's own thread.
 class FakeSource : public LiveSource {
 public:
@@ -62,7 +60,7 @@ struct Fixture {
         window.start();
     }
     void feed(const LiveStream& s, double start, int seconds) {
-        source->feed(liveSeconds(s, start, kRate, seconds, liveSine(40, 1000)));
+        source->feed(liveSeconds(s, start, kLiveRate, seconds, liveSine(40, 1000)));
         now = std::max(now, start + seconds + 2);
         window.drain();
     }
@@ -74,18 +72,18 @@ TEST(LiveWindow, PausingFreezesThePictureButKeepsReceiving) {
     Fixture f;
     const LiveStream s = liveStream("PAR1");
     f.feed(s, kLiveT0, 60);
-    const double first = kLiveT0 + 60 - 1 / kRate;
+    const double first = kLiveT0 + 60 - 1 / kLiveRate;
     EXPECT_DOUBLE_EQ(f.scroll()->request().end, first);
     auto* pause = f.window.findChild<QPushButton*>("pauseButton");
     QTest::mouseClick(pause, Qt::LeftButton);
     EXPECT_TRUE(f.scroll()->paused());
     EXPECT_EQ(pause->text(), "Resume");
     f.feed(s, kLiveT0 + 60, 60);
-    EXPECT_EQ(f.window.channels().channels()[0].ring->total(), int64_t(120 * kRate));
+    EXPECT_EQ(f.window.channels().channels()[0].ring->total(), int64_t(120 * kLiveRate));
     EXPECT_DOUBLE_EQ(f.scroll()->request().end, first);
     QTest::mouseClick(pause, Qt::LeftButton);
     EXPECT_EQ(pause->text(), "Pause");
-    EXPECT_DOUBLE_EQ(f.scroll()->request().end, kLiveT0 + 120 - 1 / kRate);
+    EXPECT_DOUBLE_EQ(f.scroll()->request().end, kLiveT0 + 120 - 1 / kLiveRate);
 }
 
 TEST(LiveWindow, SpanChoiceSetsTheScrollingSpan) {
@@ -139,9 +137,10 @@ TEST(LiveWindow, AClickOnADrumRowOpensThatStretch) {
     ASSERT_EQ(set->traces[0].segments.size(), 1u);
     const Segment& seg = set->traces[0].segments[0];
     EXPECT_NEAR(seg.time, layout.rowStart(row), 1e-6);
-    EXPECT_EQ(seg.samples.size(), int64_t(15 * 60 * kRate) + 1);
+    EXPECT_EQ(seg.samples.size(), int64_t(15 * 60 * kLiveRate) + 1);
     // The samples are the stream's own: sample i of the stretch is sample k + i of the feed.
-    const int64_t k = int64_t(std::lround((layout.rowStart(row) - (kLiveT0 - 3 * 3600)) * kRate));
+    const int64_t k =
+        int64_t(std::lround((layout.rowStart(row) - (kLiveT0 - 3 * 3600)) * kLiveRate));
     EXPECT_EQ(seg.samples.samples()[7], float(liveSine(40, 1000)(k + 7)));
     EXPECT_TRUE(dialog->windowTitle().startsWith("PAR1.BHZ from "));
     dialog->close();
@@ -155,8 +154,8 @@ TEST(LiveWindow, HoldsNoMoreThanTheLongestSpanShownHowLongItRuns) {
     const int64_t bytes = f.window.channels().bytes();
     for (int hour = 0; hour < 4; ++hour)
         f.feed(s, kLiveT0 + 900 + hour * 3600, 3600);
-    EXPECT_EQ(ring.total(), int64_t((900 + 4 * 3600) * kRate));
-    EXPECT_EQ(ring.held(), int64_t(600 * kRate) + 1);
+    EXPECT_EQ(ring.total(), int64_t((900 + 4 * 3600) * kLiveRate));
+    EXPECT_EQ(ring.held(), int64_t(600 * kLiveRate) + 1);
     EXPECT_EQ(f.window.channels().bytes(), bytes);
     EXPECT_DOUBLE_EQ(ring.oldest(), ring.newest() - 600);
 }
@@ -195,7 +194,7 @@ public:
     void start(LiveSink* sink) override {
         m_thread = std::thread([this, sink] {
             for (int64_t i = 0; !m_stop; ++i)
-                sink->packet(livePacket(liveStream("PAR1"), kLiveT0 + double(i), kRate, 20,
+                sink->packet(livePacket(liveStream("PAR1"), kLiveT0 + double(i), kLiveRate, 20,
                                         [](int j) { return j; }));
         });
     }

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr double kDay = 86400.0;
-constexpr double kT0 = 1609459200.0; // 2021-01-01 00:00:00 UTC
-constexpr double kRate = 20.0;
 
 MiniSeedCodes codes(const char* station, const char* channel) {
     return {"XX", station, "00", channel};

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr double kT0 = 1609459200.0;
-constexpr double kRate = 20.0;
 constexpr int kCount = 4000;
 
 // Sample i of the trace with number k: a sine plus a ramp, all different.

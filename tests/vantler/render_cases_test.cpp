@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double kT0 = 1609459200.0;
-constexpr double kRate = 20.0;
 constexpr int kPeriod = 100; // samples per sine period
 constexpr double kAmplitude = 1000.0;
 

@@ -1,4 +1,6 @@
 // Tick steps and labels of the UTC time axis, and the zoom and pan arithmetic of the view.
+#include "VantlerTestSupport.h"
+
 #include "vantler/TimeAxis.h"
 #include "vantler/ViewRange.h"
 
@@ -7,8 +9,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kT0 = 1609459200.0; // 2021-01-01 00:00:00 UTC
 
 struct AxisCase {
     double span;

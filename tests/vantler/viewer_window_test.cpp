@@ -37,8 +37,6 @@
 
 namespace {
 
-constexpr double kT0 = 1609459200.0;
-
 class ScriptedChooser : public FileChooser {
 public:
     QStringList openFiles(QWidget*, const QString&, const QString&) override {
