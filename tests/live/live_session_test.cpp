@@ -35,9 +35,21 @@ int64_t indexAt(const nrtssim::SimChannel& channel, double t) {
     return std::fabs(us - double(i * channel.intervalUs)) <= 1.0 ? i : -1;
 }
 
+// Whether one of the gaps reports the break of stream s from sample `next` on to sample i0.
+bool gapExplains(const std::vector<LiveGap>& gaps, const LiveStream& s,
+                 const nrtssim::SimChannel& channel, int64_t next, int64_t i0) {
+    for (const LiveGap& gap : gaps) {
+        if (gap.stream == s && indexAt(channel, gap.from) == next - 1 &&
+            indexAt(channel, gap.to) == i0)
+            return true;
+    }
+    return false;
+}
+
 // Checks a stream's packets: on the channel's grid, the simulator's values, each index once,
 // in order without a break except where gaps say. Returns the first and last index.
-std::pair<int64_t, int64_t> checkStream(const LiveStream& s, const std::vector<LivePacket>& ps) {
+std::pair<int64_t, int64_t> checkStream(const LiveStream& s, const std::vector<LivePacket>& ps,
+                                        const std::vector<LiveGap>& gaps = {}) {
     const nrtssim::SimChannel* channel = nrtssim::simFindChannel(s.station, s.channel, s.location);
     EXPECT_NE(channel, nullptr);
     if (channel == nullptr || ps.empty())
@@ -48,8 +60,10 @@ std::pair<int64_t, int64_t> checkStream(const LiveStream& s, const std::vector<L
         EXPECT_NEAR(p.interval * 1e6, double(channel->intervalUs), 1e-3);
         const int64_t i0 = indexAt(*channel, p.start);
         EXPECT_GE(i0, 0) << s.station << "." << s.channel << " off the grid at " << p.start;
-        if (next >= 0) {
-            EXPECT_EQ(i0, next) << s.station << "." << s.channel << " overlaps or skips";
+        if (next >= 0 && i0 != next) {
+            EXPECT_TRUE(i0 > next && gapExplains(gaps, s, *channel, next, i0))
+                << s.station << "." << s.channel << " overlaps or skips from " << next << " to "
+                << i0;
         }
         for (size_t k = 0; k < p.size(); ++k) {
             const int32_t value = p.ints.empty() ? int32_t(p.floats[k]) : p.ints[k];
@@ -182,10 +196,12 @@ TEST_F(LiveSessionTest, ResumesRightAfterItsPointOrReportsWhatIsLost) {
     o.resumeAfter[kStreams[2]] = lost;
     follow(o, 500);
     const auto packets = recorder_.packets();
-    EXPECT_EQ(checkStream(kStreams[0], packets.at(kStreams[0])).first, bhzIndex + 1);
-    const auto hhzSpan = checkStream(kStreams[2], packets.at(kStreams[2]));
+    // A machine too slow to read an hour's backfill before the fast clock drops it from the
+    // loop loses more on the way: each such break must be reported as a gap too.
     const auto gaps = recorder_.gaps();
-    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_EQ(checkStream(kStreams[0], packets.at(kStreams[0]), gaps).first, bhzIndex + 1);
+    const auto hhzSpan = checkStream(kStreams[2], packets.at(kStreams[2]), gaps);
+    ASSERT_GE(gaps.size(), 1u);
     EXPECT_EQ(gaps[0].stream, kStreams[2]);
     EXPECT_DOUBLE_EQ(gaps[0].from, lost);
     EXPECT_EQ(indexAt(*hhz, gaps[0].to), hhzSpan.first);
