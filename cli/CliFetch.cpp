@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const COMMAND = "fetch";
+const char* const FETCH_COMMAND = "fetch";
 
 const char* const FETCH_USAGE =
     "Usage: parvane-cli fetch --host H [--port P] [--protocol isi|xfer]\n"
@@ -290,7 +290,7 @@ int expandSelectors(FetchRequest* request, CNRTSINFO* catalogue) {
         request->channels = request->selectors;
         return CLI_EXIT_OK;
     }
-    const int status = cliLoadCatalogue(COMMAND, request->server, false, catalogue);
+    const int status = cliLoadCatalogue(FETCH_COMMAND, request->server, false, catalogue);
     if (status != CLI_EXIT_OK)
         return status;
     QStringList unmatched;
@@ -298,17 +298,17 @@ int expandSelectors(FetchRequest* request, CNRTSINFO* catalogue) {
     for (const CliChannel& selector : request->selectors) {
         QStringList none;
         if (selector.wildcard && !unmatched.contains(selector.text()))
-            cliDetail(COMMAND,
+            cliDetail(FETCH_COMMAND,
                       QStringLiteral("%1 selects %2")
                           .arg(selector.text(),
                                streamList(expandCliChannels({selector}, *catalogue, &none))));
     }
     for (const QString& selector : unmatched)
-        cliNote(COMMAND,
+        cliNote(FETCH_COMMAND,
                 QCoreApplication::translate("CliFetch", "warning: no channel of %1 matches %2")
                     .arg(cliServerName(request->server), selector));
     if (request->channels.empty()) {
-        cliError(COMMAND, QCoreApplication::translate("CliFetch", "no channel to fetch"));
+        cliError(FETCH_COMMAND, QCoreApplication::translate("CliFetch", "no channel to fetch"));
         return CLI_EXIT_NO_DATA;
     }
     return CLI_EXIT_OK;
@@ -408,20 +408,21 @@ QStringList unknownStreams(const FetchRequest& request, const QStringList& empty
 // and as an error when they were all that was asked for.
 void printSummary(const FetchRequest& request, const Outcome& outcome, const QStringList& unknown) {
     for (const CliStreamSummary& s : outcome.written)
-        cliNote(COMMAND, describeSummary(s));
+        cliNote(FETCH_COMMAND, describeSummary(s));
     const bool onlyUnknown = unknown.size() == int(request.channels.size());
     for (const QString& stream : outcome.empty) {
         if (!unknown.contains(stream)) {
-            cliNote(COMMAND, QCoreApplication::translate("CliFetch", "%1: no data in the window")
-                                 .arg(printableText(stream)));
+            cliNote(FETCH_COMMAND,
+                    QCoreApplication::translate("CliFetch", "%1: no data in the window")
+                        .arg(printableText(stream)));
             continue;
         }
         const QString text = QCoreApplication::translate("CliFetch", "%1 has no channel %2")
                                  .arg(cliServerName(request.server), printableText(stream));
         if (onlyUnknown)
-            cliError(COMMAND, text);
+            cliError(FETCH_COMMAND, text);
         else
-            cliNote(COMMAND, QStringLiteral("warning: ") + text);
+            cliNote(FETCH_COMMAND, QStringLiteral("warning: ") + text);
     }
 }
 
@@ -459,7 +460,7 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
             return CLI_EXIT_NO_DATA; // nothing else was asked
     }
     if (stopped) {
-        cliError(COMMAND,
+        cliError(FETCH_COMMAND,
                  QCoreApplication::translate("CliFetch",
                                              "stopped by %1 at %2% of the window; incomplete: %3")
                      .arg(cliStopSignalName())
@@ -472,45 +473,48 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
         return cliSignalExitStatus();
     }
     if (timedOut) {
-        cliError(COMMAND, cliConnectTimeoutText(request.server));
+        cliError(FETCH_COMMAND, cliConnectTimeoutText(request.server));
         return CLI_EXIT_ERROR;
     }
     switch (ending) {
     case RetrievalJob::Ending::Done:
         if (!job.incomplete()) {
-            cliNote(COMMAND, describeDone(outcome.amount(), request.out, job.skippedPackets()));
+            cliNote(FETCH_COMMAND,
+                    describeDone(outcome.amount(), request.out, job.skippedPackets()));
             return CLI_EXIT_OK;
         }
         break;
     case RetrievalJob::Ending::NoData:
         if (!job.incomplete())
             return CLI_EXIT_NO_DATA;
-        cliError(COMMAND, whyIncomplete(job, question) +
-                              QCoreApplication::translate("CliFetch", " before any data came"));
+        cliError(FETCH_COMMAND,
+                 whyIncomplete(job, question) +
+                     QCoreApplication::translate("CliFetch", " before any data came"));
         return CLI_EXIT_ERROR;
     case RetrievalJob::Ending::ConnectFailed:
-        cliError(COMMAND, cliConnectProblemText(request.server, job.connectProblem(),
-                                                job.errorDetail(), job.connectAttempts()));
+        cliError(FETCH_COMMAND, cliConnectProblemText(request.server, job.connectProblem(),
+                                                      job.errorDetail(), job.connectAttempts()));
         return job.connectProblem() == ConnectProblem::UnknownStreams ? CLI_EXIT_NO_DATA
                                                                       : CLI_EXIT_ERROR;
     case RetrievalJob::Ending::Aborted:
-        cliError(COMMAND, QCoreApplication::translate(
-                              "CliFetch", "transfer from %1 aborted; nothing was written")
-                              .arg(cliServerName(request.server)));
+        cliError(FETCH_COMMAND, QCoreApplication::translate(
+                                    "CliFetch", "transfer from %1 aborted; nothing was written")
+                                    .arg(cliServerName(request.server)));
         return CLI_EXIT_ERROR;
     default:
         if (!job.errorDetail().isEmpty())
-            cliError(COMMAND, job.errorDetail());
+            cliError(FETCH_COMMAND, job.errorDetail());
         if (!(job.incomplete() && outcome.rows > 0))
             return CLI_EXIT_ERROR;
         break;
     }
-    cliError(COMMAND, QCoreApplication::translate(
-                          "CliFetch", "incomplete: %1 at %2% of the window; what had arrived was "
-                                      "converted: %3")
-                          .arg(whyIncomplete(job, question))
-                          .arg(percent)
-                          .arg(outcome.amount()));
+    cliError(FETCH_COMMAND,
+             QCoreApplication::translate(
+                 "CliFetch", "incomplete: %1 at %2% of the window; what had arrived was "
+                             "converted: %3")
+                 .arg(whyIncomplete(job, question))
+                 .arg(percent)
+                 .arg(outcome.amount()));
     return CLI_EXIT_INCOMPLETE;
 }
 
@@ -527,7 +531,7 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
     CliMiniSeedOutput mseed(request.out, request.network, MiniSeedFormat());
     QString error;
     if (request.mseed && !mseed.prepare(request.channels, request.overwrite, &error)) {
-        cliError(COMMAND, error);
+        cliError(FETCH_COMMAND, error);
         return CLI_EXIT_ERROR;
     }
     if (request.mseed)
@@ -538,7 +542,7 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
         job.get(), &RetrievalJob::Thread_signal, job.get(),
         [](const QString& text, int, int type) {
             if (type == 2)
-                cliError(COMMAND, text);
+                cliError(FETCH_COMMAND, text);
         },
         Qt::DirectConnection);
     QObject::connect(
@@ -552,7 +556,7 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
         Qt::DirectConnection);
     QObject::connect(
         job.get(), &RetrievalJob::notice, job.get(),
-        [](const QString& text) { cliNote(COMMAND, text); }, Qt::DirectConnection);
+        [](const QString& text) { cliNote(FETCH_COMMAND, text); }, Qt::DirectConnection);
     job->start();
     job->wait();
     timer.connected();
@@ -572,7 +576,7 @@ int runFetchCommand(const QStringList& args) {
     FetchRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(FETCH_COMMAND, error + QStringLiteral(" (see --help)"));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);

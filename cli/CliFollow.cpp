@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const COMMAND = "follow";
+const char* const FOLLOW_COMMAND = "follow";
 
 const char* const FOLLOW_USAGE =
     "Usage: parvane-cli follow --host H[:PORT] [--port P] --channel STA.CHN[.LOC] [--channel ...]\n"
@@ -189,8 +189,8 @@ bool readRequest(const QStringList& args, FollowRequest* request, QString* error
 // The channels of the catalogue the selectors name, with the server's data times.
 std::vector<FollowTarget> selectTargets(const FollowRequest& request, const CNRTSINFO& catalogue) {
     std::vector<FollowTarget> targets;
-    for (const SelectedStream& s : selectArchiveStreams(COMMAND, request.selectors, request.network,
-                                                        request.server, catalogue)) {
+    for (const SelectedStream& s : selectArchiveStreams(
+             FOLLOW_COMMAND, request.selectors, request.network, request.server, catalogue)) {
         FollowTarget t;
         t.stream = s.stream;
         t.live = {s.channel.sta.toStdString(), s.channel.chn.toStdString(),
@@ -229,11 +229,12 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
         t.plan = planArchiveStream(request.root, t.stream, t.stream.serverFirst,
                                    t.stream.serverLast, true);
         for (const QString& line : t.plan.holdings.refused + t.plan.holdings.errors)
-            cliNote(COMMAND, QStringLiteral("warning: ") + line);
+            cliNote(FOLLOW_COMMAND, QStringLiteral("warning: ") + line);
         for (const QString& line : t.plan.holdings.cut)
-            cliNote(COMMAND, line);
+            cliNote(FOLLOW_COMMAND, line);
         if (!t.plan.problem.isEmpty()) {
-            cliNote(COMMAND, QStringLiteral("warning: %1; not followed").arg(t.plan.problem));
+            cliNote(FOLLOW_COMMAND,
+                    QStringLiteral("warning: %1; not followed").arg(t.plan.problem));
             continue;
         }
         FollowResume resume;
@@ -258,7 +259,7 @@ void showLatency(const FollowArchive& archive, bool lines) {
         const QString age =
             std::isnan(seconds) ? QStringLiteral("-") : QString::number(seconds, 'f', 1) + " s";
         if (!terminal && lines)
-            cliNote(COMMAND, QStringLiteral("%1: latency %2").arg(name, age));
+            cliNote(FOLLOW_COMMAND, QStringLiteral("%1: latency %2").arg(name, age));
         parts.append(name + ' ' + age);
     }
     if (terminal)
@@ -273,7 +274,7 @@ void follow(const FollowRequest& request, LiveOptions options, FollowArchive* ar
     while (session.running() && cliStopFlag().load() == 0 && archive->error().isEmpty()) {
         sleepMsecUnless(kTickMs, &cliStopFlag());
         for (const QString& line : archive->takeGapLines())
-            cliNote(COMMAND, line);
+            cliNote(FOLLOW_COMMAND, line);
         const bool due = utilMonotonicMsec() / 1000.0 >= nextFlush;
         if (due) {
             archive->flush();
@@ -288,13 +289,13 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
     SdsArchiveLock lock;
     QString error;
     if (!lock.acquire(request.root, &error)) {
-        cliError(COMMAND, error);
+        cliError(FOLLOW_COMMAND, error);
         return CLI_EXIT_ERROR;
     }
     FollowArchive archive(request.root, request.network, request.format);
     LiveOptions options = prepare(request, targets, &archive);
     if (options.selectors.empty()) {
-        cliError(COMMAND, QStringLiteral("none of the channels can be followed"));
+        cliError(FOLLOW_COMMAND, QStringLiteral("none of the channels can be followed"));
         return CLI_EXIT_ERROR;
     }
     follow(request, std::move(options), &archive);
@@ -303,17 +304,17 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
     std::string message;
     const LiveState state = archive.lastState(&message);
     if (!archive.error().isEmpty()) {
-        cliError(COMMAND, archive.error());
+        cliError(FOLLOW_COMMAND, archive.error());
         return CLI_EXIT_ERROR;
     }
     if (state == LiveState::Failed && cliStopFlag().load() == 0) {
-        cliError(COMMAND, QString::fromStdString(message));
+        cliError(FOLLOW_COMMAND, QString::fromStdString(message));
         return CLI_EXIT_ERROR;
     }
-    cliNote(COMMAND, QStringLiteral("stopped by %1; %2 samples written to %3")
-                         .arg(cliStopSignalName())
-                         .arg(archive.samplesWritten())
-                         .arg(request.root));
+    cliNote(FOLLOW_COMMAND, QStringLiteral("stopped by %1; %2 samples written to %3")
+                                .arg(cliStopSignalName())
+                                .arg(archive.samplesWritten())
+                                .arg(request.root));
     return CLI_EXIT_OK;
 }
 
@@ -328,17 +329,17 @@ int runFollowCommand(const QStringList& args) {
     FollowRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(FOLLOW_COMMAND, error + QStringLiteral(" (see --help)"));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
     CNRTSINFO catalogue;
-    const int status = cliLoadCatalogue(COMMAND, request.server, true, &catalogue);
+    const int status = cliLoadCatalogue(FOLLOW_COMMAND, request.server, true, &catalogue);
     if (status != CLI_EXIT_OK)
         return status;
     std::vector<FollowTarget> targets = selectTargets(request, catalogue);
     if (targets.empty()) {
-        cliError(COMMAND, QStringLiteral("no channel to follow"));
+        cliError(FOLLOW_COMMAND, QStringLiteral("no channel to follow"));
         return CLI_EXIT_NO_DATA;
     }
     return followTargets(request, targets);

@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const COMMAND = "sync";
+const char* const SYNC_COMMAND = "sync";
 
 const char* const SYNC_USAGE =
     "Usage: parvane-cli sync --archive ROOT --host H [--port P] [--protocol isi|xfer]\n"
@@ -155,7 +155,7 @@ bool readRequest(const QStringList& args, SyncRequest* request, QString* error) 
     return true;
 }
 
-QByteArray timeText(double t) {
+QByteArray planTimeText(double t) {
     char text[UTIL_ATTODT_BUFLEN];
     utilAttodt(t, 0, text);
     return QByteArray(text);
@@ -167,20 +167,20 @@ void reportPlans(const std::vector<ArchiveStreamPlan>& plans) {
     for (const ArchiveStreamPlan& p : plans) {
         if (!p.problem.isEmpty())
             cliNote(
-                COMMAND,
+                SYNC_COMMAND,
                 QCoreApplication::translate("CliSync", "warning: %1; not synced").arg(p.problem));
         for (const QString& line : p.holdings.refused + p.holdings.errors)
-            cliNote(COMMAND, QStringLiteral("warning: ") + line);
+            cliNote(SYNC_COMMAND, QStringLiteral("warning: ") + line);
         for (const QString& line : p.holdings.cut)
-            cliNote(COMMAND, line);
+            cliNote(SYNC_COMMAND, line);
     }
 }
 
 int printDryRun(const std::vector<ArchiveStreamPlan>& plans) {
     for (const ArchiveStreamPlan& p : plans) {
         for (const ArchiveSpan& s : p.missing) {
-            if (!cliPrintLine(p.stream.codes.text().toLatin1() + ' ' + timeText(s.from) + ' ' +
-                              timeText(s.to)))
+            if (!cliPrintLine(p.stream.codes.text().toLatin1() + ' ' + planTimeText(s.from) + ' ' +
+                              planTimeText(s.to)))
                 return cliStoppedBySignal() ? cliSignalExitStatus() : CLI_EXIT_ERROR;
         }
     }
@@ -195,7 +195,7 @@ void printResults(const std::vector<ArchiveStreamPlan>& plans,
             continue;
         const int spans = int(r.spans);
         const int gaps = int(r.gaps);
-        cliNote(COMMAND,
+        cliNote(SYNC_COMMAND,
                 QCoreApplication::translate("CliSync",
                                             "%1: %2 of %3 fetched, %4 samples, %5 the server did "
                                             "not have")
@@ -213,36 +213,37 @@ void printResults(const std::vector<ArchiveStreamPlan>& plans,
 // The exit status for how the sync ended, with the last word on standard error.
 int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples) {
     if (cliStoppedBySignal()) {
-        cliError(COMMAND, QCoreApplication::translate(
-                              "CliSync", "stopped by %1; what had arrived was written (%2 "
-                                         "samples); run again to fetch the rest")
-                              .arg(cliStopSignalName())
-                              .arg(samples));
+        cliError(SYNC_COMMAND, QCoreApplication::translate(
+                                   "CliSync", "stopped by %1; what had arrived was written (%2 "
+                                              "samples); run again to fetch the rest")
+                                   .arg(cliStopSignalName())
+                                   .arg(samples));
         return cliSignalExitStatus();
     }
     switch (sync.ending()) {
     case RetrievalJob::Ending::Done:
         if (sync.incomplete()) {
-            cliError(COMMAND, QCoreApplication::translate(
-                                  "CliSync", "incomplete: the link broke; %1 samples written; "
-                                             "run again to fetch the rest")
-                                  .arg(samples));
+            cliError(SYNC_COMMAND, QCoreApplication::translate(
+                                       "CliSync", "incomplete: the link broke; %1 samples written; "
+                                                  "run again to fetch the rest")
+                                       .arg(samples));
             return CLI_EXIT_INCOMPLETE;
         }
-        cliNote(COMMAND, QCoreApplication::translate("CliSync", "done: %1 samples appended to %2")
-                             .arg(samples)
-                             .arg(request.root));
+        cliNote(SYNC_COMMAND,
+                QCoreApplication::translate("CliSync", "done: %1 samples appended to %2")
+                    .arg(samples)
+                    .arg(request.root));
         return CLI_EXIT_OK;
     case RetrievalJob::Ending::ConnectFailed:
-        cliError(COMMAND, cliConnectProblemText(request.server, sync.connectProblem(),
-                                                sync.errorDetail(), sync.connectAttempts()));
+        cliError(SYNC_COMMAND, cliConnectProblemText(request.server, sync.connectProblem(),
+                                                     sync.errorDetail(), sync.connectAttempts()));
         return CLI_EXIT_ERROR;
     case RetrievalJob::Ending::Aborted:
-        cliError(COMMAND, QCoreApplication::translate("CliSync", "transfer aborted"));
+        cliError(SYNC_COMMAND, QCoreApplication::translate("CliSync", "transfer aborted"));
         return CLI_EXIT_ERROR;
     default:
         if (!sync.errorDetail().isEmpty())
-            cliError(COMMAND, sync.errorDetail());
+            cliError(SYNC_COMMAND, sync.errorDetail());
         return sync.incomplete() && samples > 0 ? CLI_EXIT_INCOMPLETE : CLI_EXIT_ERROR;
     }
 }
@@ -263,7 +264,7 @@ int runSync(const SyncRequest& request, const std::vector<ArchiveStreamPlan>& pl
             &job, &RetrievalJob::Thread_signal, &job,
             [](const QString& text, int, int type) {
                 if (type == 2)
-                    cliDetail(COMMAND, text);
+                    cliDetail(SYNC_COMMAND, text);
             },
             Qt::DirectConnection);
     };
@@ -280,7 +281,7 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
     SdsArchiveLock lock;
     QString error;
     if (!request.dryRun && !lock.acquire(request.root, &error)) {
-        cliError(COMMAND, error);
+        cliError(SYNC_COMMAND, error);
         return CLI_EXIT_ERROR;
     }
     std::vector<ArchiveStreamPlan> plans;
@@ -294,7 +295,7 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
     }
     reportPlans(plans);
     if (leftOut == plans.size()) {
-        cliError(COMMAND,
+        cliError(SYNC_COMMAND,
                  QCoreApplication::translate("CliSync", "none of the channels can be synced"));
         return CLI_EXIT_ERROR;
     }
@@ -302,7 +303,7 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
         return printDryRun(plans);
     if (missing == 0) {
         const int channels = int(plans.size());
-        cliNote(COMMAND,
+        cliNote(SYNC_COMMAND,
                 QCoreApplication::translate("CliSync",
                                             "nothing to fetch: %1 holds all the server has of %2")
                     .arg(request.root, channels == 1
@@ -326,20 +327,20 @@ int runSyncCommand(const QStringList& args) {
     SyncRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(SYNC_COMMAND, error + QStringLiteral(" (see --help)"));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
     CNRTSINFO catalogue;
-    const int status = cliLoadCatalogue(COMMAND, request.server, true, &catalogue);
+    const int status = cliLoadCatalogue(SYNC_COMMAND, request.server, true, &catalogue);
     if (status != CLI_EXIT_OK)
         return status;
     std::vector<ArchiveStream> streams;
-    for (const SelectedStream& s : selectArchiveStreams(COMMAND, request.selectors, request.network,
-                                                        request.server, catalogue))
+    for (const SelectedStream& s : selectArchiveStreams(SYNC_COMMAND, request.selectors,
+                                                        request.network, request.server, catalogue))
         streams.push_back(s.stream);
     if (streams.empty()) {
-        cliError(COMMAND, QCoreApplication::translate("CliSync", "no channel to sync"));
+        cliError(SYNC_COMMAND, QCoreApplication::translate("CliSync", "no channel to sync"));
         return CLI_EXIT_NO_DATA;
     }
     return syncStreams(request, streams);
