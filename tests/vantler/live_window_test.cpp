@@ -88,6 +88,38 @@ TEST(LiveWindow, PausingFreezesThePictureButKeepsReceiving) {
     EXPECT_DOUBLE_EQ(f.scroll()->request().end, kLiveT0 + 120 - 1 / kRate);
 }
 
+// The receive stamps of the packets a scrolling paint shows first, each once; paused, they wait
+// for the paint that shows their samples.
+TEST(LiveWindow, TellsTheReceiveStampsOfThePacketsEachPaintShows) {
+    Fixture f;
+    std::vector<std::vector<double>> shown;
+    QObject::connect(&f.window, &LiveWindow::packetsShown,
+                     [&](const std::vector<double>& received) {
+                         if (!received.empty())
+                             shown.push_back(received);
+                     });
+    const auto feedStamped = [&](double start, std::vector<double> stamps) {
+        std::vector<LivePacket> packets =
+            liveSeconds(liveStream("PAR1"), start, kRate, int(stamps.size()), liveSine(40, 1000));
+        for (size_t i = 0; i < packets.size(); ++i)
+            packets[i].received = stamps[i];
+        f.source->feed(packets);
+        f.window.drain();
+        f.scroll()->repaint();
+    };
+    f.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    shown.clear();
+    feedStamped(kLiveT0, {11, 12});
+    feedStamped(kLiveT0 + 2, {13});
+    QTest::mouseClick(f.window.findChild<QPushButton*>("pauseButton"), Qt::LeftButton);
+    feedStamped(kLiveT0 + 3, {14});
+    EXPECT_EQ(shown, (std::vector<std::vector<double>>{{11, 12}, {13}}));
+    QTest::mouseClick(f.window.findChild<QPushButton*>("pauseButton"), Qt::LeftButton);
+    f.scroll()->repaint();
+    EXPECT_EQ(shown, (std::vector<std::vector<double>>{{11, 12}, {13}, {14}}));
+}
+
 TEST(LiveWindow, SpanChoiceSetsTheScrollingSpan) {
     Fixture f;
     auto* span = f.window.findChild<QComboBox*>("spanChoice");

@@ -99,6 +99,7 @@ QWidget* LiveWindow::buildScrolling() {
     m_scroll = new LiveScrollView(&m_channels, m_options.clock);
     m_scroll->setSpan(60.0 * kSpanMinutes[m_span->currentIndex()]);
     layout->addWidget(m_scroll, 1);
+    connect(m_scroll, &LiveScrollView::painted, this, &LiveWindow::scrollPainted);
     connect(m_span, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int i) { m_scroll->setSpan(60.0 * kSpanMinutes[i]); });
     connect(m_pause, &QPushButton::toggled, this, [this](bool paused) {
@@ -157,7 +158,12 @@ void LiveWindow::start() {
 
 void LiveWindow::drain() {
     const size_t before = m_channels.channels().size();
-    const bool changed = m_channels.apply(m_queue.take());
+    const std::vector<LiveEvent> events = m_queue.take();
+    for (const LiveEvent& e : events) {
+        if (e.kind == LiveEvent::Packet && m_received.size() < kMaxShownStamps)
+            m_received.push_back(e.packet.received);
+    }
+    const bool changed = m_channels.apply(events);
     if (m_channels.channels().size() != before)
         updateDrums();
     if (changed)
@@ -169,6 +175,14 @@ void LiveWindow::drain() {
         m_scroll->refresh();
     else if (m_views->currentIndex() == 1 && second)
         m_helicorder->update();
+}
+
+void LiveWindow::scrollPainted() {
+    if (m_scroll->paused())
+        return;
+    std::vector<double> shown;
+    shown.swap(m_received);
+    emit packetsShown(shown);
 }
 
 void LiveWindow::updateDrums() {

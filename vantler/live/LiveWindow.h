@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class HelicorderView;
 class LiveScrollView;
@@ -42,10 +43,17 @@ public:
                LiveWindowOptions options = {}, QWidget* parent = nullptr);
     ~LiveWindow() override;
 
+    static constexpr size_t kMaxShownStamps = LiveQueue::kMaxEvents;
+
     // Starts the source (once).
     void start();
     const LiveChannels& channels() const { return m_channels; }
     LiveQueue& queue() { return m_queue; }
+
+signals:
+    // The scrolling picture was painted; received: the receive stamps (LivePacket::received) of
+    // the packets it shows first, taken in since the paint before (at most kMaxShownStamps).
+    void packetsShown(const std::vector<double>& received);
 
 public slots:
     // Takes what the source queued into the streams and repaints what changed.
@@ -61,6 +69,7 @@ private:
     void applyRows();
     void updateDrums();
     void updateState();
+    void scrollPainted();
 
     QString m_server;
     LiveWindowOptions m_options;
@@ -70,6 +79,7 @@ private:
     bool m_started = false;
     int m_drains = 0;
     int m_drainsPerRepaint = 20;
+    std::vector<double> m_received; // stamps of the packets not yet painted
 
     QTabWidget* m_views = nullptr;
     LiveScrollView* m_scroll = nullptr;
