@@ -7,6 +7,7 @@
 #include "vantler/live/LiveTexts.h"
 
 #include <QMainWindow>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ class QPushButton;
 class QTabBar;
 class QTabWidget;
 class QTimer;
+class QToolButton;
 
 // What a live window is handed besides its source; the defaults are the real ones.
 struct LiveWindowOptions {
@@ -31,7 +33,8 @@ struct LiveWindowOptions {
     double keepSeconds = 86400.0;
 };
 
-// Live data of one server: the streams scrolling, or one stream's helicorder drum per tab. A
+// Live data of one server: the streams scrolling, or their helicorder drums, one per tab or
+// those of the streams marked all in a grid. A
 // timer takes what the source queued (drain()) and repaints; pausing freezes the scrolling
 // picture, never the reception. A click on a drum's row opens its stretch in vantler's file
 // view. Without a source the window says that live data is not available.
@@ -68,6 +71,8 @@ private:
     QWidget* buildHelicorder();
     void applyRows();
     void updateDrums();
+    // Shows the drum of the current tab, or the drums of the marked streams in a grid.
+    void showDrums();
     void updateState();
     void scrollPainted();
 
@@ -85,6 +90,9 @@ private:
     LiveScrollView* m_scroll = nullptr;
     HelicorderView* m_helicorder = nullptr;
     QTabBar* m_drums = nullptr;
+    QComboBox* m_drumLayout = nullptr;
+    QToolButton* m_marks = nullptr;
+    QSet<QString> m_unmarked; // streams left out of the grid, by name
     QComboBox* m_span = nullptr;
     QComboBox* m_rows = nullptr;
     QComboBox* m_hours = nullptr;
@@ -95,6 +103,7 @@ private:
     QLabel* m_rowsLabel = nullptr;
     QLabel* m_hoursLabel = nullptr;
     QLabel* m_clipLabel = nullptr;
+    QLabel* m_drumsLabel = nullptr;
     QTimer* m_timer = nullptr;
 };
 
