@@ -41,8 +41,9 @@ void moveLeft(QImage& image, int pixels) {
 bool LiveScrollPicture::scrollTo(const PlotLayout& layout, int64_t first, double seconds,
                                  qreal ratio) {
     const QRect& plot = layout.plot();
+    const QSize size = (QSizeF(plot.size()) * ratio).toSize();
+    // Moved by whole device pixels only: at a fractional ratio every paint draws it all.
     const int scale = int(std::lround(ratio));
-    const QSize size = plot.size() * scale;
     const int64_t shift = first - m_first;
     const bool kept = !m_plot.isNull() && m_plotRect == plot && m_seconds == seconds &&
                       m_plot.size() == size && double(scale) == ratio && shift >= 0 &&
@@ -53,7 +54,7 @@ bool LiveScrollPicture::scrollTo(const PlotLayout& layout, int64_t first, double
     if (!kept) {
         if (m_plot.size() != size)
             m_plot = QImage(size, QImage::Format_RGB32);
-        m_plot.setDevicePixelRatio(scale);
+        m_plot.setDevicePixelRatio(ratio);
         return false;
     }
     if (shift > 0)
@@ -140,8 +141,10 @@ int LiveScrollPicture::paint(QPainter& painter, const QRect& area, const LiveCha
         sketchBand(i, *channels.channels()[i].ring, layout, first);
     if (count == 0)
         m_bands[0] = Band();
+    // From the column before: at a pixel ratio above one a line reaches into it.
     for (Band& b : m_bands)
-        b.dirtyFrom = kept ? std::min<int64_t>(b.dirtyFrom, plot.width() - moved) : 0;
+        b.dirtyFrom =
+            kept ? std::max(0, int(std::min<int64_t>(b.dirtyFrom, plot.width() - moved)) - 1) : 0;
     drawBands(layout, area);
 
     painter.save();
