@@ -1,11 +1,17 @@
-// vantler's live window following 60 channels at 100 sps, fed at ten times real time by a
-// stand-in source on its own thread (one packet of a second per channel every 100 ms), shown
-// offscreen at 1600 x 1000 with the scrolling view. Measured over a fixed stretch of wall time:
-// the processor time of the window (the process's time less the feeding thread's) as a share of
-// one core, and the latency from a packet's hand-over to the sink to the end of the first paint
-// that shows it (median and 99th percentile). The baseline in the same run is the same feed
-// taken from the queue into the rings with nothing drawn; the ratio of the two is printed.
+// vantler's live window following 60 channels at 100 sps of the simulated server in live mode,
+// its clock at ten times real speed, through a real live session over the loopback, shown
+// offscreen at 1600 x 1000 with the scrolling view. Measured over a fixed stretch of wall time
+// (a minute: ten minutes of data): the processor time of the window's thread as a share of one
+// core, and the latency from the moment a packet's bytes were received (its receive stamp, on
+// the steady clock) to the end of the first paint that shows it (median and 99th percentile).
+// The baseline in the same run is the same feed taken from the queue into the rings with
+// nothing drawn (for a third of the time); the ratio of the two is printed.
 #include "TimeReporter.h"
+#include "live/LiveSession.h"
+#include "tools/nrtssim/SimCatalogue.h"
+#include "tools/nrtssim/SimIsi.h"
+#include "tools/nrtssim/SimServer.h"
+#include "util/util.h"
 #include "vantler/live/LiveScrollView.h"
 #include "vantler/live/LiveWindow.h"
 
@@ -16,98 +22,23 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <time.h>
 #include <vector>
 
 namespace {
 
-constexpr int kChannels = 60;
-constexpr double kRate = 100.0;
+constexpr int kStations = 20; // of three channels each
 constexpr double kSpeed = 10.0;
-constexpr int kRunMs = 20000;
-constexpr double kT0 = 1700000000.0;
+constexpr int kDrawnMs = 60000;
+constexpr int kBaselineMs = 20000;
 
-double cpuSeconds(clockid_t clock) {
+double threadCpuSeconds() {
     timespec t{};
-    clock_gettime(clock, &t);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
-
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Hands a second of every channel to the sink each 1 / kSpeed seconds, remembering when each
-// packet's last sample was handed over.
-class PacedSource : public LiveSource {
-public:
-    struct Sent {
-        double end;  // time of its last sample
-        double when; // steady clock at the hand-over
-    };
-
-    ~PacedSource() override { stop(); }
-    void start(LiveSink* sink) override {
-        m_thread = std::thread([this, sink] { run(sink); });
-    }
-    void stop() override {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    double cpu() const { return m_cpu; }
-    // The hand-overs of channel c up to time `shown`, taken out.
-    std::vector<double> takeShown(int c, double shown) {
-        std::vector<double> when;
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        auto& q = m_sent[size_t(c)];
-        while (!q.empty() && q.front().end <= shown) {
-            when.push_back(q.front().when);
-            q.pop_front();
-        }
-        return when;
-    }
-
-private:
-    void run(LiveSink* sink) {
-        std::vector<LivePacket> packets(kChannels);
-        for (int c = 0; c < kChannels; ++c) {
-            packets[size_t(c)].stream = LiveStream{"S" + std::to_string(c), "BHZ", ""};
-            packets[size_t(c)].interval = 1 / kRate;
-            packets[size_t(c)].ints.resize(size_t(kRate));
-        }
-        const auto begin = std::chrono::steady_clock::now();
-        for (int64_t second = 0; !m_stop; ++second) {
-            std::this_thread::sleep_until(
-                begin + std::chrono::microseconds(int64_t(double(second) * 1e6 / kSpeed)));
-            for (int c = 0; c < kChannels; ++c) {
-                LivePacket& p = packets[size_t(c)];
-                p.start = kT0 + double(second);
-                for (int i = 0; i < int(kRate); ++i)
-                    p.ints[size_t(i)] =
-                        int32_t(1000 * std::sin(0.01 * double(second * 100 + i) * (c + 1)));
-                sink->packet(p);
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_sent[size_t(c)].push_back({p.end(), steadySeconds()});
-            }
-        }
-        m_cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    }
-
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<double> m_cpu{0};
-    std::mutex m_mutex;
-    std::deque<Sent> m_sent[kChannels];
-};
 
 double quantile(std::vector<double> v, double q) {
     if (v.empty())
@@ -117,33 +48,49 @@ double quantile(std::vector<double> v, double q) {
     return *at;
 }
 
-// Runs the window (drawn or not) for kRunMs; sets the counters.
-void runWindow(benchmark::State& state, bool drawn) {
+// The simulated server, live at kSpeed, for the whole run.
+nrtssim::SimServer& server() {
+    static nrtssim::SimServer* s = [] {
+        nrtssim::SimIsiOptions options;
+        options.live = std::make_shared<nrtssim::SimLive>(std::llround(utilCurrentTime() * 1e6),
+                                                          kSpeed, 6LL * 3600 * 1000000);
+        auto* created = new nrtssim::SimServer(nrtssim::simIsiHandler(options), 0,
+                                               (kDrawnMs + kBaselineMs) * 2, true);
+        created->start();
+        return created;
+    }();
+    return *s;
+}
+
+// Runs the window (drawn or not) for runMs; sets the counters.
+void runWindow(benchmark::State& state, bool drawn, int runMs) {
     for (auto _ : state) {
-        auto* source = new PacedSource;
-        LiveWindow window(QStringLiteral("bench"), std::unique_ptr<LiveSource>(source));
+        LiveTarget target;
+        target.host = "127.0.0.1";
+        target.port = server().port();
+        target.selectors = {"BN*.HH?"};
+        LiveWindow window(QStringLiteral("bench"), makeSessionSource(target));
         window.resize(1600, 1000);
         std::vector<double> latencies;
-        auto* scroll = window.findChild<LiveScrollView*>("scrollView");
-        QObject::connect(scroll, &LiveScrollView::painted, [&] {
-            const double now = steadySeconds();
-            for (int c = 0; c < kChannels && size_t(c) < window.channels().channels().size(); ++c)
-                for (double when :
-                     source->takeShown(c, window.channels().channels()[size_t(c)].ring->newest()))
-                    latencies.push_back(now - when);
-        });
+        int frames = 0;
+        QObject::connect(&window, &LiveWindow::packetsShown,
+                         [&](const std::vector<double>& received) {
+                             const double now = liveSteadySeconds();
+                             ++frames;
+                             for (double stamp : received)
+                                 latencies.push_back(now - stamp);
+                         });
         if (drawn)
             window.show();
         else
-            scroll->setPaused(true);
-        const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            window.findChild<LiveScrollView*>("scrollView")->setPaused(true);
+        const double cpu0 = threadCpuSeconds();
         QElapsedTimer wall;
         wall.start();
         window.start();
-        QTimer::singleShot(kRunMs, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(runMs, qApp, &QCoreApplication::quit);
         QCoreApplication::exec();
-        source->stop();
-        const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0 - source->cpu();
+        const double cpu = threadCpuSeconds() - cpu0;
         const double seconds = double(wall.elapsed()) / 1000;
         state.SetIterationTime(cpu);
         state.counters["core_share_pct"] = 100 * cpu / seconds;
@@ -152,15 +99,16 @@ void runWindow(benchmark::State& state, bool drawn) {
             state.counters["latency_median_ms"] = 1000 * quantile(latencies, 0.5);
             state.counters["latency_p99_ms"] = 1000 * quantile(latencies, 0.99);
             state.counters["packets_shown"] = double(latencies.size());
+            state.counters["frames"] = frames;
         }
     }
 }
 
 void BM_LiveWindowScrolling(benchmark::State& state) {
-    runWindow(state, true);
+    runWindow(state, true, kDrawnMs);
 }
 void BM_LiveQueueIntoRings(benchmark::State& state) {
-    runWindow(state, false);
+    runWindow(state, false, kBaselineMs);
 }
 BENCHMARK(BM_LiveWindowScrolling)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveQueueIntoRings)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -170,6 +118,8 @@ BENCHMARK(BM_LiveQueueIntoRings)->Iterations(1)->UseManualTime()->Unit(benchmark
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    nrtssim::simConfigureForBenchmark(3, kStations);
+    netStartup();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;

@@ -16,7 +16,8 @@ public:
 
     // Hands out the samples of a normalised packet that come after the last one handed out of
     // its stream (within half an interval), after reporting the gap before them when they do
-    // not follow it within 1.5 intervals. received: wall clock when its bytes were read. False
+    // not follow it within 1.5 intervals. received: when its bytes were read
+    // (the session's receive clock). False
     // (nothing handed out) for samples that are no 8-, 16- or 32-bit integers or 32- or 64-bit
     // reals, for data shorter than the count, or for a rate without an interval.
     bool deliver(const IsiGenericTs& ts, double received);

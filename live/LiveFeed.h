@@ -34,7 +34,7 @@ struct LivePacket {
     double interval = 0;       // seconds between samples (> 0)
     std::vector<int32_t> ints; // integer samples; empty when the stream sends floats
     std::vector<float> floats; // IEEE samples; empty when the stream sends integers
-    double received = 0;       // wall clock, seconds since 1970, when its bytes were read
+    double received = 0;       // when its bytes were read: seconds on the session's receive clock
 
     size_t size() const { return ints.empty() ? floats.size() : ints.size(); }
     double end() const { return start + interval * (static_cast<double>(size()) - 1); }

@@ -6,6 +6,7 @@
 #include "live/LiveSelection.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 
 namespace {
@@ -159,13 +160,15 @@ void LiveRun::receive(IsiConnection* conn) {
         int status = ISI_READ_ERROR;
         const IsiGenericTs* ts = isiReadGenericTS(conn, &status);
         const int error = errno;
+        const double received =
+            m_options.receivedClock ? m_options.receivedClock() : liveSteadySeconds();
         if (stopped())
             return;
         if (status == ISI_READ_PACKET) {
             failures = 0;
             refusals = 0;
             report(LiveState::Receiving, "");
-            m_delivery.deliver(*ts, utilCurrentTime());
+            m_delivery.deliver(*ts, received);
         } else if (status == ISI_READ_COMPLETE) {
             m_failure = "the server ended the data";
             return;
@@ -198,7 +201,12 @@ void LiveRun::run() {
 
 } // namespace
 
-LiveOptions::LiveOptions() {
+double liveSteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+LiveOptions::LiveOptions() : receivedClock(liveSteadySeconds) {
     isiInitConnectionParams(&isi);
 }
 

@@ -31,6 +31,9 @@
 #include <thread>
 #include <vector>
 
+// Seconds on the steady clock: the default receive clock.
+double liveSteadySeconds();
+
 struct LiveOptions {
     LiveOptions();
 
@@ -44,6 +47,10 @@ struct LiveOptions {
     std::map<LiveStream, double> resumeAfter;
     int connectAttempts = 0; // 0: without end; N > 0: fail after N failed attempts in a row
     int refusalAttempts = 3; // with connectAttempts 0: requests refused with an alert
+    // The receive clock, read as each packet's bytes have been read (LivePacket::received), in
+    // seconds: a steady clock by default, so that the time from there to the picture that shows
+    // the packet is measured on one clock, whatever the wall clock does.
+    std::function<double()> receivedClock;
     // The ISI client's parameters (isiInitConnectionParams defaults): time-outs, delays, logger,
     // sleep hook. The session sets the port and its own stop flag.
     IsiConnectionParams isi;

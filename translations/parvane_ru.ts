@@ -605,6 +605,22 @@
         <source>%1 from %2 to %3 UTC</source>
         <translation>%1 с %2 по %3 UTC</translation>
     </message>
+    <message>
+        <source>Drums</source>
+        <translation>Барабаны</translation>
+    </message>
+    <message>
+        <source>Tabs</source>
+        <translation>Вкладки</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>Сетка</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Каналы</translation>
+    </message>
 </context>
 <context>
     <name>ParvaneDlg</name>

@@ -208,16 +208,26 @@ void drawTimeAxis(QPainter& p, const PlotLayout& layout) {
     drawAxis(p, layout, plotTicks(layout));
 }
 
+void drawAmplitudeAxis(QPainter& p, const PlotLayout& layout, int i, const MinMax& extent) {
+    drawAmplitudeAxis(p, layout, AmplitudeScale(extent, layout.valueTop(i), layout.valueBottom(i)));
+}
+
+void drawSketchLines(QPainter& p, const PlotLayout& layout, int i, const TraceSketch& sketch,
+                     const MinMax& extent, int left) {
+    const AmplitudeScale scale(extent, layout.valueTop(i), layout.valueBottom(i));
+    p.save();
+    p.setClipRect(layout.band(i), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    drawColumns(p, sketch, scale, left);
+    drawRuns(p, sketch, scale);
+    p.restore();
+}
+
 bool drawSketch(QPainter& p, const PlotLayout& layout, int i, const TraceSketch& sketch,
                 const MinMax& extent) {
     if (extent.empty())
         return false;
-    const AmplitudeScale scale(extent, layout.valueTop(i), layout.valueBottom(i));
-    drawAmplitudeAxis(p, layout, scale);
-    p.setClipRect(layout.band(i));
-    drawColumns(p, sketch, scale, layout.plot().left());
-    drawRuns(p, sketch, scale);
-    p.setClipping(false);
+    drawAmplitudeAxis(p, layout, i, extent);
+    drawSketchLines(p, layout, i, sketch, extent, layout.plot().left());
     return true;
 }
 

@@ -53,6 +53,11 @@ void drawTraceLabel(QPainter& painter, const PlotLayout& layout, const QRect& ba
 // kClipColor), with its amplitude axis; false (nothing drawn) when extent is empty.
 bool drawSketch(QPainter& painter, const PlotLayout& layout, int band, const TraceSketch& sketch,
                 const MinMax& extent);
+// Its two parts: the amplitude axis of band for extent, and the trace within band, the sketch's
+// first column at x = left (a part of the picture's columns).
+void drawAmplitudeAxis(QPainter& painter, const PlotLayout& layout, int band, const MinMax& extent);
+void drawSketchLines(QPainter& painter, const PlotLayout& layout, int band,
+                     const TraceSketch& sketch, const MinMax& extent, int left);
 
 // The whole picture as an image of the given size; *drawn (optional) gets renderTraces' count.
 QImage renderImage(const TraceSet& set, const RenderRequest& request, int width, int height,

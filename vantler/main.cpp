@@ -2,6 +2,7 @@
 // writes.
 #include "config/InterfaceLanguage.h"
 #include "output/ControlEscape.h"
+#include "vantler/CloseOnSignal.h"
 #include "vantler/CommandLine.h"
 #include "vantler/PictureExport.h"
 #include "vantler/ViewerTexts.h"
@@ -47,7 +48,9 @@ int runWindow(const CommandLine& c, int argc, char** argv) {
 }
 
 // Follows the streams in a live window; a drum backfills as much as a stream keeps.
+// SIGTERM and SIGINT close the window: the session stops and the program ends with status 0.
 int runLive(const CommandLine& c, int argc, char** argv) {
+    CloseOnSignal::blockCloseSignals(); // before any thread starts
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     LiveTarget target;
@@ -63,6 +66,7 @@ int runLive(const CommandLine& c, int argc, char** argv) {
         printMessages({liveTexts().unavailable});
     LiveWindow window(c.liveHost + QLatin1Char(':') + QString::number(c.livePort),
                       std::move(source), options);
+    const CloseOnSignal closer(&window);
     window.show();
     window.start();
     return app.exec();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -156,6 +157,28 @@ INSTANTIATE_TEST_SUITE_P(
 // Two minutes back: each stream is asked for from two minutes before its newest sample, its
 // first sample is the first one at or after that time, and the backfill runs into the live data
 // without a break.
+// Each packet carries the receive clock as read once its bytes were read: the clock handed in,
+// read once per packet right before the packet goes out; by default the steady clock.
+TEST_F(LiveSessionTest, StampsEachPacketOnTheReceiveClock) {
+    const double before = liveSteadySeconds();
+    const double stamp = LiveOptions().receivedClock();
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, liveSteadySeconds());
+
+    startServer();
+    std::atomic<int64_t> reads{0};
+    int64_t wrong = 0, packets = 0;
+    LiveOptions o = options();
+    o.receivedClock = [&] { return double(1000 + ++reads); };
+    recorder_.onPacket = [&](const LivePacket& p) {
+        ++packets;
+        wrong += p.received == double(1000 + reads.load()) ? 0 : 1;
+    };
+    follow(std::move(o), 500);
+    EXPECT_GT(packets, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(LiveSessionTest, BackfillJoinsTheLiveData) {
     startServer({kNone, {SimIsiFault::kDropAfter, 4, 0}});
     LiveOptions o = options();

@@ -8,6 +8,7 @@
 #include "tests/support/InLanguage.h"
 #include "vantler/TraceRenderer.h"
 #include "vantler/live/Helicorder.h"
+#include "vantler/live/LiveScrollPicture.h"
 #include "vantler/live/LiveTraceRenderer.h"
 
 #include <QPainter>
@@ -106,6 +107,56 @@ TEST(LiveScroll, WritesLatenciesInTheirUnit) {
         EXPECT_EQ(latencyText(c.seconds, liveTexts()), QString::fromLatin1(c.english)) << c.seconds;
     EXPECT_EQ(latencyText(600, inLanguage(1, [] { return liveTexts(); })),
               QString::fromUtf8("10 мин"));
+}
+
+// A picture kept from paint to paint, fed a second at a time, against a fresh one each time, at
+// a plain, a doubled and a fractional pixel ratio: streams at the edge, one lagging behind, one
+// too sparse for columns, a spike that rescales its band, a gap, a stream that joins and moves
+// the bands, a ring letting samples in view go, a paint with nothing new and a jump further than
+// the picture is wide.
+TEST(LiveScroll, APictureKeptBetweenPaintsIsTheFreshOne) {
+    for (const qreal ratio : {1.0, 2.0, 1.5}) {
+        LiveChannels channels(40);
+        const LiveStream edge = liveStream("PAR1"), late = liveStream("PAR2"),
+                         sparse = liveStream("PAR3", "LHZ"), joining = liveStream("PAR0");
+        const auto feed = [&](const LiveStream& s, double start, double rate, int32_t spike) {
+            channels.apply(asEvents(liveSeconds(s, start, rate, 1, [&](int64_t i) {
+                return i == 7 && spike ? spike : liveSine(37, 1000)(int64_t(start * rate) + i);
+            })));
+        };
+        const auto image = [ratio] {
+            QImage i(int(800 * ratio), int(400 * ratio), QImage::Format_RGB32);
+            i.setDevicePixelRatio(ratio);
+            return i;
+        };
+        LiveScrollPicture kept;
+        QImage keptImage = image();
+        const QRect area(0, 0, 800, 400);
+        for (int second = 0; second < 70; ++second) {
+            const double t = kLiveT0 + (second < 60 ? second : second + 200);
+            if (second != 30) {
+                feed(edge, t, 50, second == 12 ? 30000 : 0);
+                feed(sparse, t, 1, 0);
+            }
+            if (second < 20 || second > 26)
+                feed(late, t - 3, 50, 0);
+            if (second >= 40)
+                feed(joining, t, 50, 0);
+            LiveScrollRequest request;
+            double newest = 0;
+            ASSERT_TRUE(channels.newest(&newest));
+            request.end = newest;
+            request.span = 60;
+            request.now = newest + 1;
+            QPainter keptPainter(&keptImage);
+            const int keptDrawn = kept.paint(keptPainter, area, channels, request, liveTexts());
+            QImage fresh = image();
+            QPainter freshPainter(&fresh);
+            EXPECT_EQ(renderLiveTraces(freshPainter, area, channels, request, liveTexts()),
+                      keptDrawn);
+            EXPECT_TRUE(keptImage == fresh) << "after second " << second << " at " << ratio;
+        }
+    }
 }
 
 // A drum of 8 rows of 15 minutes at 10 sps: a quiet sine, a spike 400 s into row 5, and data up

@@ -80,6 +80,44 @@ TEST(LiveRing, SummariesAgreeWithTheSamplesAfterWrapping) {
     }
 }
 
+// between() against a plain scan of the samples by their times, over runs apart, a rate change
+// and a ring that has let its oldest samples go.
+TEST(LiveRing, SumsTheSamplesBetweenTwoTimesOverItsRuns) {
+    struct Held {
+        double time;
+        float value;
+    };
+    LiveRing ring(900);
+    std::vector<Held> all;
+    const struct {
+        double start, interval;
+        int count;
+    } packets[] = {{0, 0.01, 300}, {5, 0.01, 300}, {8, 0.05, 100}, {14, 0.01, 400}};
+    for (const auto& p : packets) {
+        const std::vector<float> v = ramp(int64_t(all.size()), p.count);
+        ASSERT_TRUE(ring.append(kT0 + p.start, p.interval, v.data(), p.count));
+        for (int i = 0; i < p.count; ++i)
+            all.push_back({p.start + p.interval * i, v[size_t(i)]});
+    }
+    all.erase(all.begin(), all.end() - 900);
+    // Edges a few thousandths off the samples' times, so that rounding decides none of them.
+    for (double from = -0.9957; from < 20; from += 0.37) {
+        for (const double width : {0.0133, 0.4021, 3.1017}) {
+            MinMax expected;
+            for (const Held& h : all) {
+                if (h.time >= from && h.time < from + width)
+                    expected.add(h.value);
+            }
+            const MinMax got = ring.between(kT0 + from, kT0 + from + width);
+            ASSERT_EQ(got.empty(), expected.empty()) << from << " + " << width;
+            if (!expected.empty()) {
+                EXPECT_EQ(got.min, expected.min) << from << " + " << width;
+                EXPECT_EQ(got.max, expected.max) << from << " + " << width;
+            }
+        }
+    }
+}
+
 struct Packet {
     double start; // seconds after kRingStart
     double interval;

@@ -6,6 +6,7 @@
 #include "LiveTestSupport.h"
 
 #include "config/InterfaceLanguage.h"
+#include "tests/support/InLanguage.h"
 #include "vantler/TraceView.h"
 #include "vantler/live/HelicorderView.h"
 #include "vantler/live/LiveScrollView.h"
@@ -14,10 +15,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,38 @@ TEST(LiveWindow, PausingFreezesThePictureButKeepsReceiving) {
     EXPECT_DOUBLE_EQ(f.scroll()->request().end, kLiveT0 + 120 - 1 / kLiveRate);
 }
 
+// The receive stamps of the packets a scrolling paint shows first, each once; paused, they wait
+// for the paint that shows their samples.
+TEST(LiveWindow, TellsTheReceiveStampsOfThePacketsEachPaintShows) {
+    Fixture f;
+    std::vector<std::vector<double>> shown;
+    QObject::connect(&f.window, &LiveWindow::packetsShown,
+                     [&](const std::vector<double>& received) {
+                         if (!received.empty())
+                             shown.push_back(received);
+                     });
+    const auto feedStamped = [&](double start, std::vector<double> stamps) {
+        std::vector<LivePacket> packets =
+            liveSeconds(liveStream("PAR1"), start, kRate, int(stamps.size()), liveSine(40, 1000));
+        for (size_t i = 0; i < packets.size(); ++i)
+            packets[i].received = stamps[i];
+        f.source->feed(packets);
+        f.window.drain();
+        f.scroll()->repaint();
+    };
+    f.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    shown.clear();
+    feedStamped(kLiveT0, {11, 12});
+    feedStamped(kLiveT0 + 2, {13});
+    QTest::mouseClick(f.window.findChild<QPushButton*>("pauseButton"), Qt::LeftButton);
+    feedStamped(kLiveT0 + 3, {14});
+    EXPECT_EQ(shown, (std::vector<std::vector<double>>{{11, 12}, {13}}));
+    QTest::mouseClick(f.window.findChild<QPushButton*>("pauseButton"), Qt::LeftButton);
+    f.scroll()->repaint();
+    EXPECT_EQ(shown, (std::vector<std::vector<double>>{{11, 12}, {13}, {14}}));
+}
+
 TEST(LiveWindow, SpanChoiceSetsTheScrollingSpan) {
     Fixture f;
     auto* span = f.window.findChild<QComboBox*>("spanChoice");
@@ -144,6 +179,65 @@ TEST(LiveWindow, AClickOnADrumRowOpensThatStretch) {
     EXPECT_EQ(seg.samples.samples()[7], float(liveSine(40, 1000)(k + 7)));
     EXPECT_TRUE(dialog->windowTitle().startsWith("PAR1.BHZ from "));
     dialog->close();
+}
+
+// Pixels of a drum's trace colours within r.
+int drumPixels(const QImage& picture, const QRect& area) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect r = area & image.rect();
+    const QRgb a = kHelicorderColors[0].rgb(), b = kHelicorderColors[1].rgb();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += line[x] == a || line[x] == b ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(LiveWindow, LaysTheMarkedStreamsDrumsOutInAGrid) {
+    Fixture f;
+    const std::vector<LiveStream> streams = {liveStream("PAR1"), liveStream("PAR2"),
+                                             liveStream("PAR3")};
+    for (const LiveStream& s : streams)
+        f.feed(s, kLiveT0 - 1800, 1800);
+    f.window.findChild<QTabWidget*>("views")->setCurrentIndex(1);
+    auto* layoutChoice = f.window.findChild<QComboBox*>("drumLayoutChoice");
+    EXPECT_EQ(layoutChoice->itemText(1), "Grid");
+    EXPECT_EQ(inLanguage(1, [] { return liveTexts().grid; }), QString::fromUtf8("Сетка"));
+    layoutChoice->setCurrentIndex(1);
+    f.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    EXPECT_FALSE(f.window.findChild<QTabBar*>("drums")->isVisible());
+    HelicorderView* view = f.helicorder();
+    EXPECT_EQ(view->shown(), (std::vector<int>{0, 1, 2}));
+    QImage image = view->grab().toImage();
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_TRUE(view->rect().contains(view->cell(k))) << k;
+        for (size_t j = 0; j < k; ++j)
+            EXPECT_FALSE(view->cell(k).intersects(view->cell(j))) << k << " " << j;
+        EXPECT_GT(drumPixels(image, view->layout(k).plot()), 100) << k;
+    }
+    // PAR2 unmarked: PAR3 takes its cell; a click there opens PAR3's stretch.
+    const QList<QAction*> marks =
+        f.window.findChild<QToolButton*>("markedChannels")->menu()->actions();
+    ASSERT_EQ(marks.size(), 3);
+    marks[1]->setChecked(false);
+    EXPECT_EQ(view->shown(), (std::vector<int>{0, 2}));
+    image = view->grab().toImage();
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_GT(drumPixels(image, view->layout(k).plot()), 100) << k;
+    EXPECT_EQ(view->cell(1).bottom(), view->rect().bottom());
+    const HelicorderLayout second = view->layout(1);
+    QTest::mouseClick(view, Qt::LeftButton, {},
+                      QPoint(second.plot().center().x(), int(second.baseline(second.rows() - 1))));
+    auto* dialog = f.window.findChild<QDialog*>("stretchDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->windowTitle().startsWith("PAR3.BHZ from "));
+    dialog->close();
+    // Back to tabs: the drum of the current tab alone.
+    layoutChoice->setCurrentIndex(0);
+    EXPECT_EQ(view->shown().size(), 1u);
 }
 
 TEST(LiveWindow, HoldsNoMoreThanTheLongestSpanShownHowLongItRuns) {

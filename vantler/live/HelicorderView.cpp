@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 HelicorderView::HelicorderView(const LiveChannels* channels, std::function<double()> clock,
@@ -16,8 +17,25 @@ HelicorderView::HelicorderView(const LiveChannels* channels, std::function<doubl
 }
 
 void HelicorderView::setChannel(int index) {
-    m_channel = index;
+    setChannels({index});
+}
+
+void HelicorderView::setChannels(std::vector<int> indexes) {
+    m_shown = std::move(indexes);
     update();
+}
+
+int HelicorderView::gridColumns() const {
+    return std::max(1, int(std::ceil(std::sqrt(double(m_shown.size())))));
+}
+
+QRect HelicorderView::cell(size_t k) const {
+    const int columns = gridColumns();
+    const int rows = std::max(1, (int(m_shown.size()) + columns - 1) / columns);
+    const int column = int(k) % columns, row = int(k) / columns;
+    const int left = width() * column / columns, top = height() * row / rows;
+    return QRect(left, top, width() * (column + 1) / columns - left,
+                 height() * (row + 1) / rows - top);
 }
 
 void HelicorderView::setRows(double rowSeconds, double hours) {
@@ -37,23 +55,22 @@ void HelicorderView::setTexts(const LiveTexts& texts, const QString& rateUnit) {
     update();
 }
 
-const LiveRing* HelicorderView::ring() const {
+const LiveRing* HelicorderView::ring(int index) const {
     const auto& channels = m_channels->channels();
-    return m_channel >= 0 && size_t(m_channel) < channels.size()
-               ? channels[size_t(m_channel)].ring.get()
-               : nullptr;
+    return index >= 0 && size_t(index) < channels.size() ? channels[size_t(index)].ring.get()
+                                                         : nullptr;
 }
 
-HelicorderRequest HelicorderView::request() const {
+HelicorderRequest HelicorderView::request(int index) const {
     HelicorderRequest r;
     r.rowSeconds = m_rowSeconds;
     r.rows = std::max(1, int(std::lround(m_hours * 3600 / m_rowSeconds)));
     r.clip = m_clip;
-    const LiveRing* data = ring();
+    const LiveRing* data = ring(index);
     const double now = m_clock();
     r.newest = data && !data->empty() ? data->newest() : now;
     if (data) {
-        const LiveChannel& c = m_channels->channels()[size_t(m_channel)];
+        const LiveChannel& c = m_channels->channels()[size_t(index)];
         r.title = c.name() + QStringLiteral("   ") + QString::number(c.rate(), 'g', 6) +
                   QLatin1Char(' ') + m_rateUnit;
         if (!data->empty())
@@ -66,19 +83,28 @@ HelicorderRequest HelicorderView::request() const {
     return r;
 }
 
-HelicorderLayout HelicorderView::layout() const {
+HelicorderLayout HelicorderView::layout(size_t k) const {
     const QFontMetrics metrics(font());
-    return HelicorderLayout(rect(), metrics.height(), request());
+    return HelicorderLayout(cell(k), metrics.height(),
+                            request(k < m_shown.size() ? m_shown[k] : -1));
 }
 
 void HelicorderView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    renderHelicorder(painter, rect(), ring(), request(), m_texts.minutes);
+    if (m_shown.empty())
+        renderHelicorder(painter, rect(), nullptr, request(-1), m_texts.minutes);
+    for (size_t k = 0; k < m_shown.size(); ++k)
+        renderHelicorder(painter, cell(k), ring(m_shown[k]), request(m_shown[k]), m_texts.minutes);
 }
 
 void HelicorderView::mousePressEvent(QMouseEvent* event) {
-    const HelicorderLayout l = layout();
-    const int row = l.rowAt(int(event->position().y()));
-    if (row >= 0 && ring())
-        emit rowClicked(m_channel, l.rowStart(row), l.rowStart(row) + l.rowSeconds());
+    const QPoint at = event->position().toPoint();
+    for (size_t k = 0; k < m_shown.size(); ++k) {
+        if (!cell(k).contains(at))
+            continue;
+        const HelicorderLayout l = layout(k);
+        const int row = l.rowAt(at.y());
+        if (row >= 0 && ring(m_shown[k]))
+            emit rowClicked(m_shown[k], l.rowStart(row), l.rowStart(row) + l.rowSeconds());
+    }
 }

@@ -8,8 +8,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
-// The helicorder drum of one live stream. A click on a row asks for that row's stretch.
+// Helicorder drums of live streams, one per stream: a single drum filling the view, or several
+// in a grid of equal cells (as many columns as rows, or one more), in the order given. A click
+// on a drum's row asks for that row's stretch.
 class HelicorderView : public QWidget {
     Q_OBJECT
 
@@ -17,15 +20,21 @@ public:
     HelicorderView(const LiveChannels* channels, std::function<double()> clock,
                    QWidget* parent = nullptr);
 
-    // The stream drawn: index into the channels (none when out of range).
+    // The stream drawn alone: index into the channels (none when out of range).
     void setChannel(int index);
-    int channel() const { return m_channel; }
+    // The streams drawn, a drum each.
+    void setChannels(std::vector<int> indexes);
+    // The first stream drawn (-1 when none).
+    int channel() const { return m_shown.empty() ? -1 : m_shown.front(); }
+    const std::vector<int>& shown() const { return m_shown; }
     void setRows(double rowSeconds, double hours);
     void setClip(double rowSpacings);
     void setTexts(const LiveTexts& texts, const QString& rateUnit);
-    // What the next paint draws.
-    HelicorderRequest request() const;
-    HelicorderLayout layout() const;
+    // What the next paint draws for stream index, and where the drum of the k-th stream drawn
+    // goes with its rows.
+    HelicorderRequest request(int index) const;
+    QRect cell(size_t k) const;
+    HelicorderLayout layout(size_t k = 0) const;
 
 signals:
     // A click on the row showing channel's samples from `from` to `to`.
@@ -36,13 +45,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    const LiveRing* ring() const;
+    const LiveRing* ring(int index) const;
+    int gridColumns() const;
 
     const LiveChannels* m_channels;
     std::function<double()> m_clock;
     LiveTexts m_texts;
     QString m_rateUnit = QStringLiteral("sps");
-    int m_channel = 0;
+    std::vector<int> m_shown{0};
     double m_rowSeconds = 1800.0;
     double m_hours = 12.0;
     double m_clip = 2.0;

@@ -104,6 +104,23 @@ MinMax LiveRing::range(int64_t begin, int64_t end) const {
     return mm;
 }
 
+MinMax LiveRing::between(double from, double to) const {
+    MinMax mm;
+    // The runs that start before `to`, newest first, back to the one that reaches `from`.
+    auto r = std::upper_bound(m_runs.begin(), m_runs.end(), to,
+                              [](double t, const Run& run) { return t <= run.start; });
+    while (r != m_runs.begin()) {
+        --r;
+        const size_t index = size_t(r - m_runs.begin());
+        int64_t begin = 0, end = 0;
+        indexes(index, from, to, &begin, &end);
+        mm.add(range(begin, end));
+        if (r->start < from)
+            break;
+    }
+    return mm;
+}
+
 void LiveRing::indexes(size_t r, double from, double to, int64_t* begin, int64_t* end) const {
     const Run& run = m_runs[r];
     const int64_t lo = std::max(run.first, first());

@@ -55,6 +55,8 @@ public:
 
     // Min/max of samples [begin, end) (numbers as received), clipped to those held.
     MinMax range(int64_t begin, int64_t end) const;
+    // Min/max of the samples held whose times lie in [from, to).
+    MinMax between(double from, double to) const;
     // What the samples in window look like: min/max per column where they are dense, the
     // samples themselves where they are sparse; nothing where there is no sample.
     TraceSketch sketch(const SketchWindow& window) const;

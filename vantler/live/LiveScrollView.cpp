@@ -7,6 +7,7 @@ LiveScrollView::LiveScrollView(const LiveChannels* channels, std::function<doubl
     : QWidget(parent), m_channels(channels), m_clock(std::move(clock)), m_texts(liveTexts()) {
     setObjectName(QStringLiteral("scrollView"));
     setMinimumSize(320, 200);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void LiveScrollView::setSpan(double seconds) {
@@ -36,6 +37,6 @@ void LiveScrollView::refresh() {
 void LiveScrollView::paintEvent(QPaintEvent*) {
     m_request.now = m_clock();
     QPainter painter(this);
-    renderLiveTraces(painter, rect(), *m_channels, m_request, m_texts);
+    m_picture.paint(painter, rect(), *m_channels, m_request, m_texts);
     emit painted();
 }

@@ -2,6 +2,7 @@
 #define PARVANE_VANTLER_LIVE_LIVESCROLLVIEW_H
 
 #include "vantler/live/LiveChannels.h"
+#include "vantler/live/LiveScrollPicture.h"
 #include "vantler/live/LiveTexts.h"
 #include "vantler/live/LiveTraceRenderer.h"
 
@@ -10,7 +11,8 @@
 #include <functional>
 
 // The live streams stacked as in vantler's file view, the right edge at the newest sample of
-// any of them. Paused, the picture stays where it is while the streams keep filling.
+// any of them; the picture is kept between paints, each drawing only what changed. Paused, the
+// picture stays where it is while the streams keep filling.
 class LiveScrollView : public QWidget {
     Q_OBJECT
 
@@ -40,6 +42,7 @@ private:
     std::function<double()> m_clock;
     LiveTexts m_texts;
     LiveScrollRequest m_request;
+    LiveScrollPicture m_picture;
     bool m_paused = false;
 };
 

@@ -11,6 +11,10 @@ LiveTexts liveTexts() {
     t.rows = QCoreApplication::translate("LiveTexts", "Rows");
     t.hours = QCoreApplication::translate("LiveTexts", "Hours");
     t.clip = QCoreApplication::translate("LiveTexts", "Clip");
+    t.drums = QCoreApplication::translate("LiveTexts", "Drums");
+    t.tabs = QCoreApplication::translate("LiveTexts", "Tabs");
+    t.grid = QCoreApplication::translate("LiveTexts", "Grid");
+    t.channels = QCoreApplication::translate("LiveTexts", "Channels");
     t.pause = QCoreApplication::translate("LiveTexts", "Pause");
     t.resume = QCoreApplication::translate("LiveTexts", "Resume");
     t.seconds = QCoreApplication::translate("LiveTexts", "%1 s");

@@ -8,6 +8,8 @@ struct LiveTexts {
     QString title;                   // "%1": the server
     QString scrolling, helicorder;   // the two views
     QString span, rows, hours, clip; // choices
+    QString drums, tabs, grid;       // how drums are laid out: a tab each, or all in a grid
+    QString channels;                // the streams marked for the grid
     QString pause, resume;
     QString seconds, minutes, hoursUnit;                        // "%1 s", "%1 min", "%1 h"
     QString clipTimes;                                          // "%1 x row spacing"

@@ -1,17 +1,11 @@
 #include "vantler/live/LiveTraceRenderer.h"
 
-#include "vantler/TraceRenderer.h"
+#include "vantler/live/LiveScrollPicture.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-const QColor kBandLine(170, 170, 170);
-
-} // namespace
 
 MinMax spikeRobustExtent(const TraceSketch& sketch) {
     std::vector<float> lows, highs;
@@ -50,40 +44,15 @@ QString latencyText(double seconds, const LiveTexts& texts) {
 
 PlotLayout liveLayout(const QRect& area, const LiveChannels& channels,
                       const LiveScrollRequest& request) {
-    return PlotLayout(area, int(channels.channels().size()),
-                      ViewRange{request.end - request.span, request.end});
+    const int count = int(channels.channels().size());
+    const int width = PlotLayout(area, count, ViewRange()).plot().width();
+    const double seconds = std::max(request.span, 1e-3) / width;
+    const double end = std::isfinite(request.end) ? request.end : 0.0;
+    const double last = std::floor(end / seconds);
+    return PlotLayout(area, count, ViewRange{(last - width + 1) * seconds, (last + 1) * seconds});
 }
 
 int renderLiveTraces(QPainter& painter, const QRect& area, const LiveChannels& channels,
                      const LiveScrollRequest& request, const LiveTexts& texts) {
-    const PlotLayout layout = liveLayout(area, channels, request);
-    const QRect& plot = layout.plot();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(area, Qt::white);
-    drawTimeGrid(painter, layout);
-    const SketchWindow window{layout.range().begin, layout.range().end, double(plot.left()),
-                              plot.width()};
-    int drawn = 0;
-    int band = 0;
-    for (const LiveChannel& c : channels.channels()) {
-        const QRect r = layout.band(band);
-        painter.setPen(kBandLine);
-        painter.drawLine(area.left(), r.bottom(), plot.right(), r.bottom());
-        QStringList details;
-        if (!c.ring->empty())
-            details << QString::number(c.rate(), 'g', 6) + QLatin1Char(' ') + request.rateUnit
-                    << texts.latency.arg(latencyText(request.now - c.ring->newest(), texts));
-        drawTraceLabel(painter, layout, r, c.name(), details);
-        const TraceSketch sketch = c.ring->sketch(window);
-        drawn += drawSketch(painter, layout, band, sketch, spikeRobustExtent(sketch)) ? 1 : 0;
-        ++band;
-    }
-    if (drawn == 0) {
-        painter.setPen(Qt::darkGray);
-        painter.drawText(plot, Qt::AlignCenter, texts.noData);
-    }
-    drawTimeAxis(painter, layout);
-    painter.restore();
-    return drawn;
+    return LiveScrollPicture().paint(painter, area, channels, request, texts);
 }

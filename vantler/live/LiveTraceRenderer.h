@@ -31,13 +31,15 @@ struct LiveScrollRequest {
     QString rateUnit = QStringLiteral("sps"); // after each sample rate
 };
 
-// The layout of the scrolling picture of channels in area.
+// The layout of the scrolling picture of channels in area: pixel columns span / plot width
+// seconds long, counted from 1970, the last one holding request.end.
 PlotLayout liveLayout(const QRect& area, const LiveChannels& channels,
                       const LiveScrollRequest& request);
 
 // Draws every channel in its band as vantler's file view does (name, rate and latency at the
 // left, an amplitude axis, a break where samples are missing, the UTC time axis), each scaled
 // to what is shown (spikeRobustExtent). Returns the number of channels with samples in view.
+// A view painted again and again keeps a LiveScrollPicture instead.
 int renderLiveTraces(QPainter& painter, const QRect& area, const LiveChannels& channels,
                      const LiveScrollRequest& request, const LiveTexts& texts);
 

@@ -11,10 +11,12 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -99,6 +101,7 @@ QWidget* LiveWindow::buildScrolling() {
     m_scroll = new LiveScrollView(&m_channels, m_options.clock);
     m_scroll->setSpan(60.0 * kSpanMinutes[m_span->currentIndex()]);
     layout->addWidget(m_scroll, 1);
+    connect(m_scroll, &LiveScrollView::painted, this, &LiveWindow::scrollPainted);
     connect(m_span, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int i) { m_scroll->setSpan(60.0 * kSpanMinutes[i]); });
     connect(m_pause, &QPushButton::toggled, this, [this](bool paused) {
@@ -118,9 +121,17 @@ QWidget* LiveWindow::buildHelicorder() {
     m_rows = choice("rowChoice", int(std::size(kRowMinutes)), 1);
     m_hours = choice("hoursChoice", int(std::size(kDrumHours)), 1);
     m_clip = choice("clipChoice", int(std::size(kClipSpacings)), 1);
+    m_drumsLabel = new QLabel;
+    m_drumLayout = choice("drumLayoutChoice", 2, 0);
+    m_marks = new QToolButton;
+    m_marks->setObjectName(QStringLiteral("markedChannels"));
+    m_marks->setPopupMode(QToolButton::InstantPopup);
+    m_marks->setMenu(new QMenu(m_marks));
     for (QWidget* w : {static_cast<QWidget*>(m_rowsLabel), static_cast<QWidget*>(m_rows),
                        static_cast<QWidget*>(m_hoursLabel), static_cast<QWidget*>(m_hours),
-                       static_cast<QWidget*>(m_clipLabel), static_cast<QWidget*>(m_clip)})
+                       static_cast<QWidget*>(m_clipLabel), static_cast<QWidget*>(m_clip),
+                       static_cast<QWidget*>(m_drumsLabel), static_cast<QWidget*>(m_drumLayout),
+                       static_cast<QWidget*>(m_marks)})
         bar->addWidget(w);
     bar->addStretch();
     layout->addLayout(bar);
@@ -135,7 +146,10 @@ QWidget* LiveWindow::buildHelicorder() {
     connect(m_hours, qOverload<int>(&QComboBox::currentIndexChanged), this, &LiveWindow::applyRows);
     connect(m_clip, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int i) { m_helicorder->setClip(kClipSpacings[i]); });
-    connect(m_drums, &QTabBar::currentChanged, m_helicorder, &HelicorderView::setChannel);
+    connect(m_drums, &QTabBar::currentChanged, this, &LiveWindow::showDrums);
+    connect(m_drumLayout, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &LiveWindow::showDrums);
+    showDrums();
     connect(m_helicorder, &HelicorderView::rowClicked, this, &LiveWindow::openStretch);
     return page;
 }
@@ -157,7 +171,12 @@ void LiveWindow::start() {
 
 void LiveWindow::drain() {
     const size_t before = m_channels.channels().size();
-    const bool changed = m_channels.apply(m_queue.take());
+    const std::vector<LiveEvent> events = m_queue.take();
+    for (const LiveEvent& e : events) {
+        if (e.kind == LiveEvent::Packet && m_received.size() < kMaxShownStamps)
+            m_received.push_back(e.packet.received);
+    }
+    const bool changed = m_channels.apply(events);
     if (m_channels.channels().size() != before)
         updateDrums();
     if (changed)
@@ -169,6 +188,14 @@ void LiveWindow::drain() {
         m_scroll->refresh();
     else if (m_views->currentIndex() == 1 && second)
         m_helicorder->update();
+}
+
+void LiveWindow::scrollPainted() {
+    if (m_scroll->paused())
+        return;
+    std::vector<double> shown;
+    shown.swap(m_received);
+    emit packetsShown(shown);
 }
 
 void LiveWindow::updateDrums() {
@@ -185,7 +212,37 @@ void LiveWindow::updateDrums() {
             current = i;
     }
     m_drums->setCurrentIndex(current);
-    m_helicorder->setChannel(current);
+    QMenu* menu = m_marks->menu();
+    menu->clear();
+    for (const LiveChannel& c : m_channels.channels()) {
+        QAction* mark = menu->addAction(c.name());
+        mark->setCheckable(true);
+        mark->setChecked(!m_unmarked.contains(c.name()));
+        connect(mark, &QAction::toggled, this, [this, name = c.name()](bool marked) {
+            if (marked)
+                m_unmarked.remove(name);
+            else
+                m_unmarked.insert(name);
+            showDrums();
+        });
+    }
+    showDrums();
+}
+
+void LiveWindow::showDrums() {
+    const bool grid = m_drumLayout->currentIndex() == 1;
+    m_drums->setVisible(!grid);
+    m_marks->setEnabled(grid);
+    if (!grid) {
+        m_helicorder->setChannel(m_drums->count() > 0 ? m_drums->currentIndex() : 0);
+        return;
+    }
+    std::vector<int> marked;
+    for (size_t i = 0; i < m_channels.channels().size(); ++i) {
+        if (!m_unmarked.contains(m_channels.channels()[i].name()))
+            marked.push_back(int(i));
+    }
+    m_helicorder->setChannels(std::move(marked));
 }
 
 void LiveWindow::updateState() {
@@ -245,6 +302,10 @@ void LiveWindow::languageChange() {
     m_rowsLabel->setText(t.rows);
     m_hoursLabel->setText(t.hours);
     m_clipLabel->setText(t.clip);
+    m_drumsLabel->setText(t.drums);
+    m_drumLayout->setItemText(0, t.tabs);
+    m_drumLayout->setItemText(1, t.grid);
+    m_marks->setText(t.channels);
     fillChoice(m_span, kSpanMinutes, t.minutes);
     fillChoice(m_rows, kRowMinutes, t.minutes);
     fillChoice(m_hours, kDrumHours, t.hoursUnit);

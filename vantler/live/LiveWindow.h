@@ -7,9 +7,11 @@
 #include "vantler/live/LiveTexts.h"
 
 #include <QMainWindow>
+#include <QSet>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class HelicorderView;
 class LiveScrollView;
@@ -19,6 +21,7 @@ class QPushButton;
 class QTabBar;
 class QTabWidget;
 class QTimer;
+class QToolButton;
 
 // What a live window is handed besides its source; the defaults are the real ones.
 struct LiveWindowOptions {
@@ -30,7 +33,8 @@ struct LiveWindowOptions {
     double keepSeconds = 86400.0;
 };
 
-// Live data of one server: the streams scrolling, or one stream's helicorder drum per tab. A
+// Live data of one server: the streams scrolling, or their helicorder drums, one per tab or
+// those of the streams marked all in a grid. A
 // timer takes what the source queued (drain()) and repaints; pausing freezes the scrolling
 // picture, never the reception. A click on a drum's row opens its stretch in vantler's file
 // view. Without a source the window says that live data is not available.
@@ -42,10 +46,17 @@ public:
                LiveWindowOptions options = {}, QWidget* parent = nullptr);
     ~LiveWindow() override;
 
+    static constexpr size_t kMaxShownStamps = LiveQueue::kMaxEvents;
+
     // Starts the source (once).
     void start();
     const LiveChannels& channels() const { return m_channels; }
     LiveQueue& queue() { return m_queue; }
+
+signals:
+    // The scrolling picture was painted; received: the receive stamps (LivePacket::received) of
+    // the packets it shows first, taken in since the paint before (at most kMaxShownStamps).
+    void packetsShown(const std::vector<double>& received);
 
 public slots:
     // Takes what the source queued into the streams and repaints what changed.
@@ -60,7 +71,10 @@ private:
     QWidget* buildHelicorder();
     void applyRows();
     void updateDrums();
+    // Shows the drum of the current tab, or the drums of the marked streams in a grid.
+    void showDrums();
     void updateState();
+    void scrollPainted();
 
     QString m_server;
     LiveWindowOptions m_options;
@@ -70,11 +84,15 @@ private:
     bool m_started = false;
     int m_drains = 0;
     int m_drainsPerRepaint = 20;
+    std::vector<double> m_received; // stamps of the packets not yet painted
 
     QTabWidget* m_views = nullptr;
     LiveScrollView* m_scroll = nullptr;
     HelicorderView* m_helicorder = nullptr;
     QTabBar* m_drums = nullptr;
+    QComboBox* m_drumLayout = nullptr;
+    QToolButton* m_marks = nullptr;
+    QSet<QString> m_unmarked; // streams left out of the grid, by name
     QComboBox* m_span = nullptr;
     QComboBox* m_rows = nullptr;
     QComboBox* m_hours = nullptr;
@@ -85,6 +103,7 @@ private:
     QLabel* m_rowsLabel = nullptr;
     QLabel* m_hoursLabel = nullptr;
     QLabel* m_clipLabel = nullptr;
+    QLabel* m_drumsLabel = nullptr;
     QTimer* m_timer = nullptr;
 };
 
