@@ -15,7 +15,8 @@
 // then sent from memory, so that the time measured is the client's. One run reports packets/s
 // and MB/s (bytes from the server) through the whole job, through the bare client read loop
 // (packets read and dropped), and through a plain loopback reader of the same bytes, the limit
-// of the machine; then the two ratios against that limit.
+// of the machine; then the two ratios against that limit. Each recorded exchange is sent once,
+// untimed, before the three timed runs, so that all of them find the server's bytes alike.
 #include "bench/Replay.h"
 #include "catalogue/CNRTSINFO.h"
 #include "config/AppConfig.h"
@@ -276,6 +277,12 @@ void printRate(const char* what, const Rate& r, long packets) {
     std::printf("%s: %.1f MB/s, %.0f packets/s\n", what, r.megabytesPerSec(), packets / r.sec);
 }
 
+// Waits (at most 10 s) until the playback servers have served more than `served` connections.
+void awaitServed(const bench::PlaybackCount& count, int served) {
+    for (int k = 0; k < 1000 && count.served.load() <= served; ++k)
+        sleepMsec(10);
+}
+
 // Times one client against a playback server; its processor time is counted once the server
 // has finished the connection too.
 template <typename Client> Rate timeClient(const bench::PlaybackCount& count, Client client) {
@@ -286,8 +293,7 @@ template <typename Client> Rate timeClient(const bench::PlaybackCount& count, Cl
     Rate r;
     r.bytes = client();
     r.sec = timer.nsecsElapsed() / 1e9;
-    for (int k = 0; k < 1000 && count.served.load() == served; ++k)
-        sleepMsec(10);
+    awaitServed(count, served);
     r.clientCpu = processCpuSeconds() - cpu - (count.cpuSeconds.load() - server);
     return r;
 }
@@ -309,6 +315,19 @@ bool record(const Options& o, nrtssim::SimServer::Handler simulator, const QStri
     discard(o, server.port(), end);
     out->bare = std::make_shared<const bench::Conversation>(recorder.conversation(1));
     return done && !out->bare->server.empty();
+}
+
+// Sends each recorded exchange once to the plain loopback reader, untimed. The first send of
+// freshly recorded bytes costs the sending side several times the processor time of any later
+// one (about 150 ms instead of 10-30 ms for 81 MB here), which would otherwise fall on whichever
+// client came first: the job and the bare read loop, never the raw reader after them.
+void warmUp(const bench::PlaybackCount& count, const Recorded& recorded, int jobPort,
+            int barePort) {
+    const int served = count.served.load();
+    bench::readRaw(jobPort, *recorded.job);
+    awaitServed(count, served);
+    bench::readRaw(barePort, *recorded.bare);
+    awaitServed(count, served + 1);
 }
 
 void reportReplay(const Options& o, long packets, const Rate& job, const Rate& bare,
@@ -341,6 +360,7 @@ int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QStrin
     QTemporaryDir scratch(base + "/bench_fetch-XXXXXX");
     if (!scratch.isValid() || !jobServer.start() || !bareServer.start())
         return 1;
+    warmUp(*count, recorded, jobServer.port(), bareServer.port());
     // perf record -k CLOCK_MONOTONIC and perf report --time <this>, leave out the recording.
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

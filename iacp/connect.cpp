@@ -10,6 +10,7 @@ const char* const fid = "iacpConnect";
 // Sets up a fresh socket's options from the attributes.
 void configureSocket(IacpHandle* iacp) {
     netSetKeepAlive(iacp->sock);
+    netSetNoDelay(iacp->sock);
     std::lock_guard<std::mutex> guard(iacp->lock);
     if (iacp->attributes.sndbuf != 0)
         netSetSendBuffer(iacp->sock, iacpClampInt(iacp->attributes.sndbuf));

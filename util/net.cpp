@@ -123,6 +123,10 @@ int netSetKeepAlive(int sock) {
     return setIntOption(sock, SOL_SOCKET, SO_KEEPALIVE, 1);
 }
 
+int netSetNoDelay(int sock) {
+    return setIntOption(sock, IPPROTO_TCP, TCP_NODELAY, 1);
+}
+
 int netSetSendBuffer(int sock, int bytes) {
     return setIntOption(sock, SOL_SOCKET, SO_SNDBUF, bytes);
 }

@@ -159,6 +159,10 @@ bool sleepMsecUnless(unsigned long msec, const std::atomic<int>* cancel, const S
 int netCreateSocket();
 // Turns on the keep-alive option of sock; 0 or -1 with errno.
 int netSetKeepAlive(int sock);
+// Sends small writes of sock at once instead of holding them until the peer acknowledges the
+// last (Nagle); a request of a few frames is otherwise held for the peer's delayed
+// acknowledgment at each of them. 0 or -1 with errno.
+int netSetNoDelay(int sock);
 // Sets the send / receive buffer size of sock to bytes; 0 or -1 with errno.
 int netSetSendBuffer(int sock, int bytes);
 int netSetRecvBuffer(int sock, int bytes);

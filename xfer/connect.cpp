@@ -16,8 +16,12 @@ std::mutex resolveLock;
 
 enum Attempt { kConnected, kTransient, kFatal };
 
-// One connection attempt; on kConnected *sd holds the socket.
-Attempt connectOnce(const char* host, int port, const XferRequest* req, int* sd) {
+// One connection attempt; on kConnected *sd holds the socket. The socket's receive buffer is set
+// to receiveBuffer when that is positive and otherwise left to the system, which grows it with
+// the transfer: the request's own figure (16384 unless the caller gave one) would hold the
+// window to a few tens of KiB and with it every waveform to a few tens of KiB per round trip.
+Attempt connectOnce(const char* host, int port, const XferRequest* req, int32_t receiveBuffer,
+                    int* sd) {
     struct sockaddr_in addr {};
     if (!SetHostAddr(host, &addr, port)) {
         return kFatal;
@@ -29,11 +33,12 @@ Attempt connectOnce(const char* host, int port, const XferRequest* req, int* sd)
         return kFatal;
     }
     netSetKeepAlive(s);
+    netSetNoDelay(s);
     if (req->sndbuf > 0) {
         netSetSendBuffer(s, req->sndbuf);
     }
-    if (req->rcvbuf > 0) {
-        netSetRecvBuffer(s, req->rcvbuf);
+    if (receiveBuffer > 0) {
+        netSetRecvBuffer(s, receiveBuffer);
     }
     if (netConnect(s, &addr) == 0) {
         dropReadAhead(); // bytes of an earlier socket with the same number are not this one's
@@ -88,6 +93,7 @@ int Xfer_Connect2(const char* host, int port, XferRequest* req, XferConfig* cnf,
     }
     const XferParams& p = paramsOrDefault(params);
     req->timeout = kRequestTimeout;
+    const int32_t receiveBuffer = req->rcvbuf;
     if (req->sndbuf < 1) {
         req->sndbuf = kDefaultSocketBuffer;
     }
@@ -99,7 +105,7 @@ int Xfer_Connect2(const char* host, int port, XferRequest* req, XferConfig* cnf,
             return fail(XFER_ECANCELED);
         }
         int sd = -1;
-        const Attempt a = connectOnce(host, port, req, &sd);
+        const Attempt a = connectOnce(host, port, req, receiveBuffer, &sd);
         if (a == kFatal) {
             return -1;
         }

@@ -3,6 +3,10 @@
 
 #include "tests/support/ClosedPort.h"
 #include "tests/support/SleepRecorder.h"
+#include "tests/support/SocketOptions.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 
 #include <cerrno>
 
@@ -11,6 +15,7 @@ using nrtssim::Script;
 using IacpConnect = IacpTest;
 
 using testsupport::closedPort;
+using testsupport::socketOption;
 
 TEST_F(IacpConnect, InvalidArgumentsFailAtOnce) {
     struct {
@@ -110,4 +115,16 @@ TEST_F(IacpConnect, DebugRaisesTheLoggerThresholdAndCloseIsLogged) {
     std::string ident = iacpPeerIdent(iacp);
     iacpClose(iacp);
     EXPECT_EQ(quiet.count(ident + ": iacpClose: connection closed"), 1);
+}
+
+// The handshake and each frame of a request go out as soon as they are written: held back until
+// the server acknowledges the last piece, every exchange would wait for its delayed
+// acknowledgment.
+TEST_F(IacpConnect, FramesAreSentWithoutWaitingForTheLastAcknowledgment) {
+    serve({Script().readFrames(1).close(), Script().handshake(fastReply())});
+    IacpHandle* iacp = open();
+    ASSERT_NE(iacp, nullptr);
+    EXPECT_EQ(log_.count("iacpConnect: delay 20 msec"), 1) << "a second socket was set up";
+    EXPECT_NE(socketOption(iacp->sock, IPPROTO_TCP, TCP_NODELAY), 0);
+    iacpClose(iacp);
 }

@@ -2,7 +2,13 @@
 // simulated server over loopback.
 #include "XferTestSupport.h"
 
+#include "tests/support/SocketOptions.h"
+
 #include <gmock/gmock.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <thread>
 
@@ -118,6 +124,31 @@ TEST_F(XferConnect, RequestSettingsAreFixedBeforeSending) {
     EXPECT_EQ(got.timeout, 30);
     EXPECT_EQ(got.sndbuf, 32768);
     EXPECT_EQ(got.rcvbuf, 16384);
+}
+
+// The request goes out at once, and the socket receives into the caller's buffer when one is
+// given, else into the system's own, which grows with the transfer: the 16384 the request names
+// for the server, set on the socket, would hold every waveform to a few tens of KiB per round trip.
+TEST_F(XferConnect, SocketSendsAtOnceAndReceivesIntoTheCallersOrTheSystemsBuffer) {
+    using testsupport::freshReceiveBuffer;
+    using testsupport::socketOption;
+    SimXferServer server;
+    const struct {
+        int32_t rcvbuf;
+        int atLeast, atMost;
+    } cases[] = {{0, freshReceiveBuffer(0), INT32_MAX},
+                 {65536, freshReceiveBuffer(65536), freshReceiveBuffer(65536)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rcvbuf);
+        request->rcvbuf = c.rcvbuf;
+        const int sd = connect(server.port(), 0);
+        ASSERT_GT(sd, 0);
+        EXPECT_NE(socketOption(sd, IPPROTO_TCP, TCP_NODELAY), 0);
+        EXPECT_GE(socketOption(sd, SOL_SOCKET, SO_RCVBUF), c.atLeast);
+        EXPECT_LE(socketOption(sd, SOL_SOCKET, SO_RCVBUF), c.atMost);
+        netCloseSocket(sd);
+    }
+    EXPECT_EQ(server.sim.requests().at(0).rcvbuf, 16384) << "the server is still told 16384";
 }
 
 TEST_F(XferConnect, MessageLongerThanTheBufferIsRefused) {
