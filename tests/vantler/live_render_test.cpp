@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,30 +62,61 @@ TEST(LiveScroll, DrawsToTheNewestSampleAndBreaksAtAGap) {
               plot.right() - columnOf(d, kLiveT0 + 201) - 1);
 }
 
-TEST(LiveScroll, ASingleSpikeDoesNotSquashTheTrace) {
+// Glitches of one sample, alone or as often as every 25 s: away from them the sine still reaches
+// the band's first and last value rows, and each is held at the edge and marked as clipped.
+struct SpikeCase {
+    const char* name;
+    std::vector<int64_t> at; // sample indexes of the glitches
+};
+
+class LiveScrollSpikes : public ::testing::TestWithParam<SpikeCase> {};
+
+TEST_P(LiveScrollSpikes, DoNotSquashTheTrace) {
+    const std::vector<int64_t>& at = GetParam().at;
     LiveChannels channels(3600);
     const LiveStream a = liveStream("PAR1");
-    const auto spiky = [](int64_t i) { return i == 3000 ? 1000000 : liveSine(40, 1000)(i); };
+    const auto spiky = [&](int64_t i) {
+        return std::count(at.begin(), at.end(), i) ? 1000000 : liveSine(40, 1000)(i);
+    };
     channels.apply(asEvents(liveSeconds(a, kLiveT0, kLiveRate, 300, spiky)));
     const Drawing d = drawScroll(channels, kLiveT0 + 300, 300);
-    // Far from the spike the sine still reaches the band's first and last value rows.
-    const int spike = columnOf(d, kLiveT0 + 150);
+    std::vector<int> spikeColumns;
+    for (int64_t i : at)
+        spikeColumns.push_back(columnOf(d, kLiveT0 + double(i) / kLiveRate));
+    const auto nearASpike = [&](int x) {
+        return std::any_of(spikeColumns.begin(), spikeColumns.end(),
+                           [x](int c) { return std::abs(x - c) <= 5; });
+    };
     int highest = d.layout.valueBottom(0), lowest = d.layout.valueTop(0);
-    for (int x = d.layout.plot().left(); x < spike - 5; ++x) {
+    for (int x = d.layout.plot().left(); x < d.layout.plot().right(); ++x) {
         int top = 0, bottom = 0;
-        if (traceRowsAt(d, 0, x, &top, &bottom)) {
+        if (!nearASpike(x) && traceRowsAt(d, 0, x, &top, &bottom)) {
             highest = std::min(highest, top);
             lowest = std::max(lowest, bottom);
         }
     }
     EXPECT_LE(highest, d.layout.valueTop(0) + 2);
     EXPECT_GE(lowest, d.layout.valueBottom(0) - 2);
-    // The spike is held at the edge and marked as clipped.
-    int top = 0, bottom = 0;
-    ASSERT_TRUE(colourRowsAt(d.image, d.layout.band(0), spike, kClipColor, &top, &bottom) ||
-                colourRowsAt(d.image, d.layout.band(0), spike + 1, kClipColor, &top, &bottom));
-    EXPECT_LT(bottom, d.layout.valueTop(0));
+    for (int spike : spikeColumns) {
+        int top = 0, bottom = 0;
+        ASSERT_TRUE(colourRowsAt(d.image, d.layout.band(0), spike, kClipColor, &top, &bottom) ||
+                    colourRowsAt(d.image, d.layout.band(0), spike + 1, kClipColor, &top, &bottom))
+            << spike;
+        EXPECT_LT(bottom, d.layout.valueTop(0));
+    }
 }
+
+std::vector<int64_t> every(int64_t step, int64_t from, int64_t to) {
+    std::vector<int64_t> at;
+    for (int64_t i = from; i < to; i += step)
+        at.push_back(i);
+    return at;
+}
+
+INSTANTIATE_TEST_SUITE_P(Glitches, LiveScrollSpikes,
+                         ::testing::Values(SpikeCase{"One", {3000}},
+                                           SpikeCase{"Every25Seconds", every(500, 250, 6000)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LiveScroll, OrdersStreamsByStationLocationAndChannel) {
     LiveChannels channels(60);

@@ -1,6 +1,7 @@
 #include "vantler/live/Helicorder.h"
 
 #include "vantler/TimeAxis.h"
+#include "vantler/live/IsolatedSpikes.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -16,35 +17,15 @@ const QColor kRowLineColor(235, 235, 235);
 // The share of excursions that stay within half a row spacing.
 constexpr double kScaleQuantile = 0.99;
 
-// The middle of a row's values: the median of its columns' midpoints and its samples.
-float rowCentre(const TraceSketch& s) {
-    std::vector<float> mids;
-    for (const MinMax& c : s.columns) {
-        if (!c.empty())
-            mids.push_back(0.5f * (c.min + c.max));
-    }
-    for (const auto& run : s.runs) {
-        for (const SketchPoint& p : run)
-            mids.push_back(p.value);
-    }
-    if (mids.empty())
-        return 0.0f;
-    std::nth_element(mids.begin(), mids.begin() + std::ptrdiff_t(mids.size() / 2), mids.end());
-    return mids[mids.size() / 2];
-}
-
-// How far from their centres the rows reach, at kScaleQuantile of their columns and samples.
+// How far from their centres the rows reach, at kScaleQuantile of their columns and samples
+// that are not isolated spikes.
 double rowsReach(const std::vector<TraceSketch>& sketches, const std::vector<float>& centres) {
     std::vector<double> reach;
     for (size_t r = 0; r < sketches.size(); ++r) {
-        for (const MinMax& c : sketches[r].columns) {
-            if (!c.empty())
-                reach.push_back(std::max(c.max - centres[r], centres[r] - c.min));
-        }
-        for (const auto& run : sketches[r].runs) {
-            for (const SketchPoint& p : run)
-                reach.push_back(std::fabs(p.value - centres[r]));
-        }
+        const float centre = centres[r];
+        forEachSteadyValue(sketches[r], centre, [&](float lo, float hi) {
+            reach.push_back(std::max(hi - centre, centre - lo));
+        });
     }
     if (reach.empty())
         return 1.0;
@@ -156,7 +137,7 @@ int renderHelicorder(QPainter& painter, const QRect& area, const LiveRing* ring,
     std::vector<float> centres;
     for (int r = 0; ring && r < layout.rows(); ++r) {
         sketches.push_back(ring->sketch(layout.window(r)));
-        centres.push_back(rowCentre(sketches.back()));
+        centres.push_back(sketchCentre(sketches.back()));
     }
     const double pixelsPerUnit = 0.5 * layout.spacing() / rowsReach(sketches, centres);
     const double limit = std::max(request.clip, 0.1) * layout.spacing();

@@ -1,5 +1,6 @@
 #include "vantler/live/LiveTraceRenderer.h"
 
+#include "vantler/live/IsolatedSpikes.h"
 #include "vantler/live/LiveScrollPicture.h"
 
 #include <QPainter>
@@ -9,18 +10,10 @@
 
 MinMax spikeRobustExtent(const TraceSketch& sketch) {
     std::vector<float> lows, highs;
-    for (const MinMax& c : sketch.columns) {
-        if (!c.empty()) {
-            lows.push_back(c.min);
-            highs.push_back(c.max);
-        }
-    }
-    for (const auto& run : sketch.runs) {
-        for (const SketchPoint& p : run) {
-            lows.push_back(p.value);
-            highs.push_back(p.value);
-        }
-    }
+    forEachSteadyValue(sketch, sketchCentre(sketch), [&](float lo, float hi) {
+        lows.push_back(lo);
+        highs.push_back(hi);
+    });
     MinMax extent;
     if (lows.empty())
         return extent;

@@ -11,13 +11,13 @@
 
 class QPainter;
 
-// Columns (or samples) left out at each end when a trace is scaled, so that a single spike
-// does not squash the rest of it.
+// Columns (or samples) left out at each end when a trace is scaled, besides its isolated
+// spikes (isolatedSpikes), so that no glitch squashes the rest of it.
 constexpr size_t kSpikeTrim = 2;
 
-// The extent a sketched trace is scaled to: from the kSpikeTrim+1-th smallest column minimum
-// (or sample) to the kSpikeTrim+1-th largest maximum, where enough of them are there. Empty
-// when the sketch holds nothing.
+// The extent a sketched trace is scaled to: of its columns (or samples) that are not isolated
+// spikes, from the kSpikeTrim+1-th smallest minimum to the kSpikeTrim+1-th largest maximum,
+// where enough of them are there. Empty when the sketch holds nothing.
 MinMax spikeRobustExtent(const TraceSketch& sketch);
 
 // A latency of `seconds` for a person: "4.2 s", "17 min", "3.5 h" in the texts' units.
