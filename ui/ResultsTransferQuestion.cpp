@@ -10,11 +10,10 @@
 #include <memory>
 #include <mutex>
 
-namespace {
-
 // One question between the job's thread, which waits, and the GUI thread, which answers. Shared,
 // so that an answer that comes after the job gave up has somewhere to go.
-struct PendingAnswer {
+struct ResultsTransferQuestion::PendingAnswer {
+    QString text;
     std::mutex mutex;
     std::condition_variable answered;
     bool given = false;
@@ -22,12 +21,14 @@ struct PendingAnswer {
     TransferQuestion::Answer answer = TransferQuestion::Ignore;
 };
 
-} // namespace
-
 ResultsTransferQuestion::ResultsTransferQuestion(QWidget* parent,
                                                  const std::atomic<int>* stopRequested,
                                                  UserPrompts& prompts)
-    : m_parent(parent), m_stop(stopRequested), m_prompts(prompts) {}
+    : m_parent(parent), m_stop(stopRequested), m_prompts(prompts) {
+    // Queued to this object: when it is destroyed first, the question is dropped.
+    connect(this, &ResultsTransferQuestion::questionPending, this,
+            &ResultsTransferQuestion::answerPending, Qt::QueuedConnection);
+}
 
 TransferQuestion::Answer ResultsTransferQuestion::ask(const QString& text, int) {
     if (m_stop->load() != 0)
@@ -35,22 +36,12 @@ TransferQuestion::Answer ResultsTransferQuestion::ask(const QString& text, int) 
     if (QThread::currentThread() == thread())
         return askOnGuiThread(text);
     auto pending = std::make_shared<PendingAnswer>();
-    // Queued to this object: when it is destroyed first, the call is dropped.
-    QMetaObject::invokeMethod(
-        this,
-        [this, pending, text] {
-            {
-                std::lock_guard<std::mutex> lock(pending->mutex);
-                if (pending->abandoned)
-                    return;
-            }
-            const Answer answer = askOnGuiThread(text);
-            std::lock_guard<std::mutex> lock(pending->mutex);
-            pending->answer = answer;
-            pending->given = true;
-            pending->answered.notify_all();
-        },
-        Qt::QueuedConnection);
+    pending->text = text;
+    {
+        const std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pending = pending;
+    }
+    emit questionPending();
     std::unique_lock<std::mutex> lock(pending->mutex);
     while (!pending->answered.wait_for(lock, std::chrono::milliseconds(kStopPollMs),
                                        [&] { return pending->given; })) {
@@ -60,6 +51,26 @@ TransferQuestion::Answer ResultsTransferQuestion::ask(const QString& text, int) 
         }
     }
     return pending->answer;
+}
+
+void ResultsTransferQuestion::answerPending() {
+    std::shared_ptr<PendingAnswer> pending;
+    {
+        const std::lock_guard<std::mutex> lock(m_pendingMutex);
+        pending.swap(m_pending);
+    }
+    if (!pending)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(pending->mutex);
+        if (pending->abandoned)
+            return;
+    }
+    const Answer answer = askOnGuiThread(pending->text);
+    const std::lock_guard<std::mutex> lock(pending->mutex);
+    pending->answer = answer;
+    pending->given = true;
+    pending->answered.notify_all();
 }
 
 TransferQuestion::Answer ResultsTransferQuestion::askOnGuiThread(const QString& text) {

@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 class QWidget;
 class UserPrompts;
@@ -31,8 +33,20 @@ public:
     // How often a waiting question looks at the stop flag.
     static constexpr int kStopPollMs = 20;
 
+signals:
+    // A question waits in m_pending for the GUI thread (emitted by the job's thread).
+    void questionPending();
+
 private:
+    struct PendingAnswer;
+
+    // On the GUI thread: shows the question waiting, if the job still waits for it.
+    void answerPending();
     Answer askOnGuiThread(const QString& text);
+
+    // The question handed from the job's thread to the GUI thread.
+    std::mutex m_pendingMutex;
+    std::shared_ptr<PendingAnswer> m_pending;
 
     QPointer<QWidget> m_parent;
     const std::atomic<int>* m_stop;

@@ -29,6 +29,8 @@ ServerWaitDialog::ServerWaitDialog(QWidget* parent, const ServerRecord& server, 
     : QDialog(parent), m_server(server), m_cancelGraceMs(cancelGraceMs) {
     setObjectName("ServerWaitDialog");
     setModal(true);
+    connect(this, &ServerWaitDialog::attemptStarted, this, &ServerWaitDialog::showAttempt,
+            Qt::QueuedConnection);
     auto* column = new QVBoxLayout(this);
     serverLabel = new QLabel(this);
     serverLabel->setObjectName("serverLabel");
@@ -101,8 +103,7 @@ CatalogueExchangeResult ServerWaitDialog::run(CNRTSINFO& work, CatalogueOperatio
     own.onAttempt = [exchange](int attempt) {
         const std::lock_guard<std::mutex> lock(exchange->mutex);
         if (ServerWaitDialog* dialog = exchange->dialog)
-            QMetaObject::invokeMethod(
-                dialog, [dialog, attempt] { dialog->showAttempt(attempt); }, Qt::QueuedConnection);
+            emit dialog->attemptStarted(attempt);
     };
     const ServerRecord server = m_server;
     QThread* worker = QThread::create([exchange, server, operation, own] {

@@ -41,6 +41,10 @@ public:
     QLabel* attemptLabel;
     QPushButton* cancelButton;
 
+signals:
+    // Emitted by the exchange's thread as it starts an attempt; shown by the GUI thread.
+    void attemptStarted(int attempt);
+
 public slots:
     void languageChange();
     // Ends the exchange as soon as the protocol clients notice (within a second).

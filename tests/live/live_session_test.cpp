@@ -311,7 +311,11 @@ TEST_P(LiveSessionStop, EndsWhereverItIs) {
     size_t packets = 0;
     for (const auto& [stream, list] : recorder_.packets())
         packets += list.size();
-    EXPECT_EQ(packets, packetsAtStop);
+    // Stopped from the session's own thread, nothing follows; stopped from another thread, the
+    // packet the session was handing over at that moment may still arrive, and no other.
+    const size_t inFlight = c.at == StopAt::Stall ? 1 : 0;
+    EXPECT_GE(packets, packetsAtStop);
+    EXPECT_LE(packets, packetsAtStop + inFlight);
     EXPECT_EQ(recorder_.states().back(), LiveState::Ended);
 }
 
