@@ -2,10 +2,10 @@
 
 #include "config/AppConfig.h"
 #include "settings/QNSettings.h"
+#include "tests/support/SettingsTestFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-class ConfigFile : public ::testing::Test {
+class ConfigFile : public SettingsTestFile {
 protected:
     // Values no load gives, so that a load that skips one shows.
     void SetUp() override {
@@ -26,19 +26,6 @@ protected:
         outputFormat = 7;
     }
 
-    QString path() const { return m_dir.filePath("Parvane.ini"); }
-
-    void writeFile(const QByteArray& bytes) const {
-        QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QByteArray readFile() const {
-        QFile file(path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     void load() const {
         QNSettings store(path(), true);
         loadConfig(store);
@@ -48,9 +35,6 @@ protected:
         QNSettings store(path());
         saveConfig(store);
     }
-
-private:
-    QTemporaryDir m_dir;
 };
 
 TEST_F(ConfigFile, DefaultsWithoutFile) {

@@ -3,29 +3,15 @@
 
 #include "config/ServerList.h"
 #include "settings/QNSettings.h"
+#include "tests/support/SettingsTestFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ServerListFile : public ::testing::Test {
+class ServerListFile : public SettingsTestFile {
 protected:
-    QString path() const { return m_dir.filePath("Parvane.ini"); }
-
-    void writeFile(const QByteArray& bytes) const {
-        QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QByteArray readFile() const {
-        QFile file(path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     ServerList load() const {
         QNSettings store(path(), true);
         ServerList list;
@@ -37,9 +23,6 @@ protected:
         QNSettings store(path());
         list.save(store, last);
     }
-
-private:
-    QTemporaryDir m_dir;
 };
 
 // "name host port protocol network" of each record.

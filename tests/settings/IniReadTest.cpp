@@ -1,6 +1,6 @@
 // What a store finds in a file: key paths, groups, quoting, encodings and damaged files.
 
-#include "SettingsTestFile.h"
+#include "tests/support/SettingsTestFile.h"
 
 #include "settings/QNSettings.h"
 

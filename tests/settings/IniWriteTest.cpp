@@ -1,6 +1,6 @@
 // What a writable store leaves on disk after a load, some changes and its destruction.
 
-#include "SettingsTestFile.h"
+#include "tests/support/SettingsTestFile.h"
 
 #include "settings/QNSettings.h"
 

@@ -1,6 +1,6 @@
 // Doubles are written and read with a full stop whatever the C and Qt locales are.
 
-#include "SettingsTestFile.h"
+#include "tests/support/SettingsTestFile.h"
 
 #include "settings/QNSettings.h"
 

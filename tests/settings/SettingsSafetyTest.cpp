@@ -1,7 +1,7 @@
 // A settings file that could not be read is never replaced, and a save that fails leaves
 // the old file as it was.
 
-#include "SettingsTestFile.h"
+#include "tests/support/SettingsTestFile.h"
 
 #include "settings/QNSettings.h"
 

@@ -1,4 +1,4 @@
-// A settings file in a temporary folder, with helpers to set and read its bytes.
+// A settings file (Parvane.ini) in a temporary folder, with helpers to set and read its bytes.
 #pragma once
 
 #include <QByteArray>
