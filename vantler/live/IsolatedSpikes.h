@@ -3,6 +3,7 @@
 
 #include "vantler/TraceSketch.h"
 
+#include <algorithm>
 #include <vector>
 
 // How many times as far as each neighbour a column (or sample) must reach from the trace's
