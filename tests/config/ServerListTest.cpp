@@ -5,7 +5,6 @@
 #include "settings/QNSettings.h"
 #include "tests/support/SettingsTestFile.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
