@@ -122,8 +122,10 @@ struct IacpHandle {
     LogioHandle* logger = nullptr; // null: the default logger
     int debug = 0;                 // non-zero: frame-level failures logged at LOG_INFO
     FILE* traffic = nullptr;       // open traffic log, or null
-    int lastError = 0;             // errno of the last send or receive (0 after success)
-    int lastErrorLevel = IACP_ERR_NONE; // its IACP_ERR_* level
+    // errno of the last frame sent or received (0 after success) and its IACP_ERR_* level;
+    // written under the lock, read without it.
+    std::atomic<int> lastError{0};
+    std::atomic<int> lastErrorLevel{IACP_ERR_NONE};
     NetReadAhead readAhead; // received bytes not yet read; used by the receiving thread only
 };
 

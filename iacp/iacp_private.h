@@ -22,8 +22,9 @@ void iacpSetLastError(IacpHandle* iacp, int err);
 bool iacpFailLocked(IacpHandle* iacp, int err);
 
 // Reads exactly count bytes into buf, each wait for data bounded by the handle's timeout. On
-// failure errno is ETIMEDOUT (silent), ECONNRESET (peer closed) or the socket's error. Takes the
-// handle's lock only to read the timeout and to record the last error.
+// failure errno is ETIMEDOUT (silent), ECONNRESET (peer closed) or the socket's error, recorded
+// as the last error. A success records nothing: the frame it is part of does, once. Takes the
+// handle's lock only to read the timeout and to record a failure.
 bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count);
 
 // Sends exactly count bytes from buf, each wait for room bounded by the handle's timeout.

@@ -102,8 +102,6 @@ bool read_to(IacpHandle* iacp, uint8_t* buf, uint32_t count) {
                  utilErrorText(err));
         return iacpFailLocked(iacp, err);
     }
-    std::lock_guard<std::mutex> guard(iacp->lock);
-    iacpSetLastError(iacp, 0);
     return true;
 }
 

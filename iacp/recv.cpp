@@ -76,5 +76,10 @@ bool iacpRecvFrame(IacpHandle* iacp, IacpFrame* frame, uint8_t* buf, uint32_t bu
     }
     if (!read_to(iacp, frame->signature, frame->sigLength))
         return readFailed(iacp, "sig payload");
+    // Frames mostly follow frames that came in whole: the lock is taken only to clear a failure.
+    if (iacp->lastError.load() != 0) {
+        std::lock_guard<std::mutex> guard(iacp->lock);
+        iacpSetLastError(iacp, 0);
+    }
     return true;
 }
