@@ -1,4 +1,4 @@
-// Byte-order descriptors, big-endian packing of wire fields and in-place sample swaps.
+// Byte-order descriptors and in-place sample swaps (the wire fields are in bigendian.h).
 #include "util.h"
 
 #include <cerrno>
@@ -9,76 +9,6 @@ uint32_t nativeByteOrder() {
     uint8_t first = 0;
     std::memcpy(&first, &probe, 1);
     return first == 0x01 ? ORDER_BIG_ENDIAN : ORDER_LITTLE_ENDIAN;
-}
-
-int packBytes(uint8_t* buf, const void* src, size_t n) {
-    if (n > 0) {
-        std::memcpy(buf, src, n);
-    }
-    return static_cast<int>(n);
-}
-
-int unpackBytes(const uint8_t* buf, void* out, size_t n) {
-    if (n > 0) {
-        std::memcpy(out, buf, n);
-    }
-    return static_cast<int>(n);
-}
-
-// Writes the low `size` bytes of value, most significant first.
-static int packBigEndian(uint8_t* buf, uint64_t value, int size) {
-    for (int i = size - 1; i >= 0; --i) {
-        buf[i] = static_cast<uint8_t>(value & 0xff);
-        value >>= 8;
-    }
-    return size;
-}
-
-static uint64_t unpackBigEndian(const uint8_t* buf, int size) {
-    uint64_t value = 0;
-    for (int i = 0; i < size; ++i) {
-        value = value << 8 | buf[i];
-    }
-    return value;
-}
-
-int packU16(uint8_t* buf, uint16_t value) {
-    return packBigEndian(buf, value, 2);
-}
-
-int unpackU16(const uint8_t* buf, uint16_t* out) {
-    *out = static_cast<uint16_t>(unpackBigEndian(buf, 2));
-    return 2;
-}
-
-int packU32(uint8_t* buf, uint32_t value) {
-    return packBigEndian(buf, value, 4);
-}
-
-int unpackU32(const uint8_t* buf, uint32_t* out) {
-    *out = static_cast<uint32_t>(unpackBigEndian(buf, 4));
-    return 4;
-}
-
-int packU64(uint8_t* buf, uint64_t value) {
-    return packBigEndian(buf, value, 8);
-}
-
-int unpackU64(const uint8_t* buf, uint64_t* out) {
-    *out = unpackBigEndian(buf, 8);
-    return 8;
-}
-
-int packReal64(uint8_t* buf, double value) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return packU64(buf, bits);
-}
-
-int unpackReal64(const uint8_t* buf, double* out) {
-    const uint64_t bits = unpackBigEndian(buf, 8);
-    std::memcpy(out, &bits, sizeof bits);
-    return 8;
 }
 
 // Reverses the bytes of each word; the words may be unaligned (they often sit inside packet
