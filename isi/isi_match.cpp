@@ -2,7 +2,6 @@
 #include "isi/isi_client_private.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -15,14 +14,28 @@ bool noLocation(const char* loc) {
     return true;
 }
 
+// Compares two fields of a few characters; every packet's name is compared with several, and
+// a loop in place costs less than a library call.
+bool sameText(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 bool sameLocation(const char* a, const char* b) {
     if (noLocation(a) || noLocation(b))
         return noLocation(a) && noLocation(b);
-    return std::strcmp(a, b) == 0;
+    return sameText(a, b);
 }
 
 bool isPattern(const char* field) {
-    return std::strpbrk(field, "*?") != nullptr;
+    for (; *field != '\0'; ++field) {
+        if (*field == '*' || *field == '?')
+            return true;
+    }
+    return false;
 }
 
 // Matches text against a pattern of '*' (any run of characters) and '?' (one character).
@@ -49,7 +62,7 @@ bool globMatch(const char* pattern, const char* text) {
 }
 
 bool fieldCovers(const char* requested, const char* field) {
-    return isPattern(requested) ? globMatch(requested, field) : std::strcmp(requested, field) == 0;
+    return isPattern(requested) ? globMatch(requested, field) : sameText(requested, field);
 }
 
 bool locationCovers(const char* requested, const char* loc) {
@@ -95,11 +108,20 @@ bool consistentTimes(const IsiGenericTsHeader* hdr, double interval) {
     return std::fabs(hdr->tols.value - expected) <= interval / 2.0;
 }
 
+// True when an entry other than the stream's own ones takes it in by a wildcard.
+bool coveredByPattern(const ISI_DATA_REQUEST* req, const IsiStreamName* name) {
+    for (uint32_t i = 0; i < req->nreq; ++i) {
+        const IsiStreamName* requested = &req->twind[i].name;
+        if (isi::nameCovers(requested, name) && !isi::sameStream(requested, name))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool isi::sameStream(const IsiStreamName* a, const IsiStreamName* b) {
-    return std::strcmp(a->sta, b->sta) == 0 && std::strcmp(a->chn, b->chn) == 0 &&
-           sameLocation(a->loc, b->loc);
+    return sameText(a->sta, b->sta) && sameText(a->chn, b->chn) && sameLocation(a->loc, b->loc);
 }
 
 bool isi::nameCovers(const IsiStreamName* requested, const IsiStreamName* stream) {
@@ -114,26 +136,25 @@ isi::PacketFit isi::classifyPacket(const IsiConnection* conn, const IsiGenericTs
     const double interval = intervalOf(hdr);
     if (req->type != ISI_REQUEST_TYPE_TWIND || req->twind == nullptr)
         return PacketFit::Untracked;
-    const IsiDeliveredStream* delivered = findDelivered(conn, &hdr->name);
+    const IsiDeliveredStream* delivered = nullptr;
     bool named = false;
-    bool covered = false;
     for (uint32_t i = 0; i < req->nreq; ++i) {
         IsiTwindEntry* candidate = &req->twind[i];
-        if (!sameStream(&candidate->name, &hdr->name)) {
-            covered = covered || nameCovers(&candidate->name, &hdr->name);
+        if (!sameStream(&candidate->name, &hdr->name))
             continue;
-        }
         if (interval == 0.0)
             return PacketFit::Malformed;
         if (!consistentTimes(hdr, interval))
             return PacketFit::Damaged;
+        if (!named)
+            delivered = findDelivered(conn, &hdr->name);
         named = true;
         if (entryWants(candidate, hdr, interval, delivered)) {
             *entry = candidate;
             return PacketFit::Wanted;
         }
     }
-    if (!covered)
+    if (!coveredByPattern(req, &hdr->name))
         return named ? PacketFit::Outside : PacketFit::Unrequested;
     // A stream taken by a wildcard is handed out as it comes, but never with times that
     // contradict each other.

@@ -24,6 +24,53 @@ bool appendParsed(LinkedList* list, const char* token) {
     return listAppend(list, &name, sizeof(name));
 }
 
+// A piece of text and its length; text may be null (no text).
+struct Text {
+    const char* text;
+    size_t length;
+};
+
+// The length of a text field of the wire: up to its first NUL, at most width.
+size_t wireLength(const char* field, size_t width) {
+    size_t n = 0;
+    while (n < width && field[n] != '\0')
+        ++n;
+    return n;
+}
+
+// Stores text, cut to what dst holds, and returns the length stored.
+template <size_t N> size_t store(char (&dst)[N], Text text) {
+    const size_t n = text.length < N ? text.length : N - 1;
+    std::memcpy(dst, text.text, n);
+    dst[n] = '\0';
+    return n;
+}
+
+bool isNoLocation(Text loc) {
+    return loc.text == nullptr || (loc.length == 2 && loc.text[0] == ' ' && loc.text[1] == ' ');
+}
+
+// Fills name. A location of two blanks, or none, is no location; then a channel of
+// ISI_CHNLOCLEN characters carries the location in its last two.
+void makeName(Text sta, Text chn, Text loc, IsiStreamName* name) {
+    store(name->sta, sta);
+    if (!isNoLocation(loc)) {
+        const size_t chnLength = store(name->chn, chn);
+        const size_t locLength = store(name->loc, loc);
+        std::memcpy(name->chnloc, name->chn, chnLength);
+        std::memcpy(name->chnloc + chnLength, name->loc, locLength);
+        name->chnloc[chnLength + locLength] = '\0';
+    } else if (chn.length == ISI_CHNLOCLEN) {
+        store(name->chn, chn);
+        store(name->loc, Text{chn.text + ISI_CHNLEN, ISI_LOCLEN});
+        store(name->chnloc, chn);
+    } else {
+        store(name->chn, chn);
+        store(name->loc, Text{NO_LOCATION, 2});
+        store(name->chnloc, chn);
+    }
+}
+
 } // namespace
 
 int isi::unpackText(const uint8_t* buf, size_t width, char* dst) {
@@ -58,36 +105,22 @@ int isiUnpackStreamName(const uint8_t* buf, size_t len, IsiStreamName* name) {
         return isi::failWith(EINVAL, -1);
     if (!isi::fits(len, ISI_STREAM_NAME_LEN))
         return -1;
-    char sta[ISI_STALEN + 1];
-    char chn[ISI_CHNLEN + 1];
-    char loc[ISI_LOCLEN + 1];
-    const uint8_t* ptr = buf;
-    ptr += isi::unpackText(ptr, ISI_STALEN, sta);
-    ptr += isi::unpackText(ptr, ISI_CHNLEN, chn);
-    ptr += isi::unpackText(ptr, ISI_LOCLEN, loc);
-    isiMakeStreamName(sta, chn, loc, name);
-    return static_cast<int>(ptr - buf);
+    // Every packet names its stream: the fields go straight from the wire with their lengths.
+    const auto sta = reinterpret_cast<const char*>(buf);
+    const auto chn = sta + ISI_STALEN;
+    const auto loc = chn + ISI_CHNLEN;
+    makeName(Text{sta, wireLength(sta, ISI_STALEN)}, Text{chn, wireLength(chn, ISI_CHNLEN)},
+             Text{loc, wireLength(loc, ISI_LOCLEN)}, name);
+    return ISI_STREAM_NAME_LEN;
 }
 
 void isiMakeStreamName(const char* sta, const char* chn, const char* loc, IsiStreamName* name) {
     if (sta == nullptr || chn == nullptr || name == nullptr)
         return;
-    boundedCopy(name->sta, sta, sizeof(name->sta));
-    if (loc != nullptr && std::strcmp(loc, NO_LOCATION) != 0) {
-        boundedCopy(name->chn, chn, sizeof(name->chn));
-        boundedCopy(name->loc, loc, sizeof(name->loc));
-        const std::string joined = std::string(name->chn) + name->loc;
-        boundedCopy(name->chnloc, joined.c_str(), sizeof(name->chnloc));
-    } else if (std::strlen(chn) == ISI_CHNLOCLEN) {
-        // A channel name that carries its location in its last two characters.
-        boundedCopy(name->chn, chn, sizeof(name->chn));
-        boundedCopy(name->loc, chn + ISI_CHNLEN, sizeof(name->loc));
-        boundedCopy(name->chnloc, chn, sizeof(name->chnloc));
-    } else {
-        boundedCopy(name->chn, chn, sizeof(name->chn));
-        boundedCopy(name->loc, NO_LOCATION, sizeof(name->loc));
-        boundedCopy(name->chnloc, chn, sizeof(name->chnloc));
-    }
+    // Lengths past what any field keeps do not matter, except a channel of exactly
+    // ISI_CHNLOCLEN characters, which carries its location.
+    makeName(Text{sta, strnlen(sta, ISI_STALEN + 1)}, Text{chn, strnlen(chn, ISI_CHNLOCLEN + 1)},
+             Text{loc, loc != nullptr ? strnlen(loc, ISI_LOCLEN + 1) : 0}, name);
 }
 
 bool isiParseStreamName(const char* text, IsiStreamName* name) {

@@ -85,6 +85,14 @@ const MakeCase makes[] = {
     {"KIV", "BHZ", nullptr, {"KIV", "BHZ", "  "}, "BHZ"},
     {"TOOLONGSTA", "BHZZZZ", "0000", {"TOOLONG", "BHZ", "00"}, "BHZ00"},
     {"KIV", "BHZ", "", {"KIV", "BHZ", ""}, "BHZ"},
+    // A location given wins over one carried in the channel name.
+    {"KIV", "BHZ10", "01", {"KIV", "BHZ", "01"}, "BHZ01"},
+    // Only exactly two blanks mean no location.
+    {"KIV", "BHZ", "   ", {"KIV", "BHZ", "  "}, "BHZ  "},
+    {"KIV", "BHZ", " 0", {"KIV", "BHZ", " 0"}, "BHZ 0"},
+    // Without a location a channel of four or six characters keeps up to five in chnloc.
+    {"KIV", "BHZZ", nullptr, {"KIV", "BHZ", "  "}, "BHZZ"},
+    {"KIV", "BHZ10X", nullptr, {"KIV", "BHZ", "  "}, "BHZ10"},
 };
 
 TEST(IsiStreamName, MakeFillsEveryField) {
