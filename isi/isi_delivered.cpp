@@ -16,23 +16,22 @@ IsiDeliveredStream* findStream(IsiConnection* conn, const IsiStreamName* name) {
 }
 
 // Adds [lo, hi] to the spans, merging it with every span it overlaps or touches (the next
-// sample follows within 1.5 intervals).
+// sample follows within 1.5 intervals). A packet that continues a span only moves that span's
+// end: packets in order allocate nothing.
 void addSpan(std::map<double, double>* spans, double lo, double hi, double interval) {
     const double touch = 1.5 * interval;
     auto it = spans->upper_bound(lo);
-    if (it != spans->begin()) {
-        auto before = std::prev(it);
-        if (before->second + touch >= lo) {
-            lo = before->first;
-            hi = std::max(hi, before->second);
-            it = spans->erase(before);
-        }
+    auto merged = spans->end();
+    if (it != spans->begin() && std::prev(it)->second + touch >= lo) {
+        merged = std::prev(it);
+        merged->second = std::max(hi, merged->second);
+    } else {
+        merged = spans->emplace_hint(it, lo, hi);
     }
-    while (it != spans->end() && it->first <= hi + touch) {
-        hi = std::max(hi, it->second);
+    while (it != spans->end() && it->first <= merged->second + touch) {
+        merged->second = std::max(merged->second, it->second);
         it = spans->erase(it);
     }
-    (*spans)[lo] = hi;
 }
 
 } // namespace
