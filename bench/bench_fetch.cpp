@@ -16,7 +16,9 @@
 // and MB/s (bytes from the server) through the whole job, through the bare client read loop
 // (packets read and dropped), and through a plain loopback reader of the same bytes, the limit
 // of the machine; then the two ratios against that limit. Each recorded exchange is sent once,
-// untimed, before the three timed runs, so that all of them find the server's bytes alike.
+// untimed, before the timed runs, so that all of them find the server's bytes alike. With N
+// rounds the three are timed N times in turn; each round is listed, then the lines above are
+// printed for the round of the median bare / raw ratio, and the median rate of the whole job.
 #include "bench/Replay.h"
 #include "catalogue/CNRTSINFO.h"
 #include "config/AppConfig.h"
@@ -330,23 +332,97 @@ void warmUp(const bench::PlaybackCount& count, const Recorded& recorded, int job
     awaitServed(count, served + 1);
 }
 
-void reportReplay(const Options& o, long packets, const Rate& job, const Rate& bare,
-                  const Rate& raw) {
-    printRate("whole job", job, packets);
-    printRate("bare read loop", bare, packets);
-    printRate("raw loopback", raw, packets);
-    std::printf("whole job / raw loopback: %.2f\n", job.megabytesPerSec() / raw.megabytesPerSec());
+// One round of the replay: the whole job, the bare read loop and the plain loopback reader, in
+// that order, each against the same recorded bytes.
+struct ReplayRound {
+    Rate job, bare, raw;
+    long packets = 0;
+    bool stored = false; // the job ended with Done and stored every sample
+};
+
+void printRates(const Options& o, const ReplayRound& r) {
+    printRate("whole job", r.job, r.packets);
+    printRate("bare read loop", r.bare, r.packets);
+    printRate("raw loopback", r.raw, r.packets);
+    std::printf("whole job / raw loopback: %.2f\n",
+                r.job.megabytesPerSec() / r.raw.megabytesPerSec());
     std::printf("bare read loop / raw loopback: %.2f\n",
-                bare.megabytesPerSec() / raw.megabytesPerSec());
+                r.bare.megabytesPerSec() / r.raw.megabytesPerSec());
     // On a machine shared with other work the wall times move with its load.
     std::printf("client processor time: whole job %.2f s, bare read loop %.2f s, raw loopback "
                 "%.2f s (%s, %.0f MB)\n",
-                job.clientCpu, bare.clientCpu, raw.clientCpu, o.xfer ? "XFER" : "ISI",
-                double(job.bytes) / 1e6);
+                r.job.clientCpu, r.bare.clientCpu, r.raw.clientCpu, o.xfer ? "XFER" : "ISI",
+                double(r.job.bytes) / 1e6);
 }
 
-// One run of the job, the bare read loop and the plain loopback reader against the recorded
-// exchanges sent from memory; 0 when the job stored every sample.
+// The round whose value of `ratio` is the median of the rounds (the lower middle one of an even
+// count), so that the lines printed for it belong together.
+template <typename Ratio>
+const ReplayRound& medianRound(const std::vector<ReplayRound>& rounds, Ratio ratio) {
+    std::vector<const ReplayRound*> sorted;
+    for (const ReplayRound& r : rounds)
+        sorted.push_back(&r);
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const ReplayRound* a, const ReplayRound* b) { return ratio(*a) < ratio(*b); });
+    return *sorted[(sorted.size() - 1) / 2];
+}
+
+void reportReplay(const Options& o, const std::vector<ReplayRound>& rounds) {
+    if (rounds.size() == 1) {
+        printRates(o, rounds.front());
+        return;
+    }
+    for (size_t k = 0; k < rounds.size(); ++k) {
+        const ReplayRound& r = rounds[k];
+        std::printf("round %zu of %zu: whole job %.1f, bare read loop %.1f, raw loopback %.1f "
+                    "MB/s; bare / raw %.2f\n",
+                    k + 1, rounds.size(), r.job.megabytesPerSec(), r.bare.megabytesPerSec(),
+                    r.raw.megabytesPerSec(), r.bare.megabytesPerSec() / r.raw.megabytesPerSec());
+    }
+    std::printf("the round of the median bare / raw ratio:\n");
+    printRates(o, medianRound(rounds, [](const ReplayRound& r) {
+                   return r.bare.megabytesPerSec() / r.raw.megabytesPerSec();
+               }));
+    std::printf("median whole job: %.1f MB/s\n", medianRound(rounds, [](const ReplayRound& r) {
+                                                     return r.job.megabytesPerSec();
+                                                 }).job.megabytesPerSec());
+}
+
+// The whole job, the bare read loop and the plain loopback reader, one after the other, against
+// the recorded exchanges sent from memory.
+ReplayRound replayRound(const Options& o, const bench::PlaybackCount& count,
+                        const Recorded& recorded, const nrtssim::SimServer& jobServer,
+                        const nrtssim::SimServer& bareServer, const QString& base, double end,
+                        double samples) {
+    ReplayRound round;
+    QTemporaryDir scratch(base + "/bench_fetch-XXXXXX");
+    if (!scratch.isValid())
+        return round;
+    RetrievalJob::Ending ending = RetrievalJob::Ending::None;
+    round.job = timeClient(count, [&] {
+        ending = fetch(o, jobServer.port(), scratch.path(), end);
+        return recorded.job->serverBytes();
+    });
+    round.bare = timeClient(count, [&] {
+        round.packets = discard(o, bareServer.port(), end);
+        return recorded.bare->serverBytes();
+    });
+    round.raw =
+        timeClient(count, [&] { return bench::readRaw(bareServer.port(), *recorded.bare); });
+    long rows = 0;
+    double stored = 0;
+    countRows(scratch.path() + "/bench.wfdisc", &rows, &stored);
+    round.stored = ending == RetrievalJob::Ending::Done && stored == samples;
+    if (!round.stored)
+        std::printf("bench_fetch --replay: the job %s, %.0f of %.0f samples stored\n",
+                    ending == RetrievalJob::Ending::Done ? "ended with Done"
+                                                         : "did not end with Done",
+                    stored, samples);
+    return round;
+}
+
+// N rounds of the job, the bare read loop and the plain loopback reader against the recorded
+// exchanges sent from memory; 0 when the job stored every sample in every round.
 int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QString& base, double end,
            double samples) {
     Recorded recorded;
@@ -357,8 +433,7 @@ int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QStrin
     auto count = std::make_shared<bench::PlaybackCount>();
     nrtssim::SimServer jobServer(bench::playback(recorded.job, count), 0, 3600 * 1000);
     nrtssim::SimServer bareServer(bench::playback(recorded.bare, count), 0, 3600 * 1000);
-    QTemporaryDir scratch(base + "/bench_fetch-XXXXXX");
-    if (!scratch.isValid() || !jobServer.start() || !bareServer.start())
+    if (!jobServer.start() || !bareServer.start())
         return 1;
     warmUp(*count, recorded, jobServer.port(), bareServer.port());
     // perf record -k CLOCK_MONOTONIC and perf report --time <this>, leave out the recording.
@@ -366,29 +441,19 @@ int replay(const Options& o, nrtssim::SimServer::Handler simulator, const QStrin
     clock_gettime(CLOCK_MONOTONIC, &now);
     std::printf("played back from CLOCK_MONOTONIC %ld.%06ld s on\n", long(now.tv_sec),
                 now.tv_nsec / 1000);
-    RetrievalJob::Ending ending = RetrievalJob::Ending::None;
-    const Rate job = timeClient(*count, [&] {
-        ending = fetch(o, jobServer.port(), scratch.path(), end);
-        return recorded.job->serverBytes();
-    });
-    long packets = 0;
-    const Rate bare = timeClient(*count, [&] {
-        packets = discard(o, bareServer.port(), end);
-        return recorded.bare->serverBytes();
-    });
-    const Rate raw =
-        timeClient(*count, [&] { return bench::readRaw(bareServer.port(), *recorded.bare); });
-
-    long rows = 0;
-    double stored = 0;
-    countRows(scratch.path() + "/bench.wfdisc", &rows, &stored);
-    std::printf("bench_fetch --replay: %s, %d h of 3 channels at 100 sps, %ld packets, job %s, "
-                "%.0f of %.0f samples stored\n",
-                o.xfer ? "XFER" : "ISI", o.hours, packets,
-                ending == RetrievalJob::Ending::Done ? "Done" : "did not end with Done", stored,
-                samples);
-    reportReplay(o, packets, job, bare, raw);
-    return ending == RetrievalJob::Ending::Done && stored == samples ? 0 : 1;
+    std::vector<ReplayRound> rounds;
+    bool allStored = true;
+    for (int k = 0; k < o.rounds; ++k) {
+        rounds.push_back(
+            replayRound(o, *count, recorded, jobServer, bareServer, base, end, samples));
+        allStored = allStored && rounds.back().stored;
+    }
+    std::printf("bench_fetch --replay: %s, %d h of 3 channels at 100 sps, %ld packets, %d "
+                "round(s), every sample stored by the job: %s\n",
+                o.xfer ? "XFER" : "ISI", o.hours, rounds.front().packets, o.rounds,
+                allStored ? "yes" : "no");
+    reportReplay(o, rounds);
+    return allStored ? 0 : 1;
 }
 
 } // namespace
