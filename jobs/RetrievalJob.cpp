@@ -201,8 +201,7 @@ QString RetrievalJob::writeFailure() const {
 void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
     if (m_consumer != nullptr)
         return consumeRuns(reader, *m_consumer);
-    if (m_request.outputFormat == 1)
-        return writeMiniSeed(reader);
+    // Either format replaces files of the folder that another run may be writing at once.
     const OutputFolder folder(dataFolder());
     FolderLock lock;
     QString error;
@@ -217,6 +216,8 @@ void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
         m_settings.onFolderLocked();
     for (const OutputFolder::Leftover& left : folder.removeLeftovers())
         sendNotice(m_texts.leftover.arg(left.path).arg(left.pid));
+    if (m_request.outputFormat == 1)
+        return writeMiniSeed(reader);
     convertLocked(reader, ignoreCase, folder);
 }
 

@@ -173,9 +173,10 @@ protected:
     void createWriters(
         const std::function<void(const CNRTSSTAINFO&, const CNRTSCHANINFO&, CWfdisc&)>& visit);
 
-    // Converts the runs of a temporary file into rows and data files with the output folder
-    // locked (TableReplacement: the table is put in place only when everything was written)
-    // and ends with "Done" or "No data available", or with the error that stopped it.
+    // Converts the runs of a temporary file into rows and data files, or into miniSEED files,
+    // with the output folder locked (TableReplacement: the table is put in place only when
+    // everything was written) and ends with "Done" or "No data available", or with the error
+    // that stopped it.
     // ignoreCase: station and channel names are matched to the writers ignoring letter case.
     void convert(SampleRunReader& reader, bool ignoreCase);
 

@@ -1,5 +1,6 @@
 #include "output/MiniSeedFileSink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -14,7 +15,8 @@ MiniSeedFileSink::~MiniSeedFileSink() {
 
 QString MiniSeedFileSink::partPath() const {
     const QFileInfo info(m_path);
-    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".part"));
+    return info.dir().filePath(
+        QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
 }
 
 bool MiniSeedFileSink::store(const char* record, int length, int64_t /*startUs*/) {

@@ -6,9 +6,10 @@
 #include <QFile>
 #include <QString>
 
-// A sink that writes one stream's records into one file: under a temporary name (".NAME.part"
-// beside it) until commit() renames it, so that a file of that name is only ever whole. Records
-// are numbered from 1.
+// A sink that writes one stream's records into one file: under a temporary name (".NAME.PID.part"
+// beside it, PID this process's id, so that the leftover of a killed run is known as one) until
+// commit() renames it, so that a file of that name is only ever whole. Records are numbered
+// from 1.
 class MiniSeedFileSink : public MiniSeedSink {
 public:
     explicit MiniSeedFileSink(const QString& path) : m_path(path) {}

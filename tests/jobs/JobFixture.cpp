@@ -14,7 +14,9 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 using nrtssim::SimChannel;
 
@@ -160,6 +162,32 @@ RetrievalJob::Ending JobTest::finish(RetrievalJob& job) {
         dataFileNames_.push_back(writer->dfile);
     qDeleteAll(writers);
     return job.ending();
+}
+
+std::pair<std::unique_ptr<RetrievalJob>, std::unique_ptr<RetrievalJob>>
+JobTest::startTakingTurns(const JobMaker& makeFirst, const JobMaker& makeSecond) {
+    auto locked = std::make_shared<std::promise<void>>();
+    std::future<void> firstLocked = locked->get_future();
+    settings_.onFolderLocked = [this, locked] {
+        locked->set_value();
+        folderGate_.wait();
+    };
+    std::unique_ptr<RetrievalJob> first = makeFirst();
+    settings_.onFolderLocked = nullptr;
+    first->start();
+    if (firstLocked.wait_for(std::chrono::milliseconds(timeoutMs_)) != std::future_status::ready) {
+        folderGate_.open();
+        ADD_FAILURE() << "the first job did not lock its output folder";
+        return {std::move(first), nullptr};
+    }
+    // Set while the first job waits at the gate: no job thread reads it meanwhile.
+    onMessage_ = [this](const JobMessage& m) {
+        if (m.text.startsWith(QStringLiteral("Waiting: another retrieval is writing into ")))
+            folderGate_.open();
+    };
+    std::unique_ptr<RetrievalJob> second = makeSecond();
+    second->start();
+    return {std::move(first), std::move(second)};
 }
 
 RetrievalJob::Ending JobTest::run(Protocol protocol, const std::vector<Stream>& streams, double beg,

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,6 +80,25 @@ private:
     QString text_;
 };
 
+// A gate one job's thread waits at until the test opens it.
+class Gate {
+public:
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
 class JobTest : public ::testing::Test {
 protected:
     enum Protocol { Isi, Xfer };
@@ -109,6 +129,14 @@ protected:
                                           const QString& table = QStringLiteral("out.wfdisc"));
     // Waits for a started job (failing the test after timeoutMs) and takes what it reports.
     RetrievalJob::Ending finish(RetrievalJob& job);
+
+    // Two jobs into one output folder: the first, made by makeFirst, is started and held once it
+    // has locked the folder; then the second, made by makeSecond, is started, and the first goes
+    // on once the second has said that it waits for the folder. Both are returned started (the
+    // second null, and the test failed, when the first never locked the folder).
+    using JobMaker = std::function<std::unique_ptr<RetrievalJob>()>;
+    std::pair<std::unique_ptr<RetrievalJob>, std::unique_ptr<RetrievalJob>>
+    startTakingTurns(const JobMaker& makeFirst, const JobMaker& makeSecond);
 
     // The rows of the table written (none when there is no table).
     std::vector<WfdiscRow> rows(const QString& table = QStringLiteral("out.wfdisc")) const;
@@ -154,6 +182,7 @@ protected:
     std::vector<QByteArray> dataFileNames_; // the data file of each stream, in catalogue order
 
     testsupport::SimulatedServer sim_{testsupport::SimBounds::fast()};
+    Gate folderGate_; // where the first job of startTakingTurns waits
 
 private:
     mutable std::mutex mutex_;

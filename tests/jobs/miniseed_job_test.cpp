@@ -71,8 +71,9 @@ TEST_P(MiniSeedJob, WritesOneFilePerStreamWithEverySampleOnce) {
     ASSERT_EQ(fetch({kBhz, kShz, kBhz10}, beg, end), Ending::Done);
     EXPECT_EQ(lastMessage(), "Done");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList({"IU.PAR1..BHZ.mseed", "IU.PAR2.10.BHZ.mseed", "IU.PAR3..SHZ.mseed"}))
-        << "no table, data file, temporary or partial file is left";
+              QStringList({".parvane.lock", "IU.PAR1..BHZ.mseed", "IU.PAR2.10.BHZ.mseed",
+                           "IU.PAR3..SHZ.mseed"}))
+        << "no table, data file, temporary or partial file is left, only the folder's lock";
     EXPECT_TRUE(job_->miniSeedRefusals().isEmpty());
 
     const struct {
@@ -115,6 +116,21 @@ TEST_P(MiniSeedJob, RefusesAStreamItsRecordsCannotNameAndWritesTheOthers) {
     for (const JobMessage& m : messages())
         warned = warned || (m.type == 2 && m.text == refusal);
     EXPECT_TRUE(warned) << "the refusal is shown as a warning";
+    EXPECT_EQ(files(), QStringList{"IU.PAR1..BHZ.mseed"});
+}
+
+// Two retrievals of the same stream into one folder write the same file: they take turns, and
+// the file is the whole of the one that wrote last, never a mix of both.
+TEST_P(MiniSeedJob, TwoRetrievalsIntoOneFolderTakeTurns) {
+    const Protocol protocol = Protocol(GetParam());
+    auto [first, second] =
+        startTakingTurns([&] { return makeJob(protocol, {kBhz}, simTime(0), simTime(20)); },
+                         [&] { return makeJob(protocol, {kBhz}, simTime(10), simTime(30)); });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(finish(*second), Ending::Done);
+    EXPECT_EQ(finish(*first), Ending::Done);
+    expectExactlyOnce(samplesOf(QStringLiteral("IU.PAR1..BHZ.mseed"), kBhz), kBhz, simTime(10),
+                      simTime(30));
     EXPECT_EQ(files(), QStringList{"IU.PAR1..BHZ.mseed"});
 }
 

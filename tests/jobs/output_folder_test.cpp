@@ -12,9 +12,6 @@
 
 #include <unistd.h>
 
-#include <condition_variable>
-#include <future>
-
 namespace {
 
 using Ending = RetrievalJob::Ending;
@@ -44,46 +41,18 @@ qint64 deadProcessId() {
 
 class OutputFolderTest : public JobTest {};
 
-// A gate one job's thread waits at until the test opens it.
-class Gate {
-public:
-    void wait() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        opened_.wait(lock, [this] { return open_; });
-    }
-    void open() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
 TEST_F(OutputFolderTest, TwoJobsIntoOneFolderTakeTurnsAndKeepEverySample) {
     startIsi();
-    Gate gate;
-    std::promise<void> firstLocked;
-    // The first job holds the folder until the second has said that it waits for it.
-    settings_.onFolderLocked = [&] {
-        firstLocked.set_value();
-        gate.wait();
-    };
-    std::unique_ptr<RetrievalJob> first =
-        makeJob(Isi, {kBhz, kBhz10}, simTime(0), simTime(20), 0, 0, QStringLiteral("a.wfdisc"));
-    first->start();
-    firstLocked.get_future().wait();
-    settings_.onFolderLocked = nullptr;
-    onMessage_ = [&](const JobMessage& m) {
-        if (m.text.startsWith(QStringLiteral("Waiting: another retrieval is writing into ")))
-            gate.open();
-    };
-    std::unique_ptr<RetrievalJob> second =
-        makeJob(Isi, {kBhz, kBhz10}, simTime(10), simTime(30), 0, 0, QStringLiteral("b.wfdisc"));
-    second->start();
+    auto [first, second] = startTakingTurns(
+        [&] {
+            return makeJob(Isi, {kBhz, kBhz10}, simTime(0), simTime(20), 0, 0,
+                           QStringLiteral("a.wfdisc"));
+        },
+        [&] {
+            return makeJob(Isi, {kBhz, kBhz10}, simTime(10), simTime(30), 0, 0,
+                           QStringLiteral("b.wfdisc"));
+        });
+    ASSERT_NE(second, nullptr);
     EXPECT_EQ(finish(*second), Ending::Done);
     EXPECT_EQ(finish(*first), Ending::Done);
     EXPECT_TRUE(anyMessageContains(messages(), QStringLiteral("Waiting: another retrieval")));
@@ -218,7 +187,8 @@ TEST_F(OutputFolderTest, LeftoversOfEndedRunsAreRemovedAndThoseOfLiveOnesKept) {
     const QString dead = QString::number(deadProcessId());
     const QString live = QString::number(getpid());
     const QStringList deadFiles = {dead + "_1609459200000.tmp", "old.wfdisc." + dead + ".part",
-                                   "PAR9.BHZ.__.w." + dead + ".new"};
+                                   "PAR9.BHZ.__.w." + dead + ".new",
+                                   ".XX.PAR9..BHZ.mseed." + dead + ".part"};
     const QStringList liveFiles = {live + "_1609459200000.tmp", "x.wfdisc." + live + ".part"};
     for (const QString& name : deadFiles + liveFiles) {
         QFile f(dir_.filePath(name));
