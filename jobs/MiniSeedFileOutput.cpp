@@ -59,6 +59,13 @@ void MiniSeedFileOutput::add(const MiniSeedCodes& codes) {
     m_consumer.addTarget(target);
 }
 
+QStringList MiniSeedFileOutput::paths() const {
+    QStringList files;
+    for (const MiniSeedCodes& codes : m_codes)
+        files.append(filePath(codes));
+    return files;
+}
+
 QStringList MiniSeedFileOutput::addSelected(const CNRTSINFO& catalogue) {
     QStringList refused;
     for (const CNRTSSTAINFO* station : catalogue.stations) {

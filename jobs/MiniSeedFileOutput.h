@@ -52,6 +52,9 @@ public:
     QString error() const override { return m_error; }
     int64_t samplesWritten() const override { return m_consumer.samplesWritten(); }
 
+    // The files of the streams added, in their order: what finish() will write.
+    QStringList paths() const;
+
     // The files finish() gave their names, in the order the streams were added.
     const std::vector<MiniSeedFileSummary>& summaries() const { return m_summaries; }
 

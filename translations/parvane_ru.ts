@@ -828,6 +828,14 @@ server</source>
         <source>The network code &quot;%1&quot; is refused: it must be one or two characters, each a capital letter A-Z or a digit 0-9.</source>
         <translation>Код сети «%1» не принят: он должен состоять из одного или двух символов, каждый из которых — заглавная латинская буква A-Z или цифра 0-9.</translation>
     </message>
+    <message>
+        <source>Choose a folder for the miniSEED files</source>
+        <translation>Выберите папку для файлов miniSEED</translation>
+    </message>
+    <message>
+        <source>%1 already holds %2 of the selected channels&apos; miniSEED files. Replace them?</source>
+        <translation>В папке %1 уже есть файлы miniSEED выбранных каналов: %2. Заменить их?</translation>
+    </message>
 </context>
 <context>
     <name>ParvaneResults</name>

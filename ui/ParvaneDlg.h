@@ -162,6 +162,11 @@ private:
     // failed query, and would wipe what the file holds.
     void saveCatalogue(bool selectionOnly);
     void updateCatalogueStatus();
+    // The output of a retrieval, chosen by the operator: a wfdisc table (outputFile, its folder
+    // wfdDir), or for miniSEED the folder of the files (wfdDir; outputFile empty). Asks before
+    // replacing what is there; false when the operator cancelled or said No.
+    bool chooseTable();
+    bool chooseMiniSeedFolder();
     CatalogueExchangeResult exchange(const ServerRecord& server, CatalogueOperation operation,
                                      CNRTSINFO& work, bool* cancelled);
 

@@ -1,7 +1,9 @@
-// The get-data command of the main window: the checks, the saves, the choice of the output file
-// and the results dialog that runs the retrieval.
+// The get-data command of the main window: the checks, the saves, the choice of the output (a
+// wfdisc table, or the folder of the miniSEED files) and the results dialog that runs the
+// retrieval.
 #include "ui/ParvaneDlg.h"
 
+#include "jobs/MiniSeedFileOutput.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/LiveLauncher.h"
 #include "ui/ParvaneResults.h"
@@ -10,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,22 +45,46 @@ void ParvaneDlg::getDataButton_clicked() {
     currentServer = recordOfRow(-1);
     saveCatalogue(false);
 
+    if (!(outputFormat == 1 ? chooseMiniSeedFolder() : chooseTable()))
+        return;
+    ParvaneResults results(recordOfRow(-1), m_catalogue, m_seams, this, nullptr, true);
+    results.exec();
+}
+
+bool ParvaneDlg::chooseTable() {
     const QString chosen =
         userPrompts().saveFileName(this, m_texts.fileCaption, wfdDir, m_texts.fileFilter);
     if (chosen.isEmpty())
-        return;
+        return false;
     // The file dialog knows only the name as typed; the table written is the one named here.
     const QString path = wfdiscPath(chosen);
     if (QFileInfo::exists(path) &&
         !userPrompts().confirm(this, QStringLiteral("Parvane"),
                                m_texts.replace.arg(QDir::toNativeSeparators(path))))
-        return;
+        return false;
     outputFile = path;
     const qsizetype slash = outputFile.lastIndexOf(u'/');
     wfdDir = slash >= 0 ? outputFile.left(slash) : QStringLiteral("./");
+    return true;
+}
 
-    ParvaneResults results(recordOfRow(-1), m_catalogue, m_seams, this, nullptr, true);
-    results.exec();
+bool ParvaneDlg::chooseMiniSeedFolder() {
+    const QString folder = userPrompts().existingFolder(this, m_texts.folderCaption, wfdDir);
+    if (folder.isEmpty())
+        return false;
+    MiniSeedFileOutput files(folder, recordOfRow(-1).network.toLatin1(), MiniSeedFormat());
+    files.addSelected(m_catalogue);
+    const QStringList paths = files.paths();
+    const auto existing = std::count_if(
+        paths.begin(), paths.end(), [](const QString& path) { return QFileInfo::exists(path); });
+    if (existing > 0 &&
+        !userPrompts().confirm(
+            this, QStringLiteral("Parvane"),
+            m_texts.replaceFiles.arg(QDir::toNativeSeparators(folder)).arg(existing)))
+        return false;
+    outputFile.clear();
+    wfdDir = folder;
+    return true;
 }
 
 void ParvaneDlg::liveButton_clicked() {

@@ -23,6 +23,11 @@ QString UserPrompts::saveFileName(QWidget* parent, const QString& caption, const
     return dialog.selectedFiles().value(0);
 }
 
+QString UserPrompts::existingFolder(QWidget* parent, const QString& caption,
+                                    const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
 bool UserPrompts::confirm(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);

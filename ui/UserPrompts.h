@@ -23,6 +23,9 @@ public:
     // about an existing file: the caller asks about the name it will really write (confirm).
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter);
+    // A folder dialog opened in `folder`; the folder chosen, or an empty text when the operator
+    // cancelled.
+    virtual QString existingFolder(QWidget* parent, const QString& caption, const QString& folder);
     // A question box with Yes and No, No the default (and the answer when it is closed); true
     // for Yes.
     virtual bool confirm(QWidget* parent, const QString& title, const QString& text);

@@ -16,5 +16,10 @@ WindowTexts WindowTexts::current() {
         "ParvaneDlg", "The network code \"%1\" is refused: it must be one or two characters, "
                       "each a capital letter A-Z or a digit 0-9.");
     t.replace = QCoreApplication::translate("ParvaneDlg", "%1 already exists. Replace it?");
+    t.folderCaption =
+        QCoreApplication::translate("ParvaneDlg", "Choose a folder for the miniSEED files");
+    t.replaceFiles = QCoreApplication::translate(
+        "ParvaneDlg",
+        "%1 already holds %2 of the selected channels' miniSEED files. Replace them?");
     return t;
 }

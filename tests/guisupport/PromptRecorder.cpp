@@ -19,6 +19,11 @@ QString PromptRecorder::saveFileName(QWidget*, const QString& caption, const QSt
     return fileName;
 }
 
+QString PromptRecorder::existingFolder(QWidget*, const QString& caption, const QString& folder) {
+    fileDialogs.push_back({caption, folder, QString()});
+    return fileName;
+}
+
 bool PromptRecorder::confirm(QWidget*, const QString& title, const QString& text) {
     confirmations.push_back({QMessageBox::Question, title, text});
     return confirmAnswer;

@@ -34,6 +34,8 @@ public:
                  const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                          const QString& filter) override;
+    // Recorded among fileDialogs with an empty filter; answers fileName.
+    QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
     bool confirm(QWidget* parent, const QString& title, const QString& text) override;
     QMessageBox::StandardButton retryAbortIgnore(QWidget* parent, const QString& title,
                                                  const QString& text) override;
@@ -41,7 +43,7 @@ public:
 
     std::vector<Message> messages;
     std::vector<FileDialog> fileDialogs;
-    QString fileName;                   // what every file dialog answers (empty: cancelled)
+    QString fileName; // what every file or folder dialog answers (empty: cancelled)
     std::vector<Message> confirmations; // the Yes/No questions asked
     bool confirmAnswer = false;         // the answer to each of them (false: No)
     std::vector<QString> questions;

@@ -92,8 +92,8 @@ QString captionOf(QWidget* widget) {
 
 QStringList messageTexts(int language) {
     const WindowTexts t = inLanguage(language, [] { return WindowTexts::current(); });
-    return {t.noChannel, t.wrongInterval, t.fileCaption, t.fileFilter,
-            t.loadError, t.duplicates,    t.replace};
+    return {t.noChannel,  t.wrongInterval, t.fileCaption,   t.fileFilter,  t.loadError,
+            t.duplicates, t.replace,       t.folderCaption, t.replaceFiles};
 }
 
 const QStringList kEnglishMessages = {"No channel selected",
@@ -102,14 +102,20 @@ const QStringList kEnglishMessages = {"No channel selected",
                                       "wfdisc files (*.wfdisc)",
                                       "Load Config from NRTS server error",
                                       "Identical servers found. Only one copy is left",
-                                      "%1 already exists. Replace it?"};
+                                      "%1 already exists. Replace it?",
+                                      "Choose a folder for the miniSEED files",
+                                      "%1 already holds %2 of the selected channels' miniSEED "
+                                      "files. Replace them?"};
 const QStringList kRussianMessages = {"Ни один канал не выбран",
                                       "Неверно задан временной интервал",
                                       "Выберите файл",
                                       "Файлы wfdisc (*.wfdisc)",
                                       "Ошибка при загрузке конфигурации с NRTS-сервера",
                                       "Найдены одинаковые серверы. Оставлен только один экземпляр",
-                                      "Файл %1 уже существует. Заменить его?"};
+                                      "Файл %1 уже существует. Заменить его?",
+                                      "Выберите папку для файлов miniSEED",
+                                      "В папке %1 уже есть файлы miniSEED выбранных каналов: "
+                                      "%2. Заменить их?"};
 
 // Every caption, tool tip, header and message of the window is the one of `language` (the
 // window has no channel marked; prompts records its messages).

@@ -1,6 +1,6 @@
 // The get-data command before the retrieval starts: ".wfdisc" is appended to the name typed in
 // the file dialog, and the window asks (No by default) before replacing the table it will really
-// write.
+// write; for miniSEED it asks for a folder, and before replacing the files there.
 #include "MainWindowFixture.h"
 
 #include "tests/support/FastDelays.h"
@@ -33,7 +33,7 @@ void PrintTo(const ReplaceCase& c, std::ostream* os) {
     *os << c.typed << (c.answer ? " Yes" : " No");
 }
 
-class ReplaceTable : public MainWindowTest, public ::testing::WithParamInterface<ReplaceCase> {
+class GetDataTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
@@ -65,6 +65,8 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
+
+class ReplaceTable : public GetDataTest, public ::testing::WithParamInterface<ReplaceCase> {};
 
 TEST_P(ReplaceTable, AsksAboutTheTableItWillWriteAndKeepsItOnNo) {
     const ReplaceCase& c = GetParam();
@@ -115,5 +117,50 @@ const ReplaceCase kReplaceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, ReplaceTable, ::testing::ValuesIn(kReplaceCases));
+
+// With miniSEED output the window asks for a folder, and before replacing the files of the
+// selected channels that are there already.
+TEST_F(GetDataTest, MiniSeedAsksForAFolderAndBeforeReplacingItsFiles) {
+    const QString folder = folder_.filePath(QStringLiteral("mseed"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString existing = folder + QStringLiteral("/XX.PAR1..LHZ.mseed");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kOldTable);
+    }
+    writeIni(listHeader("127.0.0.1") +
+             serverLines(1, "sim", "127.0.0.1", startServer(Isi), PROTOCOL_ISI));
+    ParvaneDlg& w = openWindow();
+    outputFormat = 1;
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
+    setChecked(ui(w).IDC_STA, stationRow("PAR1"), 1, true);
+    setChecked(ui(w).IDC_CHAN, channelRow(ui(w).IDC_CHAN, "PAR1", "LHZ", "  "), 0, true);
+    setEntryTime(*ui(w).startTime, kDataStart);
+    setEntryTime(*ui(w).endTime, kDataStart + 10);
+    prompts_.fileName = folder;
+
+    EXPECT_FALSE(getData()) << "No keeps the files";
+    ASSERT_EQ(prompts_.fileDialogs.size(), 1u);
+    EXPECT_EQ(prompts_.fileDialogs[0].caption, "Choose a folder for the miniSEED files");
+    EXPECT_TRUE(prompts_.fileDialogs[0].filter.isEmpty()) << "a folder dialog";
+    ASSERT_EQ(prompts_.confirmations.size(), 1u);
+    EXPECT_EQ(prompts_.confirmations[0].text,
+              QDir::toNativeSeparators(folder) +
+                  " already holds 1 of the selected channels' miniSEED files. Replace them?");
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), kOldTable);
+    kept.close();
+
+    prompts_.confirmAnswer = true;
+    EXPECT_TRUE(getData());
+    EXPECT_EQ(wfdDir, folder);
+    EXPECT_TRUE(outputFile.isEmpty()) << "no table is written";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"XX.PAR1..LHZ.mseed"});
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_NE(kept.readAll(), kOldTable) << "the retrieval replaced the file";
+    EXPECT_TRUE(prompts_.messages.empty());
+}
 
 } // namespace

@@ -150,6 +150,9 @@ protected:
                 return;
             opened = true;
             duringRun(*results);
+            // A check that failed before the dialog was left must not leave the test hanging.
+            if (results->isVisible())
+                results->close();
         });
         QTest::mouseClick(ui(*window_).getDataButton, Qt::LeftButton);
         QApplication::processEvents();
@@ -731,7 +734,7 @@ TEST_F(GetData, MiniSeedRetrievalListsItsFilesAndOpensThem) {
     startIsi();
     openWindow({"PAR1.BHZ", "PAR2.HNZ.00"}, kDataStart, kDataStart + 60);
     outputFormat = 1;
-    prompts_.fileName = out("run");
+    prompts_.fileName = folder_.path(); // the folder dialog's answer
     getData([&](ParvaneResults& results) {
         ASSERT_TRUE(waitForEnd(results));
         const auto* table = results.findChild<QTableWidget*>("IDC_CHAN");
@@ -752,7 +755,7 @@ TEST_F(GetData, MiniSeedRetrievalListsItsFilesAndOpensThem) {
     ASSERT_EQ(prompts_.started.size(), 1u);
     EXPECT_EQ(prompts_.started[0].mid(1),
               QStringList({out("XX.PAR1..BHZ.mseed"), out("XX.PAR2.00.HNZ.mseed")}));
-    EXPECT_FALSE(QFile::exists(out("run.wfdisc")));
+    EXPECT_TRUE(QDir(folder_.path()).entryList({QStringLiteral("*.wfdisc")}).isEmpty());
     EXPECT_TRUE(prompts_.messages.empty());
 }
 
