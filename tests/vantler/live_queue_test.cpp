@@ -10,6 +10,10 @@
 
 namespace {
 
+// A bound of samples small enough to be passed quickly, and the packets that fill it.
+constexpr int64_t kBound = 1 << 14;
+constexpr int kPacket = 1 << 8;
+
 TEST(LiveQueue, HandsOverEverythingInOrder) {
     LiveQueue queue;
     const LiveStream s = liveStream("PAR1");
@@ -28,10 +32,9 @@ TEST(LiveQueue, HandsOverEverythingInOrder) {
 }
 
 TEST(LiveQueue, LeavesOutWhatPassesItsBoundAsOneGap) {
-    LiveQueue queue(std::chrono::milliseconds(0));
+    LiveQueue queue(std::chrono::milliseconds(0), kBound);
     const LiveStream s = liveStream("PAR1");
-    constexpr int kPacket = 1 << 16;
-    const int packets = int(LiveQueue::kMaxSamples / kPacket) + 5;
+    const int packets = int(kBound / kPacket) + 5;
     LivePacket packet = livePacket(s, kLiveT0, 1, kPacket, [](int i) { return i; });
     for (int p = 0; p < packets; ++p) {
         packet.start = kLiveT0 + p * kPacket;
@@ -60,10 +63,9 @@ TEST(LiveQueue, LeavesOutWhatPassesItsBoundAsOneGap) {
 // A backfill arrives faster than the window takes it: the session's thread waits for room
 // instead of losing packets, and a closed queue lets a waiting packet go at once.
 TEST(LiveQueue, MakesTheSessionWaitForRoomRatherThanLoseABackfill) {
-    LiveQueue queue(std::chrono::hours(1));
+    LiveQueue queue(std::chrono::hours(1), kBound);
     const LiveStream s = liveStream("PAR1");
-    constexpr int kPacket = 1 << 16;
-    const int packets = int(3 * LiveQueue::kMaxSamples / kPacket);
+    const int packets = int(3 * kBound / kPacket);
     std::thread session([&] {
         LivePacket packet = livePacket(s, kLiveT0, 1, kPacket, [](int i) { return i; });
         for (int p = 0; p < packets; ++p) {
@@ -86,10 +88,10 @@ TEST(LiveQueue, MakesTheSessionWaitForRoomRatherThanLoseABackfill) {
     EXPECT_EQ(channels.channels()[0].ring->total(), int64_t(packets) * kPacket);
 
     // Full and closed: the next packet is left out at once, as a gap.
-    LivePacket big = livePacket(s, kLiveT0, 1, int(LiveQueue::kMaxSamples), [](int) { return 0; });
+    LivePacket big = livePacket(s, kLiveT0, 1, int(kBound), [](int) { return 0; });
     queue.packet(big);
     std::thread late([&] {
-        big.start += double(LiveQueue::kMaxSamples);
+        big.start += double(kBound);
         queue.packet(big);
     });
     queue.close();

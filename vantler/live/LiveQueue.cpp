@@ -6,7 +6,7 @@ void LiveQueue::packet(const LivePacket& packet) {
     std::unique_lock<std::mutex> lock(m_mutex);
     const int64_t n = int64_t(packet.size());
     // A packet larger than the whole bound waits for an empty queue only.
-    const size_t counted = size_t(std::min(n, kMaxSamples));
+    const size_t counted = size_t(std::min(n, m_maxSamples));
     // A window that let one packet wait in vain is not waited for again until it takes.
     if (!m_stalled &&
         !m_taken.wait_for(lock, m_maxWait, [&] { return m_closed || !full(counted); }))

@@ -24,6 +24,7 @@ struct LiveEvent {
 // window's thread takes it all at once (take()). The queue is bounded: while it holds
 // kMaxSamples samples (or kMaxEvents events), a further packet waits up to maxWait for the
 // window to take them (a backfill arrives faster than it is drawn, and none of it is lost);
+// maxSamples may lower the bound of samples (tests fill the queue with less);
 // past that, or once the queue is closed, the packet is not kept but queued as a gap over its
 // span (merged with the gap before it), so the window shows a break where it fell behind and
 // the memory stays bounded even when the window's thread stalls.
@@ -32,8 +33,9 @@ public:
     static constexpr int64_t kMaxSamples = 1 << 22;
     static constexpr size_t kMaxEvents = 1 << 16;
 
-    explicit LiveQueue(std::chrono::milliseconds maxWait = std::chrono::milliseconds(2000))
-        : m_maxWait(maxWait) {}
+    explicit LiveQueue(std::chrono::milliseconds maxWait = std::chrono::milliseconds(2000),
+                       int64_t maxSamples = kMaxSamples)
+        : m_maxWait(maxWait), m_maxSamples(maxSamples) {}
 
     void packet(const LivePacket& packet) override;
     void gap(const LiveStream& stream, double from, double to) override;
@@ -50,10 +52,11 @@ private:
     void pushGap(const LiveStream& stream, double from, double to);
 
     bool full(size_t samples) const {
-        return m_samples + int64_t(samples) > kMaxSamples || m_events.size() >= kMaxEvents;
+        return m_samples + int64_t(samples) > m_maxSamples || m_events.size() >= kMaxEvents;
     }
 
     const std::chrono::milliseconds m_maxWait;
+    const int64_t m_maxSamples;
     mutable std::mutex m_mutex;
     std::condition_variable m_taken;
     bool m_closed = false;
