@@ -34,8 +34,9 @@ bool iacpRecvFrame(IacpHandle* iacp, IacpFrame* frame, uint8_t* buf, uint32_t bu
     if (!read_to(iacp, preamble, tagLength) ||
         (std::memcmp(preamble, IACP_TAG, tagLength) == 0 &&
          !read_to(iacp, preamble + tagLength, IACP_PREAMBLE_LEN - tagLength))) {
-        // A stall or a close between frames is the caller's cue to reconnect; no message here.
-        if (errno == ETIMEDOUT || errno == ECONNRESET)
+        // A stall or a close between frames is the caller's cue to reconnect, and a stop the
+        // caller's own wish; no message here.
+        if (errno == ETIMEDOUT || errno == ECONNRESET || errno == ECANCELED)
             return false;
         return readFailed(iacp, "data preamble");
     }

@@ -73,8 +73,9 @@ Next readNextFrame(IsiConnection* conn) {
         if (iacpRecvFrame(conn->iacp, &conn->frame, conn->buf, sizeof(conn->buf)))
             return Next::Frame;
         int err = errno;
-        logioMsg(conn->logger, LOG_INFO, "%s: %s: %s", iacpPeerIdent(conn->iacp),
-                 "isiReadGenericTS:ReadNextFrame", utilErrorText(err));
+        // A stop the caller raised is no failure of the link.
+        logioMsg(conn->logger, err == ECANCELED ? LOG_DEBUG : LOG_INFO, "%s: %s: %s",
+                 iacpPeerIdent(conn->iacp), "isiReadGenericTS:ReadNextFrame", utilErrorText(err));
         isi::disconnect(conn);
         if (!isi::pause(conn))
             return Next::Failed;

@@ -157,6 +157,29 @@ TEST_P(IsiCancel, StopFlagRaisedDuringTheWaitEndsTheRead) {
     isiCloseConnection(conn);
 }
 
+// A stop raised while the client waits for the next frame ends the read at once, and quietly:
+// it was asked for, so no line at the INFO level tells of it as a failure.
+TEST_F(IsiReadFaults, StopWhileWaitingForAFrameEndsTheReadQuietly) {
+    SimIsiOptions options;
+    options.faults = {simFault(SimIsiFault::kStallAfter, 1)};
+    startSim(options);
+    std::atomic<int> stop{0};
+    LogCapture info(LOG_INFO);
+    IsiConnectionParams p = params();
+    p.logger = info.handle();
+    p.cancel = &stop;
+    IsiConnection* conn = initiate(kTwoLonger, p);
+    ASSERT_NE(conn, nullptr);
+    int status = -1;
+    ASSERT_NE(isiReadGenericTS(conn, &status), nullptr);
+    stop = 1;
+    EXPECT_EQ(isiReadGenericTS(conn, &status), nullptr);
+    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_EQ(status, ISI_READ_ERROR);
+    EXPECT_EQ(info.count("Operation canceled"), 0) << testing::PrintToString(info.messages());
+    isiCloseConnection(conn);
+}
+
 INSTANTIATE_TEST_SUITE_P(, IsiCancel,
                          ::testing::Values(CancelCase{"ReconnectPause", false},
                                            CancelCase{"RefusedConnectionRetry", true}),
