@@ -349,8 +349,8 @@ void printRates(const Options& o, const ReplayRound& r) {
     std::printf("bare read loop / raw loopback: %.2f\n",
                 r.bare.megabytesPerSec() / r.raw.megabytesPerSec());
     // On a machine shared with other work the wall times move with its load.
-    std::printf("client processor time: whole job %.2f s, bare read loop %.2f s, raw loopback "
-                "%.2f s (%s, %.0f MB)\n",
+    std::printf("client processor time: whole job %.3f s, bare read loop %.3f s, raw loopback "
+                "%.3f s (%s, %.0f MB)\n",
                 r.job.clientCpu, r.bare.clientCpu, r.raw.clientCpu, o.xfer ? "XFER" : "ISI",
                 double(r.job.bytes) / 1e6);
 }
@@ -375,9 +375,10 @@ void reportReplay(const Options& o, const std::vector<ReplayRound>& rounds) {
     for (size_t k = 0; k < rounds.size(); ++k) {
         const ReplayRound& r = rounds[k];
         std::printf("round %zu of %zu: whole job %.1f, bare read loop %.1f, raw loopback %.1f "
-                    "MB/s; bare / raw %.2f\n",
+                    "MB/s; bare / raw %.2f; bare read loop's processor time %.3f s\n",
                     k + 1, rounds.size(), r.job.megabytesPerSec(), r.bare.megabytesPerSec(),
-                    r.raw.megabytesPerSec(), r.bare.megabytesPerSec() / r.raw.megabytesPerSec());
+                    r.raw.megabytesPerSec(), r.bare.megabytesPerSec() / r.raw.megabytesPerSec(),
+                    r.bare.clientCpu);
     }
     std::printf("the round of the median bare / raw ratio:\n");
     printRates(o, medianRound(rounds, [](const ReplayRound& r) {
