@@ -74,11 +74,8 @@ void makeName(Text sta, Text chn, Text loc, IsiStreamName* name) {
 } // namespace
 
 int isi::unpackText(const uint8_t* buf, size_t width, char* dst) {
-    size_t n = 0;
-    while (n < width && buf[n] != 0) {
-        dst[n] = static_cast<char>(buf[n]);
-        ++n;
-    }
+    const size_t n = wireLength(reinterpret_cast<const char*>(buf), width);
+    std::memcpy(dst, buf, n);
     dst[n] = '\0';
     return static_cast<int>(width);
 }
