@@ -29,20 +29,7 @@ constexpr uint32_t ORDER_LITTLE_ENDIAN = 0x10325476; // least significant byte f
 // Returns the descriptor of the host's byte order (ORDER_LITTLE_ENDIAN on Intel hosts).
 uint32_t nativeByteOrder();
 
-// Pack operations write the value at buf in big-endian order and return the number of bytes
-// written; unpack operations read from buf into *out and return the number of bytes consumed.
-// Callers advance their buffer pointer by the result and must have checked the room first.
-// Defined inline in bigendian.h.
-inline int packBytes(uint8_t* buf, const void* src, size_t n);   // copies n raw bytes; returns n
-inline int unpackBytes(const uint8_t* buf, void* out, size_t n); // copies n raw bytes; returns n
-inline int packU16(uint8_t* buf, uint16_t value);                // returns 2
-inline int unpackU16(const uint8_t* buf, uint16_t* out);         // returns 2
-inline int packU32(uint8_t* buf, uint32_t value); // returns 4; signed values as two's complement
-inline int unpackU32(const uint8_t* buf, uint32_t* out);  // returns 4
-inline int packU64(uint8_t* buf, uint64_t value);         // returns 8 (64-bit counters)
-inline int unpackU64(const uint8_t* buf, uint64_t* out);  // returns 8
-inline int packReal64(uint8_t* buf, double value);        // returns 8: IEEE 754 double, big-endian
-inline int unpackReal64(const uint8_t* buf, double* out); // returns 8
+// Pack and unpack of big-endian wire fields (packU32, unpackReal64, ...): bigendian.h.
 #include "bigendian.h"
 
 // Reverse the bytes of each of count 16-, 32- or 64-bit words at values, in place.
