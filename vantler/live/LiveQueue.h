@@ -22,12 +22,12 @@ struct LiveEvent {
 
 // The sink a window hands to a live session: the session's thread queues what it reports, the
 // window's thread takes it all at once (take()). The queue is bounded: while it holds
-// kMaxSamples samples (or kMaxEvents events), a further packet waits up to maxWait for the
-// window to take them (a backfill arrives faster than it is drawn, and none of it is lost);
-// maxSamples may lower the bound of samples (tests fill the queue with less);
-// past that, or once the queue is closed, the packet is not kept but queued as a gap over its
-// span (merged with the gap before it), so the window shows a break where it fell behind and
-// the memory stays bounded even when the window's thread stalls.
+// maxSamples samples (kMaxSamples unless given; tests give fewer) or kMaxEvents events, a
+// further packet waits up to maxWait for the window to take them (a backfill arrives faster
+// than it is drawn, and none of it is lost); past that, or once the queue is closed, the packet
+// is not kept but queued as a gap over its span (merged with the gap before it), so the window
+// shows a break where it fell behind and the memory stays bounded even when the window's thread
+// stalls.
 class LiveQueue : public LiveSink {
 public:
     static constexpr int64_t kMaxSamples = 1 << 22;
