@@ -355,10 +355,12 @@ void printRates(const Options& o, const ReplayRound& r) {
                 double(r.job.bytes) / 1e6);
 }
 
-// The round whose value of `ratio` is the median of the rounds (the lower middle one of an even
-// count), so that the lines printed for it belong together.
-template <typename Ratio>
-const ReplayRound& medianRound(const std::vector<ReplayRound>& rounds, Ratio ratio) {
+// The round of the median bare / raw ratio (the lower middle one of an even count), so that the
+// lines printed for it belong together.
+const ReplayRound& medianRound(const std::vector<ReplayRound>& rounds) {
+    const auto ratio = [](const ReplayRound& r) {
+        return r.bare.megabytesPerSec() / r.raw.megabytesPerSec();
+    };
     std::vector<const ReplayRound*> sorted;
     for (const ReplayRound& r : rounds)
         sorted.push_back(&r);
@@ -381,12 +383,11 @@ void reportReplay(const Options& o, const std::vector<ReplayRound>& rounds) {
                     r.bare.clientCpu);
     }
     std::printf("the round of the median bare / raw ratio:\n");
-    printRates(o, medianRound(rounds, [](const ReplayRound& r) {
-                   return r.bare.megabytesPerSec() / r.raw.megabytesPerSec();
-               }));
-    std::printf("median whole job: %.1f MB/s\n", medianRound(rounds, [](const ReplayRound& r) {
-                                                     return r.job.megabytesPerSec();
-                                                 }).job.megabytesPerSec());
+    printRates(o, medianRound(rounds));
+    std::vector<double> jobRates;
+    for (const ReplayRound& r : rounds)
+        jobRates.push_back(r.job.megabytesPerSec());
+    std::printf("median whole job: %.1f MB/s\n", median(jobRates));
 }
 
 // The whole job, the bare read loop and the plain loopback reader, one after the other, against
