@@ -9,6 +9,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "jobs/ArchiveSync.h"
 #include "jobs/RetrievalJobFactory.h"
+#include "output/SdsArchiveLock.h"
 #include "tools/nrtssim/SimCatalogue.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"

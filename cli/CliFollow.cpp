@@ -11,6 +11,7 @@
 #include "cli/FollowArchive.h"
 #include "jobs/ArchiveSync.h"
 #include "live/LiveSession.h"
+#include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
 #include <QDir>

@@ -11,6 +11,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliTime.h"
 #include "jobs/ArchiveSync.h"
+#include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
 #include <QCoreApplication>

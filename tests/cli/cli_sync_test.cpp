@@ -3,6 +3,7 @@
 // left alone, codes miniSEED cannot carry refused, and a second sync refused while one holds the
 // archive. fetch --format mseed: one file per channel holding the server's samples.
 #include "output/SdsArchive.h"
+#include "output/SdsArchiveLock.h"
 #include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
 

@@ -4,6 +4,7 @@
 // bytes of one uninterrupted run.
 #include "jobs/ArchiveSync.h"
 #include "output/MiniSeedScan.h"
+#include "output/SdsArchiveLock.h"
 #include "tests/support/FastDelays.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimulatedServer.h"
