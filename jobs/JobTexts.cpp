@@ -38,6 +38,10 @@ JobTexts JobTexts::current() {
         "JobTexts", "Stopped while waiting for %1: nothing was written");
     t.folderError = QCoreApplication::translate("JobTexts", "Cannot write into the output folder");
     t.oldKept = QCoreApplication::translate("JobTexts", "The old table %1 was kept as it was");
+    t.writtenMeanwhile = QCoreApplication::translate(
+        "JobTexts",
+        "%1 was written by another retrieval while this one ran: it was kept, and nothing was "
+        "written");
     t.leftover = QCoreApplication::translate(
         "JobTexts", "Removed %1, left by process %2, which no longer runs");
     return t;

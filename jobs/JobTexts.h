@@ -24,8 +24,9 @@ struct JobTexts {
     QString lockWait;
     QString lockStopped;
     QString folderError;
-    QString oldKept;  // %1: the table
-    QString leftover; // %1: the file, %2: the process id
+    QString oldKept;          // %1: the table
+    QString writtenMeanwhile; // %1: the table or file
+    QString leftover;         // %1: the file, %2: the process id
 
     // The texts in the language installed (config/InterfaceLanguage.h), looked up now.
     static JobTexts current();

@@ -218,7 +218,21 @@ void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
         sendNotice(m_texts.leftover.arg(left.path).arg(left.pid));
     if (m_request.outputFormat == 1)
         return writeMiniSeed(reader);
-    convertLocked(reader, ignoreCase, folder);
+    if (!outputWrittenMeanwhile({m_request.outputFile}))
+        convertLocked(reader, ignoreCase, folder);
+}
+
+bool RetrievalJob::outputWrittenMeanwhile(const QStringList& paths) {
+    if (m_request.replaceOutput)
+        return false;
+    for (const QString& path : paths) {
+        if (QFileInfo::exists(path)) {
+            m_localFailure = true;
+            sendError(m_texts.writtenMeanwhile.arg(path));
+            return true;
+        }
+    }
+    return false;
 }
 
 void RetrievalJob::convertLocked(SampleRunReader& reader, bool ignoreCase,

@@ -495,6 +495,10 @@
         <source>Done with warnings (packets skipped for a bad time: %1)</source>
         <translation>Готово с предупреждениями (пакетов пропущено из-за неверного времени: %1)</translation>
     </message>
+    <message>
+        <source>%1 was written by another retrieval while this one ran: it was kept, and nothing was written</source>
+        <translation>Файл %1 записала другая загрузка, пока шла эта: он оставлен как есть, ничего не записано</translation>
+    </message>
 </context>
 <context>
     <name>LiveLauncher</name>

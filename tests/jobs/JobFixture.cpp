@@ -114,6 +114,7 @@ std::unique_ptr<RetrievalJob> JobTest::makeJob(Protocol protocol,
     request.outputFile = dir_.filePath(table);
     request.outputByteOrder = order;
     request.outputFormat = outputFormat_;
+    request.replaceOutput = replaceOutput_;
     useLanguageForJob(language_); // the texts are taken when the job is made
     request.server.host = host_;
     request.server.port = port != 0 ? port : sim_.port();

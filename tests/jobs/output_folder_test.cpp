@@ -67,6 +67,30 @@ TEST_F(OutputFolderTest, TwoJobsIntoOneFolderTakeTurnsAndKeepEverySample) {
     }
 }
 
+// Told not to replace (the table was not there when it began), the job that gets the folder
+// second keeps the table the other one wrote meanwhile, and says so.
+TEST_F(OutputFolderTest, ATableWrittenMeanwhileIsKeptWhenNotToBeReplaced) {
+    startIsi();
+    replaceOutput_ = false;
+    auto [first, second] = startTakingTurns(
+        [&] {
+            return makeJob(Isi, {kBhz, kBhz10}, simTime(0), simTime(20));
+        },
+        [&] {
+            return makeJob(Isi, {kBhz, kBhz10}, simTime(10), simTime(30));
+        });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(finish(*second), Ending::Failed);
+    EXPECT_TRUE(second->localFailure());
+    EXPECT_EQ(lastMessage(), dir_.filePath("out.wfdisc") +
+                                 " was written by another retrieval while this one ran: it was "
+                                 "kept, and nothing was written");
+    EXPECT_EQ(finish(*first), Ending::Done);
+    const auto written = checkedSamples(0);
+    for (const Stream& s : {kBhz, kBhz10})
+        expectExactlyOnce(written.at(s.key()), s, simTime(0), simTime(20));
+}
+
 TEST_F(OutputFolderTest, AStopWhileWaitingForTheFolderEndsTheJobWithNothingWritten) {
     startIsi();
     OutputFolder folder(dir_.path());
