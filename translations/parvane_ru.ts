@@ -1115,6 +1115,21 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     </message>
 </context>
 <context>
+    <name>SdsArchiveLock</name>
+    <message>
+        <source>a follow (process %1, started %2) is writing into the archive %3 and goes on until it is stopped; stop it first</source>
+        <translation>в архив %3 пишет follow (процесс %1, запущен %2) и не закончит, пока его не остановят; сначала остановите его</translation>
+    </message>
+    <message>
+        <source>a sync (process %1, started %2) is writing into the archive %3; try again when it has finished</source>
+        <translation>в архив %3 пишет sync (процесс %1, запущен %2); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
+        <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
+    </message>
+</context>
+<context>
     <name>SegmentReader</name>
     <message>
         <source>cannot open data file %1: %2</source>
