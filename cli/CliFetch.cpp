@@ -42,7 +42,8 @@ const char* const FETCH_USAGE =
     "channel's rows, samples, first and last sample and gaps are listed on standard error.\n"
     "Ctrl-C, SIGTERM and SIGHUP stop the transfer and convert what has arrived.\n"
     "Runs writing into one folder take turns at writing their output, in either format (the\n"
-    "lock file .parvane.lock in the folder); what runs that were killed left there is removed.\n"
+    "lock file .parvane.lock in the folder, which names the one writing to those that wait);\n"
+    "what runs that were killed left there is removed.\n"
     "Without --overwrite, a table or miniSEED file that another run wrote there while this one\n"
     "was transferring is kept: this one then writes nothing, says so and exits with status 2.\n"
     "\n"
@@ -345,6 +346,7 @@ std::unique_ptr<RetrievalJob> makeJob(const FetchRequest& request) {
     job.outputFormat = request.mseed ? 1 : 0;
     // What another fetch wrote into the folder since readOutput looked is never lost.
     job.replaceOutput = request.overwrite;
+    job.lockHolder = QLatin1String(FETCH_COMMAND);
     return createRetrievalJob(catalogue, job, &cliStopFlag());
 }
 

@@ -34,6 +34,10 @@ JobTexts JobTexts::current() {
     t.tableIsFolder = QCoreApplication::translate("JobTexts", "%1 is a folder, not a wfdisc table");
     t.lockWait =
         QCoreApplication::translate("JobTexts", "Waiting: another retrieval is writing into %1");
+    t.lockWaitFetch = QCoreApplication::translate(
+        "JobTexts", "Waiting: a fetch (process %2, started %3) is writing into %1");
+    t.lockWaitParvane = QCoreApplication::translate(
+        "JobTexts", "Waiting: Parvane (process %2, started %3) is writing into %1");
     t.lockStopped = QCoreApplication::translate(
         "JobTexts", "Stopped while waiting for %1: nothing was written");
     t.folderError = QCoreApplication::translate("JobTexts", "Cannot write into the output folder");

@@ -22,6 +22,9 @@ struct RetrievalRequest {
     // found none before): it is kept, and the job ends with an error without writing. True
     // (the desktop program's, whose operator chose to replace): it is replaced.
     bool replaceOutput = true;
+    // The program or command writing, named in the output folder's lock file to runs that
+    // wait for it: "parvane" (the desktop program), "fetch" (parvane-cli fetch).
+    QString lockHolder = QStringLiteral("parvane");
     // How progress messages show the time of a packet's last sample; utilAttodt's text when
     // empty. Called on the job's thread: it may only read what it holds.
     std::function<QString(double)> timeText;

@@ -11,8 +11,9 @@
 namespace {
 
 const QRegularExpression& holderLine() {
-    static const QRegularExpression line(QStringLiteral(
-        "^([a-z-]{1,16}) ([1-9][0-9]{0,9}) ([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z)\\n"));
+    static const QRegularExpression line(
+        QStringLiteral("^([a-z-]{1,16}) ([1-9][0-9]{0,9}) "
+                       "([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z)\\n"));
     return line;
 }
 
@@ -24,12 +25,14 @@ LockHolder LockHolder::now(const QString& command) {
 }
 
 bool writeLockHolder(int fd, const LockHolder& holder) {
-    const QByteArray line =
-        QStringLiteral("%1 %2 %3\n").arg(holder.command).arg(holder.pid).arg(holder.started).toLatin1();
-    if (!holderLine().match(QString::fromLatin1(line)).hasMatch())
+    const QByteArray line = QStringLiteral("%1 %2 %3\n")
+                                .arg(holder.command)
+                                .arg(holder.pid)
+                                .arg(holder.started)
+                                .toLatin1();
+    if (::ftruncate(fd, 0) != 0 || !holderLine().match(QString::fromLatin1(line)).hasMatch())
         return false;
-    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, line.constData(), size_t(line.size()), 0) ==
-                                          ssize_t(line.size());
+    return ::pwrite(fd, line.constData(), size_t(line.size()), 0) == ssize_t(line.size());
 }
 
 std::optional<LockHolder> readLockHolder(int fd) {

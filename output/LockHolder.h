@@ -19,8 +19,9 @@ struct LockHolder {
     static LockHolder now(const QString& command);
 };
 
-// Replaces what the open lock file fd holds with the holder's line (a command of letters a-z
-// and '-', at most 16). False when it cannot be written: the lock is held all the same.
+// Empties the open lock file fd and writes the holder's line into it (a command of letters a-z
+// and '-', at most 16). False when the line cannot be written: the file then names no holder,
+// and the lock is held all the same.
 bool writeLockHolder(int fd, const LockHolder& holder);
 // The holder the open lock file fd names: its first line, when it is one of the form above;
 // nothing otherwise (at most 128 bytes are read).

@@ -499,6 +499,14 @@
         <source>%1 was written by another retrieval while this one ran: it was kept, and nothing was written</source>
         <translation>Файл %1 записала другая загрузка, пока шла эта: он оставлен как есть, ничего не записано</translation>
     </message>
+    <message>
+        <source>Waiting: a fetch (process %2, started %3) is writing into %1</source>
+        <translation>Ожидание: в папку %1 пишет fetch (процесс %2, запущен %3)</translation>
+    </message>
+    <message>
+        <source>Waiting: Parvane (process %2, started %3) is writing into %1</source>
+        <translation>Ожидание: в папку %1 пишет Parvane (процесс %2, запущен %3)</translation>
+    </message>
 </context>
 <context>
     <name>LiveLauncher</name>

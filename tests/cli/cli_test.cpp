@@ -452,6 +452,9 @@ TEST_P(CliSharedFolder, AFetchKeepsWhatAnotherWroteIntoTheFolderMeanwhile) {
         EXPECT_TRUE(after.count(name) && after.at(name) == bytes)
             << "the first changed " << name.toStdString() << ", which the second wrote";
     EXPECT_TRUE(tempFiles().isEmpty());
+    QFile lock(dir_.filePath(".parvane.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lock.readAll().startsWith("fetch ")) << "a fetch names itself in the lock file";
 }
 
 INSTANTIATE_TEST_SUITE_P(, CliSharedFolder, ::testing::Values(false, true),

@@ -183,7 +183,7 @@ JobTest::startTakingTurns(const JobMaker& makeFirst, const JobMaker& makeSecond)
     }
     // Set while the first job waits at the gate: no job thread reads it meanwhile.
     onMessage_ = [this](const JobMessage& m) {
-        if (m.text.startsWith(QStringLiteral("Waiting: another retrieval is writing into ")))
+        if (m.text.startsWith(QStringLiteral("Waiting: ")))
             folderGate_.open();
     };
     std::unique_ptr<RetrievalJob> second = makeSecond();

@@ -107,14 +107,26 @@ TEST_F(SdsArchiveLockTest, TheHolderWritesItselfIntoTheLockFile) {
     EXPECT_EQ(lockFileBytes(), line.toLatin1()) << "a refusal wrote into the lock file";
 }
 
-TEST(LockHolder, ACommandItCannotReadBackIsNotWritten) {
+// A holder whose line could not be read back is not written, and the earlier holder's line is
+// gone all the same: a stale line never names a process that no longer holds the lock.
+TEST(LockHolder, ALineItCannotReadBackIsNotWritten) {
     QTemporaryDir dir;
     QFile f(dir.filePath("lock"));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.write("sync 1 2027-01-03T15:00:00Z\n");
-    f.flush();
-    EXPECT_FALSE(writeLockHolder(f.handle(), {"sync\nfollow", 1, "2027-01-03T15:00:00Z"}));
-    EXPECT_FALSE(writeLockHolder(f.handle(), {"sync", 1, "now"}));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    const struct {
+        const char* what;
+        LockHolder holder;
+    } cases[] = {{"a line end in the command", {"sync\nfollow", 1, "2027-01-03T15:00:00Z"}},
+                 {"no command", {"", 1, "2027-01-03T15:00:00Z"}},
+                 {"a time of no UTC form", {"sync", 1, "now"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeLockHolder(f.handle(), {"sync", 1, "2027-01-03T15:00:00Z"}));
+        ASSERT_TRUE(readLockHolder(f.handle()).has_value());
+        EXPECT_FALSE(writeLockHolder(f.handle(), c.holder));
+        EXPECT_FALSE(readLockHolder(f.handle()).has_value());
+        EXPECT_EQ(f.size(), 0);
+    }
     ASSERT_TRUE(writeLockHolder(f.handle(), {"follow", 42, "2027-01-03T15:00:00Z"}));
     const std::optional<LockHolder> holder = readLockHolder(f.handle());
     ASSERT_TRUE(holder.has_value());
