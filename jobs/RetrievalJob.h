@@ -86,8 +86,9 @@ public:
     // arrived was converted all the same. Gaps the server's own data has do not count.
     bool incomplete() const { return m_incomplete; }
     // True when the job ended because a local file could not be written (the folder, the
-    // temporary file, a data file or the table): its message names the path and the system's
-    // reason, and no table was put in place (an old one was kept as it was).
+    // temporary file, a data file or the table: its message names the path and the system's
+    // reason) or was written by another run meanwhile (RetrievalRequest::replaceOutput: its
+    // message names it); no table was put in place (an old one was kept as it was).
     bool localFailure() const { return m_localFailure; }
     // The reason behind the last error message, for front ends that show it: the temporary
     // file's path and the system's reason it could not be made, or the client's text for a
