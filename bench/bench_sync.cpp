@@ -9,6 +9,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "jobs/ArchiveSync.h"
 #include "jobs/RetrievalJobFactory.h"
+#include "output/SdsArchiveLock.h"
 #include "tools/nrtssim/SimCatalogue.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
@@ -61,7 +62,7 @@ double timeSync(int port, const QString& root, double end, int64_t* samples) {
     timer.start();
     SdsArchiveLock lock;
     QString error;
-    if (!lock.acquire(root, &error))
+    if (!lock.acquire(root, QStringLiteral("sync"), &error))
         return -1;
     std::vector<ArchiveStreamPlan> plans;
     for (const char* chn : kChannels) {

@@ -41,8 +41,11 @@ const char* const FETCH_USAGE =
     "at exactly --end is fetched, so back-to-back windows share one sample. At the end each\n"
     "channel's rows, samples, first and last sample and gaps are listed on standard error.\n"
     "Ctrl-C, SIGTERM and SIGHUP stop the transfer and convert what has arrived.\n"
-    "Runs writing into one folder take turns at writing their tables (the lock file\n"
-    ".parvane.lock beside them); what runs that were killed left there is removed.\n"
+    "Runs writing into one folder take turns at writing their output, in either format (the\n"
+    "lock file .parvane.lock in the folder, which names the one writing to those that wait);\n"
+    "what runs that were killed left there is removed.\n"
+    "Without --overwrite, a table or miniSEED file that another run wrote there while this one\n"
+    "was transferring is kept: this one then writes nothing, says so and exits with status 2.\n"
     "\n"
     "  --host H              server name or address (required)\n"
     "  --port P              TCP port (default 39136)\n"
@@ -334,11 +337,16 @@ std::unique_ptr<RetrievalJob> makeJob(const FetchRequest& request) {
         catalogue.AddChannel(c.sta, c.chn, c.loc, 0.0, true, 1);
     RetrievalRequest job;
     job.server = cliServerRecord(request.server);
+    job.server.network = QString::fromLatin1(request.network);
     job.timeBeg = request.begin;
     job.timeEnd = request.end;
     job.outputFile = request.mseed ? QString() : request.out;
     job.wfdDir = request.mseed ? request.out : QFileInfo(request.out).absolutePath();
     job.outputByteOrder = request.byteOrder;
+    job.outputFormat = request.mseed ? 1 : 0;
+    // What another fetch wrote into the folder since readOutput looked is never lost.
+    job.replaceOutput = request.overwrite;
+    job.lockHolder = QLatin1String(FETCH_COMMAND);
     return createRetrievalJob(catalogue, job, &cliStopFlag());
 }
 
@@ -361,17 +369,19 @@ struct Outcome {
     }
 };
 
-// Reads back the table the job wrote (none when it wrote none) and lists each stream asked
-// for.
+// Reads back the table the job wrote (none when it wrote none: a table there is another
+// run's) and lists each stream asked for.
 Outcome readOutcome(const FetchRequest& request, const RetrievalJob& job,
                     const CliMiniSeedOutput* mseed) {
     const RetrievalJob::Ending ending = job.ending();
-    const bool converted = ending == RetrievalJob::Ending::Done ||
-                           (ending == RetrievalJob::Ending::Failed && job.incomplete());
+    const bool converted =
+        ending == RetrievalJob::Ending::Done ||
+        (ending == RetrievalJob::Ending::Failed && job.incomplete() && !job.localFailure());
     Outcome outcome;
-    const std::vector<CliStreamSummary> table = !converted ? std::vector<CliStreamSummary>{}
-                                                : mseed    ? mseed->summaries()
-                                                           : summariseWfdisc(request.out);
+    const std::vector<CliStreamSummary> table =
+        !converted ? std::vector<CliStreamSummary>{}
+        : mseed    ? mseed->summaries(request.channels, job.miniSeedFiles())
+                   : summariseWfdisc(request.out);
     for (const CliChannel& c : request.channels) {
         const CliStreamSummary* found = nullptr;
         for (const CliStreamSummary& s : table) {
@@ -528,14 +538,12 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
     CliFetchProgress progress(request.channels);
     CliConnectTimer timer(request.server.connectTimeout, &cliStopFlag());
     std::unique_ptr<RetrievalJob> job = makeJob(request);
-    CliMiniSeedOutput mseed(request.out, request.network, MiniSeedFormat());
+    const CliMiniSeedOutput mseed(request.out, request.network);
     QString error;
-    if (request.mseed && !mseed.prepare(request.channels, request.overwrite, &error)) {
+    if (request.mseed && !mseed.check(request.channels, request.overwrite, &error)) {
         cliError(FETCH_COMMAND, error);
         return CLI_EXIT_ERROR;
     }
-    if (request.mseed)
-        job->setRunConsumer(mseed.consumer());
     job->setSettings(settings);
     job->setQuestion(&question);
     QObject::connect(

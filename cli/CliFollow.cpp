@@ -11,6 +11,7 @@
 #include "cli/FollowArchive.h"
 #include "jobs/ArchiveSync.h"
 #include "live/LiveSession.h"
+#include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
 #include <QDir>
@@ -38,8 +39,9 @@ const char* const FOLLOW_USAGE =
     "on right after the last sample the archive holds of each channel (a span the server no\n"
     "longer holds is said). On a terminal a line shows each channel's latency (its newest\n"
     "sample against the clock); otherwise a line per channel follows each flush. One command\n"
-    "at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync). An XFER\n"
-    "server is not offered live.\n"
+    "at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync): while it\n"
+    "runs, a sync or another follow is refused, told its process id and start time (UTC). An\n"
+    "XFER server is not offered live.\n"
     "\n"
     "  --host H[:PORT]       the ISI server (port default 39136)\n"
     "  --channel STA.CHN[.LOC]\n"
@@ -288,7 +290,7 @@ void follow(const FollowRequest& request, LiveOptions options, FollowArchive* ar
 int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targets) {
     SdsArchiveLock lock;
     QString error;
-    if (!lock.acquire(request.root, &error)) {
+    if (!lock.acquire(request.root, QLatin1String(FOLLOW_COMMAND), &error)) {
         cliError(FOLLOW_COMMAND, error);
         return CLI_EXIT_ERROR;
     }

@@ -2,35 +2,37 @@
 
 #include <QFile>
 
-CliMiniSeedOutput::CliMiniSeedOutput(const QString& folder, const QByteArray& network,
-                                     const MiniSeedFormat& format)
-    : m_files(folder, network, format) {}
+CliMiniSeedOutput::CliMiniSeedOutput(const QString& folder, const QByteArray& network)
+    : m_names(folder, network, MiniSeedFormat()) {}
 
-bool CliMiniSeedOutput::prepare(const std::vector<CliChannel>& channels, bool overwrite,
-                                QString* error) {
+QString CliMiniSeedOutput::filePath(const CliChannel& c) const {
+    return m_names.filePath(m_names.codesOf(c.sta, c.chn, c.loc));
+}
+
+bool CliMiniSeedOutput::check(const std::vector<CliChannel>& channels, bool overwrite,
+                              QString* error) const {
     for (const CliChannel& c : channels) {
-        const MiniSeedCodes codes = m_files.codesOf(c.sta, c.chn, c.loc);
-        const QString problem = miniSeedCodeProblem(codes);
+        const QString problem = miniSeedCodeProblem(m_names.codesOf(c.sta, c.chn, c.loc));
         if (!problem.isEmpty()) {
             *error = problem;
             return false;
         }
-        const QString path = m_files.filePath(codes);
-        if (QFile::exists(path) && !overwrite) {
-            *error = QStringLiteral("%1 exists; give --overwrite to replace it").arg(path);
+        if (QFile::exists(filePath(c)) && !overwrite) {
+            *error = QStringLiteral("%1 exists; give --overwrite to replace it").arg(filePath(c));
             return false;
         }
-        m_files.add(codes);
-        m_channels.push_back(c);
     }
     return true;
 }
 
-std::vector<CliStreamSummary> CliMiniSeedOutput::summaries() const {
+std::vector<CliStreamSummary> CliMiniSeedOutput::summaries(const std::vector<CliChannel>& channels,
+                                                           const MiniSeedFileOutput* files) const {
     std::vector<CliStreamSummary> out;
-    for (const MiniSeedFileSummary& file : m_files.summaries()) {
-        for (const CliChannel& c : m_channels) {
-            if (m_files.filePath(m_files.codesOf(c.sta, c.chn, c.loc)) != file.path)
+    if (files == nullptr)
+        return out;
+    for (const MiniSeedFileSummary& file : files->summaries()) {
+        for (const CliChannel& c : channels) {
+            if (filePath(c) != file.path)
                 continue;
             CliStreamSummary s;
             s.stream = c.text();

@@ -1,5 +1,6 @@
 // The miniSEED output of parvane-cli fetch (--format mseed): one file NET.STA.LOC.CHA.mseed per
-// channel in the output folder, and the per-channel account read back from those files.
+// channel in the output folder, written by the retrieval job itself (with the folder locked);
+// the checks before the transfer, and the per-channel account of the files the job wrote.
 #pragma once
 
 #include "cli/CliSelectors.h"
@@ -12,18 +13,18 @@
 
 class CliMiniSeedOutput {
 public:
-    CliMiniSeedOutput(const QString& folder, const QByteArray& network,
-                      const MiniSeedFormat& format);
+    CliMiniSeedOutput(const QString& folder, const QByteArray& network);
 
-    // Adds the channels' files. False with *error naming a stream whose codes miniSEED cannot
-    // carry, or whose file exists when overwrite is false.
-    bool prepare(const std::vector<CliChannel>& channels, bool overwrite, QString* error);
-    // Takes the job's runs; the files have their names once the job has finished.
-    RunConsumer* consumer() { return &m_files; }
-    // What each file written holds (segments as rows).
-    std::vector<CliStreamSummary> summaries() const;
+    // False with *error naming a stream whose codes miniSEED cannot carry, or whose file exists
+    // when overwrite is false. The job looks again once it has the folder (replaceOutput).
+    bool check(const std::vector<CliChannel>& channels, bool overwrite, QString* error) const;
+    // What each file of the channels that the job wrote holds (segments as rows); none when
+    // files is null.
+    std::vector<CliStreamSummary> summaries(const std::vector<CliChannel>& channels,
+                                            const MiniSeedFileOutput* files) const;
 
 private:
-    MiniSeedFileOutput m_files;
-    std::vector<CliChannel> m_channels;
+    QString filePath(const CliChannel& c) const;
+
+    MiniSeedFileOutput m_names; // the codes and the file of a channel, as the job names them
 };

@@ -11,6 +11,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliTime.h"
 #include "jobs/ArchiveSync.h"
+#include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
 #include <QCoreApplication>
@@ -36,8 +37,9 @@ const char* const SYNC_USAGE =
     "for its data times, and fetches only what is missing, appending it to the day files.\n"
     "A second run right after the first fetches nothing. A partial record left at the end of a\n"
     "day file by a run that was killed is cut off first (and said so); a day file that is not\n"
-    "miniSEED or holds another channel's records is named and left alone. One sync at a time\n"
-    "writes into an archive: another one running is refused (ROOT/.parvane-sync.lock).\n"
+    "miniSEED or holds another channel's records is named and left alone. One sync or follow\n"
+    "at a time writes into an archive (ROOT/.parvane-sync.lock): while one runs, another is\n"
+    "refused, told which command it is with its process id and start time (UTC).\n"
     "\n"
     "  --archive ROOT        the archive's top folder (created when missing)\n"
     "  --host, --port, --protocol, --connect-attempts, --connect-timeout, --on-error\n"
@@ -280,7 +282,7 @@ int runSync(const SyncRequest& request, const std::vector<ArchiveStreamPlan>& pl
 int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& streams) {
     SdsArchiveLock lock;
     QString error;
-    if (!request.dryRun && !lock.acquire(request.root, &error)) {
+    if (!request.dryRun && !lock.acquire(request.root, QLatin1String(SYNC_COMMAND), &error)) {
         cliError(SYNC_COMMAND, error);
         return CLI_EXIT_ERROR;
     }

@@ -34,10 +34,18 @@ JobTexts JobTexts::current() {
     t.tableIsFolder = QCoreApplication::translate("JobTexts", "%1 is a folder, not a wfdisc table");
     t.lockWait =
         QCoreApplication::translate("JobTexts", "Waiting: another retrieval is writing into %1");
+    t.lockWaitFetch = QCoreApplication::translate(
+        "JobTexts", "Waiting: a fetch (process %2, started %3) is writing into %1");
+    t.lockWaitParvane = QCoreApplication::translate(
+        "JobTexts", "Waiting: Parvane (process %2, started %3) is writing into %1");
     t.lockStopped = QCoreApplication::translate(
         "JobTexts", "Stopped while waiting for %1: nothing was written");
     t.folderError = QCoreApplication::translate("JobTexts", "Cannot write into the output folder");
     t.oldKept = QCoreApplication::translate("JobTexts", "The old table %1 was kept as it was");
+    t.writtenMeanwhile = QCoreApplication::translate(
+        "JobTexts",
+        "%1 was written by another retrieval while this one ran: it was kept, and nothing was "
+        "written");
     t.leftover = QCoreApplication::translate(
         "JobTexts", "Removed %1, left by process %2, which no longer runs");
     return t;

@@ -20,12 +20,15 @@ struct JobTexts {
     QString badTime; // %1: the stream, %2: the time of its first sample
     QString noData;
     // The output folder (%1: the folder, %2: a process id, detail texts "<path>: <reason>").
-    QString tableIsFolder; // %1: the table
-    QString lockWait;
+    QString tableIsFolder;   // %1: the table
+    QString lockWait;        // %1: the folder; its holder unknown
+    QString lockWaitFetch;   // %1: the folder, %2: the fetch's process id, %3: its start
+    QString lockWaitParvane; // the same for the desktop program
     QString lockStopped;
     QString folderError;
-    QString oldKept;  // %1: the table
-    QString leftover; // %1: the file, %2: the process id
+    QString oldKept;          // %1: the table
+    QString writtenMeanwhile; // %1: the table or file
+    QString leftover;         // %1: the file, %2: the process id
 
     // The texts in the language installed (config/InterfaceLanguage.h), looked up now.
     static JobTexts current();

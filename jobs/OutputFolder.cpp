@@ -119,9 +119,9 @@ FolderLock::~FolderLock() {
         ::close(m_fd); // releases the lock
 }
 
-FolderLock::Result FolderLock::acquire(const QString& lockPath, const std::atomic<int>* stop,
-                                       const std::function<void()>& onWait, QString* error,
-                                       unsigned pollMs) {
+FolderLock::Result FolderLock::acquire(const QString& lockPath, const QString& command,
+                                       const std::atomic<int>* stop, const WaitNotice& onWait,
+                                       QString* error, unsigned pollMs) {
     const QByteArray path = QFile::encodeName(lockPath);
     m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0) {
@@ -130,14 +130,17 @@ FolderLock::Result FolderLock::acquire(const QString& lockPath, const std::atomi
     }
     bool told = false;
     for (;;) {
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            // Only informs the runs that wait; the flock is the lock.
+            writeLockHolder(m_fd, LockHolder::now(command));
             return Locked;
+        }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             *error = lockPath + QStringLiteral(": ") + reason(errno);
             return Failed;
         }
         if (!told && onWait)
-            onWait();
+            onWait(readLockHolder(m_fd));
         told = true;
         if (!sleepMsecUnless(pollMs, stop, nullptr))
             return Stopped;

@@ -1,11 +1,14 @@
 #ifndef PARVANE_JOBS_OUTPUTFOLDER_H
 #define PARVANE_JOBS_OUTPUTFOLDER_H
 
+#include "output/LockHolder.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // The output folder of a retrieval as every run writing into it shares it (jobs of this
 // process, other processes): the lock that makes their conversions take turns, the checks that
@@ -47,6 +50,8 @@ private:
 };
 
 // The folder's lock (flock on OutputFolder::lockPath), held from acquire until the object goes.
+// The holder writes itself into the lock file (output/LockHolder.h), so that a run that waits
+// can say for whom.
 class FolderLock {
 public:
     enum Result { Locked, Stopped, Failed };
@@ -56,11 +61,14 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // Takes the lock, waiting while another run holds it: onWait is called once when it has to
-    // wait; stop (may be null) ends the wait (Stopped). Failed with *error ("<path>: <reason>")
-    // when the lock file cannot be opened or locked. pollMs: how often the lock is tried again.
-    Result acquire(const QString& lockPath, const std::atomic<int>* stop,
-                   const std::function<void()>& onWait, QString* error, unsigned pollMs = 50);
+    // Takes the lock for command (the program or command that will write: "parvane",
+    // "fetch"), waiting while another run holds it: onWait is called once when it has to wait,
+    // with the holder the lock file names (none when it names none); stop (may be null) ends
+    // the wait (Stopped). Failed with *error ("<path>: <reason>") when the lock file cannot be
+    // opened or locked. pollMs: how often the lock is tried again.
+    using WaitNotice = std::function<void(const std::optional<LockHolder>& holder)>;
+    Result acquire(const QString& lockPath, const QString& command, const std::atomic<int>* stop,
+                   const WaitNotice& onWait, QString* error, unsigned pollMs = 50);
 
 private:
     int m_fd = -1;

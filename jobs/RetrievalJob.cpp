@@ -13,6 +13,7 @@
 #include "jobs/WfdiscWriters.h"
 #include "output/CWfdisc.h"
 #include "output/DataFileName.h"
+#include "output/LockHolder.h"
 #include "util/util.h"
 
 #include <QFile>
@@ -21,6 +22,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+namespace {
+
+// Whom a run waits for to write into folder, as the folder's lock file names the holder.
+QString lockWaitText(const JobTexts& texts, const QString& folder,
+                     const std::optional<LockHolder>& holder) {
+    if (holder && holder->command == QLatin1String("fetch"))
+        return texts.lockWaitFetch.arg(folder, QString::number(holder->pid), holder->started);
+    if (holder && holder->command == QLatin1String("parvane"))
+        return texts.lockWaitParvane.arg(folder, QString::number(holder->pid), holder->started);
+    return texts.lockWait.arg(folder);
+}
+
+} // namespace
 
 int windowPercent(double t, double beg, double end) {
     const double span = end - beg;
@@ -206,7 +222,10 @@ void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
     FolderLock lock;
     QString error;
     const FolderLock::Result locked = lock.acquire(
-        folder.lockPath(), m_stop, [&] { sendNotice(m_texts.lockWait.arg(folder.path())); },
+        folder.lockPath(), m_request.lockHolder, m_stop,
+        [&](const std::optional<LockHolder>& holder) {
+            sendNotice(lockWaitText(m_texts, folder.path(), holder));
+        },
         &error);
     if (locked == FolderLock::Stopped)
         return sendError(m_texts.lockStopped.arg(folder.path()));
@@ -218,7 +237,21 @@ void RetrievalJob::convert(SampleRunReader& reader, bool ignoreCase) {
         sendNotice(m_texts.leftover.arg(left.path).arg(left.pid));
     if (m_request.outputFormat == 1)
         return writeMiniSeed(reader);
-    convertLocked(reader, ignoreCase, folder);
+    if (!outputWrittenMeanwhile({m_request.outputFile}))
+        convertLocked(reader, ignoreCase, folder);
+}
+
+bool RetrievalJob::outputWrittenMeanwhile(const QStringList& paths) {
+    if (m_request.replaceOutput)
+        return false;
+    for (const QString& path : paths) {
+        if (QFileInfo::exists(path)) {
+            m_localFailure = true;
+            sendError(m_texts.writtenMeanwhile.arg(path));
+            return true;
+        }
+    }
+    return false;
 }
 
 void RetrievalJob::convertLocked(SampleRunReader& reader, bool ignoreCase,

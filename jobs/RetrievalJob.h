@@ -73,8 +73,10 @@ public:
     // The question asked after a broken ISI transfer; null (the default) answers Ignore. The
     // object must outlive the run.
     void setQuestion(TransferQuestion* question) { m_question = question; }
-    // Where the samples go instead of the output the request names (a miniSEED writer); null,
-    // the default, writes the request's output. The object must outlive the run.
+    // Where the samples go instead of the output the request names (the sync's archive
+    // writer); null, the default, writes the request's output. The output folder is not locked
+    // for a consumer: its owner holds the lock of what it writes into (SdsArchiveLock). The
+    // object must outlive the run.
     void setRunConsumer(RunConsumer* consumer) { m_consumer = consumer; }
 
     Ending ending() const { return m_ending; }
@@ -84,8 +86,9 @@ public:
     // arrived was converted all the same. Gaps the server's own data has do not count.
     bool incomplete() const { return m_incomplete; }
     // True when the job ended because a local file could not be written (the folder, the
-    // temporary file, a data file or the table): its message names the path and the system's
-    // reason, and no table was put in place (an old one was kept as it was).
+    // temporary file, a data file or the table: its message names the path and the system's
+    // reason) or was written by another run meanwhile (RetrievalRequest::replaceOutput: its
+    // message names it); no table was put in place (an old one was kept as it was).
     bool localFailure() const { return m_localFailure; }
     // The reason behind the last error message, for front ends that show it: the temporary
     // file's path and the system's reason it could not be made, or the client's text for a
@@ -206,6 +209,9 @@ private:
     QString progressTime(double t) const;
     // The message for a run whose times cannot be stored: its stream and first sample time.
     QString badTimeText(const SampleRun& run) const;
+    // With the request's replaceOutput false: when one of paths is there (with the folder
+    // locked), ends the job with the failure naming it and returns true.
+    bool outputWrittenMeanwhile(const QStringList& paths);
     // Converts with the folder locked; see convert.
     void convertLocked(SampleRunReader& reader, bool ignoreCase, const OutputFolder& folder);
     // "<path>: <reason>" of the first writer whose data or row could not be written.

@@ -11,6 +11,10 @@ void RetrievalJob::writeMiniSeed(SampleRunReader& reader) {
     m_miniSeedRefusals = m_miniSeed->addSelected(m_catalogue);
     for (const QString& refusal : m_miniSeedRefusals)
         sendWarning(refusal);
+    if (outputWrittenMeanwhile(m_miniSeed->paths())) {
+        m_miniSeed.reset();
+        return;
+    }
     consumeRuns(reader, *m_miniSeed);
 }
 

@@ -17,6 +17,14 @@ struct RetrievalRequest {
     QString wfdDir;          // folder of the data files and the temporary file ("." when empty)
     int outputByteOrder = 0; // 0 little-endian, 1 big-endian
     int outputFormat = 0;    // 0 wfdisc, 1 miniSEED files NET.STA.LOC.CHA.mseed in wfdDir
+    // False: the output (the table, or the miniSEED file of any stream) found once the folder
+    // is locked, after the transfer, was written by another retrieval meanwhile (the caller
+    // found none before): it is kept, and the job ends with an error without writing. True
+    // (the desktop program's, whose operator chose to replace): it is replaced.
+    bool replaceOutput = true;
+    // The program or command writing, named in the output folder's lock file to runs that
+    // wait for it: "parvane" (the desktop program), "fetch" (parvane-cli fetch).
+    QString lockHolder = QStringLiteral("parvane");
     // How progress messages show the time of a packet's last sample; utilAttodt's text when
     // empty. Called on the job's thread: it may only read what it holds.
     std::function<QString(double)> timeText;

@@ -495,6 +495,18 @@
         <source>Done with warnings (packets skipped for a bad time: %1)</source>
         <translation>Готово с предупреждениями (пакетов пропущено из-за неверного времени: %1)</translation>
     </message>
+    <message>
+        <source>%1 was written by another retrieval while this one ran: it was kept, and nothing was written</source>
+        <translation>Файл %1 записала другая загрузка, пока шла эта: он оставлен как есть, ничего не записано</translation>
+    </message>
+    <message>
+        <source>Waiting: a fetch (process %2, started %3) is writing into %1</source>
+        <translation>Ожидание: в папку %1 пишет fetch (процесс %2, запущен %3)</translation>
+    </message>
+    <message>
+        <source>Waiting: Parvane (process %2, started %3) is writing into %1</source>
+        <translation>Ожидание: в папку %1 пишет Parvane (процесс %2, запущен %3)</translation>
+    </message>
 </context>
 <context>
     <name>LiveLauncher</name>
@@ -1108,6 +1120,21 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>Too few samples in view for a spectrum</source>
         <translation>Слишком мало отсчётов для спектра</translation>
+    </message>
+</context>
+<context>
+    <name>SdsArchiveLock</name>
+    <message>
+        <source>a follow (process %1, started %2) is writing into the archive %3 and goes on until it is stopped; stop it first</source>
+        <translation>в архив %3 пишет follow (процесс %1, запущен %2) и не закончит, пока его не остановят; сначала остановите его</translation>
+    </message>
+    <message>
+        <source>a sync (process %1, started %2) is writing into the archive %3; try again when it has finished</source>
+        <translation>в архив %3 пишет sync (процесс %1, запущен %2); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
+        <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 // left alone, codes miniSEED cannot carry refused, and a second sync refused while one holds the
 // archive. fetch --format mseed: one file per channel holding the server's samples.
 #include "output/SdsArchive.h"
+#include "output/SdsArchiveLock.h"
 #include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
 
@@ -13,10 +14,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <map>
+
+#include <unistd.h>
 
 namespace {
 
@@ -55,11 +60,14 @@ protected:
         return r;
     }
 
+    // The archive's files and their bytes; not the lock file, which names its last holder.
     std::map<QString, QByteArray> files() const {
         std::map<QString, QByteArray> out;
         QDirIterator it(archive(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
+            if (QFileInfo(f).fileName() == QLatin1String(".parvane-sync.lock"))
+                continue;
             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
             out[f.fileName()] = f.readAll();
         }
@@ -123,15 +131,22 @@ TEST_F(CliSync, RefusesANetworkCodeMiniSeedCannotCarry) {
     EXPECT_FALSE(QFile::exists(dayFile("PAR1", "BHZ")));
 }
 
-// While another sync holds the archive, a second is refused with a clear message and writes
-// nothing.
+// While a follow (here this process) holds the archive, a sync is refused with a message that
+// names it, and writes nothing.
 TEST_F(CliSync, SecondSyncAtOnceIsRefused) {
     SdsArchiveLock other;
     QString error;
-    ASSERT_TRUE(other.acquire(archive(), &error));
+    ASSERT_TRUE(other.acquire(archive(), "follow", &error));
     const Result r = run({});
     EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.err.contains("another sync is writing into the archive")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(
+        QRegularExpression(QStringLiteral("parvane-cli sync: a follow \\(process %1, started "
+                                          "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\) is "
+                                          "writing into the archive %2 and goes on until it is "
+                                          "stopped; stop it first\\n")
+                               .arg(::getpid())
+                               .arg(QRegularExpression::escape(archive())))))
+        << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(dayFile("PAR1", "BHZ")));
 }
 

@@ -11,14 +11,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <future>
+#include <map>
 #include <memory>
 
 namespace {
@@ -375,6 +379,88 @@ TEST_P(CliProtocol, AnExistingTableIsReplacedOnlyWithOverwrite) {
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(tableRows(), 2) << "the table is replaced, not appended to";
 }
+
+// Two fetches of one stream into one folder, in either format: the first is held inside its
+// transfer (by its server, before the first packet) until the second has written its output.
+// The first then finds that output, keeps it and says so with status 2: no result is lost.
+class CliSharedFolder : public Cli, public ::testing::WithParamInterface<bool> {
+protected:
+    QStringList args(int port, const QString& begin, const QString& end) const {
+        QStringList a{"fetch",     "--host",   "127.0.0.1", "--port", QString::number(port),
+                      "--channel", "PAR1.BHZ", "--begin",   begin,    "--end",
+                      end};
+        if (GetParam())
+            return a + QStringList{"--format", "mseed", "--out", dir_.path()};
+        return a + QStringList{"--out", dir_.filePath("out.wfdisc")};
+    }
+    QString output() const {
+        return dir_.filePath(GetParam() ? "XX.PAR1..BHZ.mseed" : "out.wfdisc");
+    }
+    // The files of the folder (not the lock, nor a running fetch's temporary file) and their
+    // bytes.
+    std::map<QString, QByteArray> folder() const {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(dir_.path()).entryList(QDir::Files)) {
+            QFile f(dir_.filePath(name));
+            if (!name.endsWith(".tmp") && f.open(QIODevice::ReadOnly))
+                files[name] = f.readAll();
+        }
+        return files;
+    }
+};
+
+TEST_P(CliSharedFolder, AFetchKeepsWhatAnotherWroteIntoTheFolderMeanwhile) {
+    auto held = std::make_shared<std::promise<void>>();
+    auto release = std::make_shared<std::promise<void>>();
+    std::future<void> firstHeld = held->get_future();
+    const std::shared_future<void> released = release->get_future().share();
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    nrtssim::SimIsiOptions holding;
+    holding.mutate = [held, released, first](int, nrtssim::OutFrame&) {
+        if (first->exchange(false)) {
+            held->set_value();
+            released.wait_for(std::chrono::seconds(20));
+        }
+    };
+    testsupport::SimulatedServer heldServer;
+    heldServer.startIsi(std::move(holding));
+    startIsi();
+
+    CliResult second;
+    std::map<QString, QByteArray> written;
+    const CliResult r = run(args(heldServer.port(), kBegin, kEnd), [&](QProcess&) {
+        const bool isHeld =
+            firstHeld.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (isHeld) {
+            second = run(args(sim_.port(), kEnd, QStringLiteral("2021-01-01T00:01:30")));
+            written = folder();
+        }
+        release->set_value();
+        ASSERT_TRUE(isHeld) << "the first fetch's transfer never began";
+    });
+    EXPECT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("parvane-cli fetch: " + output() +
+                               " was written by another retrieval while this one ran: it was "
+                               "kept, and nothing was written\n"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("no data")) << r.err.toStdString();
+    EXPECT_TRUE(written.count(QFileInfo(output()).fileName())) << "the second wrote its output";
+    const std::map<QString, QByteArray> after = folder();
+    EXPECT_EQ(after.size(), written.size()) << "the first left files of its own";
+    for (const auto& [name, bytes] : written)
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes)
+            << "the first changed " << name.toStdString() << ", which the second wrote";
+    EXPECT_TRUE(tempFiles().isEmpty());
+    QFile lock(dir_.filePath(".parvane.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lock.readAll().startsWith("fetch ")) << "a fetch names itself in the lock file";
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliSharedFolder, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "MiniSeed" : "Wfdisc");
+                         });
 
 // A local file that cannot be written: said with its path and the system's reason, never as
 // missing data; an old table is kept as it was and nothing of the failed run is left.

@@ -114,6 +114,7 @@ std::unique_ptr<RetrievalJob> JobTest::makeJob(Protocol protocol,
     request.outputFile = dir_.filePath(table);
     request.outputByteOrder = order;
     request.outputFormat = outputFormat_;
+    request.replaceOutput = replaceOutput_;
     useLanguageForJob(language_); // the texts are taken when the job is made
     request.server.host = host_;
     request.server.port = port != 0 ? port : sim_.port();
@@ -182,7 +183,7 @@ JobTest::startTakingTurns(const JobMaker& makeFirst, const JobMaker& makeSecond)
     }
     // Set while the first job waits at the gate: no job thread reads it meanwhile.
     onMessage_ = [this](const JobMessage& m) {
-        if (m.text.startsWith(QStringLiteral("Waiting: another retrieval is writing into ")))
+        if (m.text.startsWith(QStringLiteral("Waiting: ")))
             folderGate_.open();
     };
     std::unique_ptr<RetrievalJob> second = makeSecond();

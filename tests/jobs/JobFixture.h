@@ -169,8 +169,9 @@ protected:
     int language_ = 0; // the interface language the job is made in
     int64_t elapsedMs_ = 0;
     QString host_ = QStringLiteral("127.0.0.1");
-    QString dataFolder_;   // of the temporary and data files; empty: the scratch folder
-    int outputFormat_ = 0; // of the request: 0 wfdisc, 1 miniSEED
+    QString dataFolder_;        // of the temporary and data files; empty: the scratch folder
+    int outputFormat_ = 0;      // of the request: 0 wfdisc, 1 miniSEED
+    bool replaceOutput_ = true; // of the request
     QString network_ = QStringLiteral("XX"); // the server's miniSEED network code
     // What the last run reported beside its ending.
     bool incomplete_ = false;

@@ -4,6 +4,7 @@
 // bytes of one uninterrupted run.
 #include "jobs/ArchiveSync.h"
 #include "output/MiniSeedScan.h"
+#include "output/SdsArchiveLock.h"
 #include "tests/support/FastDelays.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimulatedServer.h"
@@ -70,7 +71,7 @@ protected:
     std::vector<ArchiveStreamResult> sync(const QString& archive, SdsStopSeam* seam = nullptr) {
         SdsArchiveLock lock;
         QString error;
-        EXPECT_TRUE(lock.acquire(archive, &error)) << error.toStdString();
+        EXPECT_TRUE(lock.acquire(archive, QStringLiteral("sync"), &error)) << error.toStdString();
         ArchiveSync::Params params;
         params.server.host = "127.0.0.1";
         params.server.port = sim_.port();

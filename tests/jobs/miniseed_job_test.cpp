@@ -134,6 +134,27 @@ TEST_P(MiniSeedJob, TwoRetrievalsIntoOneFolderTakeTurns) {
     EXPECT_EQ(files(), QStringList{"IU.PAR1..BHZ.mseed"});
 }
 
+// Told not to replace (the file was not there when it began), the retrieval that gets the
+// folder second keeps the file the other one wrote meanwhile, and says so.
+TEST_P(MiniSeedJob, AFileWrittenMeanwhileIsKeptWhenNotToBeReplaced) {
+    const Protocol protocol = Protocol(GetParam());
+    replaceOutput_ = false;
+    auto [first, second] =
+        startTakingTurns([&] { return makeJob(protocol, {kBhz}, simTime(0), simTime(20)); },
+                         [&] { return makeJob(protocol, {kBhz}, simTime(10), simTime(30)); });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(finish(*second), Ending::Failed);
+    EXPECT_TRUE(second->localFailure());
+    EXPECT_EQ(second->miniSeedFiles(), nullptr);
+    EXPECT_EQ(lastMessage(), dir_.filePath("IU.PAR1..BHZ.mseed") +
+                                 " was written by another retrieval while this one ran: it was "
+                                 "kept, and nothing was written");
+    EXPECT_EQ(finish(*first), Ending::Done);
+    expectExactlyOnce(samplesOf(QStringLiteral("IU.PAR1..BHZ.mseed"), kBhz), kBhz, simTime(0),
+                      simTime(20));
+    EXPECT_EQ(files(), QStringList{"IU.PAR1..BHZ.mseed"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Protocols, MiniSeedJob, ::testing::Values(0, 1), [](const auto& info) {
     return std::string(info.param == 0 ? "Isi" : "Xfer");
 });

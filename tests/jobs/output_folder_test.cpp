@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -55,7 +56,16 @@ TEST_F(OutputFolderTest, TwoJobsIntoOneFolderTakeTurnsAndKeepEverySample) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(finish(*second), Ending::Done);
     EXPECT_EQ(finish(*first), Ending::Done);
-    EXPECT_TRUE(anyMessageContains(messages(), QStringLiteral("Waiting: another retrieval")));
+    // The first wrote itself into the lock file, and the second says whom it waits for.
+    const QRegularExpression waiting(
+        QStringLiteral("^Waiting: Parvane \\(process %1, started "
+                       "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\) is writing into %2$")
+            .arg(::getpid())
+            .arg(QRegularExpression::escape(dir_.path())));
+    bool said = false;
+    for (const JobMessage& m : messages())
+        said = said || waiting.match(m.text).hasMatch();
+    EXPECT_TRUE(said) << "no message matches " << waiting.pattern().toStdString();
 
     // Both tables describe the shared data files without overlap, every sample right.
     const auto a = checkedSamples(0, {QStringLiteral("a.wfdisc")}, false);
@@ -67,12 +77,37 @@ TEST_F(OutputFolderTest, TwoJobsIntoOneFolderTakeTurnsAndKeepEverySample) {
     }
 }
 
+// Told not to replace (the table was not there when it began), the job that gets the folder
+// second keeps the table the other one wrote meanwhile, and says so.
+TEST_F(OutputFolderTest, ATableWrittenMeanwhileIsKeptWhenNotToBeReplaced) {
+    startIsi();
+    replaceOutput_ = false;
+    auto [first, second] = startTakingTurns(
+        [&] {
+            return makeJob(Isi, {kBhz, kBhz10}, simTime(0), simTime(20));
+        },
+        [&] {
+            return makeJob(Isi, {kBhz, kBhz10}, simTime(10), simTime(30));
+        });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(finish(*second), Ending::Failed);
+    EXPECT_TRUE(second->localFailure());
+    EXPECT_EQ(lastMessage(), dir_.filePath("out.wfdisc") +
+                                 " was written by another retrieval while this one ran: it was "
+                                 "kept, and nothing was written");
+    EXPECT_EQ(finish(*first), Ending::Done);
+    const auto written = checkedSamples(0);
+    for (const Stream& s : {kBhz, kBhz10})
+        expectExactlyOnce(written.at(s.key()), s, simTime(0), simTime(20));
+}
+
 TEST_F(OutputFolderTest, AStopWhileWaitingForTheFolderEndsTheJobWithNothingWritten) {
     startIsi();
     OutputFolder folder(dir_.path());
     FolderLock held;
     QString error;
-    ASSERT_EQ(held.acquire(folder.lockPath(), nullptr, nullptr, &error), FolderLock::Locked);
+    ASSERT_EQ(held.acquire(folder.lockPath(), "parvane", nullptr, nullptr, &error),
+              FolderLock::Locked);
     onMessage_ = [&](const JobMessage& m) {
         if (m.text.startsWith(QStringLiteral("Waiting: ")))
             stop_ = 1;
@@ -80,6 +115,49 @@ TEST_F(OutputFolderTest, AStopWhileWaitingForTheFolderEndsTheJobWithNothingWritt
     EXPECT_EQ(run(Isi, {kBhz}, simTime(0), simTime(10)), Ending::Failed);
     EXPECT_EQ(lastMessage(), "Stopped while waiting for " + dir_.path() + ": nothing was written");
     EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+}
+
+// The notice of a job that waits for the folder names the holder its lock file names.
+TEST_F(OutputFolderTest, AJobThatWaitsSaysForWhom) {
+    startIsi();
+    const OutputFolder folder(dir_.path());
+    const QString unknown = "Waiting: another retrieval is writing into " + dir_.path();
+    const struct {
+        const char* what;
+        QByteArray line;
+        QString said;
+    } cases[] = {
+        {"a fetch", "fetch 1234 2027-01-03T15:00:00Z\n",
+         "Waiting: a fetch (process 1234, started 2027-01-03T15:00:00Z) is writing into " +
+             dir_.path()},
+        {"the desktop program", "parvane 77 2027-01-03T15:00:00Z\n",
+         "Waiting: Parvane (process 77, started 2027-01-03T15:00:00Z) is writing into " +
+             dir_.path()},
+        {"a command that writes no folder", "sync 1234 2027-01-03T15:00:00Z\n", unknown},
+        {"nothing", "", unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderLock held;
+        QString error;
+        ASSERT_EQ(held.acquire(folder.lockPath(), "fetch", nullptr, nullptr, &error),
+                  FolderLock::Locked);
+        QFile lock(folder.lockPath());
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(c.line);
+        lock.close();
+        QString waitNotice;
+        stop_ = 0;
+        onMessage_ = [&](const JobMessage& m) {
+            if (m.text.startsWith(QStringLiteral("Waiting: "))) {
+                waitNotice = m.text;
+                stop_ = 1;
+            }
+        };
+        EXPECT_EQ(run(Isi, {kBhz}, simTime(0), simTime(1)), Ending::Failed);
+        onMessage_ = nullptr;
+        EXPECT_EQ(waitNotice, c.said);
+    }
 }
 
 TEST_F(OutputFolderTest, ReplacingATableKeepsNoBytesNoTableDescribes) {

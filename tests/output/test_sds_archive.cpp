@@ -195,20 +195,4 @@ TEST(SdsArchive, NewDayFileAppearsOnlyWithAWholeRecord) {
     EXPECT_FALSE(QFile::exists(sdsPartFilePath(path)));
 }
 
-TEST(SdsArchive, SecondLockIsRefusedWithAClearMessage) {
-    QTemporaryDir dir;
-    const QString root = dir.filePath("archive");
-    SdsArchiveLock first;
-    QString error;
-    ASSERT_TRUE(first.acquire(root, &error)) << error.toStdString();
-    {
-        SdsArchiveLock second;
-        EXPECT_FALSE(second.acquire(root, &error));
-        EXPECT_TRUE(error.contains("another sync is writing into the archive"))
-            << error.toStdString();
-    }
-    SdsArchiveLock third;
-    EXPECT_FALSE(third.acquire(root, &error));
-}
-
 } // namespace

@@ -161,6 +161,35 @@ TEST_P(WfdiscSamplesTest, ExistingDataFileIsContinuedNotOverwritten) {
     EXPECT_EQ(readAll(data()), earlier + bigEndian32(samples) + bigEndian32({77}));
 }
 
+// A row that holds no samples yet, whether null (a new writer) or reset after its last row,
+// takes its offset from where its first sample lands, never from the foff it carries (here one
+// that another writer of the shared data file has since made stale).
+TEST_P(WfdiscSamplesTest, FirstSamplesOfARowWithoutSamplesSetItsOffset) {
+    const struct {
+        const char* what;
+        int32_t nsamp;
+    } cases[] = {{"null nsamp", -1}, {"nsamp reset to 0", 0}};
+    const QByteArray shared(100, 'E');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(table());
+        {
+            QFile f(data());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(shared);
+        }
+        auto w = writer();
+        w->nsamp = c.nsamp;
+        w->foff = 40;
+        const auto samples = ramp(10, 5);
+        ASSERT_EQ(w->appendSamples(Samples{2.0, samples}, "s4"), 40);
+        EXPECT_EQ(w->foff, 100);
+        ASSERT_EQ(w->writeRow(table()), 0);
+        EXPECT_EQ(column(readAll(table()), 247, 10), "       100");
+        EXPECT_EQ(readAll(data()), shared + bigEndian32(samples));
+    }
+}
+
 TEST_P(WfdiscSamplesTest, BadRunsAndFilesAreRefused) {
     auto w = writer();
     const int32_t one = 1;
