@@ -618,6 +618,10 @@
         <translation>%1 с %2 по %3 UTC</translation>
     </message>
     <message>
+        <source>Memory budget %1 MiB: each stream keeps the last %2 hours</source>
+        <translation>Бюджет памяти %1 МиБ: каждый поток хранит последние %2 ч</translation>
+    </message>
+    <message>
         <source>Drums</source>
         <translation>Барабаны</translation>
     </message>

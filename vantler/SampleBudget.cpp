@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
@@ -23,6 +25,18 @@ int finestLevelWithin(int64_t count, const SampleBudget& budget) {
 }
 
 } // namespace
+
+int64_t physicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return int64_t(4) << 30;
+    return int64_t(pages) * pageSize;
+}
+
+int64_t memoryBudgetFor(int64_t physical) {
+    return physical / 4;
+}
 
 int levelWithinBudget(const QString& who, int64_t count, const SampleBudget& budget,
                       QStringList* messages) {

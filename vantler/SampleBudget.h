@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// The physical memory of this machine in bytes (4 GiB when the system does not tell).
+int64_t physicalMemoryBytes();
+// What the samples shown (those of a table, or the rings of all live streams together) may
+// take on a machine of `physical` bytes: a quarter of it.
+int64_t memoryBudgetFor(int64_t physical);
+
 // The memory the samples of what is opened may take, spent segment by segment in reading order.
 struct SampleBudget {
     explicit SampleBudget(int64_t bytes) : total(bytes), left(bytes) {}

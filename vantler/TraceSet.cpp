@@ -2,6 +2,7 @@
 
 #include "output/ControlEscape.h"
 #include "output/WfdiscReader.h"
+#include "vantler/SampleBudget.h"
 #include "vantler/SegmentReader.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,6 @@
 #include <new>
 #include <set>
 #include <utility>
-
-#include <unistd.h>
 
 QString Trace::name() const {
     if (!net.isEmpty())
@@ -73,11 +72,7 @@ Trace& traceFor(TraceSet& set, std::map<std::pair<QByteArray, QByteArray>, size_
 } // namespace
 
 int64_t defaultSampleBudget() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return int64_t(1) << 30;
-    return int64_t(pages) * pageSize / 4;
+    return memoryBudgetFor(physicalMemoryBytes());
 }
 
 namespace {

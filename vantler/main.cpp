@@ -66,6 +66,8 @@ int runLive(const CommandLine& c, int argc, char** argv) {
         printMessages({liveTexts().unavailable});
     LiveWindow window(c.liveHost + QLatin1Char(':') + QString::number(c.livePort),
                       std::move(source), options);
+    QObject::connect(&window, &LiveWindow::budgetMessage,
+                     [](const QString& message) { printMessages({message}); });
     const CloseOnSignal closer(&window);
     window.show();
     window.start();

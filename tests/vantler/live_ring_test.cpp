@@ -1,6 +1,7 @@
-// The ring of one live stream: it holds the newest samples up to its capacity and no more,
-// its block summaries agree with the samples however the ring has wrapped, and a packet that
-// overlaps, leaves a gap or changes the rate is placed as the live view must draw it.
+// The ring of one live stream: it holds the newest samples up to its capacity and no more (the
+// bytes it says a full ring takes), its block summaries agree with the samples however the ring
+// has wrapped or been shortened, and a packet that overlaps, leaves a gap or changes the rate is
+// placed as the live view must draw it.
 #include "vantler/live/LiveRing.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ TEST(LiveRing, HoldsItsCapacityAndNoMoreWhateverIsFed) {
         feed(ring, 3 * capacity + 5000, 30 * capacity + 50000, 37);
         EXPECT_EQ(ring.held(), capacity);
         EXPECT_EQ(ring.bytes(), bytesFull) << capacity;
+        EXPECT_EQ(ring.bytes(), LiveRing::bytesFor(capacity)) << capacity;
         // The samples, a 16th and a 256th of them in summaries, and a run.
         EXPECT_LE(ring.bytes(), capacity * 5 + 128) << capacity;
         EXPECT_DOUBLE_EQ(ring.newest(), kRingStart + double(ring.total() - 1) / 100);
@@ -78,6 +80,90 @@ TEST(LiveRing, SummariesAgreeWithTheSamplesAfterWrapping) {
             }
         }
     }
+}
+
+// Min/max of samples [a, b) of all, as a plain scan (all[i] is sample number i).
+MinMax scan(const std::vector<float>& all, int64_t a, int64_t b) {
+    MinMax mm;
+    for (int64_t i = std::max<int64_t>(a, 0); i < std::min<int64_t>(b, int64_t(all.size())); ++i)
+        mm.add(all[size_t(i)]);
+    return mm;
+}
+
+// Feeds count random samples at 100 sps after those in all, in packets of 97 to 109.
+void feedRandom(LiveRing& ring, std::vector<float>& all, int64_t count, std::mt19937& random) {
+    std::uniform_real_distribution<float> value(-1e6f, 1e6f);
+    for (int64_t fed = 0; fed < count;) {
+        std::vector<float> v(size_t(std::min<int64_t>(97 + fed % 13, count - fed)));
+        for (float& x : v)
+            x = value(random);
+        ASSERT_TRUE(
+            ring.append(kRingStart + double(all.size()) / 100, 0.01, v.data(), int64_t(v.size())));
+        all.insert(all.end(), v.begin(), v.end());
+        fed += int64_t(v.size());
+    }
+}
+
+// The ring holds the newest `held` samples of all, and its summaries of any stretch agree with
+// a plain scan.
+void expectHolds(const LiveRing& ring, const std::vector<float>& all, int64_t held,
+                 std::mt19937& random) {
+    const int64_t total = int64_t(all.size());
+    ASSERT_EQ(ring.held(), held);
+    EXPECT_DOUBLE_EQ(ring.oldest(), kRingStart + double(total - held) / 100);
+    EXPECT_DOUBLE_EQ(ring.newest(), kRingStart + double(total - 1) / 100);
+    std::uniform_int_distribution<int64_t> at(total - held - 50, total + 50);
+    for (int q = 0; q < 300; ++q) {
+        int64_t a = at(random), b = at(random);
+        if (a > b)
+            std::swap(a, b);
+        const MinMax expected = scan(all, std::max(a, total - held), b);
+        const MinMax got = ring.range(a, b);
+        ASSERT_EQ(got.empty(), expected.empty()) << a << ".." << b;
+        if (!expected.empty()) {
+            ASSERT_EQ(got.min, expected.min) << a << ".." << b;
+            ASSERT_EQ(got.max, expected.max) << a << ".." << b;
+        }
+    }
+}
+
+// Shortened before it is full, as it wraps, long after, to a length its blocks do not divide,
+// and to a length no shorter than it was (which changes nothing).
+TEST(LiveRing, ShorteningKeepsTheNewestSamplesAndGivesTheRestBack) {
+    const struct {
+        int64_t capacity, fed, shortened;
+    } cases[] = {{1000, 300, 500}, {1000, 700, 500},   {1000, 5003, 333},  {4099, 20000, 17},
+                 {300, 1000, 1},   {5000, 4990, 4097}, {1000, 2000, 1000}, {1000, 2000, 3000}};
+    std::mt19937 random(11);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.capacity << " fed " << c.fed << " to " << c.shortened);
+        LiveRing ring(c.capacity);
+        std::vector<float> all;
+        feedRandom(ring, all, c.fed, random);
+        ring.shorten(c.shortened);
+        const int64_t capacity = std::min(c.capacity, c.shortened);
+        EXPECT_EQ(ring.capacity(), capacity);
+        expectHolds(ring, all, std::min(c.fed, capacity), random);
+        EXPECT_LE(ring.bytes(), LiveRing::bytesFor(capacity));
+        // Fed on until it wraps again: the same as a ring made that short.
+        feedRandom(ring, all, 3 * capacity + 1234, random);
+        expectHolds(ring, all, capacity, random);
+        EXPECT_EQ(ring.bytes(), LiveRing::bytesFor(capacity));
+    }
+}
+
+// The runs of samples no longer held go with them.
+TEST(LiveRing, ShorteningDropsTheRunsItNoLongerHolds) {
+    LiveRing ring(1000);
+    const std::vector<float> v(300, 1.0f);
+    for (const double start : {0.0, 10.0, 20.0})
+        ASSERT_TRUE(ring.append(kRingStart + start, 0.01, v.data(), 300));
+    ring.shorten(400);
+    const std::vector<Segment> s = ring.stretch(kRingStart - 10, kRingStart + 100);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_NEAR(s[0].time, kRingStart + 12, 1e-6);
+    EXPECT_EQ(s[0].samples.size(), 100);
+    EXPECT_EQ(s[1].samples.size(), 300);
 }
 
 // between() against a plain scan of the samples by their times, over runs apart, a rate change

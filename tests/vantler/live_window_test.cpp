@@ -1,8 +1,9 @@
 // The live window driven as an operator would, fed by a stand-in source: pausing freezes the
 // scrolling picture but not the reception, each stream gets a drum, a click on a drum's row
 // opens that stretch in vantler's file view, the memory a stream holds stays bounded however
-// long it runs, the state reaches the status line, and closing the window ends the source
-// before anything it feeds is gone.
+// long it runs, the rings of all streams together stay within a quarter of the physical memory
+// (and the window says how many hours each then keeps), the state reaches the status line, and
+// closing the window ends the source before anything it feeds is gone.
 #include "LiveTestSupport.h"
 
 #include "config/InterfaceLanguage.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -56,10 +58,11 @@ struct Fixture {
     double now = kLiveT0;
     LiveWindow window;
 
-    explicit Fixture(double keepSeconds = 86400.0, int lang = 0)
+    explicit Fixture(double keepSeconds = 86400.0, int lang = 0,
+                     int64_t physicalMemory = LiveWindowOptions().physicalMemory)
         : language(lang),
           window(QStringLiteral("nrts.example:39136"), std::unique_ptr<LiveSource>(source),
-                 LiveWindowOptions{[this] { return now; }, 50, keepSeconds}) {
+                 LiveWindowOptions{[this] { return now; }, 50, keepSeconds, physicalMemory}) {
         window.start();
     }
     void feed(const LiveStream& s, double start, int seconds) {
@@ -252,6 +255,114 @@ TEST(LiveWindow, HoldsNoMoreThanTheLongestSpanShownHowLongItRuns) {
     EXPECT_EQ(ring.held(), int64_t(600 * kLiveRate) + 1);
     EXPECT_EQ(f.window.channels().bytes(), bytes);
     EXPECT_DOUBLE_EQ(ring.oldest(), ring.newest() - 600);
+}
+
+constexpr int64_t kGiB = int64_t(1) << 30;
+constexpr double kHundred = 100.0; // samples per second of each of many streams
+
+// count different streams: three channels of each station.
+std::vector<LiveStream> manyStreams(int from, int to) {
+    const char* channels[] = {"BHZ", "BHN", "BHE"};
+    std::vector<LiveStream> streams;
+    for (int i = from; i < to; ++i)
+        streams.push_back(liveStream("S" + std::to_string(i / 3), channels[i % 3]));
+    return streams;
+}
+
+// `seconds` of each stream at 100 sps from start, taken in ten seconds at a time.
+void feedAll(Fixture& f, const std::vector<LiveStream>& streams, double start, int seconds) {
+    for (int s = 0; s < seconds; s += 10) {
+        for (const LiveStream& stream : streams)
+            f.source->feed(liveSeconds(stream, start + s, kHundred, std::min(10, seconds - s),
+                                       liveSine(40, 1000)));
+        f.window.drain();
+    }
+}
+
+// The bytes the rings of the window take once they are full.
+int64_t reserved(const LiveWindow& window) {
+    int64_t sum = 0;
+    for (const LiveChannel& c : window.channels().channels())
+        sum += LiveRing::bytesFor(c.ring->capacity());
+    return sum;
+}
+
+// A ring of 100 sps takes 4 bytes a sample and 8 bytes for the min/max of every 16 and of every
+// 256 samples: 453.125 bytes a second. 200 of them in a quarter of 24 GiB could keep 71089 s
+// (19.7 h), in a quarter of 4 GiB 11848 s (3.3 h); they keep the longest of the spans a day
+// times (15/16)^k below that: 66742 s (k = 4) and 11685 s (k = 31). 3 of them keep the whole
+// day.
+TEST(LiveWindow, KeepsTheRingsOfAllStreamsWithinAQuarterOfThePhysicalMemory) {
+    const struct {
+        int streams;
+        int64_t physical;
+        int lang;
+        const char* said; // in the status line and on the program's stderr; empty: nothing
+    } cases[] = {
+        {3, 24 * kGiB, 0, ""},
+        {200, 24 * kGiB, 0, "Memory budget 6144 MiB: each stream keeps the last 18.5 hours"},
+        {200, 24 * kGiB, 1, "Бюджет памяти 6144 МиБ: каждый поток хранит последние 18.5 ч"},
+        {200, 4 * kGiB, 0, "Memory budget 1024 MiB: each stream keeps the last 3.2 hours"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.streams << " streams, lang " << c.lang);
+        Fixture f(86400.0, c.lang, c.physical);
+        QSignalSpy said(&f.window, &LiveWindow::budgetMessage);
+        feedAll(f, manyStreams(0, c.streams), kLiveT0, 1);
+        ASSERT_EQ(f.window.channels().channels().size(), size_t(c.streams));
+        EXPECT_LE(reserved(f.window), c.physical / 4);
+        const QString expected = QString::fromUtf8(c.said);
+        auto* label = f.window.findChild<QLabel*>("budgetLabel");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), expected);
+        EXPECT_EQ(label->isHidden(), expected.isEmpty());
+        ASSERT_EQ(said.count(), expected.isEmpty() ? 0 : 1);
+        if (!expected.isEmpty()) {
+            EXPECT_EQ(said.at(0).at(0).toString(), expected);
+        }
+        // Every ring keeps the hours said (the whole day when nothing was said).
+        for (const LiveChannel& ch : f.window.channels().channels()) {
+            const double hours = double(ch.ring->capacity() - 1) / kHundred / 3600;
+            if (expected.isEmpty()) {
+                EXPECT_DOUBLE_EQ(hours, 24.0);
+            } else {
+                EXPECT_TRUE(expected.contains(QString::number(hours, 'f', 1))) << hours;
+            }
+        }
+    }
+}
+
+// Half the streams fill their rings first; when the other half arrive, the rings already full
+// give back what the newcomers need, and once all are full the bytes they hold (not merely
+// those they reckon with) are within the budget and every ring keeps the same span, near all
+// that the budget allows: a quarter of 96 MiB over 200 x 453.125 bytes a second is 277.7 s, of
+// which at least 15/16 (260.3 s) are kept.
+TEST(LiveWindow, StreamsArrivingLateShortenTheRingsAlreadyFull) {
+    const int64_t physical = 100 << 20;
+    Fixture f(86400.0, 0, physical);
+    const std::vector<LiveStream> first = manyStreams(0, 100);
+    std::vector<LiveStream> all = first;
+    for (const LiveStream& s : manyStreams(100, 200))
+        all.push_back(s);
+    feedAll(f, first, kLiveT0, 300);
+    feedAll(f, all, kLiveT0 + 300, 300);
+    ASSERT_EQ(f.window.channels().channels().size(), 200u);
+    EXPECT_LE(f.window.channels().bytes(), physical / 4);
+    for (const LiveChannel& c : f.window.channels().channels()) {
+        EXPECT_EQ(c.ring->held(), c.ring->capacity()) << c.name().toStdString();
+        const double kept = c.ring->newest() - c.ring->oldest();
+        EXPECT_NEAR(kept, 276.67, 0.01) << c.name().toStdString();
+        EXPECT_DOUBLE_EQ(c.ring->newest(), kLiveT0 + 600 - 1 / kHundred);
+        EXPECT_EQ(c.ring->capacity(), f.window.channels().channels()[0].ring->capacity());
+    }
+    EXPECT_EQ(f.window.findChild<QLabel*>("budgetLabel")->text(),
+              "Memory budget 25 MiB: each stream keeps the last 0.1 hours");
+    // One stream more still fits that span: the rings are left as they are.
+    const int64_t capacity = f.window.channels().channels()[0].ring->capacity();
+    feedAll(f, manyStreams(200, 201), kLiveT0 + 600, 1);
+    ASSERT_EQ(f.window.channels().channels().size(), 201u);
+    EXPECT_EQ(f.window.channels().channels()[0].ring->capacity(), capacity);
+    EXPECT_LE(reserved(f.window), physical / 4);
 }
 
 TEST(LiveWindow, ShowsTheSessionStateInTheStatusLine) {

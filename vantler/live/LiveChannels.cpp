@@ -1,7 +1,8 @@
 #include "vantler/live/LiveChannels.h"
 
+#include "vantler/live/RingSpan.h"
+
 #include <algorithm>
-#include <cmath>
 #include <tuple>
 
 namespace {
@@ -33,12 +34,21 @@ LiveChannel* LiveChannels::channelFor(const LiveStream& stream, double interval)
         return &*at;
     if (m_channels.size() >= kMaxChannels || !(interval > 0))
         return nullptr;
-    const double wanted = std::ceil(m_keep / interval) + 1;
+    shareBudget(interval);
     LiveChannel c;
     c.stream = stream;
-    c.ring = std::make_unique<LiveRing>(wanted < double(kMaxRingSamples) ? int64_t(wanted)
-                                                                         : kMaxRingSamples);
+    c.interval = interval;
+    c.ring = std::make_unique<LiveRing>(ringSamplesFor(m_kept, interval, kMaxRingSamples));
     return &*m_channels.insert(at, std::move(c));
+}
+
+void LiveChannels::shareBudget(double interval) {
+    std::vector<double> intervals{interval};
+    for (const LiveChannel& c : m_channels)
+        intervals.push_back(c.interval);
+    m_kept = spanWithin(m_budget, intervals, m_keep, kMaxRingSamples);
+    for (LiveChannel& c : m_channels)
+        c.ring->shorten(ringSamplesFor(m_kept, c.interval, kMaxRingSamples));
 }
 
 bool LiveChannels::addPacket(const LivePacket& packet) {

@@ -15,6 +15,7 @@
 // One live stream as the window holds it.
 struct LiveChannel {
     LiveStream stream;
+    double interval = 0; // of its first packet: what the length of its ring is reckoned by
     std::unique_ptr<LiveRing> ring;
 
     // "STA.CHA" or "STA.CHA.LOC".
@@ -24,14 +25,18 @@ struct LiveChannel {
 };
 
 // The streams a live window shows, in order of station, location and channel (as vantler's
-// file view orders its traces), each keeping the newest `keepSeconds` of samples at its rate
-// (at most kMaxRingSamples), and the session's state. Lives on the window's thread.
+// file view orders its traces), each keeping the newest keptSeconds() of samples at its rate
+// (at most kMaxRingSamples), and the session's state. Each stream keeps `keepSeconds` while the
+// rings of all fit `budget` bytes once full; past that, every ring keeps the same shorter span,
+// the longest that fits, and the rings already there are shortened when a stream arrives. Lives
+// on the window's thread.
 class LiveChannels {
 public:
     static constexpr int64_t kMaxRingSamples = int64_t(1) << 25;
     static constexpr size_t kMaxChannels = 256;
 
-    explicit LiveChannels(double keepSeconds = 86400.0) : m_keep(keepSeconds) {}
+    explicit LiveChannels(double keepSeconds = 86400.0, int64_t budget = defaultSampleBudget())
+        : m_keep(keepSeconds), m_kept(keepSeconds), m_budget(budget) {}
 
     // Applies what a session reported; true when a sample, a gap or the state changed.
     bool apply(const std::vector<LiveEvent>& events);
@@ -46,6 +51,10 @@ public:
     int64_t refused() const { return m_refused; }
     // Bytes the rings hold in all.
     int64_t bytes() const;
+    // Bytes the rings of all streams may take together, and the span each ring keeps now
+    // (keepSeconds unless the budget is too small for it).
+    int64_t budget() const { return m_budget; }
+    double keptSeconds() const { return m_kept; }
     // Samples of channel i from `from` to `to` as a one-trace set for vantler's file view.
     std::shared_ptr<TraceSet> stretch(size_t i, double from, double to) const;
 
@@ -53,8 +62,13 @@ private:
     // The channel of stream, made on its first packet; null beyond kMaxChannels.
     LiveChannel* channelFor(const LiveStream& stream, double interval);
     bool addPacket(const LivePacket& packet);
+    // The span within the budget with a stream of `interval` more; the rings there are
+    // shortened to it.
+    void shareBudget(double interval);
 
     double m_keep;
+    double m_kept;
+    int64_t m_budget;
     std::vector<LiveChannel> m_channels;
     LiveState m_state = LiveState::Connecting;
     std::string m_message;

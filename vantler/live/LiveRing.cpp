@@ -21,6 +21,18 @@ template <typename T> T& slotOf(std::vector<T>& ring, int64_t k, int64_t length,
     return element;
 }
 
+// Ring `from` of elements numbered [first, end) in slots of number % fromLength, laid out again
+// in slots of number % toLength (toLength <= fromLength, end - first <= toLength); it stays as
+// long as it was when it has not yet reached toLength, so that it goes on growing as it fills.
+template <typename T>
+std::vector<T> relaid(const std::vector<T>& from, int64_t fromLength, int64_t toLength,
+                      int64_t first, int64_t end) {
+    std::vector<T> to(size_t(std::min<int64_t>(int64_t(from.size()), toLength)));
+    for (int64_t k = first; k < end; ++k)
+        to[size_t(k % toLength)] = from[size_t(k % fromLength)];
+    return to;
+}
+
 // The sample number at or after time t of a run starting at `start`, first numbered `first`.
 int64_t numberAtOrAfter(double t, double start, double interval, int64_t first) {
     const double steps = std::ceil((t - start) / interval);
@@ -32,6 +44,13 @@ int64_t numberAtOrAfter(double t, double start, double interval, int64_t first) 
 } // namespace
 
 LiveRing::LiveRing(int64_t capacity) : m_capacity(std::max<int64_t>(capacity, 1)) {}
+
+int64_t LiveRing::bytesFor(int64_t capacity) {
+    capacity = std::max<int64_t>(capacity, 1);
+    return capacity * int64_t(sizeof(float)) +
+           (capacity / kBlock + 2 + capacity / kBigBlock + 2) * int64_t(sizeof(MinMax)) +
+           int64_t(sizeof(Run));
+}
 
 double LiveRing::oldest() const {
     return empty() ? 0.0 : m_runs.front().timeOf(first());
@@ -77,13 +96,34 @@ bool LiveRing::append(double start, double interval, const float* values, int64_
     m_broken = false;
     for (int64_t i = skip; i < n; ++i)
         push(values[i]);
+    dropOldRuns();
+    return true;
+}
+
+void LiveRing::dropOldRuns() {
     while (m_runs.size() > 1 && m_runs[1].first <= first())
         m_runs.pop_front();
-    return true;
 }
 
 void LiveRing::breakRun() {
     m_broken = true;
+}
+
+void LiveRing::shorten(int64_t capacity) {
+    capacity = std::max<int64_t>(capacity, 1);
+    if (capacity >= m_capacity)
+        return;
+    const int64_t from = std::max<int64_t>(m_total - capacity, 0);
+    const auto blockEnd = [this](int64_t size) {
+        return m_total == 0 ? 0 : (m_total - 1) / size + 1;
+    };
+    m_samples = relaid(m_samples, m_capacity, capacity, from, m_total);
+    m_blocks = relaid(m_blocks, m_capacity / kBlock + 2, capacity / kBlock + 2, from / kBlock,
+                      blockEnd(kBlock));
+    m_bigBlocks = relaid(m_bigBlocks, m_capacity / kBigBlock + 2, capacity / kBigBlock + 2,
+                         from / kBigBlock, blockEnd(kBigBlock));
+    m_capacity = capacity;
+    dropOldRuns();
 }
 
 MinMax LiveRing::range(int64_t begin, int64_t end) const {

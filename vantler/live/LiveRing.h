@@ -24,13 +24,17 @@ struct SketchWindow {
 // with the min/max of every block of 16 and of 256 samples so that a span of any length is
 // summarised from a few hundred blocks. Samples are numbered from the first ever received; a
 // run is a stretch of them without a break, so a gap stays a gap however the samples are
-// numbered. The memory held grows with the samples received and stops at the capacity.
+// numbered. The memory held grows with the samples received and stops at the capacity
+// (bytesFor(capacity) while the samples held form one run).
 class LiveRing {
 public:
     static constexpr int64_t kBlock = 16;
     static constexpr int64_t kBigBlock = kBlock * kBlock;
 
     explicit LiveRing(int64_t capacity);
+
+    // Bytes a ring of `capacity` takes once full, its samples in one run.
+    static int64_t bytesFor(int64_t capacity);
 
     // Adds n samples, the first at time start, `interval` seconds apart. Samples at or before
     // the newest held are dropped (never a sample twice); a start later than the next sample
@@ -39,6 +43,9 @@ public:
     bool append(double start, double interval, const float* values, int64_t n);
     // The server no longer holds what follows the newest sample: the next samples begin a run.
     void breakRun();
+    // Holds at most `capacity` samples from now on: the oldest beyond it go, and so does the
+    // memory they took. A capacity no smaller than the present one changes nothing.
+    void shorten(int64_t capacity);
 
     int64_t capacity() const { return m_capacity; }
     // Samples held now, and received in all.
@@ -74,6 +81,8 @@ private:
     int64_t first() const { return m_total > m_capacity ? m_total - m_capacity : 0; }
     float sample(int64_t i) const { return m_samples[size_t(i % m_capacity)]; }
     void push(float v);
+    // Lets go of the runs wholly older than the oldest sample held.
+    void dropOldRuns();
     // The end (one past the last number) of run r.
     int64_t runEnd(size_t r) const { return r + 1 < m_runs.size() ? m_runs[r + 1].first : m_total; }
     // The numbers of run r's samples from time `from` (inclusive) to `to` (exclusive), within

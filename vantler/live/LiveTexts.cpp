@@ -31,5 +31,7 @@ LiveTexts liveTexts() {
     t.unavailable = QCoreApplication::translate(
         "LiveTexts", "Live data is not available in this build of vantler");
     t.stretchTitle = QCoreApplication::translate("LiveTexts", "%1 from %2 to %3 UTC");
+    t.ringBudget = QCoreApplication::translate(
+        "LiveTexts", "Memory budget %1 MiB: each stream keeps the last %2 hours");
     return t;
 }

@@ -17,6 +17,7 @@ struct LiveTexts {
     QString connecting, receiving, reconnecting, ended, failed; // states; failed: "%1" the why
     QString noData, unavailable;
     QString stretchTitle; // "%1": channel, "%2" and "%3": UTC times
+    QString ringBudget;   // "%1": MiB of the memory budget, "%2": hours each stream keeps
 };
 
 // The captions, looked up now.

@@ -53,7 +53,8 @@ void fillChoice(QComboBox* box, const T (&values)[N], const QString& format) {
 LiveWindow::LiveWindow(const QString& server, std::unique_ptr<LiveSource> source,
                        LiveWindowOptions options, QWidget* parent)
     : QMainWindow(parent), m_server(server), m_options(std::move(options)),
-      m_channels(m_options.keepSeconds), m_source(std::move(source)) {
+      m_channels(m_options.keepSeconds, memoryBudgetFor(m_options.physicalMemory)),
+      m_source(std::move(source)) {
     setObjectName(QStringLiteral("LiveWindow"));
     if (!m_options.clock)
         m_options.clock = wallClock;
@@ -67,6 +68,10 @@ LiveWindow::LiveWindow(const QString& server, std::unique_ptr<LiveSource> source
     m_state = new QLabel;
     m_state->setObjectName(QStringLiteral("stateLabel"));
     layout->addWidget(m_state);
+    m_budget = new QLabel;
+    m_budget->setObjectName(QStringLiteral("budgetLabel"));
+    m_budget->hide();
+    layout->addWidget(m_budget);
     setCentralWidget(central);
     resize(1200, 800);
     m_timer = new QTimer(this);
@@ -177,8 +182,10 @@ void LiveWindow::drain() {
             m_received.push_back(e.packet.received);
     }
     const bool changed = m_channels.apply(events);
-    if (m_channels.channels().size() != before)
+    if (m_channels.channels().size() != before) {
         updateDrums();
+        updateBudget();
+    }
     if (changed)
         updateState();
     const bool second = ++m_drains % m_drainsPerRepaint == 0;
@@ -274,6 +281,24 @@ void LiveWindow::updateState() {
     m_state->setText(text);
 }
 
+QString LiveWindow::budgetText() const {
+    if (m_channels.keptSeconds() >= m_options.keepSeconds)
+        return QString();
+    return liveTexts().ringBudget.arg(
+        QString::number(double(m_channels.budget()) / (1024.0 * 1024.0), 'f', 0),
+        QString::number(m_channels.keptSeconds() / 3600.0, 'f', 1));
+}
+
+void LiveWindow::updateBudget() {
+    const QString text = budgetText();
+    if (text == m_budget->text())
+        return;
+    m_budget->setText(text);
+    m_budget->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        emit budgetMessage(text);
+}
+
 void LiveWindow::openStretch(int channel, double from, double to) {
     const LiveTexts t = liveTexts();
     const ViewerTexts v = viewerTexts();
@@ -313,5 +338,6 @@ void LiveWindow::languageChange() {
     m_pause->setText(m_pause->isChecked() ? t.resume : t.pause);
     m_scroll->setTexts(t, v.rateUnit);
     m_helicorder->setTexts(t, v.rateUnit);
+    m_budget->setText(budgetText());
     updateState();
 }

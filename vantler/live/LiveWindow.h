@@ -1,6 +1,7 @@
 #ifndef PARVANE_VANTLER_LIVE_LIVEWINDOW_H
 #define PARVANE_VANTLER_LIVE_LIVEWINDOW_H
 
+#include "vantler/SampleBudget.h"
 #include "vantler/live/LiveChannels.h"
 #include "vantler/live/LiveQueue.h"
 #include "vantler/live/LiveSource.h"
@@ -31,6 +32,9 @@ struct LiveWindowOptions {
     int drainInterval = 50;
     // What each stream keeps: the longest span the window shows.
     double keepSeconds = 86400.0;
+    // Bytes of physical memory: the rings of all streams together take a quarter of it at most
+    // (memoryBudgetFor), as the samples of vantler's file view do.
+    int64_t physicalMemory = physicalMemoryBytes();
 };
 
 // Live data of one server: the streams scrolling, or their helicorder drums, one per tab or
@@ -57,6 +61,9 @@ signals:
     // The scrolling picture was painted; received: the receive stamps (LivePacket::received) of
     // the packets it shows first, taken in since the paint before (at most kMaxShownStamps).
     void packetsShown(const std::vector<double>& received);
+    // Streams arrived and the memory budget shortened the span each keeps: message says how
+    // many hours that is now (as the status line does), for the program's standard error.
+    void budgetMessage(const QString& message);
 
 public slots:
     // Takes what the source queued into the streams and repaints what changed.
@@ -74,6 +81,10 @@ private:
     // Shows the drum of the current tab, or the drums of the marked streams in a grid.
     void showDrums();
     void updateState();
+    // What the status line says of the memory budget: nothing while every stream keeps all it
+    // would.
+    QString budgetText() const;
+    void updateBudget();
     void scrollPainted();
 
     QString m_server;
@@ -99,6 +110,7 @@ private:
     QComboBox* m_clip = nullptr;
     QPushButton* m_pause = nullptr;
     QLabel* m_state = nullptr;
+    QLabel* m_budget = nullptr;
     QLabel* m_spanLabel = nullptr;
     QLabel* m_rowsLabel = nullptr;
     QLabel* m_hoursLabel = nullptr;
