@@ -12,8 +12,10 @@
 // process; safe to call from any thread.
 void initMiniSeedLibrary();
 
-// Adds an empty blockette 1001 (microseconds of the start time) to a record template. False
-// when out of memory.
+// Adds blockette 1001 (microseconds of the start time, which libmseed fills in when it packs)
+// to a record template. Its timing quality byte is 0: SEED rates a clock from 0 to 100 % of
+// its best accuracy and has no value for "not measured", and libmseed writes the byte as given;
+// the writer knows nothing of the clock, so it claims the least. False when out of memory.
 bool addMiniSeedBlockette1001(MSRecord* msr);
 
 // Makes the first difference of the next record packed from msr follow lastValue, the sample

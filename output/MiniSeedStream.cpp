@@ -4,16 +4,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
 constexpr int64_t kMicrosecondsPerDay = 86400LL * 1000000LL;
-// Fixed header (48 bytes), blockette 1000 (8) and blockette 1001 (8): the data begin here.
-constexpr int kDataOffset = 64;
+// Fixed header (48 bytes) and blockette 1000 (8); blockette 1001 (8) follows when a record has it.
+constexpr int kHeaderBytes = 56;
+constexpr int kBlockette1001Bytes = 8;
+constexpr int kSteimFrameBytes = 64;
+// Samples are packed at most this many records' worth at a time (see pack).
+constexpr int64_t kBatchRecords = 2;
 
 int64_t dayOf(int64_t us) {
     return us >= 0 ? us / kMicrosecondsPerDay : -((-us - 1) / kMicrosecondsPerDay) - 1;
+}
+
+// Where the samples of a record begin: after the header (with blockette 1001 or not); Steim
+// frames begin at a multiple of their size.
+int dataOffset(bool with1001, int8_t encoding) {
+    const int header = kHeaderBytes + (with1001 ? kBlockette1001Bytes : 0);
+    if (encoding != DE_STEIM1 && encoding != DE_STEIM2)
+        return header;
+    return (header + kSteimFrameBytes - 1) / kSteimFrameBytes * kSteimFrameBytes;
 }
 
 int8_t libraryEncoding(MiniSeedEncoding encoding) {
@@ -38,6 +52,10 @@ int64_t miniSeedMicroseconds(double t) {
     return std::llround(t * 1e6);
 }
 
+bool miniSeedStartNeeds1001(int64_t startUs) {
+    return startUs % 100 != 0;
+}
+
 bool validMiniSeedRecordLength(int length) {
     return length >= 256 && length <= 65536 && (length & (length - 1)) == 0;
 }
@@ -51,18 +69,32 @@ MiniSeedStream::MiniSeedStream(const MiniSeedCodes& codes, const MiniSeedFormat&
 MiniSeedStream::~MiniSeedStream() = default;
 
 int64_t MiniSeedStream::heldSamples() const {
-    return m_kind == Kind::Real ? int64_t(m_floats.size()) : int64_t(m_ints.size());
+    const size_t size = m_kind == Kind::Real ? m_floats.size() : m_ints.size();
+    return int64_t(size - m_stored);
 }
 
-// The most samples one record can hold: 4 bytes each uncompressed; Steim frames of 64 bytes
-// with 15 data words each (two words of the first frame hold the first and last sample), 4
-// (Steim-1) or 7 (Steim-2) differences a word at most.
+int64_t MiniSeedStream::startOf(int64_t index) const {
+    return miniSeedMicroseconds(m_anchor + double(index) * m_interval);
+}
+
+bool MiniSeedStream::startNeeds1001() const {
+    return miniSeedStartNeeds1001(startOf(m_anchorIndex));
+}
+
+int8_t MiniSeedStream::encoding() const {
+    return m_kind == Kind::Real ? int8_t(DE_FLOAT32) : libraryEncoding(m_format.encoding);
+}
+
+// The most samples one record can hold (one without blockette 1001): 4 bytes each
+// uncompressed; Steim frames of 64 bytes with 15 data words each (two words of the first frame
+// hold the first and last sample), 4 (Steim-1) or 7 (Steim-2) differences a word at most.
 int64_t MiniSeedStream::recordCapacity() const {
-    const int64_t data = m_format.recordLength - kDataOffset;
-    if (m_kind == Kind::Real || m_format.encoding == MiniSeedEncoding::Int32)
+    const int8_t kind = encoding();
+    const int64_t data = m_format.recordLength - dataOffset(false, kind);
+    if (kind != DE_STEIM1 && kind != DE_STEIM2)
         return data / 4;
-    const int64_t words = data / 64 * 15 - 2;
-    return words * (m_format.encoding == MiniSeedEncoding::Steim1 ? 4 : 7);
+    const int64_t words = data / kSteimFrameBytes * 15 - 2;
+    return words * (kind == DE_STEIM1 ? 4 : 7);
 }
 
 void MiniSeedStream::continueAfter(double lastTime, double interval, int32_t lastValue) {
@@ -157,17 +189,39 @@ bool MiniSeedStream::flush() {
     return !m_failed && pack(true);
 }
 
+bool MiniSeedStream::pack(bool last) {
+    const bool ok = packHeld(last);
+    // Stored samples leave the buffer once, not after each call of libmseed.
+    const auto stored = std::ptrdiff_t(m_stored);
+    if (m_kind == Kind::Real)
+        m_floats.erase(m_floats.begin(), m_floats.begin() + stored);
+    else
+        m_ints.erase(m_ints.begin(), m_ints.begin() + stored);
+    m_stored = 0;
+    return ok;
+}
+
 // Packs with the stream's encoding; a record that Steim cannot hold (a difference beyond its
 // range, as a spike of a 32-bit stream may give) is written uncompressed, as many samples as
 // one record takes, and the encoding goes on after it.
-bool MiniSeedStream::pack(bool last) {
-    const int8_t encoding =
-        m_kind == Kind::Real ? int8_t(DE_FLOAT32) : libraryEncoding(m_format.encoding);
+//
+// libmseed gives the records of one call the header of the first; a record whose own start
+// needs the other header (with blockette 1001 or without) is packed again from its first
+// sample, and what libmseed packed after it is dropped. A call takes at most kBatchRecords
+// records' worth of samples, which bounds that lost work; a call short of all samples takes
+// more than one record holds, so each call stores a record at least.
+bool MiniSeedStream::packHeld(bool last) {
     while (heldSamples() > 0) {
-        const Packing tried = packWith(encoding, heldSamples(), last);
-        if (tried != Packing::NotEncodable)
-            return tried == Packing::Ok;
-        const int64_t plain = (m_format.recordLength - kDataOffset) / 4;
+        const int64_t count = std::min(heldSamples(), kBatchRecords * recordCapacity());
+        const bool all = count == heldSamples();
+        const Packing tried = packWith(encoding(), count, last && all);
+        if (tried == Packing::Ok && all)
+            return true;
+        if (tried == Packing::Ok || tried == Packing::Cut)
+            continue;
+        if (tried == Packing::Failed)
+            return false;
+        const int64_t plain = (m_format.recordLength - dataOffset(startNeeds1001(), DE_INT32)) / 4;
         if (heldSamples() < plain && !last)
             return true; // the record is made once it can be filled
         if (packWith(DE_INT32, std::min(heldSamples(), plain), true) != Packing::Ok)
@@ -197,16 +251,18 @@ MiniSeedStream::Packing MiniSeedStream::packWith(int8_t encoding, int64_t count,
     msr->reclen = m_format.recordLength;
     msr->byteorder = 1;
     msr->samprate = 1.0 / m_interval;
-    msr->starttime = miniSeedMicroseconds(m_anchor + double(m_anchorIndex) * m_interval);
+    msr->starttime = startOf(m_anchorIndex);
     msr->numsamples = count;
     msr->encoding = encoding;
     msr->sampletype = m_kind == Kind::Real ? 'f' : 'i';
-    msr->datasamples = m_kind == Kind::Real ? static_cast<void*>(m_floats.data())
-                                            : static_cast<void*>(m_ints.data());
-    bool ok = addMiniSeedBlockette1001(msr);
+    msr->datasamples = m_kind == Kind::Real ? static_cast<void*>(m_floats.data() + m_stored)
+                                            : static_cast<void*>(m_ints.data() + m_stored);
+    m_packWith1001 = startNeeds1001();
+    bool ok = !m_packWith1001 || addMiniSeedBlockette1001(msr);
     if (ok && m_history && m_kind == Kind::Integer)
         ok = setMiniSeedHistory(msr, m_lastValue);
     m_packIndex = m_anchorIndex;
+    m_packCut = false;
     int64_t packed = 0;
     const bool encoded =
         ok && msr_pack(msr, &MiniSeedStream::recordMade, this, &packed, last ? 1 : 0, 0) >= 0;
@@ -216,21 +272,21 @@ MiniSeedStream::Packing MiniSeedStream::packWith(int8_t encoding, int64_t count,
         fail(QStringLiteral("%1: out of memory for a record").arg(m_codes.text()));
     if (m_failed)
         return Packing::Failed;
-    // The records stored before a failure hold the samples up to m_packIndex.
-    dropPacked(m_packIndex - m_anchorIndex);
+    // The records stored before a failure or a cut hold the samples up to m_packIndex.
+    markStored(m_packIndex - m_anchorIndex);
+    if (m_packCut)
+        return Packing::Cut;
     return encoded ? Packing::Ok : Packing::NotEncodable;
 }
 
-void MiniSeedStream::dropPacked(int64_t packed) {
+void MiniSeedStream::markStored(int64_t packed) {
     if (packed <= 0)
         return;
     if (m_kind == Kind::Integer) {
-        m_lastValue = m_ints[size_t(packed - 1)];
+        m_lastValue = m_ints[m_stored + size_t(packed - 1)];
         m_history = true;
-        m_ints.erase(m_ints.begin(), m_ints.begin() + packed);
-    } else {
-        m_floats.erase(m_floats.begin(), m_floats.begin() + packed);
     }
+    m_stored += size_t(packed);
     m_anchorIndex += packed;
 }
 
@@ -239,11 +295,16 @@ void MiniSeedStream::recordMade(char* record, int length, void* self) {
 }
 
 // Gives the record the start time of its first sample (as the segment times it) and the
-// sink's sequence number, then stores it.
+// sink's sequence number, then stores it; the records after one whose start needs another
+// header are left to the next packing.
 void MiniSeedStream::takeRecord(char* record, int length) {
-    if (m_failed)
+    if (m_failed || m_packCut)
         return;
-    const int64_t start = miniSeedMicroseconds(m_anchor + double(m_packIndex) * m_interval);
+    const int64_t start = startOf(m_packIndex);
+    if (miniSeedStartNeeds1001(start) != m_packWith1001) {
+        m_packCut = true;
+        return;
+    }
     int64_t samples = 0;
     const bool seriesStart = m_seriesStart && m_packIndex == 0;
     if (!restampMiniSeedRecord(record, length, start, m_sink->sequenceFor(start), seriesStart,

@@ -36,11 +36,13 @@ public:
 // The miniSEED 2 writer of one stream, through libmseed: samples go in as they arrive (runs of
 // samples at t0 + i * interval), records come out in order, each written once.
 //
-// Records have quality D, big-endian headers with blockettes 1000 and 1001, and the start time
-// of their first sample to the microsecond (the time of a sample is rounded to the nearest
-// microsecond). Integer samples are compressed as chosen, except in a record whose differences
-// the encoding cannot hold (a spike of a 32-bit stream): that record is written as plain 32-bit
-// integers, as many as it takes.
+// Records have quality D, big-endian headers with blockette 1000, and the start time of their
+// first sample to the microsecond (the time of a sample is rounded to the nearest microsecond):
+// the fixed header holds it to 0.0001 s, and only a record whose start has microseconds beyond
+// that has blockette 1001 for them (timing quality 0: nothing is known here of the clock).
+// Integer samples are compressed as chosen, except in a record whose differences the encoding
+// cannot hold (a spike of a 32-bit stream): that record is written as plain 32-bit integers, as
+// many as it takes.
 //
 // A record never spans a gap (a run not starting within half an interval of the sample expected
 // next), a change of rate or sample type, or midnight UTC: the record being filled is then
@@ -50,10 +52,10 @@ public:
 // flag (bit 3 of the I/O flags), so that a reader knows the source had nothing before it.
 //
 // Only full records are made while samples come; flush() finishes the last one short. A
-// record's content depends only on the samples from its own first sample on and on the sample
-// before it in the same segment (the compression history), never on how the samples were cut
-// into runs: a stream that continues a stored segment (continueAfter) writes the very bytes one
-// uninterrupted stream would have.
+// record's content (its blockette 1001 too) depends only on the samples from its own first
+// sample on and on the sample before it in the same segment (the compression history), never on
+// how the samples were cut into runs: a stream that continues a stored segment (continueAfter)
+// writes the very bytes one uninterrupted stream would have.
 //
 // Memory: at most one record's worth of samples is held. The sink outlives the stream.
 class MiniSeedStream {
@@ -93,17 +95,26 @@ private:
     bool continues(Kind kind, double t0, double interval) const;
     // Time of the sample expected next: after the segment, or as expectNext said (NaN).
     double expectedNext() const;
-    enum class Packing { Ok, NotEncodable, Failed };
+    // Cut: a record needed another header than the first of the call; the rest is packed again.
+    enum class Packing { Ok, NotEncodable, Cut, Failed };
     // Packs the samples held: full records only, or with last all of them.
     bool pack(bool last);
+    // The packing of pack; the samples stored stay in the buffer, counted by m_stored.
+    bool packHeld(bool last);
     // Packs the first count samples held with encoding; the records made are stored and their
-    // samples dropped, also when a later one could not be encoded.
+    // samples counted out (m_stored), also when a later one could not be encoded or was cut.
     Packing packWith(int8_t encoding, int64_t count, bool last);
-    void dropPacked(int64_t packed);
+    void markStored(int64_t packed);
     // Ends the stream with error (the first one is kept); false.
     bool fail(const QString& error);
     int64_t heldSamples() const;
     int64_t recordCapacity() const;
+    // Start time (microseconds) of the sample of segment index index.
+    int64_t startOf(int64_t index) const;
+    // True when the record beginning with the first sample held needs blockette 1001.
+    bool startNeeds1001() const;
+    // libmseed's encoding of the samples held.
+    int8_t encoding() const;
     static void recordMade(char* record, int length, void* self);
     void takeRecord(char* record, int length);
 
@@ -121,7 +132,10 @@ private:
     int32_t m_lastValue = 0;
     std::vector<int32_t> m_ints;
     std::vector<float> m_floats;
-    int64_t m_packIndex = 0; // segment index of the next record's first sample while packing
+    size_t m_stored = 0;         // samples at the front of m_ints / m_floats stored while packing
+    int64_t m_packIndex = 0;     // segment index of the next record's first sample while packing
+    bool m_packWith1001 = false; // the records being packed have blockette 1001
+    bool m_packCut = false;      // a record being packed needed the other header
     bool m_failed = false;
     QString m_error;
     int64_t m_records = 0;
@@ -130,5 +144,9 @@ private:
 
 // Microseconds since 1970 of a time in seconds, to the nearest.
 int64_t miniSeedMicroseconds(double t);
+
+// True when a record starting at startUs (microseconds since 1970) needs blockette 1001: the
+// fixed header holds the start time to 0.0001 s only.
+bool miniSeedStartNeeds1001(int64_t startUs);
 
 #endif

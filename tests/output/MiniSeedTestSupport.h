@@ -34,6 +34,21 @@ struct ReadSegment {
     std::vector<double> samples; // integers or floats, as doubles
 };
 
+// What a record's header says of its first sample and its layout, read from the bytes by hand
+// (big-endian): the fixed header's start time, to 0.0001 s, blockette 1001 when the chain has
+// it, and the encoding and data offset.
+struct RecordHeader {
+    int64_t headerUs = 0;   // the fixed header's start time, microseconds since 1970
+    bool has1001 = false;   // blockette 1001 is in the chain
+    int usecOffset = 0;     // its microseconds, to be added to headerUs
+    int timingQuality = -1; // its timing quality byte
+    int encoding = -1;      // of blockette 1000
+    int dataOffset = 0;     // where the samples begin
+};
+// Decodes the header of a record (at least its 48 bytes and its blockette chain); false
+// when the chain leaves the record or loops.
+bool decodeRecordHeader(const QByteArray& record, RecordHeader* header);
+
 // Reads a file of records back through libmseed (ms_readtracelist), segments in time order.
 std::vector<ReadSegment> readBackSegments(const QString& path);
 // Writes bytes to path; false on failure.

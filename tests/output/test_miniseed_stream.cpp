@@ -27,6 +27,10 @@ int32_t value(int64_t k, int32_t scale) {
     return int32_t((k * 7919) % 20001 - 10000) * scale;
 }
 
+// Which records carry blockette 1001: those whose start time has microseconds that the fixed
+// header (0.0001 s) cannot hold.
+enum class Blockette1001 { None, Some, Every };
+
 // A run of samples: its first sample's index on the stream's time grid, and its count.
 struct Piece {
     int64_t first;
@@ -42,7 +46,8 @@ struct RoundTripCase {
     double start; // time of grid index 0
     std::vector<Piece> pieces;
     int32_t scale;
-    size_t segments; // continuous segments expected back
+    size_t segments;                                   // continuous segments expected back
+    Blockette1001 blockette1001 = Blockette1001::None; // records that carry it
 };
 
 const RoundTripCase kRoundTrips[] = {
@@ -73,7 +78,8 @@ const RoundTripCase kRoundTrips[] = {
      kJan1 - 30.000123,
      {{0, 6000}},
      1,
-     1},
+     1,
+     Blockette1001::Every},
     {"FloatsAcrossMidnightAndAGap",
      MiniSeedEncoding::Int32,
      512,
@@ -83,23 +89,86 @@ const RoundTripCase kRoundTrips[] = {
      {{0, 1000}, {1100, 100}},
      1,
      2},
+    // At 8000 Hz three in four sample times have microseconds: records with and without
+    // blockette 1001 follow each other, compressed, uncompressed, real and where Steim cannot
+    // hold a spike.
+    {"EightKilohertzSteim2",
+     MiniSeedEncoding::Steim2,
+     512,
+     false,
+     8000,
+     kJan1,
+     {{0, 5000}},
+     1,
+     1,
+     Blockette1001::Some},
+    {"EightKilohertzInt32",
+     MiniSeedEncoding::Int32,
+     512,
+     false,
+     8000,
+     kJan1,
+     {{0, 2000}},
+     100000,
+     1,
+     Blockette1001::Some},
+    {"EightKilohertzFloats",
+     MiniSeedEncoding::Steim2,
+     512,
+     true,
+     8000,
+     kJan1,
+     {{0, 2000}},
+     1,
+     1,
+     Blockette1001::Some},
+    {"EightKilohertzSpikes",
+     MiniSeedEncoding::Steim2,
+     512,
+     false,
+     8000,
+     kJan1,
+     {{0, 5000}},
+     0,
+     1,
+     Blockette1001::Some},
+    // The first sample 40 us before midnight: a record of one sample whose header time, to
+    // 0.0001 s, is midnight, and 40 us before it in blockette 1001.
+    {"JustBeforeMidnight",
+     MiniSeedEncoding::Steim2,
+     512,
+     false,
+     100,
+     kJan1 - 0.00004,
+     {{0, 1000}},
+     1,
+     1,
+     Blockette1001::Every},
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class MiniSeedRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+// Samples by continuous segment: the grid index of the first, and the values.
+using Segments = std::vector<std::pair<int64_t, std::vector<double>>>;
 
-// Samples written and read back through libmseed equal the source, in segments split only at
-// gaps; every record has the chosen length, quality D, and lies within one segment and one UTC
-// day.
-TEST_P(MiniSeedRoundTrip, ReadsBackTheSamplesWritten) {
-    const RoundTripCase& c = GetParam();
+class MiniSeedRoundTrip : public ::testing::TestWithParam<RoundTripCase> {
+protected:
+    // Writes the case's runs into sink and then into the file at path; expected gets the
+    // samples written.
+    void write(Segments* expected);
+
     MemorySink sink;
+    int64_t recordsWritten = 0; // as the stream counts them
+    QTemporaryDir dir;
+    QString path = dir.filePath("a.mseed");
+};
+
+void MiniSeedRoundTrip::write(Segments* expected) {
+    const RoundTripCase& c = GetParam();
     MiniSeedStream stream(codes(), {c.recordLength, c.encoding}, &sink);
     const double iv = 1.0 / c.rate;
-    std::vector<std::pair<int64_t, std::vector<double>>> expected; // first index, samples
     for (const Piece& p : c.pieces) {
         std::vector<int32_t> ints;
         std::vector<float> floats;
@@ -111,19 +180,27 @@ TEST_P(MiniSeedRoundTrip, ReadsBackTheSamplesWritten) {
         ASSERT_TRUE(c.real ? stream.addFloats(t0, iv, floats.data(), p.count)
                            : stream.addIntegers(t0, iv, ints.data(), p.count))
             << stream.error().toStdString();
-        if (expected.empty() ||
-            expected.back().first + int64_t(expected.back().second.size()) != p.first)
-            expected.push_back({p.first, {}});
+        if (expected->empty() ||
+            expected->back().first + int64_t(expected->back().second.size()) != p.first)
+            expected->push_back({p.first, {}});
         for (int64_t i = 0; i < p.count; ++i)
-            expected.back().second.push_back(c.real ? double(floats[size_t(i)])
-                                                    : double(ints[size_t(i)]));
+            expected->back().second.push_back(c.real ? double(floats[size_t(i)])
+                                                     : double(ints[size_t(i)]));
     }
     ASSERT_TRUE(stream.flush());
-    ASSERT_EQ(c.segments, expected.size());
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath("a.mseed");
+    ASSERT_EQ(c.segments, expected->size());
+    recordsWritten = stream.recordsWritten();
     ASSERT_TRUE(writeBytes(path, sink.bytes));
+}
+
+// Samples written and read back through libmseed equal the source, in segments split only at
+// gaps; every record has the chosen length, quality D, and lies within one segment and one UTC
+// day.
+TEST_P(MiniSeedRoundTrip, ReadsBackTheSamplesWritten) {
+    const RoundTripCase& c = GetParam();
+    const double iv = 1.0 / c.rate;
+    Segments expected;
+    ASSERT_NO_FATAL_FAILURE(write(&expected));
     const std::vector<ReadSegment> back = readBackSegments(path);
     ASSERT_EQ(back.size(), expected.size());
     for (size_t s = 0; s < back.size(); ++s) {
@@ -137,7 +214,7 @@ TEST_P(MiniSeedRoundTrip, ReadsBackTheSamplesWritten) {
     ASSERT_EQ(scan.status, MiniSeedScan::Status::Ok);
     EXPECT_EQ(scan.tailBytes, 0);
     EXPECT_EQ(scan.records.size(), sink.starts.size());
-    EXPECT_EQ(stream.recordsWritten(), int64_t(sink.starts.size()));
+    EXPECT_EQ(recordsWritten, int64_t(sink.starts.size()));
     // The first record after each gap, and only it, says that a time series starts there.
     size_t seriesStarts = 0;
     for (const MiniSeedRecordInfo& r : scan.records) {
@@ -164,26 +241,115 @@ TEST_P(MiniSeedRoundTrip, ReadsBackTheSamplesWritten) {
         EXPECT_EQ(sink.bytes[i + 6], 'D');
 }
 
+// Each record's header holds the time of its first sample exactly: to 0.0001 s in the fixed
+// header, and the microseconds beyond in blockette 1001, which only such a record has (with no
+// timing quality claimed); the samples begin right after the blockettes.
+TEST_P(MiniSeedRoundTrip, HeadersHoldTheStartTimesExactly) {
+    const RoundTripCase& c = GetParam();
+    const double iv = 1.0 / c.rate;
+    Segments expected;
+    ASSERT_NO_FATAL_FAILURE(write(&expected));
+    const MiniSeedScan scan = scanMiniSeedFile(path);
+    ASSERT_EQ(scan.status, MiniSeedScan::Status::Ok);
+    size_t segment = 0;
+    int64_t before = 0; // samples of the segment in the records before
+    size_t with1001 = 0;
+    for (size_t i = 0; i < scan.records.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_LT(segment, expected.size());
+        const int64_t startUs =
+            std::llround((c.start + double(expected[segment].first + before) * iv) * 1e6);
+        EXPECT_EQ(scan.records[i].startUs, startUs);
+        RecordHeader header;
+        ASSERT_TRUE(
+            decodeRecordHeader(sink.bytes.mid(int(i) * c.recordLength, c.recordLength), &header));
+        EXPECT_EQ(header.has1001, startUs % 100 != 0);
+        EXPECT_EQ(header.headerUs + header.usecOffset, startUs);
+        if (header.has1001) {
+            ++with1001;
+            EXPECT_GE(header.usecOffset, -50);
+            EXPECT_LE(header.usecOffset, 49);
+            EXPECT_EQ(header.timingQuality, 0) << "a timing quality nobody measured";
+        }
+        // Steim frames begin at byte 64; uncompressed samples fill a record unless it ends a
+        // segment or a day.
+        const bool uncompressed = header.encoding == 3 || header.encoding == 4;
+        EXPECT_EQ(header.dataOffset, uncompressed && !header.has1001 ? 56 : 64);
+        before += scan.records[i].samples;
+        const bool ends = before == int64_t(expected[segment].second.size());
+        const bool dayEnds =
+            i + 1 < scan.records.size() && scan.records[i + 1].startUs / kDayUs != startUs / kDayUs;
+        if (uncompressed && !ends && !dayEnds) {
+            EXPECT_EQ(scan.records[i].samples, (c.recordLength - header.dataOffset) / 4);
+        }
+        if (ends) {
+            ++segment;
+            before = 0;
+        }
+    }
+    EXPECT_EQ(segment, expected.size());
+    switch (c.blockette1001) {
+    case Blockette1001::None:
+        EXPECT_EQ(with1001, 0u);
+        break;
+    case Blockette1001::Some:
+        EXPECT_GT(with1001, 0u);
+        EXPECT_LT(with1001, scan.records.size());
+        break;
+    case Blockette1001::Every:
+        EXPECT_EQ(with1001, scan.records.size());
+        break;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, MiniSeedRoundTrip, ::testing::ValuesIn(kRoundTrips),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SameBytesCase {
+    const char* name;
+    double rate;
+    double start;
+    bool mixed; // records with blockette 1001 and records without
+};
+
+const SameBytesCase kSameBytes[] = {
+    {"Aligned", 100, kJan1, false},
+    // Every other sample time has 50 us the fixed header cannot hold: records with and without
+    // blockette 1001, which keeps a record's bytes the same wherever packing resumes.
+    {"HalfOfTheStartsWithMicroseconds", 4000, kJan1, true},
+};
+
+void PrintTo(const SameBytesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MiniSeedSameBytes : public ::testing::TestWithParam<SameBytesCase> {};
+
 // Records depend on the samples only: one run, runs of one sample, and a stream that takes up
 // after the records already stored (as after a stopped writer) all give the same bytes.
-TEST(MiniSeedStream, SameBytesHoweverTheSamplesArrive) {
+TEST_P(MiniSeedSameBytes, HoweverTheSamplesArrive) {
+    const SameBytesCase& c = GetParam();
     std::vector<int32_t> samples(30000);
     for (size_t k = 0; k < samples.size(); ++k)
         samples[k] = value(int64_t(k), 3);
-    const double iv = 0.01;
+    const double iv = 1.0 / c.rate;
     MemorySink whole;
     MiniSeedStream one(codes(), {}, &whole);
-    ASSERT_TRUE(one.addIntegers(kJan1, iv, samples.data(), int64_t(samples.size())));
+    ASSERT_TRUE(one.addIntegers(c.start, iv, samples.data(), int64_t(samples.size())));
     ASSERT_TRUE(one.flush());
     ASSERT_GT(whole.starts.size(), 4u);
+    size_t with1001 = 0;
+    for (int at = 0; at < whole.bytes.size(); at += 4096) {
+        RecordHeader header;
+        ASSERT_TRUE(decodeRecordHeader(whole.bytes.mid(at, 4096), &header));
+        with1001 += header.has1001 ? 1 : 0;
+    }
+    EXPECT_EQ(with1001 > 0 && with1001 < whole.starts.size(), c.mixed) << with1001;
 
     MemorySink bySample;
     MiniSeedStream many(codes(), {}, &bySample);
     for (size_t k = 0; k < samples.size(); ++k)
-        ASSERT_TRUE(many.addIntegers(kJan1 + double(k) * iv, iv, &samples[k], 1));
+        ASSERT_TRUE(many.addIntegers(c.start + double(k) * iv, iv, &samples[k], 1));
     ASSERT_TRUE(many.flush());
     EXPECT_EQ(bySample.bytes, whole.bytes);
 
@@ -204,11 +370,14 @@ TEST(MiniSeedStream, SameBytesHoweverTheSamplesArrive) {
     rest.m_next = kept + 1;
     MiniSeedStream after(codes(), {}, &rest);
     after.continueAfter(double(scan.records.back().endUs) / 1e6, iv, last);
-    ASSERT_TRUE(after.addIntegers(kJan1 + double(stored) * iv, iv, samples.data() + stored,
+    ASSERT_TRUE(after.addIntegers(c.start + double(stored) * iv, iv, samples.data() + stored,
                                   int64_t(samples.size()) - stored));
     ASSERT_TRUE(after.flush());
     EXPECT_EQ(whole.bytes.left(kept * 4096) + rest.bytes, whole.bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MiniSeedSameBytes, ::testing::ValuesIn(kSameBytes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A sink that cannot store ends the stream with a reason and nothing more is written.
 TEST(MiniSeedStream, StoreFailureEndsTheStreamWithAReason) {
