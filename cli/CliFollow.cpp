@@ -228,8 +228,8 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
     for (FollowTarget& t : targets) {
         t.plan = planArchiveStream(request.root, t.stream, t.stream.serverFirst,
                                    t.stream.serverLast, true);
-        for (const QString& line : t.plan.holdings.refused + t.plan.holdings.errors)
-            cliNote(FOLLOW_COMMAND, QStringLiteral("warning: ") + line);
+        for (const SdsRefusedFile& f : t.plan.holdings.refused)
+            cliNote(FOLLOW_COMMAND, QStringLiteral("warning: ") + f.text());
         for (const QString& line : t.plan.holdings.cut)
             cliNote(FOLLOW_COMMAND, line);
         if (!t.plan.problem.isEmpty()) {
@@ -241,7 +241,7 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
         const bool resumes = resumeOf(t, &resume);
         if (resumes)
             options.resumeAfter[t.live] = resume.lastTime;
-        archive->addStream(t.live, t.plan.holdings.refusedDays, resumes ? &resume : nullptr);
+        archive->addStream(t.live, t.plan.holdings.refusedDays(), resumes ? &resume : nullptr);
         const QString loc = t.live.location.empty() ? QStringLiteral("--")
                                                     : QString::fromStdString(t.live.location);
         options.selectors.push_back(

@@ -169,8 +169,8 @@ void reportPlans(const std::vector<ArchiveStreamPlan>& plans) {
             cliNote(
                 SYNC_COMMAND,
                 QCoreApplication::translate("CliSync", "warning: %1; not synced").arg(p.problem));
-        for (const QString& line : p.holdings.refused + p.holdings.errors)
-            cliNote(SYNC_COMMAND, QStringLiteral("warning: ") + line);
+        for (const SdsRefusedFile& f : p.holdings.refused)
+            cliNote(SYNC_COMMAND, QStringLiteral("warning: ") + f.text());
         for (const QString& line : p.holdings.cut)
             cliNote(SYNC_COMMAND, line);
     }

@@ -140,7 +140,7 @@ bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
         catalogue.AddChannel(QString::fromLatin1(c.station), QString::fromLatin1(c.channel),
                              QString::fromLatin1(c.location), plan.stream.rate, true, 1);
         sinks.push_back(std::make_unique<SdsStreamWriter>(
-            m_params.root, c, plan.holdings.refusedDays, m_params.seam));
+            m_params.root, c, plan.holdings.refusedDays(), m_params.seam));
         const ArchiveSpan& span = plan.missing[m.span];
         MiniSeedTarget target;
         target.codes = c;
