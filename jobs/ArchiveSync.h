@@ -42,14 +42,19 @@ struct ArchiveStreamPlan {
     QString problem; // not empty: the stream is left out (codes miniSEED cannot carry ...)
 };
 
-// The spans of [fromUs, toUs] (first and last sample wanted, microseconds) that held does not
-// cover, on a grid of intervalUs: a sample within half an interval of a held span is held.
+// The spans of [fromUs, toUs] (first and last sample wanted, microseconds) that held (in time
+// order, apart from each other, as SdsHoldings::spans) does not cover. The bounds and the held
+// spans are sample times of a stream with intervalUs: a missing span begins one interval after
+// a held span's last sample (or at fromUs) and ends one interval before the next held span's
+// first sample (or at toUs); times within half an interval of each other are the same sample.
 std::vector<SdsSpan> sdsMissingSpans(const std::vector<SdsSpan>& held, int64_t fromUs, int64_t toUs,
                                      int64_t intervalUs);
 
 // Reads what the archive holds of the stream between since and until (clipped to the server's
-// data times) and what is missing. With repair (only under the archive's lock), partial
-// records are cut off first.
+// data times) and what is missing, as spans of the stream's sample times (the grid of the
+// server's first sample): nothing before since or after until, whatever the phase of the
+// samples. The days of refused day files are left out of the spans (their samples cannot be
+// archived). With repair (only under the archive's lock), partial records are cut off first.
 ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& stream, double since,
                                     double until, bool repair);
 
