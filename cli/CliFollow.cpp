@@ -38,7 +38,9 @@ const char* const FOLLOW_USAGE =
     "on right after the last sample the archive holds of each channel (a span the server no\n"
     "longer holds is said). On a terminal a line shows each channel's latency (its newest\n"
     "sample against the clock); otherwise a line per channel follows each flush. One command\n"
-    "at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync). An XFER\n"
+    "at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync). A day file it\n"
+    "cannot use (not miniSEED, another channel's records, shorter than one record, a symbolic\n"
+    "link) is named and left alone, and that day of its channel is not archived. An XFER\n"
     "server is not offered live.\n"
     "\n"
     "  --host H[:PORT]       the ISI server (port default 39136)\n"
@@ -55,7 +57,9 @@ const char* const FOLLOW_USAGE =
     "  --connect-attempts N  failed connections in a row before it gives up (0: never)\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
-    "error (no connection, another command holds the archive, a file that cannot be written).\n"
+    "error (no connection, another command holds the archive, a file that cannot be written),\n"
+    "3 ended by a signal, but a day is not archived (its day file cannot be used; named again\n"
+    "at the end).\n"
     "\n"
     "Example:\n"
     "  parvane-cli follow --host nrts.example.org --channel 'PAR1.*' --back 30m \\\n"
@@ -200,7 +204,8 @@ std::vector<FollowTarget> selectTargets(const FollowRequest& request, const CNRT
     return targets;
 }
 
-// Where a target resumes: after the last sample the archive holds in the server's loop.
+// Where a target resumes: after the last sample the archive holds in the server's loop (the
+// holdings are in time order, whatever order the day files have their records in).
 bool resumeOf(const FollowTarget& t, FollowResume* resume) {
     if (t.plan.holdings.spans.empty() || !(t.stream.rate > 0))
         return false;
@@ -315,7 +320,10 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
                                 .arg(cliStopSignalName())
                                 .arg(archive.samplesWritten())
                                 .arg(request.root));
-    return CLI_EXIT_OK;
+    int unarchived = 0;
+    for (const FollowTarget& t : targets)
+        unarchived += reportUnarchivedDays(FOLLOW_COMMAND, t.plan);
+    return unarchived > 0 ? CLI_EXIT_INCOMPLETE : CLI_EXIT_OK;
 }
 
 } // namespace

@@ -85,6 +85,14 @@ ArchiveSpan continuing(const QString& root, const ArchiveStreamPlan& plan, const
     return span;
 }
 
+// What says a job's failure to write a local file: its first error message then, with the
+// job's detail when the message does not give it.
+QString localFailureText(const QString& message, const QString& detail) {
+    if (message.isEmpty())
+        return detail;
+    return message.contains(detail) ? message : message + QStringLiteral(": ") + detail;
+}
+
 QString noTimesText(const ArchiveStream& s) {
     return QCoreApplication::translate("ArchiveSync", "the server gives no data times for %1")
         .arg(s.codes.text());
@@ -209,6 +217,16 @@ bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
     job->setSettings(m_params.settings);
     job->setQuestion(m_params.question);
     job->setRunConsumer(&consumer);
+    // The first error the job sends once it cannot write a local file names the file.
+    QString localError;
+    RetrievalJob* running = job.get();
+    QObject::connect(
+        running, &RetrievalJob::Thread_signal, running,
+        [running, &localError](const QString& text, int, int type) {
+            if (type == 2 && localError.isEmpty() && running->localFailure())
+                localError = text;
+        },
+        Qt::DirectConnection);
     if (m_params.onJob)
         m_params.onJob(*job);
     job->start();
@@ -227,7 +245,9 @@ bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
         return !job->incomplete();
     m_ending = ending;
     m_connectProblem = job->connectProblem();
-    m_errorDetail = job->errorDetail();
+    m_localFailure = job->localFailure();
+    m_errorDetail =
+        m_localFailure ? localFailureText(localError, job->errorDetail()) : job->errorDetail();
     m_connectAttempts = job->connectAttempts();
     return false;
 }

@@ -95,6 +95,9 @@ public:
     // How the last job that did not end well ended (Done when all did), and its details.
     RetrievalJob::Ending ending() const { return m_ending; }
     bool incomplete() const { return m_incomplete; }
+    // True when that job could not write a local file (a day file, its temporary packet file:
+    // a full disk); errorDetail() then says which and why.
+    bool localFailure() const { return m_localFailure; }
     ConnectProblem connectProblem() const { return m_connectProblem; }
     const QString& errorDetail() const { return m_errorDetail; }
     int connectAttempts() const { return m_connectAttempts; }
@@ -111,6 +114,7 @@ private:
     Params m_params;
     RetrievalJob::Ending m_ending = RetrievalJob::Ending::Done;
     bool m_incomplete = false;
+    bool m_localFailure = false;
     ConnectProblem m_connectProblem = ConnectProblem::None;
     QString m_errorDetail;
     int m_connectAttempts = 0;
