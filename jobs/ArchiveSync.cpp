@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -170,22 +170,47 @@ std::vector<ArchiveStreamResult> ArchiveSync::run(const std::vector<ArchiveStrea
                             .arg(work.path());
         return results;
     }
-    std::map<std::pair<double, double>, std::vector<Member>> jobs;
-    for (size_t p = 0; p < plans.size(); ++p) {
-        for (size_t s = 0; s < plans[p].missing.size(); ++s)
-            jobs[{plans[p].missing[s].from, plans[p].missing[s].to}].push_back({p, s});
-    }
-    for (const auto& [span, members] : jobs) {
+    for (const std::vector<Member>& members : jobsOf(plans)) {
         if (!runJob(plans, members, &results))
             break;
     }
     return results;
 }
 
+std::vector<std::vector<ArchiveSync::Member>>
+ArchiveSync::jobsOf(const std::vector<ArchiveStreamPlan>& plans) {
+    std::vector<Member> all;
+    for (size_t p = 0; p < plans.size(); ++p) {
+        for (size_t s = 0; s < plans[p].missing.size(); ++s)
+            all.push_back({p, s});
+    }
+    const auto span = [&plans](const Member& m) -> const ArchiveSpan& {
+        return plans[m.plan].missing[m.span];
+    };
+    std::sort(all.begin(), all.end(), [&span](const Member& a, const Member& b) {
+        return std::make_pair(span(a).from, span(a).to) < std::make_pair(span(b).from, span(b).to);
+    });
+    // The same span: bounds less than an interval (of the slower stream) apart. Two spans of
+    // one stream are never that close.
+    const auto same = [&plans, &span](const Member& a, const Member& b) {
+        const double interval =
+            1.0 / std::min(plans[a.plan].stream.rate, plans[b.plan].stream.rate);
+        return std::fabs(span(a).from - span(b).from) < interval &&
+               std::fabs(span(a).to - span(b).to) < interval;
+    };
+    std::vector<std::vector<Member>> jobs;
+    for (const Member& m : all) {
+        if (!jobs.empty() && same(jobs.back().front(), m))
+            jobs.back().push_back(m);
+        else
+            jobs.push_back({m});
+    }
+    return jobs;
+}
+
 bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
                          const std::vector<Member>& members,
                          std::vector<ArchiveStreamResult>* results) {
-    const ArchiveSpan& common = plans[members.front().plan].missing[members.front().span];
     CNRTSINFO catalogue;
     MiniSeedRunConsumer consumer(m_params.format);
     std::vector<std::unique_ptr<SdsStreamWriter>> sinks;
@@ -208,10 +233,15 @@ bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
         target.interval = 1.0 / plan.stream.rate;
         consumer.addTarget(target);
     }
+    // The request covers every member's span; each target keeps to its own.
     RetrievalRequest request;
     request.server = m_params.server;
-    request.timeBeg = common.from;
-    request.timeEnd = common.to;
+    request.timeBeg = std::numeric_limits<double>::infinity();
+    request.timeEnd = -std::numeric_limits<double>::infinity();
+    for (const Member& m : members) {
+        request.timeBeg = std::min(request.timeBeg, plans[m.plan].missing[m.span].from);
+        request.timeEnd = std::max(request.timeEnd, plans[m.plan].missing[m.span].to);
+    }
     request.wfdDir = archiveSyncWorkFolder(m_params.root);
     std::unique_ptr<RetrievalJob> job = createRetrievalJob(catalogue, request, m_params.stop);
     job->setSettings(m_params.settings);

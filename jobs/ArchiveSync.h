@@ -71,9 +71,9 @@ struct ArchiveStreamResult {
 };
 
 // Fetches the missing spans of the plans into the archive with the retrieval jobs, one job per
-// distinct span (the streams missing the same span asked together), converting into miniSEED
-// day files. Runs on the calling thread; stops after a job that failed, was aborted or stopped.
-// The caller holds the archive's lock (SdsArchiveLock).
+// distinct span (the streams missing the same span, up to their sample grids, asked together),
+// converting into miniSEED day files. Runs on the calling thread; stops after a job that failed,
+// was aborted or stopped. The caller holds the archive's lock (SdsArchiveLock).
 class ArchiveSync {
 public:
     struct Params {
@@ -107,6 +107,8 @@ private:
         size_t plan;
         size_t span;
     };
+    // The members of each job, the streams missing the same span together.
+    static std::vector<std::vector<Member>> jobsOf(const std::vector<ArchiveStreamPlan>& plans);
     // Runs one job for the members' common span; false when the sync is to stop.
     bool runJob(const std::vector<ArchiveStreamPlan>& plans, const std::vector<Member>& members,
                 std::vector<ArchiveStreamResult>* results);
