@@ -40,8 +40,10 @@ const char* const FOLLOW_USAGE =
     "longer holds is said). On a terminal a line shows each channel's latency (its newest\n"
     "sample against the clock); otherwise a line per channel follows each flush. One command\n"
     "at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync): while it\n"
-    "runs, a sync or another follow is refused, told its process id and start time (UTC). An\n"
-    "XFER server is not offered live.\n"
+    "runs, a sync or another follow is refused, told its process id and start time (UTC). A\n"
+    "day file it cannot use (not miniSEED, another channel's records, shorter than one record,\n"
+    "a symbolic link) is named and left alone, and that day of its channel is not archived.\n"
+    "An XFER server is not offered live.\n"
     "\n"
     "  --host H[:PORT]       the ISI server (port default 39136)\n"
     "  --channel STA.CHN[.LOC]\n"
@@ -57,7 +59,9 @@ const char* const FOLLOW_USAGE =
     "  --connect-attempts N  failed connections in a row before it gives up (0: never)\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
-    "error (no connection, another command holds the archive, a file that cannot be written).\n"
+    "error (no connection, another command holds the archive, a file that cannot be written),\n"
+    "3 ended by a signal, but a day is not archived (its day file cannot be used; named again\n"
+    "at the end).\n"
     "\n"
     "Example:\n"
     "  parvane-cli follow --host nrts.example.org --channel 'PAR1.*' --back 30m \\\n"
@@ -202,7 +206,8 @@ std::vector<FollowTarget> selectTargets(const FollowRequest& request, const CNRT
     return targets;
 }
 
-// Where a target resumes: after the last sample the archive holds in the server's loop.
+// Where a target resumes: after the last sample the archive holds in the server's loop (the
+// holdings are in time order, whatever order the day files have their records in).
 bool resumeOf(const FollowTarget& t, FollowResume* resume) {
     if (t.plan.holdings.spans.empty() || !(t.stream.rate > 0))
         return false;
@@ -230,8 +235,8 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
     for (FollowTarget& t : targets) {
         t.plan = planArchiveStream(request.root, t.stream, t.stream.serverFirst,
                                    t.stream.serverLast, true);
-        for (const QString& line : t.plan.holdings.refused + t.plan.holdings.errors)
-            cliNote(FOLLOW_COMMAND, QStringLiteral("warning: ") + line);
+        for (const SdsRefusedFile& f : t.plan.holdings.refused)
+            cliNote(FOLLOW_COMMAND, QStringLiteral("warning: ") + f.text());
         for (const QString& line : t.plan.holdings.cut)
             cliNote(FOLLOW_COMMAND, line);
         if (!t.plan.problem.isEmpty()) {
@@ -243,7 +248,7 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
         const bool resumes = resumeOf(t, &resume);
         if (resumes)
             options.resumeAfter[t.live] = resume.lastTime;
-        archive->addStream(t.live, t.plan.holdings.refusedDays, resumes ? &resume : nullptr);
+        archive->addStream(t.live, t.plan.holdings.refusedDays(), resumes ? &resume : nullptr);
         const QString loc = t.live.location.empty() ? QStringLiteral("--")
                                                     : QString::fromStdString(t.live.location);
         options.selectors.push_back(
@@ -317,7 +322,10 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
                                 .arg(cliStopSignalName())
                                 .arg(archive.samplesWritten())
                                 .arg(request.root));
-    return CLI_EXIT_OK;
+    int unarchived = 0;
+    for (const FollowTarget& t : targets)
+        unarchived += reportUnarchivedDays(FOLLOW_COMMAND, t.plan);
+    return unarchived > 0 ? CLI_EXIT_INCOMPLETE : CLI_EXIT_OK;
 }
 
 } // namespace

@@ -305,6 +305,14 @@
         <source>no channel to sync</source>
         <translation>нет каналов для синхронизации</translation>
     </message>
+    <message>
+        <source>%1 on %2 is not archived: its day file %3 cannot be used (%4) and is left as it is</source>
+        <translation>%1 за %2 не архивирован: его суточный файл %3 нельзя использовать (%4), он оставлен как есть</translation>
+    </message>
+    <message>
+        <source>incomplete: not every day is archived; move the day files named away and run again</source>
+        <translation>не полностью: архивированы не все сутки; уберите названные суточные файлы и запустите снова</translation>
+    </message>
 </context>
 <context>
     <name>ExchangeTexts</name>
@@ -1139,6 +1147,41 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
         <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
+    </message>
+</context>
+<context>
+    <name>SdsArchive</name>
+    <message>
+        <source>cannot be read</source>
+        <translation>не читается</translation>
+    </message>
+    <message>
+        <source>shorter than one record</source>
+        <translation>короче одной записи</translation>
+    </message>
+    <message>
+        <source>not miniSEED</source>
+        <translation>не miniSEED</translation>
+    </message>
+    <message>
+        <source>holds records of %1, not %2</source>
+        <translation>содержит записи %1, а не %2</translation>
+    </message>
+    <message>
+        <source>%1: %2; left as it is</source>
+        <translation>%1: %2; оставлен как есть</translation>
+    </message>
+    <message>
+        <source>a symbolic link</source>
+        <translation>символическая ссылка</translation>
+    </message>
+    <message>
+        <source>a partial record at its end cannot be cut off</source>
+        <translation>неполную запись в его конце не удаётся отрезать</translation>
+    </message>
+    <message>
+        <source>%1: a partial record (%2 bytes) at its end was cut off</source>
+        <translation>%1: неполная запись в конце (байт: %2) отрезана</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 // parvane-cli follow against the simulated server in live mode (its clock at 120 times real
-// speed): the archive holds exactly the simulator's values from the start asked for, once each,
-// and a run killed with SIGKILL and started again goes on with nothing missing or doubled.
+// speed): the archive holds exactly the simulator's values from the start asked for, once each;
+// a run killed with SIGKILL and started again goes on with nothing missing or doubled, and so
+// does one started after a sync appended an earlier span; a day file it cannot use is named at
+// its end (exit status 3).
 #include "output/SdsArchive.h"
 #include "tests/output/MiniSeedTestSupport.h"
 #include "tests/support/SimulatedServer.h"
@@ -17,6 +19,8 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -28,7 +32,7 @@ struct Channel {
     const char* chn;
     const char* loc;
 };
-const Channel kChannels[] = {{"PAR1", "BHZ", ""}, {"PAR2", "BHZ", "10"}};
+const std::vector<Channel> kChannels = {{"PAR1", "BHZ", ""}, {"PAR2", "BHZ", "10"}};
 
 class CliFollow : public ::testing::Test {
 protected:
@@ -68,16 +72,16 @@ protected:
     }
 
     // Waits until the archive holds at least n more samples of every channel than it did.
-    void waitForMore(size_t n) {
+    void waitForMore(size_t n, const std::vector<Channel>& channels = kChannels) {
         std::vector<size_t> before;
-        for (const Channel& c : kChannels)
+        for (const Channel& c : channels)
             before.push_back(held(c));
         QElapsedTimer guard;
         guard.start();
         for (;;) {
             bool enough = true;
             for (size_t k = 0; k < before.size(); ++k)
-                enough = enough && held(kChannels[k]) >= before[k] + n;
+                enough = enough && held(channels[k]) >= before[k] + n;
             if (enough)
                 return;
             ASSERT_LT(guard.elapsed(), kHangGuardMs) << "the archive does not grow";
@@ -119,6 +123,26 @@ protected:
         return firsts;
     }
 
+    // The sample indices a channel's day file holds, each the simulator's value and none
+    // twice.
+    std::set<int64_t> heldOnce(const Channel& c) const {
+        const nrtssim::SimChannel* channel = nrtssim::simFindChannel(c.sta, c.chn, c.loc);
+        std::set<int64_t> indices;
+        int64_t twice = 0;
+        int64_t wrong = 0;
+        for (const ReadSegment& s : readBackSegments(dayFile(c))) {
+            const int64_t first = (s.startUs - channel->beginUs) / channel->intervalUs;
+            for (size_t k = 0; k < s.samples.size(); ++k) {
+                const int64_t i = first + int64_t(k);
+                twice += indices.insert(i).second ? 0 : 1;
+                wrong += s.samples[k] == nrtssim::simSampleValue(c.sta, c.chn, c.loc, i) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(twice, 0) << c.sta << "." << c.chn << ": samples twice";
+        EXPECT_EQ(wrong, 0) << c.sta << "." << c.chn << ": samples not the simulator's";
+        return indices;
+    }
+
     QTemporaryDir dir_;
     std::shared_ptr<nrtssim::SimLive> live_ =
         std::make_shared<nrtssim::SimLive>(kStartUs, 120.0, 3600LL * 1000000LL);
@@ -154,6 +178,64 @@ TEST_F(CliFollow, KilledAndStartedAgainMissesNothingAndDoublesNothing) {
     second.terminate();
     finish(&second, 0);
     EXPECT_EQ(checkArchive(), before); // the same first samples, one run each
+}
+
+// A sync appends a span earlier than what follow wrote: follow started again goes on after
+// the newest sample, not after the span last in the day file.
+TEST_F(CliFollow, ResumesAfterTheNewestSampleWhateverTheOrderOfTheRecords) {
+    {
+        QProcess first;
+        start(&first, {"--back", "2m"});
+        waitForMore(2000);
+        first.terminate();
+        finish(&first, 0);
+    }
+    const std::vector<int64_t> firsts = checkArchive();
+    ASSERT_EQ(firsts.size(), 2u);
+    const double followed = double(std::min(firsts[0], firsts[1])) / 1e6;
+    QProcess sync;
+    sync.setWorkingDirectory(dir_.path());
+    sync.start(QStringLiteral(PARVANE_CLI),
+               {"sync", "--archive", archive(), "--host", "127.0.0.1", "--port",
+                QString::number(sim_.port()), "--channel", "PAR1.BHZ,PAR2.BHZ.10", "--since",
+                QString::number(followed - 60, 'f', 3), "--until",
+                QString::number(followed - 30, 'f', 3)});
+    finish(&sync, 0);
+    QProcess second;
+    start(&second, {});
+    waitForMore(2000);
+    second.terminate();
+    finish(&second, 0);
+    for (size_t k = 0; k < kChannels.size(); ++k) {
+        const nrtssim::SimChannel* c =
+            nrtssim::simFindChannel(kChannels[k].sta, kChannels[k].chn, kChannels[k].loc);
+        const std::set<int64_t> held = heldOnce(kChannels[k]);
+        ASSERT_FALSE(held.empty());
+        // What follow wrote, from its first sample on, has no hole.
+        const int64_t from = (firsts[k] - c->beginUs) / c->intervalUs;
+        EXPECT_EQ(int64_t(std::distance(held.lower_bound(from), held.end())),
+                  *held.rbegin() - from + 1);
+        EXPECT_LT(*held.begin(), from); // the span sync appended
+    }
+}
+
+// A day file follow cannot use is left alone, and named again at the end (exit status 3).
+TEST_F(CliFollow, NamesADayFileItCannotUseAtItsEnd) {
+    const QString refused = dayFile(kChannels[1]);
+    const QByteArray note = QByteArray("a note, not a record\n").repeated(100);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(refused).absolutePath()));
+    ASSERT_TRUE(writeBytes(refused, note));
+    QProcess process;
+    start(&process, {"--back", "1m", "--quiet"});
+    waitForMore(1000, {kChannels[0]});
+    process.terminate();
+    finish(&process, 3);
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        "XX.PAR2.10.BHZ on 2026-01-01 is not archived: its day file " + refused.toUtf8() +
+        " cannot be used (not miniSEED) and is left as it is"));
+    QFile f(refused);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), note);
 }
 
 // Arguments follow refuses before it asks the server anything.
