@@ -70,6 +70,12 @@ MiniSeedScan scanMiniSeedFile(const QString& path) {
                                   0)) == MS_NOERROR) {
         if (int64_t(position) != whole)
             break; // the reader skipped bytes: they are no record
+        if (whole + msr->reclen > scan.fileBytes) {
+            // The reader takes a record that ends right after its first 128 bytes (from which
+            // it learns the length) for a whole one: it is a record cut short.
+            result = MS_ENDOFFILE;
+            break;
+        }
         scan.records.push_back(describe(msr, whole));
         whole += msr->reclen;
     }

@@ -445,6 +445,8 @@ TEST(MiniSeedScan, FindsAPartialLastRecordAndForeignBytes) {
         {"whole", sink.bytes, MiniSeedScan::Status::Ok, sink.starts.size(), 0},
         {"cut", sink.bytes.left(3 * 512 + 100), MiniSeedScan::Status::Ok, 3, 100},
         {"cutInHeader", sink.bytes.left(2 * 512 + 5), MiniSeedScan::Status::Ok, 2, 5},
+        // libmseed's reader detects a record's length from its first 128 bytes.
+        {"cutAfter128", sink.bytes.left(3 * 512 + 128), MiniSeedScan::Status::Ok, 3, 128},
         {"cutLonger", sink.bytes.left(3 * 512) + longer.bytes.left(600), MiniSeedScan::Status::Ok,
          3, 600},
         {"empty", QByteArray(), MiniSeedScan::Status::Ok, 0, 0},
