@@ -390,10 +390,17 @@ bool SequenceArchive::tear(std::mt19937_64& random) {
     const QString path = files[int(random() % uint64_t(files.size()))];
     const int64_t size = QFileInfo(path).size();
     const ReadRecords read = readBackRecords(path);
-    // Mostly within the last record, as a writer killed in the middle of one leaves it.
-    const int64_t last = read.records.empty() ? size : read.records.back().length;
-    const int64_t from = random() % 5 < 3 ? std::max<int64_t>(0, size - last) : 0;
-    const int64_t cut = size > from ? from + int64_t(random() % uint64_t(size - from)) : 0;
+    // Mostly within the last record, as a writer killed in the middle of one leaves it; now and
+    // then right after the bytes a reader looks at first: the fixed header and blockette 1000,
+    // the first 128 bytes (from which libmseed learns the length).
+    const int64_t edges[] = {48, 64, 127, 128, 129};
+    const int64_t last = read.records.empty() ? 0 : read.records.back().offset;
+    const int64_t length = read.records.empty() ? size : read.records.back().length;
+    const uint64_t how = random() % 10;
+    const int64_t from = how < 7 ? std::max<int64_t>(0, size - length) : 0;
+    int64_t cut = size > from ? from + int64_t(random() % uint64_t(size - from)) : 0;
+    if (how < 3)
+        cut = std::min(size, last + edges[random() % std::size(edges)]);
     std::map<QString, QByteArray> unusableBefore = unusableFiles();
     unusableBefore.erase(path);
     m_log.append(QStringLiteral("cut %1 to %2 of its %3 bytes").arg(path).arg(cut).arg(size));
