@@ -15,10 +15,10 @@ CliOutcome runCli(const QStringList& args, const QString& folder, CliStop stop) 
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral(PARVANE_CLI), args);
     if (!process.waitForStarted(kHangGuardMs)) {
-        outcome.hung = true;
         outcome.err = process.errorString();
         return outcome;
     }
+    outcome.started = true;
     if (stop.kind == CliStop::Terminate) {
         process.setReadChannel(QProcess::StandardError);
         process.waitForReadyRead(kHangGuardMs);

@@ -17,10 +17,11 @@ struct CliStop {
 };
 
 struct CliOutcome {
+    bool started = false;   // else err says why it could not be
     bool exited = false;    // it ended by itself or by handling the signal: status is its status
     int status = -1;        // exit status
     bool signalled = false; // the signal was sent (it was still running)
-    bool hung = false;      // it did not start, or did not end within a minute of what it awaited
+    bool hung = false;      // it did not end within a minute of what it was waiting for
     QString out;
     QString err;
 };

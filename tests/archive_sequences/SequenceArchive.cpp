@@ -34,6 +34,8 @@ QStringList selectors(const std::vector<SimPick>& picks, const std::vector<size_
 
 // What became of a run, for the log.
 QString outcomeText(const CliOutcome& outcome, const CliStop& stop) {
+    if (!outcome.started)
+        return QStringLiteral("did not start");
     QString text;
     if (outcome.signalled)
         text = stop.kind == CliStop::Kill
@@ -206,7 +208,7 @@ void SequenceArchive::require(size_t pick, const IndexRanges& required, const QS
 }
 
 void SequenceArchive::expectStatus(const CliOutcome& outcome, int status, const QString& command) {
-    if (outcome.hung || !outcome.exited || outcome.status != status)
+    if (!outcome.started || outcome.hung || !outcome.exited || outcome.status != status)
         problem(QStringLiteral("%1 ended with %2 instead of exit status %3; it said:\n%4")
                     .arg(command, outcomeText(outcome, {}), QString::number(status), outcome.err));
 }
