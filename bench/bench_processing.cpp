@@ -90,7 +90,7 @@ void BM_BandPassFilterOnly(benchmark::State& state) {
         data.push_back(noisySine(kDaySamples, unsigned(c + 1)));
     for (auto _ : state) {
         for (std::vector<double>& x : data)
-            applyButterworth(sections, true, x.data(), long(x.size()));
+            applyButterworth(sections, bandPass().filter, x.data(), long(x.size()));
         benchmark::DoNotOptimize(data.front().data());
     }
 }

@@ -1030,10 +1030,6 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>&amp;Сбросить</translation>
     </message>
     <message>
-        <source>A band-pass needs its low corner below its high corner</source>
-        <translation>У полосового фильтра нижний срез должен быть ниже верхнего</translation>
-    </message>
-    <message>
         <source>%1 UTC   %2   sample %3: %4</source>
         <translation>%1 UTC   %2   отсчёт %3: %4</translation>
     </message>
@@ -1108,6 +1104,18 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>Too few samples in view for a spectrum</source>
         <translation>Слишком мало отсчётов для спектра</translation>
+    </message>
+    <message>
+        <source>BS</source>
+        <translation>РФ</translation>
+    </message>
+    <message>
+        <source>Band-stop</source>
+        <translation>Режекторный</translation>
+    </message>
+    <message>
+        <source>A band-pass or band-stop needs its low corner below its high corner</source>
+        <translation>У полосового и режекторного фильтров нижний срез должен быть ниже верхнего</translation>
     </message>
 </context>
 <context>

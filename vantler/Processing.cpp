@@ -22,7 +22,9 @@ QString filterLabel(const FilterSpec& f, const ProcessingTexts& t) {
         text = t.lowPass + QLatin1Char(' ') + hertz(f.high);
         break;
     case FilterSpec::BandPass:
-        text = t.bandPass + QLatin1Char(' ') + hertz(f.low) + QChar(0x2013) + hertz(f.high);
+    case FilterSpec::BandStop:
+        text = (f.kind == FilterSpec::BandPass ? t.bandPass : t.bandStop) + QLatin1Char(' ') +
+               hertz(f.low) + QChar(0x2013) + hertz(f.high);
         break;
     }
     text += QLatin1Char(' ') + t.hz + QStringLiteral(" \u00d7") + QString::number(f.order);
@@ -133,7 +135,7 @@ void processSamples(const ProcessingSpec& spec, double rate, double* x, long n) 
     if (spec.detrend)
         removeTrend(x, n);
     if (spec.filter.kind != FilterSpec::None)
-        applyButterworth(designButterworth(spec.filter, rate), spec.filter.zeroPhase, x, n);
+        applyButterworth(designButterworth(spec.filter, rate), spec.filter, x, n);
 }
 
 int64_t samplesToProcess(const TraceSet& source, const std::vector<ProcessingSpec>& specs) {

@@ -38,17 +38,20 @@ bool parseFilter(const QString& text, FilterSpec* filter, QString* error) {
     const QStringList parts = text.split(QLatin1Char(':'));
     FilterSpec f;
     const QString& kind = parts[0];
-    const int corners = kind == QLatin1String("bp") ? 2 : 1;
     if (kind == QLatin1String("bp"))
         f.kind = FilterSpec::BandPass;
+    else if (kind == QLatin1String("bs"))
+        f.kind = FilterSpec::BandStop;
     else if (kind == QLatin1String("hp"))
         f.kind = FilterSpec::HighPass;
     else if (kind == QLatin1String("lp"))
         f.kind = FilterSpec::LowPass;
+    const int corners = f.hasLow() && f.hasHigh() ? 2 : 1;
     if (f.kind == FilterSpec::None || parts.size() < 1 + corners) {
-        *error = QStringLiteral("'%1' is not a filter: bp:LOW:HIGH, hp:F or lp:F, then "
-                                "[:ORDER][:zerophase]")
-                     .arg(text);
+        *error =
+            QStringLiteral("'%1' is not a filter: bp:LOW:HIGH, bs:LOW:HIGH, hp:F or lp:F, then "
+                           "[:ORDER][:zerophase]")
+                .arg(text);
         return false;
     }
     double first = 0.0, second = 0.0;
@@ -58,7 +61,7 @@ bool parseFilter(const QString& text, FilterSpec* filter, QString* error) {
     }
     f.low = f.kind == FilterSpec::LowPass ? 0.0 : first;
     f.high = f.kind == FilterSpec::LowPass ? first : second;
-    if (f.kind == FilterSpec::BandPass && !(f.low < f.high)) {
+    if (corners == 2 && !(f.low < f.high)) {
         *error = QStringLiteral("the low corner of '%1' must be below its high corner").arg(text);
         return false;
     }

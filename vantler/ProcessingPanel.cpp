@@ -38,7 +38,8 @@ ProcessingPanel::ProcessingPanel(QWidget* parent)
     m_detrend->setObjectName(QStringLiteral("detrend"));
     m_detrend->setText(t.removeTrend);
     m_kind->setObjectName(QStringLiteral("filterKind"));
-    m_kind->addItems({t.filterNone, t.filterHighPass, t.filterLowPass, t.filterBandPass});
+    m_kind->addItems(
+        {t.filterNone, t.filterHighPass, t.filterLowPass, t.filterBandPass, t.filterBandStop});
     m_order->setObjectName(QStringLiteral("filterOrder"));
     m_order->setRange(FilterSpec::kMinOrder, FilterSpec::kMaxOrder);
     m_order->setValue(4);
@@ -86,9 +87,9 @@ ProcessingSpec ProcessingPanel::spec() const {
     s.demean = m_demean->isChecked();
     s.detrend = m_detrend->isChecked();
     s.filter.kind = FilterSpec::Kind(m_kind->currentIndex());
-    if (s.filter.kind == FilterSpec::HighPass || s.filter.kind == FilterSpec::BandPass)
+    if (s.filter.hasLow())
         s.filter.low = m_low->value();
-    if (s.filter.kind == FilterSpec::LowPass || s.filter.kind == FilterSpec::BandPass)
+    if (s.filter.hasHigh())
         s.filter.high = m_high->value();
     s.filter.order = m_order->value();
     s.filter.zeroPhase = m_zeroPhase->isChecked();
@@ -102,16 +103,17 @@ void ProcessingPanel::showProgress(int percent) {
 }
 
 void ProcessingPanel::updateEnabled() {
-    const auto kind = FilterSpec::Kind(m_kind->currentIndex());
-    m_low->setEnabled(kind == FilterSpec::HighPass || kind == FilterSpec::BandPass);
-    m_high->setEnabled(kind == FilterSpec::LowPass || kind == FilterSpec::BandPass);
-    m_order->setEnabled(kind != FilterSpec::None);
-    m_zeroPhase->setEnabled(kind != FilterSpec::None);
+    FilterSpec f;
+    f.kind = FilterSpec::Kind(m_kind->currentIndex());
+    m_low->setEnabled(f.hasLow());
+    m_high->setEnabled(f.hasHigh());
+    m_order->setEnabled(f.kind != FilterSpec::None);
+    m_zeroPhase->setEnabled(f.kind != FilterSpec::None);
 }
 
 void ProcessingPanel::requestApply() {
     const ProcessingSpec s = spec();
-    if (s.filter.kind == FilterSpec::BandPass && !(s.filter.low < s.filter.high)) {
+    if (s.filter.hasLow() && s.filter.hasHigh() && !(s.filter.low < s.filter.high)) {
         m_problem->setText(m_bandOrder);
         return;
     }

@@ -11,6 +11,7 @@ ProcessingTexts processingTexts() {
     t.highPass = QCoreApplication::translate("ProcessingTexts", "HP");
     t.lowPass = QCoreApplication::translate("ProcessingTexts", "LP");
     t.bandPass = QCoreApplication::translate("ProcessingTexts", "BP");
+    t.bandStop = QCoreApplication::translate("ProcessingTexts", "BS");
     t.zeroPhase = QCoreApplication::translate("ProcessingTexts", "zero-phase");
     t.hz = QCoreApplication::translate("ProcessingTexts", "Hz");
     t.cornerOutOfRange = QCoreApplication::translate(
@@ -24,6 +25,7 @@ ProcessingTexts processingTexts() {
     t.filterHighPass = QCoreApplication::translate("ProcessingTexts", "High-pass");
     t.filterLowPass = QCoreApplication::translate("ProcessingTexts", "Low-pass");
     t.filterBandPass = QCoreApplication::translate("ProcessingTexts", "Band-pass");
+    t.filterBandStop = QCoreApplication::translate("ProcessingTexts", "Band-stop");
     t.lowCorner = QCoreApplication::translate("ProcessingTexts", "Low corner, Hz:");
     t.highCorner = QCoreApplication::translate("ProcessingTexts", "High corner, Hz:");
     t.order = QCoreApplication::translate("ProcessingTexts", "Order:");
@@ -34,7 +36,7 @@ ProcessingTexts processingTexts() {
     t.apply = QCoreApplication::translate("ProcessingTexts", "&Apply");
     t.reset = QCoreApplication::translate("ProcessingTexts", "&Reset");
     t.bandOrder = QCoreApplication::translate(
-        "ProcessingTexts", "A band-pass needs its low corner below its high corner");
+        "ProcessingTexts", "A band-pass or band-stop needs its low corner below its high corner");
     t.readout = QCoreApplication::translate("ProcessingTexts", "%1 UTC   %2   sample %3: %4");
     t.measurement = QCoreApplication::translate(
         "ProcessingTexts", "%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7");
