@@ -1117,6 +1117,18 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <source>A band-pass or band-stop needs its low corner below its high corner</source>
         <translation>У полосового и режекторного фильтров нижний срез должен быть ниже верхнего</translation>
     </message>
+    <message>
+        <source>from the first value</source>
+        <translation>от первого значения</translation>
+    </message>
+    <message>
+        <source>from 0</source>
+        <translation>от 0</translation>
+    </message>
+    <message>
+        <source>Start each pass from &amp;0 (as ObsPy), not at its first value</source>
+        <translation>Начинать каждый проход с &amp;0 (как ObsPy), а не с первого значения</translation>
+    </message>
 </context>
 <context>
     <name>SegmentReader</name>

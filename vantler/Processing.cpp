@@ -29,7 +29,10 @@ QString filterLabel(const FilterSpec& f, const ProcessingTexts& t) {
     }
     text += QLatin1Char(' ') + t.hz + QStringLiteral(" \u00d7") + QString::number(f.order);
     if (f.zeroPhase)
-        text += QStringLiteral(", ") + t.zeroPhase;
+        text += QStringLiteral(", ") + t.zeroPhase + QLatin1Char(' ') +
+                (f.fromZero ? t.fromZero : t.fromFirstValue);
+    else if (f.fromZero)
+        text += QStringLiteral(", ") + t.fromZero;
     return text;
 }
 

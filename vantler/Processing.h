@@ -27,7 +27,7 @@ struct ProcessingSpec {
 };
 
 // The steps a trace's label names, in the words of the language installed:
-// e.g. "demean, BP 1-5 Hz x4 zero-phase"; empty for none.
+// e.g. "demean, BP 1-5 Hz x4, zero-phase from the first value"; empty for none.
 QString processingLabel(const ProcessingSpec& spec);
 
 // Removes the mean of x.

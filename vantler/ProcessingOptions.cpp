@@ -11,18 +11,23 @@ bool readCorner(const QString& text, double* value) {
     return ok && *value > 0.0 && *value < 1e9;
 }
 
-// Reads the optional ":ORDER" and ":zerophase" after the corners.
+// Reads the optional ":ORDER" and ":zerophase" or ":zerophase-zero" after the corners.
 bool readTail(const QStringList& parts, int from, FilterSpec* filter, QString* error) {
     for (int i = from; i < parts.size(); ++i) {
         bool ok = false;
         const int order = parts[i].toInt(&ok);
-        if (parts[i] == QLatin1String("zerophase") && i == parts.size() - 1) {
+        const bool last = i == parts.size() - 1;
+        if (last && parts[i] == QLatin1String("zerophase")) {
             filter->zeroPhase = true;
+        } else if (last && parts[i] == QLatin1String("zerophase-zero")) {
+            filter->zeroPhase = true;
+            filter->fromZero = true;
         } else if (ok && i == from && order >= FilterSpec::kMinOrder &&
                    order <= FilterSpec::kMaxOrder) {
             filter->order = order;
         } else {
-            *error = QStringLiteral("'%1' is neither an order from %2 to %3 nor 'zerophase'")
+            *error = QStringLiteral("'%1' is neither an order from %2 to %3 nor 'zerophase' or "
+                                    "'zerophase-zero'")
                          .arg(parts[i])
                          .arg(FilterSpec::kMinOrder)
                          .arg(FilterSpec::kMaxOrder);
@@ -50,7 +55,7 @@ bool parseFilter(const QString& text, FilterSpec* filter, QString* error) {
     if (f.kind == FilterSpec::None || parts.size() < 1 + corners) {
         *error =
             QStringLiteral("'%1' is not a filter: bp:LOW:HIGH, bs:LOW:HIGH, hp:F or lp:F, then "
-                           "[:ORDER][:zerophase]")
+                           "[:ORDER][:zerophase|:zerophase-zero]")
                 .arg(text);
         return false;
     }

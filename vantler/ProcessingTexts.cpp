@@ -13,6 +13,8 @@ ProcessingTexts processingTexts() {
     t.bandPass = QCoreApplication::translate("ProcessingTexts", "BP");
     t.bandStop = QCoreApplication::translate("ProcessingTexts", "BS");
     t.zeroPhase = QCoreApplication::translate("ProcessingTexts", "zero-phase");
+    t.fromFirstValue = QCoreApplication::translate("ProcessingTexts", "from the first value");
+    t.fromZero = QCoreApplication::translate("ProcessingTexts", "from 0");
     t.hz = QCoreApplication::translate("ProcessingTexts", "Hz");
     t.cornerOutOfRange = QCoreApplication::translate(
         "ProcessingTexts", "%1: corner %2 Hz is not between 0 and the Nyquist frequency %3 Hz; "
@@ -30,6 +32,8 @@ ProcessingTexts processingTexts() {
     t.highCorner = QCoreApplication::translate("ProcessingTexts", "High corner, Hz:");
     t.order = QCoreApplication::translate("ProcessingTexts", "Order:");
     t.zeroPhaseBox = QCoreApplication::translate("ProcessingTexts", "&Zero-phase");
+    t.fromZeroBox = QCoreApplication::translate(
+        "ProcessingTexts", "Start each pass from &0 (as ObsPy), not at its first value");
     t.applyTo = QCoreApplication::translate("ProcessingTexts", "Apply to:");
     t.allTraces = QCoreApplication::translate("ProcessingTexts", "All traces");
     t.pickedTrace = QCoreApplication::translate("ProcessingTexts", "Picked trace");

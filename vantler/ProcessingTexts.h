@@ -6,14 +6,15 @@
 // The viewer's texts about processing, reading values and spectra, in the language installed
 // (config/InterfaceLanguage.h).
 struct ProcessingTexts {
-    // Trace labels: the steps done.
-    QString demean, detrend, highPass, lowPass, bandPass, bandStop, zeroPhase, hz;
+    // Trace labels: the steps done, and where each pass of a filter starts.
+    QString demean, detrend, highPass, lowPass, bandPass, bandStop, zeroPhase, fromFirstValue,
+        fromZero, hz;
     // "%1: corner %2 Hz is not between 0 and the Nyquist frequency %3 Hz; left unfiltered"
     QString cornerOutOfRange;
     // The processing panel.
     QString panelTitle, removeMean, removeTrend, filter, filterNone, filterHighPass, filterLowPass,
-        filterBandPass, filterBandStop, lowCorner, highCorner, order, zeroPhaseBox, applyTo,
-        allTraces, pickedTrace, apply, reset, bandOrder;
+        filterBandPass, filterBandStop, lowCorner, highCorner, order, zeroPhaseBox, fromZeroBox,
+        applyTo, allTraces, pickedTrace, apply, reset, bandOrder;
     // The status bar: "%1 UTC  %2  sample %3: %4" (time, trace, index, value), and the span
     // selected "%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7", or "%1: no samples".
     QString readout, measurement, noSamples;

@@ -33,8 +33,7 @@ bool readKind(const std::string& name, FilterSpec::Kind* kind) {
 
 bool readCase(std::istringstream& line, ReferenceCase* c) {
     std::string kind;
-    if (!(line >> c->name >> kind >> c->filter.low >> c->filter.high >> c->filter.order >>
-          c->rate))
+    if (!(line >> c->name >> kind >> c->filter.low >> c->filter.high >> c->filter.order >> c->rate))
         return false;
     return readKind(kind, &c->filter.kind);
 }
@@ -67,10 +66,11 @@ bool readRecord(const std::string& text, ButterworthReference* r) {
         c.response.push_back({f, {re, im}});
         return true;
     }
-    const std::map<std::string, std::vector<double>*> series = {{"impulse", &c.impulse},
-                                                                {"causal", &c.causal},
-                                                                {"zerophase", &c.zeroPhase},
-                                                                {"zerophase-zero", &c.zeroPhaseZero}};
+    const std::map<std::string, std::vector<double>*> series = {
+        {"impulse", &c.impulse},
+        {"causal", &c.causal},
+        {"zerophase", &c.zeroPhase},
+        {"zerophase-zero", &c.zeroPhaseZero}};
     const auto it = series.find(tag);
     return it != series.end() && readSeries(line, it->second);
 }

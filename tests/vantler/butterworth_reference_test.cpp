@@ -4,6 +4,8 @@
 // how the poles are paired into sections.
 #include "tests/vantler/ButterworthReference.h"
 #include "vantler/Butterworth.h"
+#include "vantler/Processing.h"
+#include "vantler/ProcessingOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,37 @@ TEST_P(ButterworthAgainstSciPy, HasSciPysResponse) {
     for (const ReferenceResponse& r : c().response)
         EXPECT_LT(std::abs(responseAt(s, c().rate, r.frequency) - r.value), kRelative * largest)
             << "at " << r.frequency << " Hz";
+}
+
+// The case's filter as the command line writes it, with the ending given.
+QString filterText(const ReferenceCase& c, const char* ending) {
+    static const char* const names[] = {"", "hp", "lp", "bp", "bs"};
+    QString text = QString::fromLatin1(names[c.filter.kind]);
+    if (c.filter.hasLow())
+        text += QLatin1Char(':') + QString::number(c.filter.low, 'g', 17);
+    if (c.filter.hasHigh())
+        text += QLatin1Char(':') + QString::number(c.filter.high, 'g', 17);
+    return text + QLatin1Char(':') + QString::number(c.filter.order) + QLatin1String(ending);
+}
+
+TEST_P(ButterworthAgainstSciPy, FiltersTheInputAsSciPyInEachWayOfStarting) {
+    const struct {
+        const char* ending;
+        const std::vector<double>& want;
+    } ways[] = {
+        {"", c().causal},                       // at rest at the first value
+        {":zerophase", c().zeroPhase},          // sosfiltfilt(padtype=None)
+        {":zerophase-zero", c().zeroPhaseZero}, // ObsPy's zerophase=True
+    };
+    for (const auto& way : ways) {
+        const QString text = filterText(c(), way.ending);
+        ProcessingSpec spec;
+        QString error;
+        ASSERT_TRUE(parseFilter(text, &spec.filter, &error)) << error.toStdString();
+        std::vector<double> x = reference().input;
+        processSamples(spec, c().rate, x.data(), long(x.size()));
+        expectSeries(x, way.want, qPrintable(text));
+    }
 }
 
 std::string referenceName(const ::testing::TestParamInfo<size_t>& info) {

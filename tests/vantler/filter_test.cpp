@@ -272,6 +272,30 @@ TEST(ProcessTraceSet, LeavesATraceUnfilteredWhereACornerPassesItsNyquist) {
     EXPECT_TRUE(out->traces[1].processing.contains(QString::fromUtf8("ПФ 1\u201315 Гц")));
 }
 
+TEST(ProcessingLabel, SaysWhereEachPassStartsInBothLanguages) {
+    FilterSpec fromZero = spec(FilterSpec::BandStop, 2, 8, 5, true);
+    fromZero.fromZero = true;
+    const struct {
+        FilterSpec filter;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {spec(FilterSpec::BandPass, 1, 5, 4, false), "BP 1\u20135 Hz \u00d74",
+         "ПФ 1\u20135 Гц \u00d74"},
+        {spec(FilterSpec::BandPass, 0.5, 8, 6, true),
+         "BP 0.5\u20138 Hz \u00d76, zero-phase from the first value",
+         "ПФ 0.5\u20138 Гц \u00d76, нуль-фазовый от первого значения"},
+        {fromZero, "BS 2\u20138 Hz \u00d75, zero-phase from 0",
+         "РФ 2\u20138 Гц \u00d75, нуль-фазовый от 0"},
+    };
+    for (const auto& c : cases) {
+        ProcessingSpec p;
+        p.filter = c.filter;
+        EXPECT_EQ(inLanguage(0, [&] { return processingLabel(p); }), QString::fromUtf8(c.english));
+        EXPECT_EQ(inLanguage(1, [&] { return processingLabel(p); }), QString::fromUtf8(c.russian));
+    }
+}
+
 TEST(FilterSpecCorners, OutOfRangeCornersAreNamed) {
     EXPECT_EQ(spec(FilterSpec::LowPass, 0, 50, 4, false).cornerOutOfRange(100), 50.0);
     EXPECT_EQ(spec(FilterSpec::LowPass, 0, 49.9, 4, false).cornerOutOfRange(100), 0.0);

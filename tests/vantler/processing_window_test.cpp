@@ -148,6 +148,21 @@ TEST_F(ProcessingWindowTest, ABandWithCornersReversedIsRefused) {
     }
 }
 
+TEST_F(ProcessingWindowTest, AZeroPhaseFilterStartsFromZeroWhenAsked) {
+    ASSERT_TRUE(open());
+    child<QComboBox>("filterKind")->setCurrentIndex(FilterSpec::HighPass);
+    child<QDoubleSpinBox>("lowCorner")->setValue(1);
+    EXPECT_FALSE(child<QCheckBox>("fromZero")->isEnabled());
+    child<QCheckBox>("zeroPhase")->setChecked(true);
+    ASSERT_TRUE(child<QCheckBox>("fromZero")->isEnabled());
+    child<QCheckBox>("fromZero")->setChecked(true);
+    ASSERT_TRUE(applyAndWait());
+    // From zero, the offset of 20000 rings at the start instead of being gone.
+    EXPECT_GT(std::abs(firstSample(0)), 1000.0f);
+    EXPECT_TRUE(window.traceView()->traceSet()->traces[0].processing.endsWith(
+        QStringLiteral("zero-phase from 0")));
+}
+
 TEST_F(ProcessingWindowTest, TheBandStopIsOffered) {
     ASSERT_TRUE(open());
     child<QComboBox>("filterKind")->setCurrentIndex(FilterSpec::BandStop);
