@@ -1180,6 +1180,34 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <source>Start each pass from &amp;0 (as ObsPy), not at its first value</source>
         <translation>Начинать каждый проход с &amp;0 (как ObsPy), а не с первого значения</translation>
     </message>
+    <message>
+        <source>nm</source>
+        <translation>нм</translation>
+    </message>
+    <message>
+        <source>nm at %1 s</source>
+        <translation>нм при %1 с</translation>
+    </message>
+    <message>
+        <source>counts: no calibration</source>
+        <translation>отсчёты: нет калибровки</translation>
+    </message>
+    <message>
+        <source>%1: a row has no calibration (calib 0); the trace stays in counts</source>
+        <translation>%1: у строки нет калибровки (calib 0); трасса остаётся в отсчётах</translation>
+    </message>
+    <message>
+        <source>Counts</source>
+        <translation>Отсчёты</translation>
+    </message>
+    <message>
+        <source>Nanometres</source>
+        <translation>Нанометры</translation>
+    </message>
+    <message>
+        <source>%1 nm (%2 counts)</source>
+        <translation>%1 нм (%2 отсч.)</translation>
+    </message>
 </context>
 <context>
     <name>SegmentReader</name>

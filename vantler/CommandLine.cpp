@@ -52,6 +52,11 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
             *error = QStringLiteral("--scale takes trace, robust or common, not '%1'").arg(value);
             return false;
         }
+    } else if (a == QLatin1String("--units")) {
+        if (!unitsFromName(value, &c->processing.units)) {
+            *error = QStringLiteral("--units takes counts or nm, not '%1'").arg(value);
+            return false;
+        }
     } else if (a == QLatin1String("--begin")) {
         c->hasBegin = true;
         return readTime(a, value, &c->begin, error);
@@ -63,7 +68,7 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
 }
 
 bool isPictureOption(const QString& a) {
-    for (const char* o : {"--svg", "--filter", "--scale", "--begin", "--end"}) {
+    for (const char* o : {"--svg", "--filter", "--scale", "--units", "--begin", "--end"}) {
         if (a == QLatin1String(o))
             return true;
     }
@@ -195,7 +200,7 @@ QString usageText() {
         "       vantler --live HOST[:PORT] STA.CHA[.LOC]...\n"
         "       vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
-        "               [--begin T] [--end T] FILE.wfdisc | MSEED...\n"
+        "               [--units counts|nm] [--begin T] [--end T] FILE.wfdisc | MSEED...\n"
         "\n"
         "Shows the waveforms of a CSS 3.0 wfdisc table, or of miniSEED files (MSEED: files,\n"
         "or folders whose miniSEED files are all read, an SDS archive included): one trace\n"
@@ -220,6 +225,10 @@ QString usageText() {
         "  --scale S      trace: each trace to its values in view (default); robust: without\n"
         "                 the top and bottom 0.1 % (clipped parts in orange); common: one\n"
         "                 scale for all traces\n"
+        "  --units U      counts: the samples as recorded (default); nm: calib x counts\n"
+        "                 (nanometres at the row's period calper), for the traces whose\n"
+        "                 wfdisc rows all have a calib; the others stay in counts and say so\n"
+        "                 (miniSEED records carry no calibration)\n"
         "  --begin T, --end T  the span drawn, UTC YYYY-MM-DDTHH:MM:SS[.fff]\n"
         "  --live HOST[:PORT] STA.CHA[.LOC]...  follow the streams live from an ISI server\n"
         "                 (port 39136 unless given; * and ? in a stream match any text and\n"

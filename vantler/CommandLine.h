@@ -23,7 +23,7 @@ struct CommandLine {
     QStringList inputs;        // a wfdisc table, or miniSEED files and folders; none for none
     QString png;               // with --png: the output file
     QString svg;               // with --svg: the output file
-    ProcessingSpec processing; // --filter, --demean, --detrend
+    ProcessingSpec processing; // --filter, --demean, --detrend, --units
     Scaling scaling = Scaling::Trace;
     bool hasBegin = false, hasEnd = false; // --begin, --end: the span drawn (epoch seconds)
     double begin = 0.0, end = 0.0;
@@ -38,7 +38,7 @@ struct CommandLine {
 // Reads the arguments after the program name:
 //   vantler [FILE.wfdisc | MSEED-FILE-OR-FOLDER...]
 //   vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H] [--filter F] [--demean]
-//           [--detrend] [--scale trace|robust|common] [--begin T] [--end T]
+//           [--detrend] [--scale trace|robust|common] [--units counts|nm] [--begin T] [--end T]
 //           FILE.wfdisc | MSEED-FILE-OR-FOLDER...
 //   vantler --live HOST[:PORT] STA.CHA[.LOC]...
 //   vantler --help | --version

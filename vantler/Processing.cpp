@@ -2,6 +2,7 @@
 
 #include "vantler/ProcessingTexts.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -49,18 +50,33 @@ double badCorner(const Trace& trace, const FilterSpec& filter, double* rate) {
     return 0.0;
 }
 
-Segment processSegment(const Segment& source, const ProcessingSpec& spec) {
+// The segment processed, its values multiplied by scale.
+Segment processSegment(const Segment& source, const ProcessingSpec& spec, double scale) {
     const SampleVector& in = source.samples.samples();
     std::vector<double> x(in.begin(), in.end());
     processSamples(spec, source.samprate, x.data(), long(x.size()));
     SampleVector out(x.size());
     for (size_t i = 0; i < x.size(); ++i)
-        out[i] = float(x[i]);
-    Segment result;
-    result.time = source.time;
-    result.samprate = source.samprate;
+        out[i] = float(x[i] * scale);
+    Segment result = source;
     result.samples = MinMaxPyramid(std::move(out));
     return result;
+}
+
+// Whether every segment of trace says how many nanometres a count is.
+bool calibrated(const Trace& trace) {
+    for (const Segment& s : trace.segments) {
+        if (!(s.calib != 0.0 && std::isfinite(s.calib)))
+            return false;
+    }
+    return !trace.segments.empty();
+}
+
+// The unit text of a trace asked for in nanometres: "nm", with the period of the first
+// segment's calibration where it has one.
+QString nanometreLabel(const Trace& trace, const ProcessingTexts& t) {
+    const double period = trace.segments.front().calper;
+    return period > 0.0 ? t.nanometresAt.arg(QString::number(period, 'g', 6)) : t.nanometres;
 }
 
 Trace processTrace(const Trace& source, ProcessingSpec spec, QStringList* messages,
@@ -79,8 +95,15 @@ Trace processTrace(const Trace& source, ProcessingSpec spec, QStringList* messag
     trace.loc = source.loc;
     trace.samprate = source.samprate;
     trace.processing = processingLabel(spec);
+    trace.nanometres = spec.units == Units::Nanometres && calibrated(source);
+    if (trace.nanometres) {
+        trace.units = nanometreLabel(source, t);
+    } else if (spec.units == Units::Nanometres) {
+        trace.units = t.uncalibrated;
+        *messages << t.noCalibration.arg(source.name());
+    }
     for (const Segment& s : source.segments) {
-        trace.segments.push_back(processSegment(s, spec));
+        trace.segments.push_back(processSegment(s, spec, trace.nanometres ? s.calib : 1.0));
         if (progress)
             progress->done += s.samples.size();
     }

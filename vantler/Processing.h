@@ -2,6 +2,7 @@
 #define PARVANE_VANTLER_PROCESSING_H
 
 #include "vantler/Butterworth.h"
+#include "vantler/SampleUnits.h"
 #include "vantler/TraceSet.h"
 
 #include <QString>
@@ -15,14 +16,19 @@
 // What is done to the samples of one trace before it is drawn, in this order: the mean
 // removed, the linear trend removed, the filter applied. Each continuous segment is processed
 // on its own, so nothing reaches across a gap.
+// Then the values are shown in units: nanometres where every segment of the trace has a
+// calibration.
 struct ProcessingSpec {
     bool demean = false;
     bool detrend = false;
     FilterSpec filter;
+    Units units = Units::Counts;
 
-    bool isNone() const { return !demean && !detrend && filter.kind == FilterSpec::None; }
+    bool isNone() const {
+        return !demean && !detrend && filter.kind == FilterSpec::None && units == Units::Counts;
+    }
     bool operator==(const ProcessingSpec& o) const {
-        return demean == o.demean && detrend == o.detrend && filter == o.filter;
+        return demean == o.demean && detrend == o.detrend && filter == o.filter && units == o.units;
     }
 };
 
@@ -48,8 +54,10 @@ struct ProcessingProgress {
 // A copy of source with trace t processed by specs[t] (no processing where specs is shorter).
 // A trace whose sample rate puts a filter corner at or above its Nyquist frequency (or at or
 // below zero) keeps its samples unfiltered, with a message naming the trace and the corner;
-// its mean and trend are still removed where asked. Each processed trace's label text
-// (Trace::processing) names what was done. progress (optional) counts the samples done.
+// its mean and trend are still removed where asked. A trace asked for in nanometres with a
+// segment of no calibration (calib 0) stays in counts, with a message. Each processed trace's
+// label texts (Trace::processing, Trace::units) name what was done. progress (optional) counts
+// the samples done.
 std::shared_ptr<TraceSet> processTraceSet(const TraceSet& source,
                                           const std::vector<ProcessingSpec>& specs,
                                           ProcessingProgress* progress = nullptr);

@@ -19,6 +19,14 @@ ProcessingTexts processingTexts() {
     t.cornerOutOfRange = QCoreApplication::translate(
         "ProcessingTexts", "%1: corner %2 Hz is not between 0 and the Nyquist frequency %3 Hz; "
                            "the trace is left unfiltered");
+    t.nanometres = QCoreApplication::translate("ProcessingTexts", "nm");
+    t.nanometresAt = QCoreApplication::translate("ProcessingTexts", "nm at %1 s");
+    t.uncalibrated = QCoreApplication::translate("ProcessingTexts", "counts: no calibration");
+    t.noCalibration = QCoreApplication::translate(
+        "ProcessingTexts", "%1: a row has no calibration (calib 0); the trace stays in counts");
+    t.unitsCounts = QCoreApplication::translate("ProcessingTexts", "Counts");
+    t.unitsNanometres = QCoreApplication::translate("ProcessingTexts", "Nanometres");
+    t.readoutNanometres = QCoreApplication::translate("ProcessingTexts", "%1 nm (%2 counts)");
     t.panelTitle = QCoreApplication::translate("ProcessingTexts", "Processing");
     t.removeMean = QCoreApplication::translate("ProcessingTexts", "Remove &mean");
     t.removeTrend = QCoreApplication::translate("ProcessingTexts", "Remove &trend");

@@ -11,6 +11,11 @@ struct ProcessingTexts {
         fromZero, hz;
     // "%1: corner %2 Hz is not between 0 and the Nyquist frequency %3 Hz; left unfiltered"
     QString cornerOutOfRange;
+    // Units: the label line of a trace in nanometres ("nm", "nm at %1 s"), or in counts for
+    // want of a calibration, and the message saying so ("%1" the trace).
+    QString nanometres, nanometresAt, uncalibrated, noCalibration;
+    // The toolbar's and the readout's units: "counts", "nm", and "%1 nm (%2 counts)".
+    QString unitsCounts, unitsNanometres, readoutNanometres;
     // The processing panel.
     QString panelTitle, removeMean, removeTrend, filter, filterNone, filterHighPass, filterLowPass,
         filterBandPass, filterBandStop, lowCorner, highCorner, order, zeroPhaseBox, fromZeroBox,

@@ -264,9 +264,9 @@ int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
         const QRect r = layout.band(band);
         painter.setPen(kBandLineColor);
         painter.drawLine(area.left(), r.bottom(), plot.right(), r.bottom());
-        drawTraceLabel(
-            painter, layout, r, set.traces[t].name(),
-            {set.traces[t].processing, rateText(set.traces[t].samprate, request.rateUnit)});
+        drawTraceLabel(painter, layout, r, set.traces[t].name(),
+                       {set.traces[t].processing, set.traces[t].units,
+                        rateText(set.traces[t].samprate, request.rateUnit)});
         drawn += drawSketch(painter, layout, band, sketches[size_t(band)], extents[size_t(band)])
                      ? 1
                      : 0;

@@ -11,6 +11,7 @@
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceOrder.h"
 #include "vantler/TraceView.h"
+#include "vantler/UnitsChooser.h"
 #include "vantler/ValueReadout.h"
 
 #include <QAction>
@@ -114,6 +115,7 @@ void ViewerWindow::buildProcessing() {
     new ScalingChooser(m_view, findChild<QToolBar*>(QStringLiteral("toolBar")));
     m_processingPanel = new ProcessingPanel();
     m_processing = new ProcessingRunner(this);
+    m_units = new UnitsChooser(m_processing, findChild<QToolBar*>(QStringLiteral("toolBar")));
     auto* dock = new QDockWidget(processingTexts().panelTitle, this);
     dock->setObjectName(QStringLiteral("processingDock"));
     dock->setWidget(m_processingPanel);
@@ -129,6 +131,10 @@ void ViewerWindow::buildProcessing() {
     connect(m_processing, &ProcessingRunner::progress, m_processingPanel,
             &ProcessingPanel::showProgress);
     connect(m_processing, &ProcessingRunner::processed, this, &ViewerWindow::showProcessed);
+}
+
+void ViewerWindow::setUnits(Units units) {
+    m_units->choose(units);
 }
 
 void ViewerWindow::showProcessed(std::shared_ptr<TraceSet> set) {

@@ -3,6 +3,7 @@
 
 #include "util/WorkerResult.h"
 #include "vantler/FileChooser.h"
+#include "vantler/SampleUnits.h"
 #include "vantler/TraceSet.h"
 #include "vantler/ViewerTexts.h"
 
@@ -21,6 +22,7 @@ class QThread;
 class ProcessingPanel;
 class ProcessingRunner;
 class TraceView;
+class UnitsChooser;
 
 // The viewer's main window: the traces, a list of channels to show or hide, the messages about
 // rows that could not be read in full, File (Open, Open folder, Export as PNG or SVG, Quit) and
@@ -44,6 +46,9 @@ public:
     // Writes the picture as shown, at size (the view's size when empty), to a PNG file, or an
     // SVG file when the name ends in ".svg"; false when it cannot be written.
     bool exportPicture(const QString& path, QSize size = QSize());
+
+    // Shows the traces in units (as the toolbar's choice does).
+    void setUnits(Units units);
 
     TraceView* traceView() const { return m_view; }
     QListWidget* channelList() const { return m_channels; }
@@ -81,6 +86,7 @@ private:
     QDockWidget* m_messageDock;
     ProcessingPanel* m_processingPanel = nullptr;
     ProcessingRunner* m_processing = nullptr;
+    UnitsChooser* m_units = nullptr;
     DialogFileChooser m_dialogs;
     FileChooser* m_chooser = nullptr;
     QThread* m_loader = nullptr;

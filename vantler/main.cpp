@@ -41,6 +41,7 @@ int runWindow(const CommandLine& c, int argc, char** argv) {
     ViewerWindow window;
     QObject::connect(&window, &ViewerWindow::loaded,
                      [](bool, const QStringList& messages) { printMessages(messages); });
+    window.setUnits(c.processing.units);
     window.show();
     if (!c.inputs.isEmpty())
         window.openInputs(c.inputs);
