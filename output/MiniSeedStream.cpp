@@ -51,16 +51,34 @@ MiniSeedStream::MiniSeedStream(const MiniSeedCodes& codes, const MiniSeedFormat&
 MiniSeedStream::~MiniSeedStream() = default;
 
 int64_t MiniSeedStream::heldSamples() const {
-    return m_kind == Kind::Real ? int64_t(m_floats.size()) : int64_t(m_ints.size());
+    switch (m_kind) {
+    case Kind::Real:
+        return int64_t(m_floats.size());
+    case Kind::Double:
+        return int64_t(m_doubles.size());
+    default:
+        return int64_t(m_ints.size());
+    }
 }
 
-// The most samples one record can hold: 4 bytes each uncompressed; Steim frames of 64 bytes
+namespace {
+
+// Bytes a sample of kind takes unencoded.
+size_t sampleWidth(bool isDouble) {
+    return isDouble ? sizeof(double) : sizeof(int32_t);
+}
+
+} // namespace
+
+// The most samples one record can hold: 4 bytes each uncompressed (8 for doubles); Steim frames
+// of 64 bytes
 // with 15 data words each (two words of the first frame hold the first and last sample), 4
 // (Steim-1) or 7 (Steim-2) differences a word at most.
 int64_t MiniSeedStream::recordCapacity() const {
     const int64_t data = m_format.recordLength - kDataOffset;
-    if (m_kind == Kind::Real || m_format.encoding == MiniSeedEncoding::Int32)
-        return data / 4;
+    if (m_kind == Kind::Real || m_kind == Kind::Double ||
+        m_format.encoding == MiniSeedEncoding::Int32)
+        return data / int64_t(sampleWidth(m_kind == Kind::Double));
     const int64_t words = data / 64 * 15 - 2;
     return words * (m_format.encoding == MiniSeedEncoding::Steim1 ? 4 : 7);
 }
@@ -68,6 +86,7 @@ int64_t MiniSeedStream::recordCapacity() const {
 void MiniSeedStream::continueAfter(double lastTime, double interval, int32_t lastValue) {
     m_ints.clear();
     m_floats.clear();
+    m_doubles.clear();
     m_kind = Kind::Integer;
     m_anchor = lastTime;
     m_anchorIndex = 1;
@@ -100,6 +119,10 @@ bool MiniSeedStream::addFloats(double t0, double interval, const float* samples,
     return add(Kind::Real, t0, interval, samples, count);
 }
 
+bool MiniSeedStream::addDoubles(double t0, double interval, const double* samples, int64_t count) {
+    return add(Kind::Double, t0, interval, samples, count);
+}
+
 // Cuts the run at each midnight it crosses.
 bool MiniSeedStream::add(Kind kind, double t0, double interval, const void* samples,
                          int64_t count) {
@@ -109,7 +132,7 @@ bool MiniSeedStream::add(Kind kind, double t0, double interval, const void* samp
         m_error = QStringLiteral("%1: samples without a usable time or rate").arg(m_codes.text());
         return false;
     }
-    const size_t width = kind == Kind::Real ? sizeof(float) : sizeof(int32_t);
+    const size_t width = sampleWidth(kind == Kind::Double);
     const auto* bytes = static_cast<const unsigned char*>(samples);
     while (count > 0) {
         const int64_t day = dayOf(miniSeedMicroseconds(t0));
@@ -146,6 +169,9 @@ bool MiniSeedStream::addWithinDay(Kind kind, double t0, double interval, const v
     if (kind == Kind::Real) {
         const auto* p = static_cast<const float*>(samples);
         m_floats.insert(m_floats.end(), p, p + count);
+    } else if (kind == Kind::Double) {
+        const auto* p = static_cast<const double*>(samples);
+        m_doubles.insert(m_doubles.end(), p, p + count);
     } else {
         const auto* p = static_cast<const int32_t*>(samples);
         m_ints.insert(m_ints.end(), p, p + count);
@@ -161,8 +187,9 @@ bool MiniSeedStream::flush() {
 // range, as a spike of a 32-bit stream may give) is written uncompressed, as many samples as
 // one record takes, and the encoding goes on after it.
 bool MiniSeedStream::pack(bool last) {
-    const int8_t encoding =
-        m_kind == Kind::Real ? int8_t(DE_FLOAT32) : libraryEncoding(m_format.encoding);
+    const int8_t encoding = m_kind == Kind::Real     ? int8_t(DE_FLOAT32)
+                            : m_kind == Kind::Double ? int8_t(DE_FLOAT64)
+                                                     : libraryEncoding(m_format.encoding);
     while (heldSamples() > 0) {
         const Packing tried = packWith(encoding, heldSamples(), last);
         if (tried != Packing::NotEncodable)
@@ -200,9 +227,10 @@ MiniSeedStream::Packing MiniSeedStream::packWith(int8_t encoding, int64_t count,
     msr->starttime = miniSeedMicroseconds(m_anchor + double(m_anchorIndex) * m_interval);
     msr->numsamples = count;
     msr->encoding = encoding;
-    msr->sampletype = m_kind == Kind::Real ? 'f' : 'i';
-    msr->datasamples = m_kind == Kind::Real ? static_cast<void*>(m_floats.data())
-                                            : static_cast<void*>(m_ints.data());
+    msr->sampletype = m_kind == Kind::Real ? 'f' : m_kind == Kind::Double ? 'd' : 'i';
+    msr->datasamples = m_kind == Kind::Real     ? static_cast<void*>(m_floats.data())
+                       : m_kind == Kind::Double ? static_cast<void*>(m_doubles.data())
+                                                : static_cast<void*>(m_ints.data());
     bool ok = addMiniSeedBlockette1001(msr);
     if (ok && m_history && m_kind == Kind::Integer)
         ok = setMiniSeedHistory(msr, m_lastValue);
@@ -228,6 +256,8 @@ void MiniSeedStream::dropPacked(int64_t packed) {
         m_lastValue = m_ints[size_t(packed - 1)];
         m_history = true;
         m_ints.erase(m_ints.begin(), m_ints.begin() + packed);
+    } else if (m_kind == Kind::Double) {
+        m_doubles.erase(m_doubles.begin(), m_doubles.begin() + packed);
     } else {
         m_floats.erase(m_floats.begin(), m_floats.begin() + packed);
     }

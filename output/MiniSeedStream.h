@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-// How integer samples are encoded in a record; real samples are always 32-bit IEEE floats.
+// How integer samples are encoded in a record; real samples are 32-bit or 64-bit IEEE floats
+// as they come.
 enum class MiniSeedEncoding { Steim2, Steim1, Int32 };
 
 struct MiniSeedFormat {
@@ -69,6 +70,7 @@ public:
     // written then.
     bool addIntegers(double t0, double interval, const int32_t* samples, int64_t count);
     bool addFloats(double t0, double interval, const float* samples, int64_t count);
+    bool addDoubles(double t0, double interval, const double* samples, int64_t count);
     // Finishes the record being filled (shorter than the others). False as for add.
     bool flush();
 
@@ -86,7 +88,7 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    enum class Kind { None, Integer, Real };
+    enum class Kind { None, Integer, Real, Double };
 
     bool add(Kind kind, double t0, double interval, const void* samples, int64_t count);
     bool addWithinDay(Kind kind, double t0, double interval, const void* samples, int64_t count);
@@ -121,6 +123,7 @@ private:
     int32_t m_lastValue = 0;
     std::vector<int32_t> m_ints;
     std::vector<float> m_floats;
+    std::vector<double> m_doubles;
     int64_t m_packIndex = 0; // segment index of the next record's first sample while packing
     bool m_failed = false;
     QString m_error;

@@ -674,6 +674,21 @@
     </message>
 </context>
 <context>
+    <name>MiniSeedExport</name>
+    <message>
+        <source>%1: not written: %2</source>
+        <translation>%1: не записано: %2</translation>
+    </message>
+    <message>
+        <source>%1: no sample in the span; not written</source>
+        <translation>%1: в интервале нет отсчётов; не записано</translation>
+    </message>
+    <message>
+        <source>no sample to write to %1</source>
+        <translation>нет отсчётов для записи в %1</translation>
+    </message>
+</context>
+<context>
     <name>ParvaneDlg</name>
     <message>
         <source>No channel selected</source>
@@ -1208,6 +1223,18 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <source>%1 nm (%2 counts)</source>
         <translation>%1 нм (%2 отсч.)</translation>
     </message>
+    <message>
+        <source>&amp;Export as CSV...</source>
+        <translation>&amp;Экспорт в CSV...</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>Не удаётся записать %1</translation>
+    </message>
 </context>
 <context>
     <name>SegmentReader</name>
@@ -1413,6 +1440,14 @@ The defaults are used, and the file is not changed.</source>
     <message>
         <source>Height:</source>
         <translation>Высота:</translation>
+    </message>
+    <message>
+        <source>Export &amp;data as miniSEED...</source>
+        <translation>Экспорт &amp;данных в miniSEED...</translation>
+    </message>
+    <message>
+        <source>miniSEED files (*.mseed)</source>
+        <translation>Файлы miniSEED (*.mseed)</translation>
     </message>
 </context>
 <context>

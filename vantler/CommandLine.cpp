@@ -45,6 +45,9 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
     if (a == QLatin1String("--svg")) {
         c->mode = CommandLine::Png;
         c->svg = value;
+    } else if (a == QLatin1String("--write")) {
+        c->mode = CommandLine::Png;
+        c->write = value;
     } else if (a == QLatin1String("--filter")) {
         return parseFilter(value, &c->processing.filter, error);
     } else if (a == QLatin1String("--scale")) {
@@ -68,7 +71,8 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
 }
 
 bool isPictureOption(const QString& a) {
-    for (const char* o : {"--svg", "--filter", "--scale", "--units", "--begin", "--end"}) {
+    for (const char* o :
+         {"--svg", "--write", "--filter", "--scale", "--units", "--begin", "--end"}) {
         if (a == QLatin1String(o))
             return true;
     }
@@ -176,7 +180,8 @@ CommandLine parseCommandLine(const QStringList& args) {
     }
     if (!c.liveHost.isEmpty()) {
         if (c.mode == CommandLine::Png)
-            return failure(QStringLiteral("--live shows a window: it takes no --png or --svg"));
+            return failure(
+                QStringLiteral("--live shows a window: it takes no --png, --svg or --write"));
         c.mode = CommandLine::Live;
     }
     c = placeArguments(c, positional);
@@ -184,7 +189,7 @@ CommandLine parseCommandLine(const QStringList& args) {
         return c;
     if (c.mode == CommandLine::Png && c.inputs.isEmpty())
         return failure(
-            QStringLiteral("--png and --svg need a wfdisc table or miniSEED files to draw"));
+            QStringLiteral("--png, --svg and --write need a wfdisc table or miniSEED files"));
     const QString table = wfdiscAmongOthers(c.inputs);
     if (!table.isEmpty())
         return failure(
@@ -198,7 +203,8 @@ QString usageText() {
     return QStringLiteral(
         "Usage: vantler [FILE.wfdisc | MSEED...]\n"
         "       vantler --live HOST[:PORT] STA.CHA[.LOC]...\n"
-        "       vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H]\n"
+        "       vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]\n"
+        "               [--width W] [--height H]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
         "               [--units counts|nm] [--begin T] [--end T] FILE.wfdisc | MSEED...\n"
         "\n"
@@ -212,6 +218,10 @@ QString usageText() {
         "\n"
         "  --png OUT.png  draw the traces into OUT.png without a window\n"
         "  --svg OUT.svg  draw the traces into OUT.svg (scalable) without a window\n"
+        "  --write OUT.mseed  write the traces, processed as --filter, --demean, --detrend\n"
+        "                 and --units say and within --begin and --end, into OUT.mseed as\n"
+        "                 miniSEED of 64-bit floats, one stream a trace (a wfdisc trace as\n"
+        "                 network XX), without a window\n"
         "  --width W      picture width in pixels (default 1600)\n"
         "  --height H     picture height in pixels (default 900)\n"
         "  --filter F     Butterworth filter in Hz: bp:LOW:HIGH (band-pass), bs:LOW:HIGH\n"
@@ -247,9 +257,9 @@ QString usageText() {
         "or above a trace's Nyquist frequency leaves that trace unfiltered, with a message.\n"
         "\n"
         "Rows and records that cannot be read in full are reported on standard error.\n"
-        "Exit status with --png or --svg: 0 when something was drawn, 1 when the input cannot\n"
-        "be read or holds no readable sample, 2 for bad arguments, 3 when a picture cannot be\n"
-        "written.\n");
+        "Exit status with --png, --svg or --write: 0 when something was drawn or written, 1\n"
+        "when the input cannot be read or holds no readable sample (in the span), 2 for bad\n"
+        "arguments, 3 when a picture or the miniSEED file cannot be written.\n");
 }
 
 QString versionText() {

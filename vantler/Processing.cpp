@@ -50,14 +50,11 @@ double badCorner(const Trace& trace, const FilterSpec& filter, double* rate) {
     return 0.0;
 }
 
-// The segment processed, its values multiplied by scale.
-Segment processSegment(const Segment& source, const ProcessingSpec& spec, double scale) {
-    const SampleVector& in = source.samples.samples();
-    std::vector<double> x(in.begin(), in.end());
-    processSamples(spec, source.samprate, x.data(), long(x.size()));
+Segment processSegment(const Segment& source, const ProcessingSpec& spec, bool nanometres) {
+    const std::vector<double> x = processedSamples(source, spec, nanometres);
     SampleVector out(x.size());
     for (size_t i = 0; i < x.size(); ++i)
-        out[i] = float(x[i] * scale);
+        out[i] = float(x[i]);
     Segment result = source;
     result.samples = MinMaxPyramid(std::move(out));
     return result;
@@ -81,29 +78,9 @@ QString nanometreLabel(const Trace& trace, const ProcessingTexts& t) {
 
 Trace processTrace(const Trace& source, ProcessingSpec spec, QStringList* messages,
                    ProcessingProgress* progress) {
-    const ProcessingTexts& t = processingTexts();
-    double rate = 0.0;
-    const double corner = badCorner(source, spec.filter, &rate);
-    if (corner != 0.0) {
-        *messages << t.cornerOutOfRange.arg(source.name(), hertz(corner), hertz(rate / 2.0));
-        spec.filter = FilterSpec();
-    }
-    Trace trace;
-    trace.net = source.net;
-    trace.sta = source.sta;
-    trace.chan = source.chan;
-    trace.loc = source.loc;
-    trace.samprate = source.samprate;
-    trace.processing = processingLabel(spec);
-    trace.nanometres = spec.units == Units::Nanometres && calibrated(source);
-    if (trace.nanometres) {
-        trace.units = nanometreLabel(source, t);
-    } else if (spec.units == Units::Nanometres) {
-        trace.units = t.uncalibrated;
-        *messages << t.noCalibration.arg(source.name());
-    }
+    Trace trace = planProcessing(source, &spec, messages);
     for (const Segment& s : source.segments) {
-        trace.segments.push_back(processSegment(s, spec, trace.nanometres ? s.calib : 1.0));
+        trace.segments.push_back(processSegment(s, spec, trace.nanometres));
         if (progress)
             progress->done += s.samples.size();
     }
@@ -122,6 +99,43 @@ QString processingLabel(const ProcessingSpec& spec) {
     if (spec.filter.kind != FilterSpec::None)
         steps << filterLabel(spec.filter, t);
     return steps.join(QStringLiteral(", "));
+}
+
+Trace planProcessing(const Trace& source, ProcessingSpec* spec, QStringList* messages) {
+    const ProcessingTexts& t = processingTexts();
+    double rate = 0.0;
+    const double corner = badCorner(source, spec->filter, &rate);
+    if (corner != 0.0) {
+        *messages << t.cornerOutOfRange.arg(source.name(), hertz(corner), hertz(rate / 2.0));
+        spec->filter = FilterSpec();
+    }
+    Trace trace;
+    trace.net = source.net;
+    trace.sta = source.sta;
+    trace.chan = source.chan;
+    trace.loc = source.loc;
+    trace.samprate = source.samprate;
+    trace.processing = processingLabel(*spec);
+    trace.nanometres = spec->units == Units::Nanometres && calibrated(source);
+    if (trace.nanometres) {
+        trace.units = nanometreLabel(source, t);
+    } else if (spec->units == Units::Nanometres) {
+        trace.units = t.uncalibrated;
+        *messages << t.noCalibration.arg(source.name());
+    }
+    return trace;
+}
+
+std::vector<double> processedSamples(const Segment& segment, const ProcessingSpec& spec,
+                                     bool nanometres) {
+    const SampleVector& in = segment.samples.samples();
+    std::vector<double> x(in.begin(), in.end());
+    processSamples(spec, segment.samprate, x.data(), long(x.size()));
+    if (nanometres) {
+        for (double& v : x)
+            v *= segment.calib;
+    }
+    return x;
 }
 
 void removeMean(double* x, long n) {

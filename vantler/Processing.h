@@ -45,6 +45,16 @@ void removeTrend(double* x, long n);
 // must be in range for rate.
 void processSamples(const ProcessingSpec& spec, double rate, double* x, long n);
 
+// What processTraceSet makes of source before its samples: the trace without segments, with
+// its label texts and whether it is in nanometres; *spec loses its filter where a corner is
+// out of range for a segment's rate, and messages say so and why a trace stays in counts.
+Trace planProcessing(const Trace& source, ProcessingSpec* spec, QStringList* messages);
+
+// The samples of segment processed as spec (from planProcessing) says, to double precision,
+// in nanometres with nanometres.
+std::vector<double> processedSamples(const Segment& segment, const ProcessingSpec& spec,
+                                     bool nanometres);
+
 // How far a processing run has come, read by the window while the worker writes it.
 struct ProcessingProgress {
     std::atomic<int64_t> done{0}; // samples processed

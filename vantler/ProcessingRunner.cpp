@@ -52,15 +52,20 @@ void ProcessingRunner::reset() {
     start();
 }
 
+std::vector<ProcessingSpec> ProcessingRunner::specsToRun() const {
+    std::vector<ProcessingSpec> specs = m_specs;
+    for (ProcessingSpec& spec : specs)
+        spec.units = m_units;
+    return specs;
+}
+
 void ProcessingRunner::start() {
     if (m_worker) {
         m_again = true;
         return;
     }
     m_runGeneration = m_generation;
-    std::vector<ProcessingSpec> specs = m_specs;
-    for (ProcessingSpec& spec : specs)
-        spec.units = m_units;
+    std::vector<ProcessingSpec> specs = specsToRun();
     m_progress = std::make_shared<ProcessingProgress>();
     m_progress->total = samplesToProcess(*m_source, specs);
     m_result = std::make_shared<WorkerResult<std::shared_ptr<TraceSet>>>();

@@ -32,6 +32,10 @@ public:
     void setUnits(Units units);
     Units units() const { return m_units; }
     const std::vector<ProcessingSpec>& specs() const { return m_specs; }
+    // The traces as read (null before any), and what a run does to each: specs() in the units
+    // chosen.
+    const std::shared_ptr<const TraceSet>& source() const { return m_source; }
+    std::vector<ProcessingSpec> specsToRun() const;
     bool busy() const { return m_worker != nullptr; }
 
 signals:

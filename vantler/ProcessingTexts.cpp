@@ -74,5 +74,8 @@ ProcessingTexts processingTexts() {
         QCoreApplication::translate("ProcessingTexts", "Pick a trace in the channel list first");
     t.tooFewSamples =
         QCoreApplication::translate("ProcessingTexts", "Too few samples in view for a spectrum");
+    t.exportSpectrum = QCoreApplication::translate("ProcessingTexts", "&Export as CSV...");
+    t.csvFilter = QCoreApplication::translate("ProcessingTexts", "CSV files (*.csv)");
+    t.cannotWrite = QCoreApplication::translate("ProcessingTexts", "Cannot write %1");
     return t;
 }

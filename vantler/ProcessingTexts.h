@@ -30,6 +30,8 @@ struct ProcessingTexts {
     QString analysisMenu, spectrumAction, spectrogramAction, spectrumTitle, spectrogramTitle,
         frequencyReadout, windowLength, overlap, frequencyAxis, decibels, needSelection,
         needPickedTrace, tooFewSamples;
+    // The spectrum's export: the button, the file filter and "Cannot write %1".
+    QString exportSpectrum, csvFilter, cannotWrite;
 };
 
 // The texts, looked up now.

@@ -25,7 +25,8 @@ class TraceView;
 class UnitsChooser;
 
 // The viewer's main window: the traces, a list of channels to show or hide, the messages about
-// rows that could not be read in full, File (Open, Open folder, Export as PNG or SVG, Quit) and
+// rows that could not be read in full, File (Open, Open folder, Export as PNG or SVG, Export
+// data as miniSEED, Quit) and
 // View (Show all). Tables and miniSEED files are read on a worker thread; the window stays live
 // meanwhile.
 class ViewerWindow : public QMainWindow {
@@ -46,6 +47,9 @@ public:
     // Writes the picture as shown, at size (the view's size when empty), to a PNG file, or an
     // SVG file when the name ends in ".svg"; false when it cannot be written.
     bool exportPicture(const QString& path, QSize size = QSize());
+    // Writes the traces shown, processed as they are, within the span in view, as miniSEED of
+    // 64-bit floats (exportMiniSeed) to path; false with *error when nothing was written.
+    bool exportData(const QString& path, QString* error);
 
     // Shows the traces in units (as the toolbar's choice does).
     void setUnits(Units units);
@@ -64,6 +68,7 @@ private slots:
     void chooseAndOpen();
     void chooseFolderAndOpen();
     void chooseAndExport(const QString& suffix);
+    void chooseAndExportData();
     void channelChanged(QListWidgetItem* item);
     void loaderFinished();
 

@@ -29,7 +29,7 @@ int runPng(const CommandLine& c, int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     useLanguage(viewerLocale());
-    const PngExportResult result = exportTablePictures(c);
+    const PngExportResult result = exportTableFiles(c);
     printMessages(result.messages);
     return result.status;
 }

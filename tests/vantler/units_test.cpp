@@ -83,8 +83,8 @@ TEST(Units, TheReadoutShowsCountsBesideNanometres) {
               QStringLiteral("1") + QChar(0x2009) + QStringLiteral("500 nm (3") + QChar(0x2009) +
                   QStringLiteral("000 counts)"));
     t.nanometres = false;
-    EXPECT_EQ(ValueReadout::valueText(t, at), QStringLiteral("1") + QChar(0x2009) +
-                                                  QStringLiteral("500"));
+    EXPECT_EQ(ValueReadout::valueText(t, at),
+              QStringLiteral("1") + QChar(0x2009) + QStringLiteral("500"));
 }
 
 TEST(Units, TheCommandLineChoosesThem) {
