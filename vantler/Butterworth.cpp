@@ -1,7 +1,10 @@
 #include "vantler/Butterworth.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
+#include <utility>
 
 namespace {
 
@@ -109,39 +112,70 @@ Biquad bilinear(const AnalogueSection& a) {
     return q;
 }
 
-// The state of one section in transposed direct form II.
-struct SectionState {
-    double z1 = 0.0, z2 = 0.0;
-};
+// The most sections one sweep runs with their states in locals; a longer cascade runs in
+// sweeps of this many.
+constexpr size_t kSweepSections = 8;
 
-// Runs the cascade over x in steps of step (1 forwards, -1 backwards) from index first, every
-// section at rest at the first value (or with fromZero from zero). All sections run per sample
-// in one sweep, so the data is read and written once and the sections' dependency chains
-// overlap.
-void runCascade(const std::vector<Biquad>& sections, bool fromZero, double* x, long n, long first,
-                long step) {
-    std::vector<SectionState> states(sections.size());
-    double in = fromZero ? 0.0 : x[first];
-    for (size_t k = 0; k < sections.size(); ++k) {
-        const Biquad& q = sections[k];
-        const double out = q.dcGain() * in;
-        states[k].z2 = q.b2 * in - q.a2 * out;
-        states[k].z1 = q.b1 * in - q.a1 * out + states[k].z2;
+// The states (z1, z2 in transposed direct form II) of sections at rest at input in: as if in
+// had lasted forever, each section's output its steady value.
+void restingStates(const Biquad* q, size_t count, double in, double* z1, double* z2) {
+    for (size_t k = 0; k < count; ++k) {
+        const double out = q[k].dcGain() * in;
+        z2[k] = q[k].b2 * in - q[k].a2 * out;
+        z1[k] = q[k].b1 * in - q[k].a1 * out + z2[k];
         in = out;
     }
-    const Biquad* q = sections.data();
-    SectionState* z = states.data();
-    const size_t count = sections.size();
-    double* p = x + first;
+}
+
+// One sweep of K sections over n samples from p in steps of step. The coefficients and the
+// states are locals, so the compiler keeps the states in registers; all K sections run per
+// sample, so the data is read and written once and the sections' dependency chains overlap.
+template <size_t K>
+void sweep(const Biquad* sections, const double* z1In, const double* z2In, double* p, long n,
+           long step) {
+    double b0[K], b1[K], b2[K], a1[K], a2[K], z1[K], z2[K];
+    for (size_t k = 0; k < K; ++k) {
+        b0[k] = sections[k].b0;
+        b1[k] = sections[k].b1;
+        b2[k] = sections[k].b2;
+        a1[k] = sections[k].a1;
+        a2[k] = sections[k].a2;
+        z1[k] = z1In[k];
+        z2[k] = z2In[k];
+    }
     for (long i = 0; i < n; ++i, p += step) {
         double v = *p;
-        for (size_t k = 0; k < count; ++k) {
-            const double y = q[k].b0 * v + z[k].z1;
-            z[k].z1 = q[k].b1 * v - q[k].a1 * y + z[k].z2;
-            z[k].z2 = q[k].b2 * v - q[k].a2 * y;
+        for (size_t k = 0; k < K; ++k) {
+            const double y = b0[k] * v + z1[k];
+            z1[k] = b1[k] * v - a1[k] * y + z2[k];
+            z2[k] = b2[k] * v - a2[k] * y;
             v = y;
         }
         *p = v;
+    }
+}
+
+using Sweep = void (*)(const Biquad*, const double*, const double*, double*, long, long);
+
+// sweep<K> for K from 1 to kSweepSections.
+template <size_t... K> constexpr std::array<Sweep, sizeof...(K)> sweeps(std::index_sequence<K...>) {
+    return {&sweep<K + 1>...};
+}
+constexpr std::array<Sweep, kSweepSections> kSweeps =
+    sweeps(std::make_index_sequence<kSweepSections>());
+
+// Runs the cascade over x in steps of step (1 forwards, -1 backwards) from index first, every
+// section at rest at the first value (or with fromZero from zero), in sweeps of at most
+// kSweepSections sections.
+void runCascade(const std::vector<Biquad>& sections, bool fromZero, double* x, long n, long first,
+                long step) {
+    std::vector<double> z1(sections.size()), z2(sections.size());
+    restingStates(sections.data(), sections.size(), fromZero ? 0.0 : x[first], z1.data(),
+                  z2.data());
+    for (size_t from = 0; from < sections.size(); from += kSweepSections) {
+        const size_t count = std::min(kSweepSections, sections.size() - from);
+        kSweeps[count - 1](sections.data() + from, z1.data() + from, z2.data() + from, x + first, n,
+                           step);
     }
 }
 

@@ -65,7 +65,8 @@ MiniSeedExportStatus exportMiniSeed(const TraceSet& source, const MiniSeedExport
         const MiniSeedCodes codes = codesOf(trace);
         const QString problem = miniSeedCodeProblem(codes);
         if (!problem.isEmpty()) {
-            *messages << QCoreApplication::translate("MiniSeedExport", "%1: not written: %2").arg(trace.name(), problem);
+            *messages << QCoreApplication::translate("MiniSeedExport", "%1: not written: %2")
+                             .arg(trace.name(), problem);
             continue;
         }
         MiniSeedStream stream(codes, format, &sink);
@@ -76,11 +77,14 @@ MiniSeedExportStatus exportMiniSeed(const TraceSet& source, const MiniSeedExport
             return MiniSeedExportStatus::Failed;
         }
         if (written == 0)
-            *messages << QCoreApplication::translate("MiniSeedExport", "%1: no sample in the span; not written").arg(trace.name());
+            *messages << QCoreApplication::translate("MiniSeedExport",
+                                                     "%1: no sample in the span; not written")
+                             .arg(trace.name());
         total += written;
     }
     if (total == 0) {
-        *error = QCoreApplication::translate("MiniSeedExport", "no sample to write to %1").arg(path);
+        *error =
+            QCoreApplication::translate("MiniSeedExport", "no sample to write to %1").arg(path);
         return MiniSeedExportStatus::NoSample;
     }
     if (!sink.commit()) {

@@ -2,7 +2,11 @@
 
 #include "vantler/ProcessingTexts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -191,18 +195,45 @@ int64_t samplesToProcess(const TraceSet& source, const std::vector<ProcessingSpe
 
 std::shared_ptr<TraceSet> processTraceSet(const TraceSet& source,
                                           const std::vector<ProcessingSpec>& specs,
-                                          ProcessingProgress* progress) {
+                                          ProcessingProgress* progress, int threads) {
     auto set = std::make_shared<TraceSet>();
     set->path = source.path;
     set->tableRead = source.tableRead;
     set->messages = source.messages;
-    for (size_t i = 0; i < source.traces.size(); ++i) {
-        const bool process = i < specs.size() && !specs[i].isNone();
-        if (process)
-            set->traces.push_back(
-                processTrace(source.traces[i], specs[i], &set->messages, progress));
-        else
-            set->traces.push_back(source.traces[i]);
-    }
+    const size_t count = source.traces.size();
+    set->traces.resize(count);
+    std::vector<QStringList> messages(count);
+    // Each trace on its own, on as many threads as asked: each fills only its own slots.
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        for (size_t i = next++; i < count; i = next++) {
+            try {
+                const bool process = i < specs.size() && !specs[i].isNone();
+                set->traces[i] =
+                    process ? processTrace(source.traces[i], specs[i], &messages[i], progress)
+                            : source.traces[i];
+            } catch (...) {
+                const std::lock_guard<std::mutex> guard(failureLock);
+                failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    const size_t workers = std::min(size_t(std::max(threads, 1)), std::max<size_t>(count, 1));
+    for (size_t t = 1; t < workers; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    for (const QStringList& m : messages)
+        set->messages << m;
     return set;
+}
+
+int processingThreads() {
+    return int(std::max(1u, std::thread::hardware_concurrency()));
 }

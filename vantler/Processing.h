@@ -61,16 +61,22 @@ struct ProcessingProgress {
     int64_t total = 0;            // samples to process, set before the run starts
 };
 
+// The machine's cores: how many threads processTraceSet takes unless told.
+int processingThreads();
+
 // A copy of source with trace t processed by specs[t] (no processing where specs is shorter).
 // A trace whose sample rate puts a filter corner at or above its Nyquist frequency (or at or
 // below zero) keeps its samples unfiltered, with a message naming the trace and the corner;
 // its mean and trend are still removed where asked. A trace asked for in nanometres with a
 // segment of no calibration (calib 0) stays in counts, with a message. Each processed trace's
 // label texts (Trace::processing, Trace::units) name what was done. progress (optional) counts
-// the samples done.
+// the samples done. The traces are processed on up to threads threads at once (the caller's
+// among them), each trace by one, so the result is the same for any number; the messages come
+// in the order of the traces. A failure to allocate is thrown once all have stopped.
 std::shared_ptr<TraceSet> processTraceSet(const TraceSet& source,
                                           const std::vector<ProcessingSpec>& specs,
-                                          ProcessingProgress* progress = nullptr);
+                                          ProcessingProgress* progress = nullptr,
+                                          int threads = processingThreads());
 
 // The number of samples processTraceSet works through for specs.
 int64_t samplesToProcess(const TraceSet& source, const std::vector<ProcessingSpec>& specs);

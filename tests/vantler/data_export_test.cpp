@@ -38,8 +38,7 @@ std::vector<ReadStream> readStreams(const QString& path) {
     MSRecord* msr = nullptr;
     const QByteArray name = QFile::encodeName(path);
     int rc = MS_NOERROR;
-    while ((rc = ms_readmsr(&msr, name.constData(), 0, nullptr, nullptr, 1, 1, 0)) ==
-           MS_NOERROR) {
+    while ((rc = ms_readmsr(&msr, name.constData(), 0, nullptr, nullptr, 1, 1, 0)) == MS_NOERROR) {
         if (msr->sampletype != 'd') {
             out.clear();
             break;
@@ -111,7 +110,7 @@ TEST_P(WriteProcessed, TheFileHoldsSciPysFilteringOfTheSamples) {
     writeReferenceTable(folder, r.input, c->rate);
     const QString out = folder.path(QStringLiteral("out.mseed"));
     ASSERT_EQ(writeWithVantler({"--write", out, "--filter", QString::fromLatin1(GetParam().filter),
-                          folder.table()}),
+                                folder.table()}),
               0);
     const std::vector<ReadStream> streams = readStreams(out);
     ASSERT_EQ(streams.size(), 1u);
@@ -137,10 +136,10 @@ TEST(WriteProcessed, TheSpanIsCutAfterTheWholeSegmentIsFiltered) {
     TableFolder folder;
     writeReferenceTable(folder, r.input, c->rate); // 100 sps from 00:00:00
     const QString out = folder.path(QStringLiteral("cut.mseed"));
-    ASSERT_EQ(writeWithVantler({"--write", out, "--filter", "lp:5:4", "--begin",
-                          "2021-01-01T00:00:01.00", "--end", "2021-01-01T00:00:02.005",
-                          folder.table()}),
-              0);
+    ASSERT_EQ(
+        writeWithVantler({"--write", out, "--filter", "lp:5:4", "--begin", "2021-01-01T00:00:01.00",
+                          "--end", "2021-01-01T00:00:02.005", folder.table()}),
+        0);
     const std::vector<ReadStream> streams = readStreams(out);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_NEAR(streams[0].start, kT0 + 1.0, 1e-6);

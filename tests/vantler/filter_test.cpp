@@ -296,6 +296,39 @@ TEST(ProcessingLabel, SaysWhereEachPassStartsInBothLanguages) {
     }
 }
 
+TEST(ProcessTraceSet, GivesTheSameTracesAndMessagesOnAnyNumberOfThreads) {
+    TraceSet set;
+    for (int t = 0; t < 7; ++t) {
+        Trace trace;
+        trace.sta = QStringLiteral("S%1").arg(t);
+        trace.chan = QStringLiteral("BHZ");
+        const double rate = t == 3 ? 10.0 : 100.0; // its Nyquist is below the high corner
+        trace.samprate = rate;
+        trace.segments = {segment(0.0, rate, offsetSine(5000 + 100 * t, rate, 2, 300, 40 * t)),
+                          segment(100.0, rate, offsetSine(700, rate, 9, 50, -t))};
+        set.traces.push_back(trace);
+    }
+    ProcessingSpec p;
+    p.detrend = true;
+    p.filter = spec(FilterSpec::BandPass, 1, 8, 6, true);
+    const std::vector<ProcessingSpec> specs(set.traces.size() - 1, p); // the last as read
+    const auto serial = processTraceSet(set, specs, nullptr, 1);
+    for (int threads : {2, 4, 16}) {
+        const auto parallel = processTraceSet(set, specs, nullptr, threads);
+        EXPECT_EQ(parallel->messages, serial->messages) << threads;
+        ASSERT_EQ(parallel->traces.size(), serial->traces.size());
+        for (size_t t = 0; t < serial->traces.size(); ++t) {
+            EXPECT_EQ(parallel->traces[t].processing, serial->traces[t].processing);
+            for (size_t s = 0; s < 2; ++s)
+                EXPECT_EQ(valuesOf(parallel->traces[t].segments[s]),
+                          valuesOf(serial->traces[t].segments[s]))
+                    << threads << " threads, trace " << t << " segment " << s;
+        }
+    }
+    ASSERT_EQ(serial->messages.size(), 1);
+    EXPECT_TRUE(serial->messages[0].startsWith(QStringLiteral("S3.BHZ")));
+}
+
 TEST(FilterSpecCorners, OutOfRangeCornersAreNamed) {
     EXPECT_EQ(spec(FilterSpec::LowPass, 0, 50, 4, false).cornerOutOfRange(100), 50.0);
     EXPECT_EQ(spec(FilterSpec::LowPass, 0, 49.9, 4, false).cornerOutOfRange(100), 0.0);
