@@ -239,7 +239,7 @@ QString usageText() {
         "                 (nanometres at the row's period calper), for the traces whose\n"
         "                 wfdisc rows all have a calib; the others stay in counts and say so\n"
         "                 (miniSEED records carry no calibration)\n"
-        "  --begin T, --end T  the span drawn, UTC YYYY-MM-DDTHH:MM:SS[.fff]\n"
+        "  --begin T, --end T  the span drawn and written, UTC YYYY-MM-DDTHH:MM:SS[.fff]\n"
         "  --live HOST[:PORT] STA.CHA[.LOC]...  follow the streams live from an ISI server\n"
         "                 (port 39136 unless given; * and ? in a stream match any text and\n"
         "                 any one character): the newest minutes scrolling, or a\n"
