@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-// How integer samples are encoded in a record; real samples are always 32-bit IEEE floats.
+// How integer samples are encoded in a record; real samples are 32-bit or 64-bit IEEE floats
+// as they come.
 enum class MiniSeedEncoding { Steim2, Steim1, Int32 };
 
 struct MiniSeedFormat {
@@ -71,6 +72,7 @@ public:
     // written then.
     bool addIntegers(double t0, double interval, const int32_t* samples, int64_t count);
     bool addFloats(double t0, double interval, const float* samples, int64_t count);
+    bool addDoubles(double t0, double interval, const double* samples, int64_t count);
     // Finishes the record being filled (shorter than the others). False as for add.
     bool flush();
 
@@ -88,7 +90,7 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    enum class Kind { None, Integer, Real };
+    enum class Kind { None, Integer, Real, Double };
 
     bool add(Kind kind, double t0, double interval, const void* samples, int64_t count);
     bool addWithinDay(Kind kind, double t0, double interval, const void* samples, int64_t count);
@@ -132,7 +134,8 @@ private:
     int32_t m_lastValue = 0;
     std::vector<int32_t> m_ints;
     std::vector<float> m_floats;
-    size_t m_stored = 0;         // samples at the front of m_ints / m_floats stored while packing
+    std::vector<double> m_doubles;
+    size_t m_stored = 0;         // samples at the front of the sample buffer stored while packing
     int64_t m_packIndex = 0;     // segment index of the next record's first sample while packing
     bool m_packWith1001 = false; // the records being packed have blockette 1001
     bool m_packCut = false;      // a record being packed needed the other header

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>AmplitudeAxis</name>
+    <message>
+        <source>a</source>
+        <translation>а</translation>
+    </message>
+    <message>
+        <source>f</source>
+        <translation>ф</translation>
+    </message>
+    <message>
+        <source>p</source>
+        <translation>п</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>н</translation>
+    </message>
+    <message>
+        <source>µ</source>
+        <translation>мк</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>м</translation>
+    </message>
+    <message>
+        <source>k</source>
+        <translation>к</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>М</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation>Г</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation>Т</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <translation>П</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>Э</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveSync</name>
     <message>
         <source>the server gives no data times for %1</source>
@@ -647,6 +698,21 @@
     </message>
 </context>
 <context>
+    <name>MiniSeedExport</name>
+    <message>
+        <source>%1: not written: %2</source>
+        <translation>%1: не записано: %2</translation>
+    </message>
+    <message>
+        <source>%1: no sample in the span; not written</source>
+        <translation>%1: в интервале нет отсчётов; не записано</translation>
+    </message>
+    <message>
+        <source>no sample to write to %1</source>
+        <translation>нет отсчётов для записи в %1</translation>
+    </message>
+</context>
+<context>
     <name>ParvaneDlg</name>
     <message>
         <source>No channel selected</source>
@@ -1054,10 +1120,6 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>&amp;Сбросить</translation>
     </message>
     <message>
-        <source>A band-pass needs its low corner below its high corner</source>
-        <translation>У полосового фильтра нижний срез должен быть ниже верхнего</translation>
-    </message>
-    <message>
         <source>%1 UTC   %2   sample %3: %4</source>
         <translation>%1 UTC   %2   отсчёт %3: %4</translation>
     </message>
@@ -1132,6 +1194,70 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>Too few samples in view for a spectrum</source>
         <translation>Слишком мало отсчётов для спектра</translation>
+    </message>
+    <message>
+        <source>BS</source>
+        <translation>РФ</translation>
+    </message>
+    <message>
+        <source>Band-stop</source>
+        <translation>Режекторный</translation>
+    </message>
+    <message>
+        <source>A band-pass or band-stop needs its low corner below its high corner</source>
+        <translation>У полосового и режекторного фильтров нижний срез должен быть ниже верхнего</translation>
+    </message>
+    <message>
+        <source>from the first value</source>
+        <translation>от первого значения</translation>
+    </message>
+    <message>
+        <source>from 0</source>
+        <translation>от 0</translation>
+    </message>
+    <message>
+        <source>Start each pass from &amp;0 (as ObsPy), not at its first value</source>
+        <translation>Начинать каждый проход с &amp;0 (как ObsPy), а не с первого значения</translation>
+    </message>
+    <message>
+        <source>nm</source>
+        <translation>нм</translation>
+    </message>
+    <message>
+        <source>nm at %1 s</source>
+        <translation>нм при %1 с</translation>
+    </message>
+    <message>
+        <source>counts: no calibration</source>
+        <translation>отсчёты: нет калибровки</translation>
+    </message>
+    <message>
+        <source>%1: a row has no calibration (calib 0); the trace stays in counts</source>
+        <translation>%1: у строки нет калибровки (calib 0); трасса остаётся в отсчётах</translation>
+    </message>
+    <message>
+        <source>Counts</source>
+        <translation>Отсчёты</translation>
+    </message>
+    <message>
+        <source>Nanometres</source>
+        <translation>Нанометры</translation>
+    </message>
+    <message>
+        <source>%1 nm (%2 counts)</source>
+        <translation>%1 нм (%2 отсч.)</translation>
+    </message>
+    <message>
+        <source>&amp;Export as CSV...</source>
+        <translation>&amp;Экспорт в CSV...</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>Не удаётся записать %1</translation>
     </message>
 </context>
 <context>
@@ -1388,6 +1514,14 @@ The defaults are used, and the file is not changed.</source>
     <message>
         <source>Height:</source>
         <translation>Высота:</translation>
+    </message>
+    <message>
+        <source>Export &amp;data as miniSEED...</source>
+        <translation>Экспорт &amp;данных в miniSEED...</translation>
+    </message>
+    <message>
+        <source>miniSEED files (*.mseed)</source>
+        <translation>Файлы miniSEED (*.mseed)</translation>
     </message>
 </context>
 <context>

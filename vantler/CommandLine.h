@@ -17,13 +17,15 @@ enum VantlerExit {
 
 // What the command line asks for.
 struct CommandLine {
-    // Png: draw into --png and/or --svg files; Live: follow streams of a server.
+    // Png: draw into --png and/or --svg files and/or write --write, without a window; Live:
+    // follow streams of a server.
     enum Mode { Window, Png, Live, Help, Version, Error };
     Mode mode = Window;
     QStringList inputs;        // a wfdisc table, or miniSEED files and folders; none for none
     QString png;               // with --png: the output file
     QString svg;               // with --svg: the output file
-    ProcessingSpec processing; // --filter, --demean, --detrend
+    QString write;             // with --write: the miniSEED file of the processed traces
+    ProcessingSpec processing; // --filter, --demean, --detrend, --units
     Scaling scaling = Scaling::Trace;
     bool hasBegin = false, hasEnd = false; // --begin, --end: the span drawn (epoch seconds)
     double begin = 0.0, end = 0.0;
@@ -37,8 +39,9 @@ struct CommandLine {
 
 // Reads the arguments after the program name:
 //   vantler [FILE.wfdisc | MSEED-FILE-OR-FOLDER...]
-//   vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H] [--filter F] [--demean]
-//           [--detrend] [--scale trace|robust|common] [--begin T] [--end T]
+//   vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed] [--width W] [--height H]
+//           [--filter F] [--demean]
+//           [--detrend] [--scale trace|robust|common] [--units counts|nm] [--begin T] [--end T]
 //           FILE.wfdisc | MSEED-FILE-OR-FOLDER...
 //   vantler --live HOST[:PORT] STA.CHA[.LOC]...
 //   vantler --help | --version

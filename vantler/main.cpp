@@ -29,7 +29,7 @@ int runPng(const CommandLine& c, int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     useLanguage(viewerLocale());
-    const PngExportResult result = exportTablePictures(c);
+    const PngExportResult result = exportTableFiles(c);
     printMessages(result.messages);
     return result.status;
 }
@@ -41,6 +41,7 @@ int runWindow(const CommandLine& c, int argc, char** argv) {
     ViewerWindow window;
     QObject::connect(&window, &ViewerWindow::loaded,
                      [](bool, const QStringList& messages) { printMessages(messages); });
+    window.setUnits(c.processing.units);
     window.show();
     if (!c.inputs.isEmpty())
         window.openInputs(c.inputs);
