@@ -1,5 +1,5 @@
-// The parvane-cli commands that talk to a server. Each takes the arguments after its name and
-// returns the exit status (CLI_EXIT_*).
+// The parvane-cli commands that talk to a server, and the archive's. Each takes the arguments
+// after its name and returns the exit status (CLI_EXIT_*).
 #pragma once
 
 #include <QStringList>
@@ -14,3 +14,5 @@ int runFetchCommand(const QStringList& args);
 int runSyncCommand(const QStringList& args);
 // parvane-cli follow: the channels into an SDS archive as their data are recorded.
 int runFollowCommand(const QStringList& args);
+// parvane-cli archive index: the database of an SDS archive brought up to date with its files.
+int runArchiveCommand(const QStringList& args);

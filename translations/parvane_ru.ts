@@ -64,6 +64,45 @@
     </message>
 </context>
 <context>
+    <name>CliArchive</name>
+    <message>
+        <source>; run again with --rebuild to set it aside and make it anew</source>
+        <translation>; запустите снова с --rebuild, чтобы отложить её и создать заново</translation>
+    </message>
+    <message>
+        <source>the damaged database was set aside as %1; the index is made anew</source>
+        <translation>повреждённая база данных отложена как %1; индекс создаётся заново</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>предупреждение: %1</translation>
+    </message>
+    <message>
+        <source>%1: day files %2 (read %3, unchanged %4, gone %5); rows of the archive %6 in %7</source>
+        <translation>%1: суточных файлов %2 (прочитано %3, без изменений %4, исчезло %5); строк архива %6 в %7</translation>
+    </message>
+    <message>
+        <source>read %1: %2 rows</source>
+        <translation>прочитан %1: строк %2</translation>
+    </message>
+    <message>
+        <source>read %1 from byte %2: %3 rows</source>
+        <translation>прочитан %1 с байта %2: строк %3</translation>
+    </message>
+    <message>
+        <source>day file %1 of %2</source>
+        <translation>суточный файл %1 из %2</translation>
+    </message>
+    <message>
+        <source>stopped by %1; what was indexed is kept; run again to index the rest</source>
+        <translation>остановлено: %1; проиндексированное сохранено; запустите снова, чтобы проиндексировать остальное</translation>
+    </message>
+    <message>
+        <source>no archive folder %1</source>
+        <translation>нет папки архива %1</translation>
+    </message>
+</context>
+<context>
     <name>CliCatalogue</name>
     <message>
         <source>it may be an XFER server: try --protocol xfer</source>
