@@ -157,7 +157,7 @@ TEST_F(TsIndexCheck, APartialLastRecordIsLeftUntilItIsWhole) {
     run();
     EXPECT_EQ(scanner_.calls, (std::vector<std::pair<QString, int64_t>>{{lhz, whole}}));
     EXPECT_EQ(rows(), freshRows());
-    EXPECT_TRUE(withPart.join('\n').contains("indexed_bytes=49664"));
+    EXPECT_TRUE(withPart.join('\n').contains("indexed_bytes=" + QString::number(whole)));
 }
 
 // A file named as a day file that is not miniSEED is named as a problem and not read again
