@@ -114,30 +114,19 @@ QStringList splitHostPort(QStringList args) {
     return args;
 }
 
-// A duration: a number of seconds, or with the unit s, m, h or d.
-bool parseDuration(const QString& text, double* seconds) {
-    static const QString units = QStringLiteral("smhd");
-    static const double factors[] = {1, 60, 3600, 86400};
-    QString number = text;
-    double factor = 1;
-    if (!text.isEmpty() && units.contains(text.back())) {
-        factor = factors[units.indexOf(text.back())];
-        number.chop(1);
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (!ok || !(value >= 0) || !std::isfinite(value))
-        return false;
-    *seconds = value * factor;
-    return true;
+// The duration of an option (N, Ns, Nm, Nh or Nd) into *seconds when it is given.
+bool readDuration(const QMap<QString, QStringList>& values, const QString& option, double* seconds,
+                  QString* error) {
+    const QString text = values.value(option).value(0);
+    if (text.isEmpty() || utilParseDuration(text.toLatin1().constData(), seconds))
+        return true;
+    *error = QStringLiteral("bad duration '%1' for %2").arg(text, option);
+    return false;
 }
 
 bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* request, QString* error) {
-    const QString back = values.value(QStringLiteral("--back")).value(0);
-    if (!back.isEmpty() && !parseDuration(back, &request->backSeconds)) {
-        *error = QStringLiteral("bad duration '%1' for --back").arg(back);
+    if (!readDuration(values, QStringLiteral("--back"), &request->backSeconds, error))
         return false;
-    }
     const QString flush = values.value(QStringLiteral("--flush")).value(0);
     bool ok = true;
     if (!flush.isEmpty())
