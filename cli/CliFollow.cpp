@@ -36,7 +36,10 @@ const char* const FOLLOW_USAGE =
     "closed and flushed at least every --flush seconds, so the archive is never further behind.\n"
     "Each sample is written once, across broken links and across runs: started again, it goes\n"
     "on right after the last sample the archive holds of each channel (a span the server no\n"
-    "longer holds is said). On a terminal a line shows each channel's latency (its newest\n"
+    "longer holds is said); a packet that comes late into a hole is written when it comes.\n"
+    "A packet that cannot be true is refused, and named when it ends: one whose last sample\n"
+    "lies more than ten minutes after the clock, or whose sample rate is not the channel's\n"
+    "in the catalogue. On a terminal a line shows each channel's latency (its newest\n"
     "sample against the clock); otherwise a line per channel follows each flush. One command\n"
     "at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync). An XFER\n"
     "server is not offered live.\n"
@@ -226,6 +229,8 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
                     QStringLiteral("warning: %1; not followed").arg(t.plan.problem));
             continue;
         }
+        if (t.stream.rate > 0)
+            options.intervals[t.live] = 1.0 / t.stream.rate;
         FollowResume resume;
         const bool resumes = resumeOf(t, &resume);
         if (resumes)
@@ -290,6 +295,8 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
     follow(request, std::move(options), &archive);
     archive.flush();
     cliClearProgressLine();
+    for (const QString& line : archive.refusalLines())
+        cliNote(FOLLOW_COMMAND, line);
     std::string message;
     const LiveState state = archive.lastState(&message);
     if (!archive.error().isEmpty()) {

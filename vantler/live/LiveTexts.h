@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <string>
+
 // The captions of the live window, in the language installed (config/InterfaceLanguage.h).
 struct LiveTexts {
     QString title;                   // "%1": the server
@@ -16,10 +18,15 @@ struct LiveTexts {
     QString latency;                                            // "latency %1"
     QString connecting, receiving, reconnecting, ended, failed; // states; failed: "%1" the why
     QString noData, unavailable;
-    QString stretchTitle; // "%1": channel, "%2" and "%3": UTC times
+    QString stretchTitle;              // "%1": channel, "%2" and "%3": UTC times
+    QString refusedPackets;            // "%1": stream, "%2": how many, "%3": why the last one was
+    QString refusedAhead, refusedRate; // the session's reasons (kLiveRefused... in LiveFeed.h)
 };
 
 // The captions, looked up now.
 LiveTexts liveTexts();
+
+// The reason the session gave for a refusal (LiveSink::refused), in the language installed.
+QString liveRefusalReason(const LiveTexts& texts, const std::string& reason);
 
 #endif
