@@ -26,7 +26,8 @@ const char* const FOLLOW_COMMAND = "follow";
 
 const char* const FOLLOW_USAGE =
     "Usage: parvane-cli follow --host H[:PORT] [--port P] --channel STA.CHN[.LOC] [--channel ...]\n"
-    "                          [--back DURATION] [--archive ROOT] [--format mseed]\n"
+    "                          [--back DURATION] [--future-tolerance DURATION]\n"
+    "                          [--archive ROOT] [--format mseed]\n"
     "                          [--flush SECONDS] [--network NN] [--record-length 4096|512]\n"
     "                          [--encoding steim2|steim1|int32] [--connect-attempts N]\n"
     "                          [--connect-timeout SECONDS] [--quiet | --verbose]\n"
@@ -38,8 +39,8 @@ const char* const FOLLOW_USAGE =
     "on right after the last sample the archive holds of each channel (a span the server no\n"
     "longer holds is said); a packet that comes late into a hole is written when it comes.\n"
     "A packet that cannot be true is refused, and named when it ends: one whose last sample\n"
-    "lies more than ten minutes after the clock, or whose sample rate is not the channel's\n"
-    "in the catalogue. On a terminal a line shows each channel's latency (its newest\n"
+    "lies more than --future-tolerance after the clock, or whose sample rate is not the\n"
+    "channel's in the catalogue. On a terminal a line shows each channel's latency (its newest\n"
     "sample against the clock); otherwise a line per channel follows each flush. One command\n"
     "at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync). An XFER\n"
     "server is not offered live.\n"
@@ -49,6 +50,9 @@ const char* const FOLLOW_USAGE =
     "                        the channels, as for fetch (wildcards allowed)\n"
     "  --back DURATION       start that far before the newest data: N, Ns, Nm, Nh or Nd\n"
     "                        (default: at the newest data); not for channels the archive holds\n"
+    "  --future-tolerance DURATION\n"
+    "                        how far after the clock a packet's last sample may lie, in the\n"
+    "                        same forms (default 10m)\n"
     "  --archive ROOT        the archive's top folder (default: the current folder)\n"
     "  --format mseed        miniSEED day files (the only format)\n"
     "  --flush SECONDS       the longest time a received sample waits for its record to be\n"
@@ -74,6 +78,7 @@ struct FollowRequest {
     QString root;
     QByteArray network = "XX";
     double backSeconds = 0;
+    double futureTolerance = kLiveFutureTolerance;
     double flushSeconds = kDefaultFlushSeconds;
     MiniSeedFormat format;
 };
@@ -91,6 +96,7 @@ std::vector<CliOption> followOptions() {
                                {"--channel", true, true},
                                {"--network", true, false},
                                {"--back", true, false},
+                               {"--future-tolerance", true, false},
                                {"--format", true, false},
                                {"--flush", true, false},
                                {"--record-length", true, false},
@@ -128,7 +134,9 @@ bool readDuration(const QMap<QString, QStringList>& values, const QString& optio
 }
 
 bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* request, QString* error) {
-    if (!readDuration(values, QStringLiteral("--back"), &request->backSeconds, error))
+    if (!readDuration(values, QStringLiteral("--back"), &request->backSeconds, error) ||
+        !readDuration(values, QStringLiteral("--future-tolerance"), &request->futureTolerance,
+                      error))
         return false;
     const QString flush = values.value(QStringLiteral("--flush")).value(0);
     bool ok = true;
@@ -215,6 +223,7 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
     options.host = request.server.host.toStdString();
     options.port = request.server.port;
     options.backSeconds = request.backSeconds;
+    options.futureTolerance = request.futureTolerance;
     options.connectAttempts = request.server.connectAttempts;
     options.isi.logger = cliLogger();
     for (FollowTarget& t : targets) {

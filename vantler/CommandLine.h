@@ -1,6 +1,7 @@
 #ifndef PARVANE_VANTLER_COMMANDLINE_H
 #define PARVANE_VANTLER_COMMANDLINE_H
 
+#include "live/LiveFeed.h"
 #include "vantler/AmplitudeScaling.h"
 #include "vantler/Processing.h"
 
@@ -32,7 +33,9 @@ struct CommandLine {
     QString liveHost;          // with Live: the server
     int livePort = 39136;      // its ISI port
     QStringList liveSelectors; // STA.CHA or STA.CHA.LOC, * and ? allowed
-    QString error;             // with Error: what is wrong
+    // How far after the clock a packet's last sample may lie, in seconds (--future-tolerance).
+    double liveFutureTolerance = kLiveFutureTolerance;
+    QString error; // with Error: what is wrong
 };
 
 // Reads the arguments after the program name:
@@ -40,7 +43,7 @@ struct CommandLine {
 //   vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H] [--filter F] [--demean]
 //           [--detrend] [--scale trace|robust|common] [--begin T] [--end T]
 //           FILE.wfdisc | MSEED-FILE-OR-FOLDER...
-//   vantler --live HOST[:PORT] STA.CHA[.LOC]...
+//   vantler --live HOST[:PORT] [--future-tolerance DURATION] STA.CHA[.LOC]...
 //   vantler --help | --version
 CommandLine parseCommandLine(const QStringList& args);
 

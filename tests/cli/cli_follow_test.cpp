@@ -171,6 +171,7 @@ TEST_F(CliFollow, RefusesWhatItCannotDo) {
     } cases[] = {
         {{"--protocol", "xfer"}, "an XFER server is not offered live"},
         {{"--back", "ten"}, "bad duration 'ten' for --back"},
+        {{"--future-tolerance", "-5m"}, "bad duration '-5m' for --future-tolerance"},
         {{"--record-length", "1000"}, "--record-length must be 4096|512"},
         {{"--format", "wfdisc"}, "--format must be mseed"},
     };
