@@ -735,6 +735,18 @@
         <source>Channels</source>
         <translation>Каналы</translation>
     </message>
+    <message>
+        <source>%1: packets refused: %2 (%3)</source>
+        <translation>%1: отброшено пакетов: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>its time lies ahead of the clock</source>
+        <translation>время пакета впереди часов</translation>
+    </message>
+    <message>
+        <source>its sample rate is not the stream&apos;s</source>
+        <translation>частота отсчётов не та, что у потока</translation>
+    </message>
 </context>
 <context>
     <name>MiniSeedExport</name>
