@@ -535,7 +535,8 @@ IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParam
 // ISI_READ_ERROR when reconnecting failed or was cancelled, the server refused the resent
 // request with an alert (ISI_EREFUSED, the link closed at once: see isiInitiateDataRequest), or
 // a packet was malformed or could not be normalised (EBADMSG, ENOTSUP ...; the connection stays
-// up), or conn is null (EINVAL).
+// up; a packet that could not be normalised counts as refused, see isiRefusePacket), or conn is
+// null (EINVAL).
 // Null with EINVAL when status is null.
 IsiGenericTs* isiReadGenericTS(IsiConnection* conn, int* status);
 

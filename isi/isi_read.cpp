@@ -175,7 +175,10 @@ IsiGenericTs* handOut(IsiConnection* conn, int* status) {
     }
     IsiGenericTs* out = isiNormaliseGenericTs(&conn->ts, &conn->scratch);
     if (out == nullptr) {
-        badPacket(conn, "isiNormaliseGenericTs", errno);
+        // Not handed out: it moves no resume point either.
+        const int err = errno;
+        isi::takeBack(conn);
+        badPacket(conn, "isiNormaliseGenericTs", err);
         *status = ISI_READ_ERROR;
         return nullptr;
     }
