@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cmath>
 #include <memory>
@@ -67,8 +66,10 @@ protected:
         return n;
     }
 
-    // Waits until the archive holds at least n more samples of every channel than it did.
-    void waitForMore(size_t n) {
+    // Waits until the archive holds at least n more samples of every channel than it did while
+    // `process` runs. Fails, saying why, as soon as the process has ended, or when the archive
+    // has not grown enough within the hang guard; the caller's ASSERT then ends the test.
+    ::testing::AssertionResult waitForMore(QProcess* process, size_t n) {
         std::vector<size_t> before;
         for (const Channel& c : kChannels)
             before.push_back(held(c));
@@ -79,9 +80,14 @@ protected:
             for (size_t k = 0; k < before.size(); ++k)
                 enough = enough && held(kChannels[k]) >= before[k] + n;
             if (enough)
-                return;
-            ASSERT_LT(guard.elapsed(), kHangGuardMs) << "the archive does not grow";
-            QThread::msleep(50);
+                return ::testing::AssertionSuccess();
+            if (process->waitForFinished(50) || process->state() == QProcess::NotRunning)
+                return ::testing::AssertionFailure()
+                       << "follow ended (status " << process->exitCode() << ") before the archive "
+                       << "grew by " << n
+                       << " samples: " << process->readAllStandardError().toStdString();
+            if (guard.elapsed() >= kHangGuardMs)
+                return ::testing::AssertionFailure() << "the archive does not grow";
         }
     }
 
@@ -129,7 +135,7 @@ TEST_F(CliFollow, WritesTheSimulatorsValuesFromTheStartAskedFor) {
     QProcess process;
     const int64_t askedAt = live_->nowUs();
     start(&process, {"--back", "5m"});
-    waitForMore(3000);
+    ASSERT_TRUE(waitForMore(&process, 3000));
     process.terminate(); // SIGTERM: everything received is written
     finish(&process, 0);
     const std::vector<int64_t> firsts = checkArchive();
@@ -143,14 +149,14 @@ TEST_F(CliFollow, KilledAndStartedAgainMissesNothingAndDoublesNothing) {
     {
         QProcess first;
         start(&first, {"--back", "2m"});
-        waitForMore(2000);
+        ASSERT_TRUE(waitForMore(&first, 2000));
         first.kill(); // SIGKILL: a record may be cut short, the newest samples never written
         ASSERT_TRUE(first.waitForFinished(kHangGuardMs));
     }
     const std::vector<int64_t> before = checkArchive();
     QProcess second;
     start(&second, {});
-    waitForMore(2000);
+    ASSERT_TRUE(waitForMore(&second, 2000));
     second.terminate();
     finish(&second, 0);
     EXPECT_EQ(checkArchive(), before); // the same first samples, one run each
