@@ -1,8 +1,11 @@
-// The parvane-cli commands that talk to a server, and the archive's. Each takes the arguments
-// after its name and returns the exit status (CLI_EXIT_*).
+// The parvane-cli commands. Each takes the arguments after its name and returns the exit status
+// (CLI_EXIT_*).
 #pragma once
 
 #include <QStringList>
+
+// parvane-cli config: the configuration read from ./Parvane.ini and which file that was.
+int runConfigCommand(const QStringList& args);
 
 // parvane-cli catalogue: the server's streams, one per line.
 int runCatalogueCommand(const QStringList& args);
