@@ -353,7 +353,6 @@ bool SlRing::append(const SlRecordHeader& header, const char* record, SlRingPack
                      std::strerror(errno));
             return false;
         }
-        fitSize();
     }
     const uint32_t station = stationOf(header.network, header.station);
     Station& s = stations[station];
@@ -388,9 +387,8 @@ bool SlRing::append(const SlRecordHeader& header, const char* record, SlRingPack
     s.nextNumber = entry.number + 1;
     segment.bytes += SL_RING_ENTRY_LENGTH;
     bytes += SL_RING_ENTRY_LENGTH;
-    if (packet != nullptr && !read(position, packet))
-        return false;
-    return true;
+    fitSize();
+    return packet == nullptr || read(position, packet);
 }
 
 bool SlRing::read(uint64_t position, SlRingPacket* packet) const {
