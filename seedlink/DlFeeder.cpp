@@ -299,7 +299,6 @@ void DlFeeder::feed(int fd) {
 }
 
 void DlFeeder::run() {
-    loadState();
     int delay = params.reconnectDelayMs;
     while (stop.load() == 0) {
         const int fd = connectTo(params.host, params.port, params.timeoutMs);
@@ -339,6 +338,7 @@ DlFeeder* dlFeederStart(const DlFeederParams& params, SlRing* ring) {
         return nullptr;
     feeder->wakeRead = pipeFds[0];
     feeder->wakeWrite = pipeFds[1];
+    feeder->loadState(); // before the start returns: what is appended later is fed
     DlFeeder* f = feeder.get();
     feeder->listener = slRingListen(ring, [f] {
         const char byte = 1;
