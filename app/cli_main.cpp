@@ -28,6 +28,7 @@ void printUsage(FILE* out) {
                "  fetch      fetch channels for a time window into a wfdisc table\n"
                "  sync       keep an SDS archive of miniSEED day files complete\n"
                "  follow     write channels into an SDS archive as their data arrive\n"
+               "  serve      serve channels to SeedLink clients as their data arrive\n"
                "\n"
                "Run 'parvane-cli <command> --help' for the options of a command,\n"
                "'parvane-cli --version' for the version.\n",
@@ -95,6 +96,8 @@ int main(int argc, char* argv[]) {
         return runSyncCommand(args);
     if (command == "follow")
         return runFollowCommand(args);
+    if (command == "serve")
+        return runServeCommand(args);
     std::fprintf(stderr, "parvane-cli: unknown command '%s'\n\n", qPrintable(command));
     printUsage(stderr);
     return 2;

@@ -14,3 +14,5 @@ int runFetchCommand(const QStringList& args);
 int runSyncCommand(const QStringList& args);
 // parvane-cli follow: the channels into an SDS archive as their data are recorded.
 int runFollowCommand(const QStringList& args);
+// parvane-cli serve: the channels of servers to SeedLink clients (and a DataLink server).
+int runServeCommand(const QStringList& args);
