@@ -146,13 +146,14 @@ std::vector<SlInfoConnection> SlServer::connections() const {
 void SlServer::end(Client& c, int level, const std::string& why, bool bound) {
     if (c.closed)
         return;
-    logioMsg(params.logger, level, "seedlink: client %s %s", name(c).c_str(), why.c_str());
-    close(c.fd);
-    c.closed = true;
+    // Counted and logged before the close, which the client sees at once.
     count([&](SlServerStats& s) {
         --s.clients;
         s.dropped += bound ? 1 : 0;
     });
+    logioMsg(params.logger, level, "seedlink: client %s %s", name(c).c_str(), why.c_str());
+    close(c.fd);
+    c.closed = true;
 }
 
 void SlServer::accept() {
