@@ -16,8 +16,9 @@ using testsupport::SlReceived;
 struct HostileCase {
     const char* name;
     std::function<void(SlServerParams*)> bounds;
-    // What the client does; the fixture appends records when it asks.
-    std::function<void(SeedLinkTestClient&, const std::function<void(size_t)>& append)> act;
+    // What the client does; the fixture appends records when it asks, and says whether the
+    // server has dropped a client since.
+    std::function<void(SeedLinkTestClient&, const std::function<bool(size_t)>& append)> act;
     bool dropped;
     const char* logged; // part of the log line that says why ("" when none)
 };
@@ -30,12 +31,12 @@ void stream(SeedLinkTestClient& c) {
 
 const HostileCase kCases[] = {
     {"EndlessLine", [](SlServerParams*) {},
-     [](SeedLinkTestClient& c, const std::function<void(size_t)>&) {
+     [](SeedLinkTestClient& c, const std::function<bool(size_t)>&) {
          c.sendRaw(std::string(64 * 1024, 'A'));
      },
      true, "a line longer than 255 characters"},
     {"UnknownCommands", [](SlServerParams*) {},
-     [](SeedLinkTestClient& c, const std::function<void(size_t)>&) {
+     [](SeedLinkTestClient& c, const std::function<bool(size_t)>&) {
          std::string lines;
          for (int i = 0; i < 2000; ++i)
              lines += "NOSUCH " + std::to_string(i) + "\r\n";
@@ -51,14 +52,14 @@ const HostileCase kCases[] = {
      },
      false, ""},
     {"SelectorOf10000Characters", [](SlServerParams*) {},
-     [](SeedLinkTestClient& c, const std::function<void(size_t)>&) {
+     [](SeedLinkTestClient& c, const std::function<bool(size_t)>&) {
          EXPECT_EQ(c.command("STATION PAR1 XX"), "OK");
          c.send("SELECT " + std::string(10000, 'Z'));
      },
      true, "a line longer than"},
     {"SelectorOf10000CharactersWithinALargeBound",
      [](SlServerParams* p) { p->maxLineLength = 20000; },
-     [](SeedLinkTestClient& c, const std::function<void(size_t)>&) {
+     [](SeedLinkTestClient& c, const std::function<bool(size_t)>&) {
          EXPECT_EQ(c.command("CAPABILITIES EXTREPLY"), "OK");
          EXPECT_EQ(c.command("STATION PAR1 XX"), "OK");
          const std::string reply = c.command("SELECT " + std::string(10000, 'Z'));
@@ -73,9 +74,12 @@ const HostileCase kCases[] = {
          p->refillBytes = 8 * 1024;
          p->sendBufferBytes = 4096;
      },
-     [](SeedLinkTestClient& c, const std::function<void(size_t)>& append) {
+     [](SeedLinkTestClient& c, const std::function<bool(size_t)>& append) {
          stream(c);
-         append(400); // never read: queue, socket buffers, then the backlog bound
+         // Never read: the queue, the system's socket buffers (whatever they take), then the
+         // backlog bound.
+         for (int chunk = 0; chunk < 1000 && !append(50); ++chunk) {
+         }
      },
      true, "packets behind (bound 40)"},
     {"SendsCommandsAndNeverReadsTheReplies",
@@ -84,18 +88,21 @@ const HostileCase kCases[] = {
          p->maxQueueBytes = 16 * 1024;
          p->sendBufferBytes = 4096;
      },
-     [](SeedLinkTestClient& c, const std::function<void(size_t)>&) {
+     [](SeedLinkTestClient& c, const std::function<bool(size_t)>&) {
+         // Until the server has had enough (at most 64 MiB: what the system's buffers take
+         // of the replies varies, the bound behind them does not).
          std::string lines;
-         for (int i = 0; i < 40000; ++i)
+         for (int i = 0; i < 8192; ++i)
              lines += "NOSUCH\r\n";
-         c.sendRaw(lines); // may fail once the server has had enough
+         for (int chunk = 0; chunk < 1024 && c.sendRaw(lines); ++chunk) {
+         }
      },
      true, "bytes of replies not read (bound 16384)"},
     {"SilentInTheHandshake", [](SlServerParams* p) { p->handshakeTimeoutMs = 100; },
-     [](SeedLinkTestClient&, const std::function<void(size_t)>&) {}, true,
+     [](SeedLinkTestClient&, const std::function<bool(size_t)>&) {}, true,
      "silent in the handshake for 100 ms"},
     {"TooManyStations", [](SlServerParams* p) { p->maxStationsPerClient = 1; },
-     [](SeedLinkTestClient& c, const std::function<void(size_t)>&) {
+     [](SeedLinkTestClient& c, const std::function<bool(size_t)>&) {
          EXPECT_EQ(c.command("STATION PAR? XX"), "ERROR");
          EXPECT_EQ(c.command("STATION PAR1 XX"), "OK");
      },
@@ -129,7 +136,10 @@ TEST_P(SlHostile, IsAnsweredOrDroppedAndOthersAreServed) {
     start(params);
     SeedLinkTestClient hostile(5000);
     ASSERT_TRUE(hostile.connect(port(), 4096));
-    c.act(hostile, [this](size_t n) { append("BHZ", n); });
+    c.act(hostile, [this](size_t n) {
+        append("BHZ", n);
+        return slServerStats(server_).dropped > 0;
+    });
     if (c.dropped) {
         EXPECT_TRUE(hostile.closedByServer());
         EXPECT_EQ(log_.count(c.logged), 1) << c.logged;
