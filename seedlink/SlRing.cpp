@@ -398,9 +398,7 @@ bool SlRing::read(uint64_t position, SlRingPacket* packet) const {
                                [](uint64_t p, const Segment& s) { return p < s.firstPosition; });
     const Segment& segment = *(it - 1);
     unsigned char buf[SL_RING_ENTRY_LENGTH];
-    SlRingEntry entry;
-    if (!readFully(segment.fd, buf, sizeof buf, off_t(h.offset)) || !slDecodeEntry(buf, &entry) ||
-        entry.number != h.number) {
+    if (!readFully(segment.fd, buf, sizeof buf, off_t(h.offset)) || !slEntryHolds(buf, h.number)) {
         logioMsg(params.logger, LOG_ERR, "ring %s: the packet at byte %u of %s cannot be read back",
                  params.folder.c_str(), h.offset, segmentName(segment.id).c_str());
         errno = EIO;
@@ -417,7 +415,7 @@ bool SlRing::read(uint64_t position, SlRingPacket* packet) const {
     packet->channel = stream.channel;
     packet->startUs = h.startUs;
     packet->endUs = h.endUs;
-    std::memcpy(packet->record, entry.record, SL_RECORD_LENGTH);
+    std::memcpy(packet->record, buf + slEntryRecordOffset(), SL_RECORD_LENGTH);
     return true;
 }
 

@@ -109,3 +109,11 @@ bool slDecodeEntry(const unsigned char* data, SlRingEntry* entry) {
     entry->record = reinterpret_cast<const char*>(data + kRecordAt);
     return true;
 }
+
+bool slEntryHolds(const unsigned char* data, uint64_t number) {
+    return std::memcmp(data, kPacketMagic, 4) == 0 && getU64(data + kNumberAt) == number;
+}
+
+size_t slEntryRecordOffset() {
+    return kRecordAt;
+}

@@ -38,4 +38,11 @@ void slEncodeEntry(const SlRingEntry& entry, unsigned char* out);
 // magic or the checksum is wrong.
 bool slDecodeEntry(const unsigned char* data, SlRingEntry* entry);
 
+// Whether data (SL_RING_ENTRY_LENGTH bytes) is still the packet entry numbered number, read
+// back from a segment: the magic and the number, without the checksum (computed when the entry
+// was written by this process or read when the ring was opened). The record is at
+// data + slEntryRecordOffset().
+bool slEntryHolds(const unsigned char* data, uint64_t number);
+size_t slEntryRecordOffset();
+
 #endif
