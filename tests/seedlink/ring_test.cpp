@@ -4,6 +4,7 @@
 #include "seedlink/seedlink.h"
 #include "tests/seedlink/SlTestRing.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SeedLinkTestClient.h"
 
 #include <gtest/gtest.h>
 
