@@ -82,7 +82,7 @@ bool slTimeParse(const std::string& text, int64_t* us) {
 
 std::string slTimeText(int64_t us) {
     const SlCivilTime t = slCivilOf(us);
-    char text[40];
+    char text[64]; // room for any int fields: the compiler cannot know their ranges
     std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d.%04d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second, t.microsecond / 100);
     return text;
