@@ -28,6 +28,7 @@ void printUsage(FILE* out) {
                "  sync       keep an SDS archive of miniSEED day files complete\n"
                "  follow     write channels into an SDS archive as their data arrive\n"
                "  archive    index an SDS archive's day files (archive index)\n"
+               "  serve      serve channels to SeedLink clients as their data arrive\n"
                "\n"
                "Run 'parvane-cli <command> --help' for the options of a command,\n"
                "'parvane-cli --version' for the version.\n",
@@ -72,6 +73,8 @@ int main(int argc, char* argv[]) {
         return runFollowCommand(args);
     if (command == "archive")
         return runArchiveCommand(args);
+    if (command == "serve")
+        return runServeCommand(args);
     std::fprintf(stderr, "parvane-cli: unknown command '%s'\n\n", qPrintable(command));
     printUsage(stderr);
     return 2;

@@ -19,3 +19,5 @@ int runSyncCommand(const QStringList& args);
 int runFollowCommand(const QStringList& args);
 // parvane-cli archive index: the database of an SDS archive brought up to date with its files.
 int runArchiveCommand(const QStringList& args);
+// parvane-cli serve: the channels of servers to SeedLink clients (and a DataLink server).
+int runServeCommand(const QStringList& args);
