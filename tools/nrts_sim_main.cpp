@@ -1,11 +1,12 @@
 // nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations.
 //
 //   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]
-//            [--live [--speed F] [--start TIME] [--loop-hours N]]   (at least one port)
+//            [--live [--speed F] [--start TIME] [--loop-hours N]]
 //            [--future-after N] [--swap-after N] [--other-rate-after N]
 //   nrts-sim --help | --version
 //
-// Each service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
+// It runs the services whose ports are given, or both, each on a free port, when none is. Each
+// service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
 // standard output with a line such as "nrts-sim: ISI on 127.0.0.1:39136". The program ends when
 // the lifetime (default 3600 s) is over. With --live the ISI side serves a disk loop that fills
 // as its clock runs (tools/nrtssim/SimLive.h), and serves its connections side by side. The
@@ -187,7 +188,11 @@ bool parseOptions(int argc, char** argv, Options* options) {
         liveOnly = liveOnly || isLiveOption(argv[i]);
         ++i;
     }
-    return !options->services.empty() && (options->live || !liveOnly);
+    if (options->services.empty()) { // every service, each on a free port
+        for (size_t i = 0; i < sizeof(kServices) / sizeof(kServices[0]); ++i)
+            options->services.emplace_back(static_cast<int>(i), 0);
+    }
+    return options->live || !liveOnly;
 }
 
 void usage(FILE* out) {
@@ -197,7 +202,8 @@ void usage(FILE* out) {
     std::fputs(" [--lifetime SECONDS]\n"
                "                [--live [--speed F] [--start TIME] [--loop-hours N]]\n"
                "                [--future-after N] [--swap-after N] [--other-rate-after N]\n"
-               "  PORT 0 picks a free port; at least one service.\n"
+               "  PORT 0 picks a free port; without a PORT option both services run, each on a\n"
+               "  free port. Each announces its port on standard output.\n"
                "  --live: the ISI side records new data as its clock runs, from the wall clock\n"
                "  (or TIME: YYYY-MM-DDTHH:MM:SS UTC or seconds since 1970) at F times real speed\n"
                "  (default 1), holding the last N hours (default 6).\n"

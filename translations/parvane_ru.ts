@@ -150,6 +150,61 @@
     </message>
 </context>
 <context>
+    <name>CliConfig</name>
+    <message>
+        <source>%1 cannot be read (%2): the defaults apply</source>
+        <translation>%1 не читается (%2): действуют значения по умолчанию</translation>
+    </message>
+    <message>
+        <source>none (no %1 in %2): the defaults apply</source>
+        <translation>нет (в %2 нет %1): действуют значения по умолчанию</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>неизвестный параметр &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>settings file</source>
+        <translation>файл настроек</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>сервер</translation>
+    </message>
+    <message>
+        <source>output order</source>
+        <translation>порядок байтов</translation>
+    </message>
+    <message>
+        <source>little-endian (intel)</source>
+        <translation>little-endian (intel)</translation>
+    </message>
+    <message>
+        <source>big-endian (sparc)</source>
+        <translation>big-endian (sparc)</translation>
+    </message>
+    <message>
+        <source>time format</source>
+        <translation>формат времени</translation>
+    </message>
+    <message>
+        <source>output folder</source>
+        <translation>папка вывода</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>язык</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>английский</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>русский</translation>
+    </message>
+</context>
+<context>
     <name>CliFetch</name>
     <message>
         <source>warning: no channel of %1 matches %2</source>

@@ -77,8 +77,11 @@ protected:
         return n;
     }
 
-    // Waits until the archive holds at least n more samples of every channel than it did.
-    void waitForMore(size_t n, const std::vector<Channel>& channels = kChannels) {
+    // Waits until the archive holds at least n more samples of every channel than it did while
+    // `process` runs. Fails, saying why, as soon as the process has ended, or when the archive
+    // has not grown enough within the hang guard; the caller's ASSERT then ends the test.
+    ::testing::AssertionResult waitForMore(QProcess* process, size_t n,
+                                           const std::vector<Channel>& channels = kChannels) {
         std::vector<size_t> before;
         for (const Channel& c : channels)
             before.push_back(held(c));
@@ -89,9 +92,14 @@ protected:
             for (size_t k = 0; k < before.size(); ++k)
                 enough = enough && held(channels[k]) >= before[k] + n;
             if (enough)
-                return;
-            ASSERT_LT(guard.elapsed(), kHangGuardMs) << "the archive does not grow";
-            QThread::msleep(50);
+                return ::testing::AssertionSuccess();
+            if (process->waitForFinished(50) || process->state() == QProcess::NotRunning)
+                return ::testing::AssertionFailure()
+                       << "follow ended (status " << process->exitCode() << ") before the archive "
+                       << "grew by " << n
+                       << " samples: " << process->readAllStandardError().toStdString();
+            if (guard.elapsed() >= kHangGuardMs)
+                return ::testing::AssertionFailure() << "the archive does not grow";
         }
     }
 
@@ -159,7 +167,7 @@ TEST_F(CliFollow, WritesTheSimulatorsValuesFromTheStartAskedFor) {
     QProcess process;
     const int64_t askedAt = live_->nowUs();
     start(&process, {"--back", "5m"});
-    waitForMore(3000);
+    ASSERT_TRUE(waitForMore(&process, 3000));
     process.terminate(); // SIGTERM: everything received is written
     finish(&process, 0);
     const std::vector<int64_t> firsts = checkArchive();
@@ -173,14 +181,14 @@ TEST_F(CliFollow, KilledAndStartedAgainMissesNothingAndDoublesNothing) {
     {
         QProcess first;
         start(&first, {"--back", "2m"});
-        waitForMore(2000);
+        ASSERT_TRUE(waitForMore(&first, 2000));
         first.kill(); // SIGKILL: a record may be cut short, the newest samples never written
         ASSERT_TRUE(first.waitForFinished(kHangGuardMs));
     }
     const std::vector<int64_t> before = checkArchive();
     QProcess second;
     start(&second, {});
-    waitForMore(2000);
+    ASSERT_TRUE(waitForMore(&second, 2000));
     second.terminate();
     finish(&second, 0);
     EXPECT_EQ(checkArchive(), before); // the same first samples, one run each
@@ -192,7 +200,7 @@ TEST_F(CliFollow, ResumesAfterTheNewestSampleWhateverTheOrderOfTheRecords) {
     {
         QProcess first;
         start(&first, {"--back", "2m"});
-        waitForMore(2000);
+        ASSERT_TRUE(waitForMore(&first, 2000));
         first.terminate();
         finish(&first, 0);
     }
@@ -209,7 +217,7 @@ TEST_F(CliFollow, ResumesAfterTheNewestSampleWhateverTheOrderOfTheRecords) {
     finish(&sync, 0);
     QProcess second;
     start(&second, {});
-    waitForMore(2000);
+    ASSERT_TRUE(waitForMore(&second, 2000));
     second.terminate();
     finish(&second, 0);
     for (size_t k = 0; k < kChannels.size(); ++k) {
@@ -233,7 +241,7 @@ TEST_F(CliFollow, NamesADayFileItCannotUseAtItsEnd) {
     ASSERT_TRUE(writeBytes(refused, note));
     QProcess process;
     start(&process, {"--back", "1m", "--quiet"});
-    waitForMore(1000, {kChannels[0]});
+    ASSERT_TRUE(waitForMore(&process, 1000, {kChannels[0]}));
     process.terminate();
     finish(&process, 3);
     EXPECT_TRUE(process.readAllStandardError().contains(
