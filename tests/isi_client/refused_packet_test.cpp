@@ -96,7 +96,8 @@ const RefusedPacketCase kRefusedPackets[] = {
 
 } // namespace
 
-class IsiRefusedPackets : public IsiClientTest, public ::testing::WithParamInterface<RefusedPacketCase> {};
+class IsiRefusedPackets : public IsiClientTest,
+                          public ::testing::WithParamInterface<RefusedPacketCase> {};
 
 TEST_P(IsiRefusedPackets, ARefusedPacketMovesNoResumePoint) {
     const RefusedPacketCase& c = GetParam();
@@ -233,8 +234,8 @@ TEST_F(IsiRefusedPackets, TakingBackAPacketThatFilledAHoleLeavesTheHole) {
         }
     }
     EXPECT_EQ(status, ISI_READ_COMPLETE);
-    EXPECT_EQ(tofs,
-              (std::vector<double>{bhz.time(1000), bhz.time(1100), bhz.time(1050), bhz.time(1050)}));
+    EXPECT_EQ(tofs, (std::vector<double>{bhz.time(1000), bhz.time(1100), bhz.time(1050),
+                                         bhz.time(1050)}));
     EXPECT_EQ(log_.count("ignored (outside the window still wanted)"), 1);
     EXPECT_EQ(conn->request.twind[0].status, ISI_ENTRY_COMPLETE);
     isiCloseConnection(conn);
