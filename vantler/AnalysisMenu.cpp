@@ -19,8 +19,10 @@ constexpr size_t kMinSpectrumSamples = 16;
 
 } // namespace
 
-AnalysisMenu::AnalysisMenu(QMainWindow* window, TraceView* view, QListWidget* channels)
-    : QObject(window), m_window(window), m_view(view), m_channels(channels) {
+AnalysisMenu::AnalysisMenu(QMainWindow* window, TraceView* view, QListWidget* channels,
+                           std::function<FileChooser&()> chooser)
+    : QObject(window), m_window(window), m_view(view), m_channels(channels),
+      m_chooser(std::move(chooser)) {
     const ProcessingTexts& t = processingTexts();
     QMenu* menu = window->menuBar()->addMenu(t.analysisMenu);
     menu->addAction(t.spectrumAction, this, &AnalysisMenu::showSpectrum)
@@ -44,7 +46,7 @@ void AnalysisMenu::showSpectrum() {
         m_window->statusBar()->showMessage(t.tooFewSamples);
         return;
     }
-    auto* w = new SpectrumWindow(amplitudeSpectrum(x, rate), tr.name(), m_window);
+    auto* w = new SpectrumWindow(amplitudeSpectrum(x, rate), tr.name(), &m_chooser(), m_window);
     w->show();
 }
 

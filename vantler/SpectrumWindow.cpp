@@ -3,10 +3,16 @@
 #include "vantler/ProcessingTexts.h"
 #include "vantler/ValueReadout.h"
 
+#include "vantler/FileChooser.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,9 +32,19 @@ QString decadeLabel(int exponent) {
 
 } // namespace
 
+bool writeSpectrumCsv(const AmplitudeSpectrum& spectrum, const QString& path) {
+    QByteArray text = "frequency_hz,amplitude\n";
+    for (size_t k = 0; k < spectrum.amplitude.size(); ++k)
+        text += QByteArray::number(double(k) * spectrum.df, 'g', 12) + ',' +
+                QByteArray::number(spectrum.amplitude[k], 'g', 12) + '\n';
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
 SpectrumWindow::SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString& title,
-                               QWidget* parent)
-    : QWidget(parent, Qt::Window), m_spectrum(spectrum), m_readout(new QLabel) {
+                               FileChooser* chooser, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_spectrum(spectrum), m_readout(new QLabel), m_title(title),
+      m_chooser(chooser) {
     setObjectName(QStringLiteral("spectrumWindow"));
     setWindowTitle(processingTexts().spectrumTitle.arg(title));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -36,7 +52,13 @@ SpectrumWindow::SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString&
     m_readout->setObjectName(QStringLiteral("frequencyReadout"));
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
-    layout->addWidget(m_readout);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_readout, 1);
+    auto* exportButton = new QPushButton(processingTexts().exportSpectrum);
+    exportButton->setObjectName(QStringLiteral("exportSpectrum"));
+    connect(exportButton, &QPushButton::clicked, this, &SpectrumWindow::chooseAndExport);
+    bottom->addWidget(exportButton);
+    layout->addLayout(bottom);
     // Frequencies from the first bin to the Nyquist; amplitudes from a millionth of the peak.
     const size_t bins = m_spectrum.amplitude.size();
     m_fMin = std::log10(std::max(m_spectrum.df, 1e-12));
@@ -108,6 +130,18 @@ void SpectrumWindow::paintEvent(QPaintEvent*) {
     p.setClipRect(plot);
     p.setPen(QPen(kSpectrumLine, 1));
     p.drawPath(path);
+}
+
+void SpectrumWindow::chooseAndExport() {
+    const ProcessingTexts& t = processingTexts();
+    QString path = m_chooser->saveFile(this, t.exportSpectrum, t.csvFilter,
+                                       m_title + QStringLiteral(".spectrum.csv"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    if (!writeSpectrumCsv(m_spectrum, path))
+        m_readout->setText(t.cannotWrite.arg(path));
 }
 
 void SpectrumWindow::mouseMoveEvent(QMouseEvent* event) {
