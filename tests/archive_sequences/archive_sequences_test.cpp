@@ -7,18 +7,21 @@
 //
 // Two families, as the two sides of the simulator serve different times: syncs alone against
 // the archived data (fixed, with the catalogue's gaps), and follows and syncs against the live
-// server's disk loop (its clock at 120 times real speed, some sequences across midnight).
+// server's disk loop (its clock at 120 times real speed, from a time two days before the wall
+// clock's, some sequences across midnight).
 //
 // The random numbers of sequence k of seed S are those of S and k: PARVANE_SEQ_SEED=S
 // PARVANE_SEQ_FIRST=k runs that sequence first again (the moments of the kills fall alike, but
-// what a process has done by then depends on the machine). The sequences go on until the
-// budget of operations or of seconds is spent (PARVANE_SEQ_STEPS, PARVANE_SEQ_SECONDS).
+// what a process has done by then depends on the machine, and the live data's day on the
+// date). The sequences go on until the budget of operations or of seconds is spent
+// (PARVANE_SEQ_STEPS, PARVANE_SEQ_SECONDS).
 #include "tests/archive_sequences/SequenceArchive.h"
 #include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -243,7 +246,6 @@ void archivedSequence(std::mt19937_64& random, const QString& root,
 // The live server's disk loop: 40, 20 (16-bit values) and 100 sps at .xx5 s.
 const std::vector<SimPick> kLivePicks = {
     {"PAR1", "BHZ", ""}, {"PAR2", "BHZ", "10"}, {"PAR3", "EHZ", "01"}};
-constexpr int64_t kLiveDayUs = 1767225600LL * kSecondUs; // 2026-01-01 00:00:00 UTC
 constexpr int kLivePacket = 100;
 constexpr double kLiveSpeed = 120;
 constexpr int64_t kLiveLoopUs = 6 * 3600 * kSecondUs;
@@ -275,10 +277,13 @@ FollowStep someFollow(std::mt19937_64& random, Operation op) {
 
 void liveSequence(std::mt19937_64& random, const QString& root,
                   std::unique_ptr<SequenceArchive>* out) {
-    // Half the sequences begin shortly before midnight and run into the next day.
-    const int64_t startUs =
-        chance(random, 50) ? kLiveDayUs + 86400 * kSecondUs - uniform(random, 10, 120) * kSecondUs
-                           : kLiveDayUs + uniform(random, 6 * 3600, 7 * 3600) * kSecondUs;
+    // Two days before the wall clock's, so that its clock, fast as it is, never runs ahead of
+    // it (follow refuses packets from the future); half the sequences begin shortly before its
+    // midnight and run into the next day.
+    const int64_t dayUs = (QDateTime::currentSecsSinceEpoch() / 86400 - 2) * 86400 * kSecondUs;
+    const int64_t startUs = chance(random, 50)
+                                ? dayUs + 86400 * kSecondUs - uniform(random, 10, 120) * kSecondUs
+                                : dayUs + uniform(random, 6 * 3600, 7 * 3600) * kSecondUs;
     const auto live = std::make_shared<nrtssim::SimLive>(startUs, kLiveSpeed, kLiveLoopUs);
     testsupport::SimulatedServer sim(longLivedServer());
     nrtssim::SimIsiOptions options;
