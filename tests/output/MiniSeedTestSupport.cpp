@@ -81,9 +81,7 @@ bool decodeRecordHeader(const QByteArray& record, RecordHeader* header) {
 
 namespace {
 
-constexpr int kFixedHeaderBytes = 48;
-
-// True when bytes that end before a fixed header would could be the beginning of one: six
+// True when bytes that end before the shortest record could be the beginning of one: six
 // digits or blanks of the sequence number, then a quality code.
 bool beginsLikeARecord(const char* bytes, int64_t count) {
     for (int64_t i = 0; i < std::min<int64_t>(count, 6); ++i) {
@@ -127,7 +125,7 @@ ReadRecords readBackRecords(const QString& path) {
         // ms_detect: the record's length, 0 when the bytes end before it says, -1 for no record.
         const int length = ms_detect(record, int(std::min<int64_t>(rest, INT_MAX)));
         if (length > rest || length == 0 ||
-            (length < 0 && rest < kFixedHeaderBytes && beginsLikeARecord(record, rest))) {
+            (length < 0 && rest < MINRECLEN && beginsLikeARecord(record, rest))) {
             out.tailBytes = rest;
             break;
         }
