@@ -184,6 +184,48 @@ TEST(LiveWindow, AClickOnADrumRowOpensThatStretch) {
     dialog->close();
 }
 
+// "Drums: Tabs" shows a tab per stream from the first paint of the helicorder page, however the
+// streams arrive: while the scrolling page is shown, while the drums are, or before the window
+// is on screen; a click on a tab shows that stream's drum.
+TEST(LiveWindow, ShowsATabPerStreamAsTheStreamsArrive) {
+    const struct {
+        const char* name;
+        int pageWhileArriving; // -1: the window not yet shown
+    } cases[] = {{"behind the scrolling page", 0}, {"on the drums", 1}, {"before showing", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        auto* views = f.window.findChild<QTabWidget*>("views");
+        auto* drums = f.window.findChild<QTabBar*>("drums");
+        if (c.pageWhileArriving >= 0) {
+            views->setCurrentIndex(c.pageWhileArriving);
+            f.window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+        }
+        int streams = 0;
+        for (const char* station : {"PAR1", "PAR2", "PAR3"}) {
+            f.feed(liveStream(station), kLiveT0 - 60, 60);
+            ++streams;
+            views->setCurrentIndex(1);
+            f.window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(drums->count(), streams);
+            EXPECT_TRUE(drums->isVisible());
+            EXPECT_GE(drums->height(), drums->sizeHint().height()) << streams;
+            for (int i = 0; i < streams; ++i)
+                EXPECT_TRUE(drums->rect().contains(drums->tabRect(i))) << i;
+            if (c.pageWhileArriving == 0)
+                views->setCurrentIndex(0);
+        }
+        views->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(drums, Qt::LeftButton, {}, drums->tabRect(2).center());
+        EXPECT_EQ(f.helicorder()->channel(), 2);
+        EXPECT_EQ(f.helicorder()->request(2).title.left(8), "PAR3.BHZ");
+    }
+}
+
 // Pixels of a drum's trace colours within r.
 int drumPixels(const QImage& picture, const QRect& area) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);

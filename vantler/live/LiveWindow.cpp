@@ -219,6 +219,9 @@ void LiveWindow::updateDrums() {
             current = i;
     }
     m_drums->setCurrentIndex(current);
+    // A tab bar hidden with its page lays its tabs out only when shown, and its layout keeps the
+    // height it had without tabs: it is told of the new height now.
+    m_drums->updateGeometry();
     QMenu* menu = m_marks->menu();
     menu->clear();
     for (const LiveChannel& c : m_channels.channels()) {
