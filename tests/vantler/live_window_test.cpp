@@ -31,21 +31,6 @@
 
 namespace {
 
-// Hands packets to the sink from the test's own thread.
-class FakeSource : public LiveSource {
-public:
-    void start(LiveSink* sink) override { m_sink = sink; }
-    void stop() override { m_sink = nullptr; }
-    void feed(const std::vector<LivePacket>& packets) {
-        for (const LivePacket& p : packets)
-            m_sink->packet(p);
-    }
-    LiveSink* sink() { return m_sink; }
-
-private:
-    LiveSink* m_sink = nullptr;
-};
-
 // Installs an interface language for as long as it lives (English again afterwards).
 struct LanguageGuard {
     explicit LanguageGuard(int lang) { useConfiguredLanguage(lang); }
@@ -54,7 +39,7 @@ struct LanguageGuard {
 
 struct Fixture {
     LanguageGuard language;
-    FakeSource* source = new FakeSource;
+    FakeLiveSource* source = new FakeLiveSource;
     double now = kLiveT0;
     LiveWindow window;
 

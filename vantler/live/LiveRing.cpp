@@ -161,6 +161,36 @@ MinMax LiveRing::between(double from, double to) const {
     return mm;
 }
 
+std::vector<SampleSpan> LiveRing::spans(double from, double to) const {
+    std::vector<SampleSpan> spans;
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        SampleSpan s{r, 0, 0};
+        indexes(r, from, to, &s.begin, &s.end);
+        if (s.end > s.begin)
+            spans.push_back(s);
+    }
+    return spans;
+}
+
+MinMax LiveRing::rangeWithin(int64_t begin, int64_t end, const MinMax& fence) const {
+    static const std::vector<int64_t> sizes = {kBigBlock, kBlock};
+    const int64_t blocks = m_capacity / kBlock + 2, bigBlocks = m_capacity / kBigBlock + 2;
+    return extentWithin(
+        std::max(begin, first()), std::min(end, m_total), fence, sizes,
+        [&](size_t level, int64_t k) {
+            return level == 0 ? m_bigBlocks[size_t(k % bigBlocks)] : m_blocks[size_t(k % blocks)];
+        },
+        [this](int64_t i) { return sample(i); });
+}
+
+MinMax LiveRing::robustExtent(double from, double to) const {
+    return robustExtentOf(
+        spans(from, to), [this](const SampleSpan&, int64_t i) { return sample(i); },
+        [this](const SampleSpan& s, const MinMax& fence) {
+            return rangeWithin(s.begin, s.end, fence);
+        });
+}
+
 void LiveRing::indexes(size_t r, double from, double to, int64_t* begin, int64_t* end) const {
     const Run& run = m_runs[r];
     const int64_t lo = std::max(run.first, first());

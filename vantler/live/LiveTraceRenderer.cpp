@@ -1,31 +1,11 @@
 #include "vantler/live/LiveTraceRenderer.h"
 
-#include "vantler/live/IsolatedSpikes.h"
 #include "vantler/live/LiveScrollPicture.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-
-MinMax spikeRobustExtent(const TraceSketch& sketch) {
-    std::vector<float> lows, highs;
-    forEachSteadyValue(sketch, sketchCentre(sketch), [&](float lo, float hi) {
-        lows.push_back(lo);
-        highs.push_back(hi);
-    });
-    MinMax extent;
-    if (lows.empty())
-        return extent;
-    // Trim only where most values stay: a short trace keeps its extremes.
-    const size_t trim = std::min(kSpikeTrim, (lows.size() - 1) / 8);
-    std::nth_element(lows.begin(), lows.begin() + std::ptrdiff_t(trim), lows.end());
-    std::nth_element(highs.begin(), highs.end() - 1 - std::ptrdiff_t(trim), highs.end(),
-                     std::less<float>());
-    extent.add(lows[trim]);
-    extent.add(highs[highs.size() - 1 - trim]);
-    return extent;
-}
 
 QString latencyText(double seconds, const LiveTexts& texts) {
     if (seconds < 100)

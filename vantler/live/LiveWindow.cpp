@@ -1,5 +1,6 @@
 #include "vantler/live/LiveWindow.h"
 
+#include "vantler/ScalingChooser.h"
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceView.h"
 #include "vantler/ViewerTexts.h"
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -315,6 +317,10 @@ void LiveWindow::openStretch(int channel, double from, double to) {
     view->setObjectName(QStringLiteral("stretchView"));
     view->setCaptions(v.rateUnit, v.noData);
     view->setTraceSet(m_channels.stretch(size_t(channel), from, to));
+    // Robust, as the drum it comes from, until another scaling is chosen there.
+    auto* tools = new QToolBar;
+    new ScalingChooser(view, tools, ScalingChooser::kStretchKey, Scaling::Robust);
+    layout->addWidget(tools);
     layout->addWidget(view);
     dialog->resize(1000, 360);
     dialog->show();
