@@ -578,6 +578,14 @@
         <translation>%1 ч</translation>
     </message>
     <message>
+        <source>%1 d</source>
+        <translation>%1 сут</translation>
+    </message>
+    <message>
+        <source>%1 years</source>
+        <translation>%1 г.</translation>
+    </message>
+    <message>
         <source>%1 x row spacing</source>
         <translation>%1 x шаг строк</translation>
     </message>

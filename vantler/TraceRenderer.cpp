@@ -101,19 +101,20 @@ QString rateText(double rate, const QString& unit) {
 
 void drawTraceLabel(QPainter& p, const PlotLayout& layout, const QRect& band, const QString& name,
                     const QStringList& details) {
-    const int left = layout.area().left();
-    const QRect box(left, band.top(), layout.axisLeft() - left, band.height());
-    p.setPen(kTextColor);
-    const QRect inner = box.adjusted(PlotLayout::kMargin, 0, 0, 0);
-    // The name always, then the details while they fit.
-    QString text = name;
+    const int left = layout.area().left() + PlotLayout::kMargin;
+    const QRect inner(left, band.top(), layout.axisLeft() - left, band.height());
+    const QFontMetrics metrics = p.fontMetrics();
+    // The name always, then the details while they fit: a line each, cut short where too long,
+    // never wrapped over two.
+    QStringList lines{name};
     for (const QString& line : details) {
-        const QString longer = text + QLatin1Char('\n') + line;
-        if (!line.isEmpty() &&
-            p.fontMetrics().boundingRect(inner, Qt::TextWordWrap, longer).height() <= band.height())
-            text = longer;
+        if (!line.isEmpty() && int(lines.size() + 1) * metrics.height() <= band.height())
+            lines << line;
     }
-    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, inner.width());
+    p.setPen(kTextColor);
+    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, lines.join(QLatin1Char('\n')));
 }
 
 namespace {

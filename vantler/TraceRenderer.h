@@ -46,7 +46,8 @@ int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
 // The time grid over the plot of layout, and the UTC time axis under it.
 void drawTimeGrid(QPainter& painter, const PlotLayout& layout);
 void drawTimeAxis(QPainter& painter, const PlotLayout& layout);
-// The name at the left of band, and each of the details under it while they fit.
+// The name at the left of band, and each of the details under it while they fit, a line each
+// (cut short with "..." where too wide).
 void drawTraceLabel(QPainter& painter, const PlotLayout& layout, const QRect& band,
                     const QString& name, const QStringList& details);
 // A sketched trace in band i, values scaled to extent (beyond it held at its edge and marked in

@@ -20,6 +20,8 @@ LiveTexts liveTexts() {
     t.seconds = QCoreApplication::translate("LiveTexts", "%1 s");
     t.minutes = QCoreApplication::translate("LiveTexts", "%1 min");
     t.hoursUnit = QCoreApplication::translate("LiveTexts", "%1 h");
+    t.days = QCoreApplication::translate("LiveTexts", "%1 d");
+    t.years = QCoreApplication::translate("LiveTexts", "%1 years");
     t.clipTimes = QCoreApplication::translate("LiveTexts", "%1 x row spacing");
     t.latency = QCoreApplication::translate("LiveTexts", "latency %1");
     t.connecting = QCoreApplication::translate("LiveTexts", "Connecting...");

@@ -11,9 +11,10 @@ struct LiveTexts {
     QString drums, tabs, grid;       // how drums are laid out: a tab each, or all in a grid
     QString channels;                // the streams marked for the grid
     QString pause, resume;
-    QString seconds, minutes, hoursUnit;                        // "%1 s", "%1 min", "%1 h"
-    QString clipTimes;                                          // "%1 x row spacing"
-    QString latency;                                            // "latency %1"
+    QString seconds, minutes, hoursUnit, days,
+        years;         // "%1 s", "%1 min", "%1 h", "%1 d", "%1 years"
+    QString clipTimes; // "%1 x row spacing"
+    QString latency;   // "latency %1"
     QString connecting, receiving, reconnecting, ended, failed; // states; failed: "%1" the why
     QString noData, unavailable;
     QString stretchTitle; // "%1": channel, "%2" and "%3": UTC times

@@ -8,11 +8,17 @@
 #include <cmath>
 
 QString latencyText(double seconds, const LiveTexts& texts) {
+    constexpr double kHour = 3600, kDay = 24 * kHour, kYear = 365.25 * kDay;
+    seconds = std::max(seconds, 0.0);
     if (seconds < 100)
-        return texts.seconds.arg(std::max(seconds, 0.0), 0, 'f', 1);
-    if (seconds < 7200)
+        return texts.seconds.arg(seconds, 0, 'f', 1);
+    if (seconds < 2 * kHour)
         return texts.minutes.arg(std::lround(seconds / 60));
-    return texts.hoursUnit.arg(seconds / 3600, 0, 'f', 1);
+    if (seconds < 2 * kDay)
+        return texts.hoursUnit.arg(seconds / kHour, 0, 'f', 1);
+    if (seconds < kYear)
+        return texts.days.arg(seconds / kDay, 0, 'f', 1);
+    return texts.years.arg(seconds / kYear, 0, 'f', 1);
 }
 
 PlotLayout liveLayout(const QRect& area, const LiveChannels& channels,

@@ -11,7 +11,8 @@
 
 class QPainter;
 
-// A latency of `seconds` for a person: "4.2 s", "17 min", "3.5 h" in the texts' units.
+// A latency of `seconds` for a person, in the largest unit it fills twice (a year once): "4.2 s",
+// "17 min", "3.5 h", "14.6 d", "6.0 years" in the texts' units.
 QString latencyText(double seconds, const LiveTexts& texts);
 
 // What the scrolling view draws: the span ending at `end`, and the clock for the latencies.
