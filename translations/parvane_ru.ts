@@ -1062,12 +1062,52 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>%1 UTC   %2   отсчёт %3: %4</translation>
     </message>
     <message>
-        <source>%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7</source>
-        <translation>%1: %2 с, мин %3, макс %4, размах %5, среднее %6, СКЗ %7</translation>
+        <source>Measurements</source>
+        <translation>Измерения</translation>
     </message>
     <message>
-        <source>%1: no samples in the span</source>
-        <translation>%1: в интервале нет отсчётов</translation>
+        <source>Trace:</source>
+        <translation>Трасса:</translation>
+    </message>
+    <message>
+        <source>From, UTC:</source>
+        <translation>С, UTC:</translation>
+    </message>
+    <message>
+        <source>To, UTC:</source>
+        <translation>По, UTC:</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Длительность:</translation>
+    </message>
+    <message>
+        <source>Minimum:</source>
+        <translation>Минимум:</translation>
+    </message>
+    <message>
+        <source>Maximum:</source>
+        <translation>Максимум:</translation>
+    </message>
+    <message>
+        <source>Peak to peak:</source>
+        <translation>Размах:</translation>
+    </message>
+    <message>
+        <source>Mean:</source>
+        <translation>Среднее:</translation>
+    </message>
+    <message>
+        <source>RMS:</source>
+        <translation>СКЗ:</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>no samples in the span</source>
+        <translation>в интервале нет отсчётов</translation>
     </message>
     <message>
         <source>Scale per trace</source>
@@ -1090,8 +1130,8 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Амплитудный &amp;спектр выделения</translation>
     </message>
     <message>
-        <source>Spectro&amp;gram of the picked trace</source>
-        <translation>Спектро&amp;грамма выбранной трассы</translation>
+        <source>Spectro&amp;gram of the selection</source>
+        <translation>Спектро&amp;грамма выделения</translation>
     </message>
     <message>
         <source>Amplitude spectrum: %1</source>
@@ -1124,10 +1164,6 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>Select a span of a trace with Shift + drag first</source>
         <translation>Сначала выделите интервал трассы: Shift + перетаскивание</translation>
-    </message>
-    <message>
-        <source>Pick a trace in the channel list first</source>
-        <translation>Сначала выберите трассу в списке каналов</translation>
     </message>
     <message>
         <source>Too few samples in view for a spectrum</source>

@@ -29,14 +29,22 @@ void TraceView::setTraceSet(std::shared_ptr<const TraceSet> set) {
     m_set = std::move(set);
     m_request.shown.assign(m_set ? m_set->traces.size() : 0, true);
     m_whole = m_set ? m_set->wholeRange() : ViewRange();
-    m_selection = Selection();
+    clearSelection();
     setRange(m_whole);
 }
 
 void TraceView::replaceTraceSet(std::shared_ptr<const TraceSet> set) {
     m_set = std::move(set);
     m_request.shown.resize(m_set ? m_set->traces.size() : 0, true);
+    clearSelection();
     update();
+}
+
+void TraceView::clearSelection() {
+    const bool had = m_selection.trace >= 0;
+    m_selection = Selection();
+    if (had)
+        emit selectionCleared();
 }
 
 void TraceView::setTraceShown(size_t i, bool shown) {
@@ -143,10 +151,9 @@ void TraceView::mousePressEvent(QMouseEvent* event) {
     else
         return;
     m_dragStart = m_dragNow = event->position().toPoint();
+    clearSelection();
     if (m_drag == Drag::Select)
         m_selection = {traceAt(m_dragStart.y()), 0.0, 0.0};
-    else
-        m_selection = Selection();
     m_rangeAtPress = m_request.range;
 }
 
@@ -185,7 +192,7 @@ void TraceView::mouseReleaseEvent(QMouseEvent* event) {
         if (m_selection.to > m_selection.from)
             emit spanSelected(m_selection.trace, m_selection.from, m_selection.to);
         else
-            m_selection = Selection();
+            clearSelection();
     }
     update();
 }

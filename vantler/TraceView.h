@@ -24,7 +24,7 @@ public:
     const TraceSet* traceSet() const { return m_set.get(); }
     std::shared_ptr<const TraceSet> sharedTraceSet() const { return m_set; }
     // Shows set in place of the traces shown, keeping the span and the traces hidden: the same
-    // traces, processed.
+    // traces, processed (the span selected goes: its samples have changed).
     void replaceTraceSet(std::shared_ptr<const TraceSet> set);
     // Shows or hides trace i.
     void setTraceShown(size_t i, bool shown);
@@ -51,6 +51,8 @@ signals:
     void pointerMoved(QPointF pos);
     // A span of trace from one time to the other (from < to) was selected with Shift + drag.
     void spanSelected(int trace, double from, double to);
+    // The span selected went: a click elsewhere, or other samples shown.
+    void selectionCleared();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +69,7 @@ private:
         double from = 0.0, to = 0.0;
     };
     void drawSelection(QPainter& painter) const;
+    void clearSelection();
     void selectDragged();
     void setRange(const ViewRange& range);
 

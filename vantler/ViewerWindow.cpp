@@ -3,6 +3,7 @@
 #include "output/ControlEscape.h"
 #include "vantler/AnalysisMenu.h"
 #include "vantler/InputSet.h"
+#include "vantler/MeasurementPanel.h"
 #include "vantler/PictureExport.h"
 #include "vantler/ProcessingPanel.h"
 #include "vantler/ProcessingRunner.h"
@@ -110,7 +111,17 @@ void ViewerWindow::buildDocks() {
 
 void ViewerWindow::buildProcessing() {
     new ValueReadout(m_view, statusBar());
-    new AnalysisMenu(this, m_view, m_channels);
+    auto* measurements = new MeasurementPanel;
+    auto* measurementDock = new QDockWidget(processingTexts().measurementsTitle, this);
+    measurementDock->setObjectName(QStringLiteral("measurementDock"));
+    measurementDock->setWidget(measurements);
+    addDockWidget(Qt::RightDockWidgetArea, measurementDock);
+    connect(m_view, &TraceView::spanSelected, measurements,
+            [this, measurements](int trace, double from, double to) {
+                measurements->showSpan(m_view->traceSet()->traces[size_t(trace)], from, to);
+            });
+    connect(m_view, &TraceView::selectionCleared, measurements, &MeasurementPanel::clear);
+    new AnalysisMenu(this, m_view, measurements);
     new ScalingChooser(m_view, findChild<QToolBar*>(QStringLiteral("toolBar")));
     m_processingPanel = new ProcessingPanel();
     m_processing = new ProcessingRunner(this);
