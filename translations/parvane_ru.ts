@@ -630,6 +630,10 @@
         <translation>Бюджет памяти %1 МиБ: каждый поток хранит последние %2 ч</translation>
     </message>
     <message>
+        <source>%1 UTC   %2: %3</source>
+        <translation>%1 UTC   %2: %3</translation>
+    </message>
+    <message>
         <source>Drums</source>
         <translation>Барабаны</translation>
     </message>
@@ -1158,6 +1162,10 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Частота, Гц</translation>
     </message>
     <message>
+        <source>Amplitude</source>
+        <translation>Амплитуда</translation>
+    </message>
+    <message>
         <source>dB</source>
         <translation>дБ</translation>
     </message>
@@ -1329,6 +1337,34 @@ The defaults are used, and the file is not changed.</source>
     <message>
         <source>Show &amp;all</source>
         <translation>Показать &amp;всё</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;in</source>
+        <translation>&amp;Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;out</source>
+        <translation>У&amp;меньшить</translation>
+    </message>
+    <message>
+        <source>Pan &amp;left</source>
+        <translation>Сдвинуть &amp;влево</translation>
+    </message>
+    <message>
+        <source>Pan &amp;right</source>
+        <translation>Сдвинуть в&amp;право</translation>
+    </message>
+    <message>
+        <source>&amp;Previous trace</source>
+        <translation>П&amp;редыдущая трасса</translation>
+    </message>
+    <message>
+        <source>&amp;Next trace</source>
+        <translation>&amp;Следующая трасса</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>Панель &amp;инструментов</translation>
     </message>
     <message>
         <source>Channels</source>

@@ -18,8 +18,10 @@ constexpr size_t kMinSpectrumSamples = 16;
 
 } // namespace
 
-AnalysisMenu::AnalysisMenu(QMainWindow* window, TraceView* view, MeasurementPanel* panel)
-    : QObject(window), m_window(window), m_view(view), m_panel(panel) {
+AnalysisMenu::AnalysisMenu(QMainWindow* window, TraceView* view, MeasurementPanel* panel,
+                           std::function<FileChooser&()> chooser)
+    : QObject(window), m_window(window), m_view(view), m_panel(panel),
+      m_chooser(std::move(chooser)) {
     const ProcessingTexts& t = processingTexts();
     QMenu* menu = window->menuBar()->addMenu(t.analysisMenu);
     menu->addAction(t.spectrumAction, this, &AnalysisMenu::showSpectrum)
@@ -43,7 +45,7 @@ void AnalysisMenu::showSpectrum() {
         m_panel->showHint(t.tooFewSamples);
         return;
     }
-    auto* w = new SpectrumWindow(amplitudeSpectrum(x, rate), tr.name(), m_window);
+    auto* w = new SpectrumWindow(amplitudeSpectrum(x, rate), tr.name(), m_chooser, m_window);
     w->show();
 }
 

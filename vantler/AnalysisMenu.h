@@ -3,6 +3,9 @@
 
 #include <QObject>
 
+#include <functional>
+
+class FileChooser;
 class MeasurementPanel;
 class QMainWindow;
 class TraceView;
@@ -14,7 +17,9 @@ class AnalysisMenu : public QObject {
     Q_OBJECT
 
 public:
-    AnalysisMenu(QMainWindow* window, TraceView* view, MeasurementPanel* panel);
+    // chooser: where the spectrum's picture is exported to.
+    AnalysisMenu(QMainWindow* window, TraceView* view, MeasurementPanel* panel,
+                 std::function<FileChooser&()> chooser);
 
     void showSpectrum();
     void showSpectrogram();
@@ -23,6 +28,7 @@ private:
     QMainWindow* m_window;
     TraceView* m_view;
     MeasurementPanel* m_panel;
+    std::function<FileChooser&()> m_chooser;
 };
 
 #endif

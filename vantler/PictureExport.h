@@ -5,6 +5,10 @@
 #include "vantler/PngExport.h"
 #include "vantler/TraceRenderer.h"
 
+#include <QSize>
+
+#include <functional>
+
 // Reads c.inputs, processes its traces as c.processing says, and draws them (in station,
 // location, channel order, scaled as c.scaling says, over c's span or everything) into the PNG
 // file c.png and the SVG file c.svg, whichever are given, at c.width x c.height. Each file is
@@ -15,6 +19,10 @@ PngExportResult exportTablePictures(const CommandLine& c);
 // Writes image as a PNG file to path (temporary name, then rename); false when it cannot be
 // written.
 bool writePng(const QImage& image, const QString& path);
+
+// Writes what draw paints into a picture of size as an SVG file to path (temporary name, then
+// rename); false when it cannot be written.
+bool writeSvgPicture(QSize size, const QString& path, const std::function<void(QPainter&)>& draw);
 
 // Writes the SVG picture of set as request says, width x height, to path (temporary name,
 // then rename); false when it cannot be written.

@@ -62,6 +62,7 @@ ProcessingTexts processingTexts() {
     t.windowLength = QCoreApplication::translate("ProcessingTexts", "Window, samples:");
     t.overlap = QCoreApplication::translate("ProcessingTexts", "Overlap, %:");
     t.frequencyAxis = QCoreApplication::translate("ProcessingTexts", "Frequency, Hz");
+    t.amplitudeAxis = QCoreApplication::translate("ProcessingTexts", "Amplitude");
     t.decibels = QCoreApplication::translate("ProcessingTexts", "dB");
     t.needSelection = QCoreApplication::translate(
         "ProcessingTexts", "Select a span of a trace with Shift + drag first");

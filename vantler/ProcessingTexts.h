@@ -25,8 +25,8 @@ struct ProcessingTexts {
     // Spectra: the menu, its actions, window titles ("%1" the trace), "%1 Hz: %2" under the
     // pointer, the spectrogram's controls and axes, and why nothing could be shown.
     QString analysisMenu, spectrumAction, spectrogramAction, spectrumTitle, spectrogramTitle,
-        frequencyReadout, windowLength, overlap, frequencyAxis, decibels, needSelection,
-        tooFewSamples;
+        frequencyReadout, windowLength, overlap, frequencyAxis, amplitudeAxis, decibels,
+        needSelection, tooFewSamples;
 };
 
 // The texts, looked up now.

@@ -37,7 +37,8 @@ PlotLayout layoutFor(const QRect& area, const TraceSet& set, const RenderRequest
 
 // Draws the shown traces of set into area: names, rates and processing at the left, an
 // amplitude axis beside each band, each trace scaled as request says (where values pass the
-// scale, held at its edge and marked in kClipColor), the UTC time axis below. Returns the number of
+// scale, held at its edge and marked in kClipColor; zoomed in so far that samples stand apart,
+// each sample marked by a small square), the UTC time axis below. Returns the number of
 // traces that had samples in view.
 int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
                  const RenderRequest& request);

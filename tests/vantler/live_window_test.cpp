@@ -8,9 +8,12 @@
 
 #include "config/InterfaceLanguage.h"
 #include "tests/support/InLanguage.h"
+#include "vantler/TimeAxis.h"
 #include "vantler/TraceView.h"
+#include "vantler/ValueReadout.h"
 #include "vantler/live/HelicorderView.h"
 #include "vantler/live/LiveScrollView.h"
+#include "vantler/live/LiveTraceRenderer.h"
 #include "vantler/live/LiveWindow.h"
 
 #include <QComboBox>
@@ -268,6 +271,42 @@ TEST(LiveWindow, LaysTheMarkedStreamsDrumsOutInAGrid) {
     // Back to tabs: the drum of the current tab alone.
     layoutChoice->setCurrentIndex(0);
     EXPECT_EQ(view->shown().size(), 1u);
+}
+
+// The sample under the pointer is read out beside the views' tabs, over the scrolling traces
+// and over a drum's rows: its time, stream and value, in either language.
+TEST(LiveWindow, ReadsOutTheSampleUnderThePointer) {
+    for (const int lang : {0, 1}) {
+        Fixture f(86400.0, lang);
+        f.feed(liveStream("PAR1"), kLiveT0 - 600, 600);
+        f.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+        auto* readout = f.window.findChild<QLabel*>("liveReadout");
+        ASSERT_NE(readout, nullptr);
+        const auto expected = [&](double t) {
+            const int64_t i = std::llround((t - (kLiveT0 - 600)) * kLiveRate);
+            return formatUtc(kLiveT0 - 600 + double(i) / kLiveRate) +
+                   " UTC   PAR1.BHZ: " + ValueReadout::formatValue(liveSine(40, 1000)(i));
+        };
+        LiveScrollView* scroll = f.scroll();
+        const PlotLayout l = liveLayout(scroll->rect(), f.window.channels(), scroll->request());
+        const QPoint at(l.plot().left() + 3 * l.plot().width() / 4, l.band(0).center().y());
+        QTest::mouseMove(scroll, at);
+        EXPECT_EQ(readout->text(), expected(l.timeAt(at.x())));
+        EXPECT_TRUE(readout->isVisible());
+        QTest::mouseMove(scroll, QPoint(2, 2)); // over no trace
+        EXPECT_EQ(readout->text(), "");
+
+        f.window.findChild<QTabWidget*>("views")->setCurrentIndex(1);
+        HelicorderView* drums = f.helicorder();
+        const HelicorderLayout h = drums->layout();
+        const int row = h.rows() - 1;
+        const QPoint over(h.plot().left() + 3 * h.plot().width() / 10, int(h.baseline(row)));
+        QTest::mouseMove(drums, over);
+        EXPECT_EQ(readout->text(), expected(h.window(row).timeAt(over.x())));
+        EXPECT_TRUE(readout->isVisible());
+    }
+    EXPECT_EQ(inLanguage(1, [] { return liveTexts().readout; }), "%1 UTC   %2: %3");
 }
 
 TEST(LiveWindow, HoldsNoMoreThanTheLongestSpanShownHowLongItRuns) {

@@ -254,6 +254,24 @@ TraceSketch LiveRing::sketch(const SketchWindow& window) const {
     return sketch;
 }
 
+bool LiveRing::nearest(double t, double* time, float* value) const {
+    bool found = false;
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        const Run& run = m_runs[r];
+        const int64_t lo = std::max(run.first, first()), hi = runEnd(r) - 1;
+        if (hi < lo || !std::isfinite(t))
+            continue;
+        const double steps = std::round((t - run.start) / run.interval);
+        const int64_t i = std::clamp(int64_t(std::clamp(steps, -1e15, 1e15)) + run.first, lo, hi);
+        if (!found || std::fabs(run.timeOf(i) - t) < std::fabs(*time - t)) {
+            *time = run.timeOf(i);
+            *value = sample(i);
+            found = true;
+        }
+    }
+    return found;
+}
+
 std::vector<Segment> LiveRing::stretch(double from, double to) const {
     std::vector<Segment> segments;
     for (size_t r = 0; r < m_runs.size(); ++r) {

@@ -79,6 +79,8 @@ public:
     // What the samples in window look like: min/max per column where they are dense, the
     // samples themselves where they are sparse; nothing where there is no sample.
     TraceSketch sketch(const SketchWindow& window) const;
+    // The sample held nearest to time t: its time and value; false when none is held.
+    bool nearest(double t, double* time, float* value) const;
     // Copies of the samples from `from` to `to`, one segment per run, for a file-style view.
     std::vector<Segment> stretch(double from, double to) const;
 

@@ -35,5 +35,6 @@ LiveTexts liveTexts() {
     t.stretchTitle = QCoreApplication::translate("LiveTexts", "%1 from %2 to %3 UTC");
     t.ringBudget = QCoreApplication::translate(
         "LiveTexts", "Memory budget %1 MiB: each stream keeps the last %2 hours");
+    t.readout = QCoreApplication::translate("LiveTexts", "%1 UTC   %2: %3");
     return t;
 }

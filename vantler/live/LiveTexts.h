@@ -19,6 +19,7 @@ struct LiveTexts {
     QString noData, unavailable;
     QString stretchTitle; // "%1": channel, "%2" and "%3": UTC times
     QString ringBudget;   // "%1": MiB of the memory budget, "%2": hours each stream keeps
+    QString readout;      // under the pointer: "%1 UTC   %2: %3" (time, stream, value)
 };
 
 // The captions, looked up now.

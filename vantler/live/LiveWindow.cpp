@@ -3,6 +3,7 @@
 #include "vantler/ScalingChooser.h"
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceView.h"
+#include "vantler/ValueReadout.h"
 #include "vantler/ViewerTexts.h"
 #include "vantler/live/HelicorderView.h"
 #include "vantler/live/LiveScrollView.h"
@@ -66,6 +67,11 @@ LiveWindow::LiveWindow(const QString& server, std::unique_ptr<LiveSource> source
     m_views->setObjectName(QStringLiteral("views"));
     m_views->addTab(buildScrolling(), QString());
     m_views->addTab(buildHelicorder(), QString());
+    m_readout = new QLabel;
+    m_readout->setObjectName(QStringLiteral("liveReadout"));
+    m_views->setCornerWidget(m_readout, Qt::TopRightCorner);
+    connect(m_scroll, &LiveScrollView::pointerAt, this, &LiveWindow::showReadout);
+    connect(m_helicorder, &HelicorderView::pointerAt, this, &LiveWindow::showReadout);
     layout->addWidget(m_views);
     m_state = new QLabel;
     m_state->setObjectName(QStringLiteral("stateLabel"));
@@ -302,6 +308,19 @@ void LiveWindow::updateBudget() {
     m_budget->setVisible(!text.isEmpty());
     if (!text.isEmpty())
         emit budgetMessage(text);
+}
+
+void LiveWindow::showReadout(int channel, double t) {
+    double time = 0;
+    float value = 0;
+    const auto& channels = m_channels.channels();
+    if (channel < 0 || size_t(channel) >= channels.size() ||
+        !channels[size_t(channel)].ring->nearest(t, &time, &value)) {
+        m_readout->clear();
+        return;
+    }
+    m_readout->setText(liveTexts().readout.arg(formatUtc(time), channels[size_t(channel)].name(),
+                                               ValueReadout::formatValue(value)));
 }
 
 void LiveWindow::openStretch(int channel, double from, double to) {
