@@ -45,7 +45,7 @@ void AnalysisMenu::showSpectrum() {
         m_panel->showHint(t.tooFewSamples);
         return;
     }
-    auto* w = new SpectrumWindow(amplitudeSpectrum(x, rate), tr.name(), m_chooser, m_window);
+    auto* w = new SpectrumWindow(amplitudeSpectrum(x, rate), tr.name(), &m_chooser(), m_window);
     w->show();
 }
 

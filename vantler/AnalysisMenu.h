@@ -11,13 +11,13 @@ class QMainWindow;
 class TraceView;
 
 // The Analysis menu: the amplitude spectrum and the spectrogram of the span selected with
-// Shift + drag, each in a window of its own. What is missing for either is said in the
-// measurements panel.
+// Shift + drag, each in a window of its own (the spectrum's values and picture exported through
+// chooser). What is missing for either is said in the measurements panel.
 class AnalysisMenu : public QObject {
     Q_OBJECT
 
 public:
-    // chooser: where the spectrum's picture is exported to.
+    // chooser: where the spectrum is exported to.
     AnalysisMenu(QMainWindow* window, TraceView* view, MeasurementPanel* panel,
                  std::function<FileChooser&()> chooser);
 

@@ -1,6 +1,7 @@
 #include "vantler/PictureExport.h"
 
 #include "vantler/InputSet.h"
+#include "vantler/MiniSeedExport.h"
 #include "vantler/TraceOrder.h"
 #include "vantler/TraceRenderer.h"
 #include "vantler/ViewerTexts.h"
@@ -26,6 +27,24 @@ RenderRequest requestFor(const CommandLine& c, const TraceSet& set) {
     request.rateUnit = viewerTexts().rateUnit;
     request.noData = viewerTexts().noData;
     return request;
+}
+
+// Writes the traces of source processed as c says to c.write; false with the message and
+// status in result when that failed.
+bool writeData(const CommandLine& c, const TraceSet& source, const ViewRange& span,
+               PngExportResult* result) {
+    MiniSeedExportRequest request;
+    request.specs.assign(source.traces.size(), c.processing);
+    request.span = span;
+    QString error;
+    const MiniSeedExportStatus status =
+        exportMiniSeed(source, request, c.write, &result->messages, &error);
+    if (status == MiniSeedExportStatus::Written)
+        return true;
+    result->messages << error;
+    result->status =
+        status == MiniSeedExportStatus::NoSample ? VANTLER_EXIT_NOTHING : VANTLER_EXIT_WRITE_FAILED;
+    return false;
 }
 
 } // namespace
@@ -57,7 +76,7 @@ bool writeSvg(const TraceSet& set, const RenderRequest& request, int width, int 
     });
 }
 
-PngExportResult exportTablePictures(const CommandLine& c) {
+PngExportResult exportTableFiles(const CommandLine& c) {
     PngExportResult result;
     std::shared_ptr<TraceSet> set = loadInputs(c.inputs);
     if (!set->tableRead) {
@@ -66,10 +85,18 @@ PngExportResult exportTablePictures(const CommandLine& c) {
         return result;
     }
     sortTraces(set.get());
-    if (!c.processing.isNone())
-        set = processTraceSet(*set, std::vector<ProcessingSpec>(set->traces.size(), c.processing));
     result.messages = set->messages;
     const RenderRequest request = requestFor(c, *set);
+    if (!c.write.isEmpty() && !writeData(c, *set, request.range, &result))
+        return result;
+    if (c.png.isEmpty() && c.svg.isEmpty()) {
+        result.status = VANTLER_EXIT_OK;
+        return result;
+    }
+    if (!c.processing.isNone())
+        set = processTraceSet(*set, std::vector<ProcessingSpec>(set->traces.size(), c.processing));
+    if (c.write.isEmpty())
+        result.messages = set->messages;
     int drawn = 0;
     const QImage image = renderImage(*set, request, c.width, c.height, &drawn);
     for (const QString& out : {c.png, c.svg}) {

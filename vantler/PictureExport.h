@@ -9,12 +9,13 @@
 
 #include <functional>
 
-// Reads c.inputs, processes its traces as c.processing says, and draws them (in station,
-// location, channel order, scaled as c.scaling says, over c's span or everything) into the PNG
-// file c.png and the SVG file c.svg, whichever are given, at c.width x c.height. Each file is
-// written under a temporary name and renamed into place. Messages: the rows not read in full,
-// the traces left unfiltered, any write failure. Needs a QGuiApplication.
-PngExportResult exportTablePictures(const CommandLine& c);
+// Reads c.inputs, writes its traces processed as c.processing says into the miniSEED file
+// c.write (exportMiniSeed, over c's span or everything) when given, and draws them (in station,
+// location, channel order, scaled as c.scaling says, over the same span) into the PNG file c.png
+// and the SVG file c.svg, whichever are given, at c.width x c.height. Each file is written under
+// a temporary name and renamed into place. Messages: the rows not read in full, the traces left
+// unfiltered or not written, any write failure. Needs a QGuiApplication.
+PngExportResult exportTableFiles(const CommandLine& c);
 
 // Writes image as a PNG file to path (temporary name, then rename); false when it cannot be
 // written.

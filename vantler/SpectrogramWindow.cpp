@@ -131,7 +131,8 @@ void SpectrogramWindow::drawColourBar(QPainter& p, const QRect& plot, float low,
     p.setPen(Qt::black);
     p.drawRect(bar);
     const int textHeight = p.fontMetrics().height();
-    for (const AmplitudeTick& tick : amplitudeTicks(low, high, bar.height(), 2 * textHeight)) {
+    for (const AmplitudeTick& tick :
+         amplitudeTicks(low, high, bar.height(), 2 * textHeight, textHeight)) {
         const int y =
             bar.bottom() - int(std::lround((tick.value - low) / (high - low) * bar.height()));
         p.drawLine(bar.right(), y, bar.right() + 4, y);
@@ -177,7 +178,8 @@ void SpectrogramWindow::paintEvent(QPaintEvent*) {
         p.drawText(QRect(x - 50, plot.bottom() + 6, 100, textHeight), Qt::AlignCenter, tick.label);
     }
     const double nyquist = s.df * (s.bins - 1);
-    for (const AmplitudeTick& tick : amplitudeTicks(0, nyquist, plot.height(), 2 * textHeight)) {
+    for (const AmplitudeTick& tick :
+         amplitudeTicks(0, nyquist, plot.height(), 2 * textHeight, textHeight)) {
         const int y = plot.bottom() - int(std::lround(tick.value / nyquist * plot.height()));
         p.drawLine(plot.left() - 4, y, plot.left(), y);
         p.drawText(QRect(0, y - textHeight / 2, kGramLeft - 8, textHeight),

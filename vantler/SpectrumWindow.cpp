@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,10 +34,19 @@ QString decadeLabel(int exponent) {
 
 } // namespace
 
+bool writeSpectrumCsv(const AmplitudeSpectrum& spectrum, const QString& path) {
+    QByteArray text = "frequency_hz,amplitude\n";
+    for (size_t k = 0; k < spectrum.amplitude.size(); ++k)
+        text += QByteArray::number(double(k) * spectrum.df, 'g', 12) + ',' +
+                QByteArray::number(spectrum.amplitude[k], 'g', 12) + '\n';
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
 SpectrumWindow::SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString& title,
-                               std::function<FileChooser&()> chooser, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_spectrum(spectrum), m_title(title),
-      m_chooser(std::move(chooser)), m_controls(new QWidget), m_readout(new QLabel) {
+                               FileChooser* chooser, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_spectrum(spectrum), m_title(title), m_chooser(chooser),
+      m_controls(new QWidget), m_readout(new QLabel) {
     setObjectName(QStringLiteral("spectrumWindow"));
     setWindowTitle(processingTexts().spectrumTitle.arg(title));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -47,11 +57,15 @@ SpectrumWindow::SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString&
     png->setObjectName(QStringLiteral("exportSpectrumPng"));
     auto* svg = new QPushButton(texts.exportSvg);
     svg->setObjectName(QStringLiteral("exportSpectrumSvg"));
-    connect(png, &QPushButton::clicked, this, [this] { chooseAndExport(QStringLiteral("png")); });
-    connect(svg, &QPushButton::clicked, this, [this] { chooseAndExport(QStringLiteral("svg")); });
+    connect(png, &QPushButton::clicked, this, [this] { choosePicture(QStringLiteral("png")); });
+    connect(svg, &QPushButton::clicked, this, [this] { choosePicture(QStringLiteral("svg")); });
+    auto* csv = new QPushButton(processingTexts().exportSpectrum);
+    csv->setObjectName(QStringLiteral("exportSpectrum"));
+    connect(csv, &QPushButton::clicked, this, &SpectrumWindow::chooseAndExport);
     auto* below = new QHBoxLayout(m_controls);
     below->setContentsMargins(0, 0, 0, 0);
     below->addWidget(m_readout, 1);
+    below->addWidget(csv);
     below->addWidget(png);
     below->addWidget(svg);
     auto* layout = new QVBoxLayout(this);
@@ -158,10 +172,10 @@ bool SpectrumWindow::exportPicture(const QString& path) const {
     return writePng(image, path);
 }
 
-void SpectrumWindow::chooseAndExport(const QString& suffix) {
+void SpectrumWindow::choosePicture(const QString& suffix) {
     const ViewerTexts texts = viewerTexts();
     const bool svg = suffix == QLatin1String("svg");
-    QString path = m_chooser().saveFile(
+    QString path = m_chooser->saveFile(
         this, svg ? texts.exportSvg : texts.exportPng, svg ? texts.svgFilter : texts.pngFilter,
         QStringLiteral("spectrum-") + m_title + QLatin1Char('.') + suffix);
     if (path.isEmpty())
@@ -170,6 +184,18 @@ void SpectrumWindow::chooseAndExport(const QString& suffix) {
         path += QLatin1Char('.') + suffix;
     if (!exportPicture(path))
         m_readout->setText(texts.exportFailed.arg(path));
+}
+
+void SpectrumWindow::chooseAndExport() {
+    const ProcessingTexts& t = processingTexts();
+    QString path = m_chooser->saveFile(this, t.exportSpectrum, t.csvFilter,
+                                       m_title + QStringLiteral(".spectrum.csv"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    if (!writeSpectrumCsv(m_spectrum, path))
+        m_readout->setText(t.cannotWrite.arg(path));
 }
 
 void SpectrumWindow::mouseMoveEvent(QMouseEvent* event) {

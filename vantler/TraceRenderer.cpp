@@ -172,20 +172,24 @@ void drawAxis(QPainter& p, const PlotLayout& layout, const std::vector<TimeTick>
 void drawAmplitudeAxis(QPainter& p, const PlotLayout& layout, const AmplitudeScale& scale) {
     const int textHeight = p.fontMetrics().height();
     const auto ticks = amplitudeTicks(scale.min(), scale.max(), scale.bottom() - scale.top(),
-                                      kMinAmplitudeSpacing * textHeight);
+                                      kMinAmplitudeSpacing * textHeight, textHeight);
     const int right = layout.plot().left() - 1;
     const QRect band(layout.axisLeft(), scale.top() - PlotLayout::kBandPadding,
                      right - layout.axisLeft(),
                      scale.bottom() - scale.top() + 2 * PlotLayout::kBandPadding);
+    const int labelWidth = band.width() - kTickLength - 2;
+    p.save();
+    p.setFont(fittingFont(p.font(), ticks, labelWidth));
     p.setPen(kTextColor);
     p.drawLine(right, scale.top(), right, scale.bottom());
     for (const AmplitudeTick& tick : ticks) {
         const int y = scale.y(tick.value);
         p.drawLine(right - kTickLength, y, right, y);
         const int textTop = std::clamp(y - textHeight / 2, band.top(), band.bottom() - textHeight);
-        p.drawText(QRect(band.left(), textTop, band.width() - kTickLength - 2, textHeight),
+        p.drawText(QRect(band.left(), textTop, labelWidth, textHeight),
                    Qt::AlignRight | Qt::AlignVCenter, tick.label);
     }
+    p.restore();
 }
 
 // The extent each shown trace is scaled to, from its sketch (empty where nothing is in view).
@@ -278,9 +282,9 @@ int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
         const QRect r = layout.band(band);
         painter.setPen(kBandLineColor);
         painter.drawLine(area.left(), r.bottom(), plot.right(), r.bottom());
-        drawTraceLabel(
-            painter, layout, r, set.traces[t].name(),
-            {set.traces[t].processing, rateText(set.traces[t].samprate, request.rateUnit)});
+        drawTraceLabel(painter, layout, r, set.traces[t].name(),
+                       {set.traces[t].processing, set.traces[t].units,
+                        rateText(set.traces[t].samprate, request.rateUnit)});
         drawn += drawSketch(painter, layout, band, sketches[size_t(band)], extents[size_t(band)])
                      ? 1
                      : 0;

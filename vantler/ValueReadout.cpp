@@ -26,6 +26,14 @@ QString ValueReadout::formatValue(double v) {
     return formatAmplitude(v, 0.01);
 }
 
+QString ValueReadout::valueText(const Trace& trace, const SampleAt& at) {
+    if (!trace.nanometres)
+        return formatValue(at.value);
+    const double calib = trace.segments[at.segment].calib;
+    return processingTexts().readoutNanometres.arg(formatValue(at.value),
+                                                   formatValue(at.value / calib));
+}
+
 void ValueReadout::pointerMoved(QPointF pos) {
     const int t = m_view->traceAt(int(pos.y()));
     const PlotLayout layout = m_view->layout();
@@ -40,5 +48,5 @@ void ValueReadout::pointerMoved(QPointF pos) {
         return;
     }
     m_readout->setText(processingTexts().readout.arg(
-        formatUtc(at.time), trace.name(), QString::number(at.traceIndex), formatValue(at.value)));
+        formatUtc(at.time), trace.name(), QString::number(at.traceIndex), valueText(trace, at)));
 }

@@ -14,6 +14,7 @@ ViewerTexts viewerTexts() {
     t.openFolder = QCoreApplication::translate("ViewerTexts", "Open &folder...");
     t.exportPng = QCoreApplication::translate("ViewerTexts", "&Export as PNG...");
     t.exportSvg = QCoreApplication::translate("ViewerTexts", "Export as &SVG...");
+    t.exportData = QCoreApplication::translate("ViewerTexts", "Export &data as miniSEED...");
     t.quit = QCoreApplication::translate("ViewerTexts", "&Quit");
     t.viewMenu = QCoreApplication::translate("ViewerTexts", "&View");
     t.showAll = QCoreApplication::translate("ViewerTexts", "Show &all");
@@ -35,6 +36,7 @@ ViewerTexts viewerTexts() {
                        "All files (*)");
     t.pngFilter = QCoreApplication::translate("ViewerTexts", "PNG images (*.png)");
     t.svgFilter = QCoreApplication::translate("ViewerTexts", "SVG pictures (*.svg)");
+    t.miniSeedFilter = QCoreApplication::translate("ViewerTexts", "miniSEED files (*.mseed)");
     t.exportFailed = QCoreApplication::translate("ViewerTexts", "Cannot write %1");
     t.openFailed = QCoreApplication::translate("ViewerTexts", "Cannot open %1");
     t.pictureSize = QCoreApplication::translate("ViewerTexts", "Picture size");

@@ -4,6 +4,7 @@
 #include "vantler/AnalysisMenu.h"
 #include "vantler/InputSet.h"
 #include "vantler/MeasurementPanel.h"
+#include "vantler/MiniSeedExport.h"
 #include "vantler/PictureExport.h"
 #include "vantler/ProcessingPanel.h"
 #include "vantler/ProcessingRunner.h"
@@ -12,6 +13,7 @@
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceOrder.h"
 #include "vantler/TraceView.h"
+#include "vantler/UnitsChooser.h"
 #include "vantler/ValueReadout.h"
 
 #include <QAction>
@@ -83,6 +85,8 @@ void ViewerWindow::buildActions() {
     QAction* exportSvg = file->addAction(m_texts.exportSvg, this,
                                          [this] { chooseAndExport(QStringLiteral("svg")); });
     exportSvg->setObjectName(QStringLiteral("exportSvg"));
+    file->addAction(m_texts.exportData, this, &ViewerWindow::chooseAndExportData)
+        ->setObjectName(QStringLiteral("exportData"));
     file->addSeparator();
     QAction* quit = file->addAction(m_texts.quit, this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -167,6 +171,7 @@ void ViewerWindow::buildProcessing() {
     new ScalingChooser(m_view, findChild<QToolBar*>(QStringLiteral("toolBar")));
     m_processingPanel = new ProcessingPanel();
     m_processing = new ProcessingRunner(this);
+    m_units = new UnitsChooser(m_processing, findChild<QToolBar*>(QStringLiteral("toolBar")));
     auto* dock = new QDockWidget(processingTexts().panelTitle, this);
     dock->setObjectName(QStringLiteral("processingDock"));
     dock->setWidget(m_processingPanel);
@@ -182,6 +187,10 @@ void ViewerWindow::buildProcessing() {
     connect(m_processing, &ProcessingRunner::progress, m_processingPanel,
             &ProcessingPanel::showProgress);
     connect(m_processing, &ProcessingRunner::processed, this, &ViewerWindow::showProcessed);
+}
+
+void ViewerWindow::setUnits(Units units) {
+    m_units->choose(units);
 }
 
 void ViewerWindow::showProcessed(std::shared_ptr<TraceSet> set) {
@@ -310,6 +319,36 @@ QString ViewerWindow::proposedPicturePath(const QString& suffix) const {
         return QStringLiteral("vantler.") + suffix;
     const QFileInfo source(set->path);
     return source.dir().filePath(source.completeBaseName() + QLatin1Char('.') + suffix);
+}
+
+bool ViewerWindow::exportData(const QString& path, QString* error) {
+    const std::shared_ptr<const TraceSet>& source = m_processing->source();
+    if (!source) {
+        *error = m_texts.exportFailed.arg(path);
+        return false;
+    }
+    MiniSeedExportRequest request;
+    request.specs = m_processing->specsToRun();
+    request.shown = m_view->request().shown;
+    request.span = m_view->range();
+    QStringList messages;
+    const bool written =
+        exportMiniSeed(*source, request, path, &messages, error) == MiniSeedExportStatus::Written;
+    if (!messages.isEmpty())
+        m_messages->appendPlainText(messages.join(QLatin1Char('\n')));
+    return written;
+}
+
+void ViewerWindow::chooseAndExportData() {
+    QString path = chooser().saveFile(this, m_texts.exportData, m_texts.miniSeedFilter,
+                                      proposedPicturePath(QStringLiteral("mseed")));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".mseed");
+    QString error;
+    if (!exportData(path, &error))
+        statusBar()->showMessage(error);
 }
 
 void ViewerWindow::chooseAndExport(const QString& suffix) {

@@ -30,7 +30,7 @@ int runPng(const CommandLine& c, int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     useLanguage(viewerLocale());
-    const PngExportResult result = exportTablePictures(c);
+    const PngExportResult result = exportTableFiles(c);
     printMessages(result.messages);
     return result.status;
 }
@@ -44,6 +44,7 @@ int runWindow(const CommandLine& c, int argc, char** argv) {
     ViewerWindow window;
     QObject::connect(&window, &ViewerWindow::loaded,
                      [](bool, const QStringList& messages) { printMessages(messages); });
+    window.setUnits(c.processing.units);
     window.show();
     if (!c.inputs.isEmpty())
         window.openInputs(c.inputs);
@@ -61,6 +62,7 @@ int runLive(const CommandLine& c, int argc, char** argv) {
     LiveTarget target;
     target.host = c.liveHost.toStdString();
     target.port = c.livePort;
+    target.futureTolerance = c.liveFutureTolerance;
     for (const QString& s : c.liveSelectors)
         target.selectors.push_back(s.toStdString());
     LiveWindowOptions options;

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QSettings>
@@ -100,12 +101,15 @@ std::vector<double> glitchTimes(double start, double rate, int64_t count) {
     return times;
 }
 
-// Right-drags over [from, to] (seconds after the first sample), twice to be exact to a pixel.
+// Right-drags towards [from, to] (seconds after the first sample) until the view shows it, each
+// drag at most thirty times closer, so that every drag spans pixels enough.
 void zoomTo(TraceView* view, double from, double to) {
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 8; ++pass) {
         const PlotLayout l = view->layout();
+        const double span = std::max(to - from, l.range().span() / 30);
+        const double middle = kT0 + 0.5 * (from + to);
         const int y = l.band(0).center().y();
-        const QPointF a(l.xOf(kT0 + from), y), b(l.xOf(kT0 + to), y);
+        const QPointF a(l.xOf(middle - span / 2), y), b(l.xOf(middle + span / 2), y);
         QMouseEvent press(QEvent::MouseButtonPress, a, view->mapToGlobal(a), Qt::RightButton,
                           Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(view, &press);
@@ -143,9 +147,17 @@ TEST_P(RobustFileView, KeepsTheSinesAmplitudeAtEveryZoom) {
     window.openFile(folder.table());
     loop.exec();
     window.findChild<QAction*>("scale_robust")->trigger();
+    // The traces alone, as wide as the window.
+    for (const char* panel : {"channelDock", "processingDock", "measurementDock"})
+        window.findChild<QDockWidget*>(panel)->hide();
+    QApplication::processEvents();
     TraceView* view = window.traceView();
     if (GetParam().to > GetParam().from)
         zoomTo(view, GetParam().from, GetParam().to);
+    if (GetParam().to > GetParam().from) {
+        EXPECT_NEAR(view->range().span(), GetParam().to - GetParam().from,
+                    0.05 * (GetParam().to - GetParam().from));
+    }
     expectFullBand(view->grab().toImage(), view->layout(), 0,
                    glitchTimes(kT0, kRate, kGlitchyFileSamples));
 }
@@ -294,7 +306,7 @@ TEST(RobustRowWindow, OpensOnTheWaveformNotTheGlitches) {
 }
 
 // A trace of the given values at 1 sps from 0 s.
-Trace traceOf(const std::vector<float>& values) {
+Trace oneSegmentTrace(const std::vector<float>& values) {
     Segment s;
     s.time = 0;
     s.samprate = 1;
@@ -343,11 +355,12 @@ TEST(RobustExtent, LeavesOutGlitchesAndKeepsTheRest) {
     };
     for (const EstimateCase& c : cases) {
         const int64_t count = c.to > 50000 ? 100000 : 10000;
-        const MinMax e = robustExtent(traceOf(generated(count, c.value)), ViewRange{c.from, c.to});
+        const MinMax e =
+            robustExtent(oneSegmentTrace(generated(count, c.value)), ViewRange{c.from, c.to});
         EXPECT_EQ(e.min, c.min) << c.name;
         EXPECT_EQ(e.max, c.max) << c.name;
     }
-    EXPECT_TRUE(robustExtent(traceOf({1, 2, 3}), ViewRange{10, 20}).empty());
+    EXPECT_TRUE(robustExtent(oneSegmentTrace({1, 2, 3}), ViewRange{10, 20}).empty());
 }
 
 // The simulator's PAR1.BHN (40 sps), its one-sample glitches of 1e9 and more a tenth of a per
@@ -356,7 +369,7 @@ TEST(RobustExtent, OfTheSimulatorsChannelIsThatOfItsWaveformAtEveryZoom) {
     constexpr int64_t kCount = 3 * 3600 * 40;
     const std::vector<float> values =
         generated(kCount, [](int64_t i) { return nrtssim::simSampleValue("PAR1", "BHN", "", i); });
-    const Trace trace = traceOf(values);
+    const Trace trace = oneSegmentTrace(values);
     const struct {
         int64_t from, to; // samples
     } views[] = {{0, kCount - 1}, {100000, 220000}, {4286, 5486}, {4286, 4400}, {4300, 4330}};

@@ -430,8 +430,7 @@ TEST(SpectrumWindowExport, WritesPngAndSvgWithBothAxesNamed) {
     TableFolder folder;
     for (const int lang : {0, 1}) {
         auto* w = inLanguage(lang, [&] {
-            return new SpectrumWindow(amplitudeSpectrum(x, 20), "PAR1.BHZ",
-                                      [&]() -> FileChooser& { return chooser; });
+            return new SpectrumWindow(amplitudeSpectrum(x, 20), "PAR1.BHZ", &chooser);
         });
         useConfiguredLanguage(lang);
         w->show();
