@@ -1,5 +1,7 @@
 #include "vantler/MinMaxPyramid.h"
 
+#include "vantler/RobustFence.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -162,4 +164,18 @@ MinMax MinMaxPyramid::range(int64_t begin, int64_t end) const {
         return MinMax();
     const int64_t block = blockOf(m_finest);
     return levelRange(m_finest, begin / block, (end + block - 1) / block);
+}
+
+MinMax MinMaxPyramid::rangeWithin(int64_t begin, int64_t end, const MinMax& fence) const {
+    if (m_finest > 0)
+        return range(begin, end);
+    std::vector<int64_t> sizes;
+    for (int level = levels(); level >= 1; --level)
+        sizes.push_back(blockOf(level));
+    return extentWithin(
+        std::max<int64_t>(begin, 0), std::min<int64_t>(end, size()), fence, sizes,
+        [this](size_t level, int64_t k) {
+            return m_levels[m_levels.size() - 1 - level][size_t(k)];
+        },
+        [this](int64_t i) { return m_samples[size_t(i)]; });
 }

@@ -68,6 +68,10 @@ public:
 
     // Min/max of samples [begin, end), clipped to the samples held.
     MinMax range(int64_t begin, int64_t end) const;
+    // Min/max of the samples [begin, end) whose values lie within fence (robust scaling,
+    // vantler/RobustFence.h), read from whole blocks where they can be. Without the samples
+    // (finestLevel() > 0) nothing can be left out: range(begin, end).
+    MinMax rangeWithin(int64_t begin, int64_t end, const MinMax& fence) const;
 
 private:
     void buildAbove(std::vector<MinMax> level);

@@ -54,20 +54,26 @@ bool writePng(const QImage& image, const QString& path) {
     return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
 }
 
-bool writeSvg(const TraceSet& set, const RenderRequest& request, int width, int height,
-              const QString& path) {
+bool writeSvgPicture(QSize size, const QString& path, const std::function<void(QPainter&)>& draw) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
-    svg.setSize(QSize(width, height));
-    svg.setViewBox(QRect(0, 0, width, height));
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle(QStringLiteral("vantler"));
     QPainter painter(&svg);
-    renderTraces(painter, QRect(0, 0, width, height), set, request);
+    draw(painter);
     painter.end();
     return file.commit();
+}
+
+bool writeSvg(const TraceSet& set, const RenderRequest& request, int width, int height,
+              const QString& path) {
+    return writeSvgPicture(QSize(width, height), path, [&](QPainter& painter) {
+        renderTraces(painter, QRect(0, 0, width, height), set, request);
+    });
 }
 
 PngExportResult exportTableFiles(const CommandLine& c) {
