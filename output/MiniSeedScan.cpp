@@ -26,6 +26,8 @@ MiniSeedRecordInfo describe(MSRecord* msr, int64_t offset) {
     info.startUs = msr->starttime;
     info.endUs = msr_endtime(msr);
     info.rate = msr_samprate(msr);
+    info.nominalRate = msr->samprate;
+    info.quality = msr->dataquality;
     info.samples = msr->samplecnt;
     info.integer = integerEncoding(msr->encoding);
     info.seriesStart = msr->fsdh != nullptr && (msr->fsdh->io_flags & kMiniSeedSeriesStartFlag);
@@ -34,7 +36,7 @@ MiniSeedRecordInfo describe(MSRecord* msr, int64_t offset) {
 
 } // namespace
 
-MiniSeedScan scanMiniSeedFile(const QString& path) {
+MiniSeedScan scanMiniSeedFile(const QString& path, int64_t fromOffset) {
     initMiniSeedLibrary();
     MiniSeedScan scan;
     const QFileInfo file(path);
@@ -46,13 +48,13 @@ MiniSeedScan scanMiniSeedFile(const QString& path) {
         return scan;
     }
     scan.status = MiniSeedScan::Status::Ok;
-    if (scan.fileBytes == 0)
+    if (scan.fileBytes <= fromOffset)
         return scan; // libmseed's reader takes an empty file for an error
     const QByteArray name = QFile::encodeName(path);
     MSFileParam* param = nullptr;
     MSRecord* msr = nullptr;
-    off_t position = 0;
-    int64_t whole = 0;
+    off_t position = off_t(-fromOffset); // a negative position is where the reader begins
+    int64_t whole = fromOffset;
     int result;
     while ((result = ms_readmsr_r(&param, &msr, name.constData(), -1, &position, nullptr, 0, 0,
                                   0)) == MS_NOERROR) {

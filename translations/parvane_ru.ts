@@ -64,6 +64,45 @@
     </message>
 </context>
 <context>
+    <name>CliArchive</name>
+    <message>
+        <source>; run again with --rebuild to set it aside and make it anew</source>
+        <translation>; запустите снова с --rebuild, чтобы отложить её и создать заново</translation>
+    </message>
+    <message>
+        <source>the damaged database was set aside as %1; the index is made anew</source>
+        <translation>повреждённая база данных отложена как %1; индекс создаётся заново</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>предупреждение: %1</translation>
+    </message>
+    <message>
+        <source>%1: day files %2 (read %3, unchanged %4, gone %5); rows of the archive %6 in %7</source>
+        <translation>%1: суточных файлов %2 (прочитано %3, без изменений %4, исчезло %5); строк архива %6 в %7</translation>
+    </message>
+    <message>
+        <source>read %1: %2 rows</source>
+        <translation>прочитан %1: строк %2</translation>
+    </message>
+    <message>
+        <source>read %1 from byte %2: %3 rows</source>
+        <translation>прочитан %1 с байта %2: строк %3</translation>
+    </message>
+    <message>
+        <source>day file %1 of %2</source>
+        <translation>суточный файл %1 из %2</translation>
+    </message>
+    <message>
+        <source>stopped by %1; what was indexed is kept; run again to index the rest</source>
+        <translation>остановлено: %1; проиндексированное сохранено; запустите снова, чтобы проиндексировать остальное</translation>
+    </message>
+    <message>
+        <source>no archive folder %1</source>
+        <translation>нет папки архива %1</translation>
+    </message>
+</context>
+<context>
     <name>CliCatalogue</name>
     <message>
         <source>it may be an XFER server: try --protocol xfer</source>
@@ -108,6 +147,61 @@
     <message>
         <source>cannot load the catalogue from %1: %2</source>
         <translation>не удалось загрузить каталог с %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CliConfig</name>
+    <message>
+        <source>%1 cannot be read (%2): the defaults apply</source>
+        <translation>%1 не читается (%2): действуют значения по умолчанию</translation>
+    </message>
+    <message>
+        <source>none (no %1 in %2): the defaults apply</source>
+        <translation>нет (в %2 нет %1): действуют значения по умолчанию</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>неизвестный параметр &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>settings file</source>
+        <translation>файл настроек</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>сервер</translation>
+    </message>
+    <message>
+        <source>output order</source>
+        <translation>порядок байтов</translation>
+    </message>
+    <message>
+        <source>little-endian (intel)</source>
+        <translation>little-endian (intel)</translation>
+    </message>
+    <message>
+        <source>big-endian (sparc)</source>
+        <translation>big-endian (sparc)</translation>
+    </message>
+    <message>
+        <source>time format</source>
+        <translation>формат времени</translation>
+    </message>
+    <message>
+        <source>output folder</source>
+        <translation>папка вывода</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>язык</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>английский</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>русский</translation>
     </message>
 </context>
 <context>
@@ -695,6 +789,18 @@
     <message>
         <source>Channels</source>
         <translation>Каналы</translation>
+    </message>
+    <message>
+        <source>%1: packets refused: %2 (%3)</source>
+        <translation>%1: отброшено пакетов: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>its time lies ahead of the clock</source>
+        <translation>время пакета впереди часов</translation>
+    </message>
+    <message>
+        <source>its sample rate is not the stream&apos;s</source>
+        <translation>частота отсчётов не та, что у потока</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "vantler/CommandLine.h"
 
 #include "config/Version.h"
+#include "util/util.h"
 #include "vantler/ProcessingOptions.h"
 
 #include <QRegularExpression>
@@ -120,6 +121,15 @@ bool readServer(const QString& text, CommandLine* c, QString* error) {
     return true;
 }
 
+// The tolerance of --future-tolerance into c.
+bool readTolerance(const QString& text, CommandLine* c, QString* error) {
+    if (utilParseDuration(text.toLatin1().constData(), &c->liveFutureTolerance))
+        return true;
+    *error = QStringLiteral("--future-tolerance needs a duration N, Ns, Nm, Nh or Nd, not '%1'")
+                 .arg(text);
+    return false;
+}
+
 // STA.CHA or STA.CHA.LOC of letters, digits and the wildcards * and ?.
 bool isSelector(const QString& text) {
     static const QRegularExpression pattern(
@@ -150,6 +160,7 @@ CommandLine placeArguments(CommandLine c, const QStringList& positional) {
 CommandLine parseCommandLine(const QStringList& args) {
     CommandLine c;
     QStringList positional;
+    bool tolerance = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -162,7 +173,7 @@ CommandLine parseCommandLine(const QStringList& args) {
         }
         const bool takesValue = a == QLatin1String("--png") || a == QLatin1String("--width") ||
                                 a == QLatin1String("--live") || a == QLatin1String("--height") ||
-                                isPictureOption(a);
+                                a == QLatin1String("--future-tolerance") || isPictureOption(a);
         if (takesValue && i + 1 >= args.size())
             return failure(QStringLiteral("%1 needs a value").arg(a));
         QString error;
@@ -173,6 +184,10 @@ CommandLine parseCommandLine(const QStringList& args) {
             if (!c.liveHost.isEmpty())
                 return failure(QStringLiteral("one --live server only"));
             if (!readServer(args[++i], &c, &error))
+                return failure(error);
+        } else if (a == QLatin1String("--future-tolerance")) {
+            tolerance = true;
+            if (!readTolerance(args[++i], &c, &error))
                 return failure(error);
         } else if (a == QLatin1String("--width")) {
             if (!readSize(a, args[++i], &c.width, &error))
@@ -193,6 +208,8 @@ CommandLine parseCommandLine(const QStringList& args) {
             positional << a;
         }
     }
+    if (tolerance && c.liveHost.isEmpty())
+        return failure(QStringLiteral("--future-tolerance goes with --live"));
     if (!c.liveHost.isEmpty()) {
         if (c.mode == CommandLine::Png)
             return failure(
@@ -217,7 +234,7 @@ CommandLine parseCommandLine(const QStringList& args) {
 QString usageText() {
     return QStringLiteral(
         "Usage: vantler [FILE.wfdisc | MSEED...]\n"
-        "       vantler --live HOST[:PORT] STA.CHA[.LOC]...\n"
+        "       vantler --live HOST[:PORT] [--future-tolerance DURATION] STA.CHA[.LOC]...\n"
         "       vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]\n"
         "               [--width W] [--height H] [--png-compression N]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
@@ -261,6 +278,10 @@ QString usageText() {
         "                 (port 39136 unless given; * and ? in a stream match any text and\n"
         "                 any one character): the newest minutes scrolling, or a\n"
         "                 helicorder drum per stream filled from the server's disk loop\n"
+        "  --future-tolerance DURATION  with --live: how far after the clock the last\n"
+        "                 sample of a packet may lie (N, Ns, Nm, Nh or Nd; default 10m); a\n"
+        "                 packet beyond is refused, and the status line counts it per stream,\n"
+        "                 as it counts packets whose sample rate is not their stream's\n"
         "  --help         print this text\n"
         "  --version      print the version\n"
         "\n"

@@ -1,6 +1,7 @@
 #ifndef PARVANE_VANTLER_COMMANDLINE_H
 #define PARVANE_VANTLER_COMMANDLINE_H
 
+#include "live/LiveFeed.h"
 #include "vantler/AmplitudeScaling.h"
 #include "vantler/Processing.h"
 
@@ -38,7 +39,9 @@ struct CommandLine {
     QString liveHost;                         // with Live: the server
     int livePort = 39136;                     // its ISI port
     QStringList liveSelectors;                // STA.CHA or STA.CHA.LOC, * and ? allowed
-    QString error;                            // with Error: what is wrong
+    // How far after the clock a packet's last sample may lie, in seconds (--future-tolerance).
+    double liveFutureTolerance = kLiveFutureTolerance;
+    QString error; // with Error: what is wrong
 };
 
 // Reads the arguments after the program name:
@@ -47,7 +50,7 @@ struct CommandLine {
 //           [--png-compression N] [--filter F] [--demean]
 //           [--detrend] [--scale trace|robust|common] [--units counts|nm] [--begin T] [--end T]
 //           FILE.wfdisc | MSEED-FILE-OR-FOLDER...
-//   vantler --live HOST[:PORT] STA.CHA[.LOC]...
+//   vantler --live HOST[:PORT] [--future-tolerance DURATION] STA.CHA[.LOC]...
 //   vantler --help | --version
 CommandLine parseCommandLine(const QStringList& args);
 

@@ -57,6 +57,7 @@ int runLive(const CommandLine& c, int argc, char** argv) {
     LiveTarget target;
     target.host = c.liveHost.toStdString();
     target.port = c.livePort;
+    target.futureTolerance = c.liveFutureTolerance;
     for (const QString& s : c.liveSelectors)
         target.selectors.push_back(s.toStdString());
     LiveWindowOptions options;

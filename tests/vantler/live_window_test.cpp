@@ -391,6 +391,33 @@ TEST(LiveWindow, ShowsTheSessionStateInTheStatusLine) {
               "Live data is not available in this build of vantler");
 }
 
+// The packets the session refused reach the status line: a count per stream, with the reason
+// of the last one, in the language installed.
+TEST(LiveWindow, CountsThePacketsTheSessionRefusedPerStream) {
+    const struct {
+        int lang;
+        const char* shown;
+    } cases[] = {
+        {0, "Receiving; PAR1.BHZ: packets refused: 2 (its sample rate is not the stream's); "
+            "PAR2.BHZ.00: packets refused: 1 (its time lies ahead of the clock)"},
+        {1, "Приём данных; PAR1.BHZ: отброшено пакетов: 2 (частота отсчётов не та, что у потока); "
+            "PAR2.BHZ.00: отброшено пакетов: 1 (время пакета впереди часов)"},
+    };
+    for (const auto& c : cases) {
+        Fixture f(60.0, c.lang);
+        LiveSink* sink = f.source->sink();
+        sink->state(LiveState::Receiving, "");
+        sink->refused(liveStream("PAR2", "BHZ", "00"), kLiveT0 + 86400, kLiveT0 + 86405,
+                      kLiveRefusedAhead);
+        sink->refused(liveStream("PAR1"), kLiveT0 + 86400, kLiveT0 + 86405, kLiveRefusedAhead);
+        f.window.drain();
+        sink->refused(liveStream("PAR1"), kLiveT0, kLiveT0 + 2, kLiveRefusedRate);
+        f.window.drain();
+        EXPECT_EQ(f.window.findChild<QLabel*>("stateLabel")->text(), QString::fromUtf8(c.shown));
+        EXPECT_TRUE(f.window.channels().channels().empty()); // nothing of them is drawn
+    }
+}
+
 // Delivers packets from a thread of its own as fast as it can until stopped.
 class RunningSource : public LiveSource {
 public:

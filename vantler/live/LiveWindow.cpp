@@ -278,6 +278,10 @@ void LiveWindow::updateState() {
     }
     if (m_source && m_channels.state() != LiveState::Failed && !m_channels.message().empty())
         text += QStringLiteral(": ") + QString::fromStdString(m_channels.message());
+    for (const auto& [stream, refused] : m_channels.sessionRefusals())
+        text += QStringLiteral("; ") + t.refusedPackets.arg(liveStreamName(stream),
+                                                            QString::number(refused.count),
+                                                            liveRefusalReason(t, refused.reason));
     m_state->setText(text);
 }
 
