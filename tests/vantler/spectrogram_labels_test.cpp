@@ -96,7 +96,8 @@ TEST_P(SpectrogramLabels, EachLabelStaysWithinThePicture) {
         << "colour bar labels";
     // Each kind is there, at least twice: from the area's edge to the frequency ticks, and
     // from the colour bar's ticks to the other edge.
-    EXPECT_GE(labelRunsIn(image, area.left(), plot.left() - 6, top, bottom), 2) << "frequency labels";
+    EXPECT_GE(labelRunsIn(image, area.left(), plot.left() - 6, top, bottom), 2)
+        << "frequency labels";
     EXPECT_GE(labelRunsIn(image, plot.right() + 12 + 16 + 6, area.right(), top, bottom), 2)
         << "colour bar labels";
 }
