@@ -3,14 +3,7 @@
 #include "output/MiniSeedLibrary.h"
 #include "output/RegularFile.h"
 
-#include <memory>
-
 namespace {
-
-struct RecordFree {
-    void operator()(MSRecord* msr) const { msr_free(&msr); }
-};
-using RecordHandle = std::unique_ptr<MSRecord, RecordFree>;
 
 template <typename T> void widen(const void* data, int64_t count, std::vector<double>* out) {
     const T* values = static_cast<const T*>(data);
@@ -38,7 +31,7 @@ bool MiniSeedSampleReader::samples(const MiniSeedRecordInfo& record, std::vector
     }
     MSRecord* unpacked = nullptr;
     const int status = msr_unpack(m_record.data(), record.length, &unpacked, 1, 0);
-    RecordHandle msr(unpacked);
+    MiniSeedRecordHandle msr(unpacked);
     if (status != MS_NOERROR) {
         *error = QStringLiteral("the record at byte %1 cannot be decoded: %2")
                      .arg(record.offset)
