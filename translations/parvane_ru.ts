@@ -103,6 +103,113 @@
     </message>
 </context>
 <context>
+    <name>CliArchiveStatus</name>
+    <message>
+        <source>; &apos;parvane-cli archive index --rebuild&apos; sets it aside and makes it anew</source>
+        <translation>; &apos;parvane-cli archive index --rebuild&apos; отложит её и создаст заново</translation>
+    </message>
+    <message>
+        <source>stopped by %1 while the index was brought up to date</source>
+        <translation>остановлено: %1, пока индекс обновлялся</translation>
+    </message>
+    <message>
+        <source>%1 holds no stream: its index and its ledger are empty</source>
+        <translation>в %1 нет потоков: его индекс и журнал пусты</translation>
+    </message>
+    <message>
+        <source>no stream of %1 matches --channel</source>
+        <translation>ни один поток %1 не подходит под --channel</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>not yet fetched</source>
+        <translation>ещё не загружено</translation>
+    </message>
+    <message>
+        <source>the server had none (asked %1)</source>
+        <translation>сервер не имел данных (запрошено %1)</translation>
+    </message>
+    <message>
+        <source>refused: %1</source>
+        <translation>отвергнуто: %1</translation>
+    </message>
+    <message>
+        <source>lost to the server&apos;s loop (older than its oldest data)</source>
+        <translation>потеряно в кольцевом буфере сервера (старше его самых старых данных)</translation>
+    </message>
+    <message>
+        <source>the server had none</source>
+        <translation>сервер не имел данных</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>отвергнуто</translation>
+    </message>
+    <message>
+        <source>lost to the server&apos;s loop</source>
+        <translation>потеряно в кольцевом буфере сервера</translation>
+    </message>
+    <message>
+        <source>Total: streams %1, held %2 of %3 (%4), gaps %5</source>
+        <translation>Итого: потоков %1, хранится %2 из %3 (%4), разрывов %5</translation>
+    </message>
+    <message>
+        <source>Missing: nothing</source>
+        <translation>Недостаёт: ничего</translation>
+    </message>
+    <message>
+        <source>Missing: %1</source>
+        <translation>Недостаёт: %1</translation>
+    </message>
+    <message>
+        <source>Span asked: %1 to %2</source>
+        <translation>Запрошенный интервал: с %1 по %2</translation>
+    </message>
+    <message>
+        <source>each stream&apos;s first sample</source>
+        <translation>первого отсчёта каждого потока</translation>
+    </message>
+    <message>
+        <source>each stream&apos;s last sample</source>
+        <translation>последний отсчёт каждого потока</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Поток</translation>
+    </message>
+    <message>
+        <source>First sample</source>
+        <translation>Первый отсчёт</translation>
+    </message>
+    <message>
+        <source>Last sample</source>
+        <translation>Последний отсчёт</translation>
+    </message>
+    <message>
+        <source>Held</source>
+        <translation>Хранится</translation>
+    </message>
+    <message>
+        <source>Gaps</source>
+        <translation>Разрывы</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>Недостаёт</translation>
+    </message>
+    <message>
+        <source>  missing %1 to %2 (%3): %4</source>
+        <translation>  недостаёт с %1 по %2 (%3): %4</translation>
+    </message>
+</context>
+<context>
     <name>CliCatalogue</name>
     <message>
         <source>it may be an XFER server: try --protocol xfer</source>
