@@ -183,9 +183,11 @@ int runArchiveCommand(const QStringList& args) {
         return runIndexCommand(args.mid(1));
     if (sub == QLatin1String("status"))
         return runArchiveStatus(args.mid(1));
+    if (sub == QLatin1String("check"))
+        return runArchiveCheck(args.mid(1));
     if (sub == QLatin1String("--help")) {
         std::fputs(ARCHIVE_INDEX_USAGE, stdout);
-        for (const char* usage : {ARCHIVE_STATUS_USAGE}) {
+        for (const char* usage : {ARCHIVE_STATUS_USAGE, ARCHIVE_CHECK_USAGE}) {
             std::fputs("\n", stdout);
             std::fputs(usage, stdout);
         }
@@ -193,7 +195,7 @@ int runArchiveCommand(const QStringList& args) {
     }
     cliError("archive",
              sub.isEmpty()
-                 ? QStringLiteral("a command is needed: index or status (see --help)")
+                 ? QStringLiteral("a command is needed: index, status or check (see --help)")
                  : QStringLiteral("unknown command '%1' (see --help)").arg(sub));
     return CLI_EXIT_ERROR;
 }

@@ -41,9 +41,10 @@ TEST_F(CliArchive, EveryExampleOfTheHelpWorksAsWritten) {
     const CliRun help = run({"archive", "index", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: parvane-cli archive index --archive ROOT"));
-    // archive --help: the help of index, then that of status.
+    // archive --help: the help of index, then those of status and check.
     const QString all = run({"archive", "--help"}).out;
     EXPECT_TRUE(all.startsWith(help.out + "\nUsage: parvane-cli archive status"));
+    EXPECT_TRUE(all.contains("\nUsage: parvane-cli archive check"));
     int ran = 0;
     for (const QStringList& example : helpExamples(help.out)) {
         SCOPED_TRACE(example.join(' ').toStdString());
@@ -89,7 +90,7 @@ TEST_F(CliArchive, RefusesWhatItCannotDo) {
         QStringList args;
         const char* says;
     } cases[] = {
-        {{"archive"}, "parvane-cli archive: a command is needed: index or status"},
+        {{"archive"}, "parvane-cli archive: a command is needed: index, status or check"},
         {{"archive", "list"}, "parvane-cli archive: unknown command 'list'"},
         {{"archive", "index"}, "--archive is required (see --help)"},
         {{"archive", "index", "--archive", "nowhere"}, "no archive folder "},
