@@ -168,19 +168,19 @@ void LiveDelivery::extend(const IsiGenericTs& ts, const LiveStream& stream, Stre
     hand(ts, from, ts.hdr.nsamp);
 }
 
-bool LiveDelivery::deliver(const IsiGenericTs& ts, double received) {
+LiveDelivery::Verdict LiveDelivery::deliver(const IsiGenericTs& ts, double received) {
     const IsiGenericTsHeader& hdr = ts.hdr;
     const double interval = isiSampleInterval(&hdr.srate);
     if (!(interval > 0) || !std::isfinite(interval) || hdr.nsamp == 0 ||
         !std::isfinite(hdr.tofs.value) || !decodable(ts))
-        return false;
+        return Verdict::Undecodable;
     const LiveStream stream = liveStreamOf(hdr.name);
     Stream& s = m_streams[stream];
     const double last = sampleTime(hdr, interval, hdr.nsamp - 1);
     if (const char* why = refusal(last, interval, s)) {
         s.refusedSince = true;
         m_sink->refused(stream, hdr.tofs.value, last, why);
-        return true;
+        return Verdict::Refused;
     }
     if (s.interval == 0)
         s.interval = interval;
@@ -191,5 +191,5 @@ bool LiveDelivery::deliver(const IsiGenericTs& ts, double received) {
         h = fillHole(ts, &s, h);
     extend(ts, stream, &s);
     keepLatestHoles(&s);
-    return true;
+    return Verdict::Taken;
 }

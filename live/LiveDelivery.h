@@ -29,14 +29,21 @@ public:
     // future tolerance and wall clock of the options (LiveSession.h). The sink outlives this.
     LiveDelivery(const LiveOptions& options, LiveSink* sink);
 
+    // What deliver made of a packet.
+    enum class Verdict {
+        Taken,      // its samples not handed out before are handed out (maybe none)
+        Refused,    // it cannot be true: nothing of it is handed out (LiveSink::refused)
+        Undecodable // nothing handed out: no samples this can read
+    };
+
     // Hands out the samples of a normalised packet that were not handed out: those in a hole
     // of its stream (within half an interval of the samples around it) and those after the
     // newest one, or refuses it whole: its last sample lies more than the tolerance after the
     // wall clock, or its rate differs from the stream's by more than one part in 10^4.
-    // received: when its bytes were read (the session's receive clock). False (nothing handed
-    // out) for samples that are no 8-, 16- or 32-bit integers or 32- or 64-bit reals, for data
-    // shorter than the count, or for a time or rate without a finite value.
-    bool deliver(const IsiGenericTs& ts, double received);
+    // received: when its bytes were read (the session's receive clock). Undecodable: samples
+    // that are no 8-, 16- or 32-bit integers or 32- or 64-bit reals, data shorter than the
+    // count, or a time or rate without a finite value.
+    Verdict deliver(const IsiGenericTs& ts, double received);
 
     // The packets that follow answer the request sent again (after a broken link): each
     // stream's first one after its newest sample may report a gap.

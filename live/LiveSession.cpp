@@ -172,7 +172,10 @@ void LiveRun::receive(IsiConnection* conn) {
             failures = 0;
             refusals = 0;
             report(LiveState::Receiving, "");
-            m_delivery.deliver(*ts, received);
+            // A refused packet moves no resume point of the client either: a reconnect asks
+            // again from right after the last packet taken.
+            if (m_delivery.deliver(*ts, received) == LiveDelivery::Verdict::Refused)
+                isiRefusePacket(conn);
         } else if (status == ISI_READ_COMPLETE) {
             m_failure = "the server ended the data";
             return;

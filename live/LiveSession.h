@@ -18,9 +18,10 @@
 // running answer is no such report (a packet may still come), and is left to a later sync.
 //
 // Packets that cannot be true are refused (LiveSink::refused), never handed out, and move no
-// resume point: one whose last sample lies more than futureTolerance after the wall clock, and
-// one whose sample rate is not the stream's (the interval given in intervals, or else that of
-// the first packet handed out; a difference of more than one part in 10^4).
+// resume point, the ISI client's neither (isiRefusePacket: its reconnect asks again from right
+// after the last packet taken): one whose last sample lies more than futureTolerance after the
+// wall clock, and one whose sample rate is not the stream's (the interval given in intervals,
+// or else that of the first packet handed out; a difference of more than one part in 10^4).
 //
 // Attempts: with connectAttempts 0 a failed connection is tried again without end (stop() ends
 // it), except a server that refuses the request with an alert, which is asked refusalAttempts

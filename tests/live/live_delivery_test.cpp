@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -176,8 +177,9 @@ void PrintTo(const DeliveryCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Hands the packet of a step to the delivery, as the ISI client leaves it (normalised).
-void deliverStep(LiveDelivery* delivery, const Step& step) {
+// Hands the packet of a step to the delivery, as the ISI client leaves it (normalised), and
+// returns what the delivery made of it.
+LiveDelivery::Verdict deliverStep(LiveDelivery* delivery, const Step& step) {
     std::vector<uint8_t> data(size_t(step.count) * 4);
     for (int k = 0; k < step.count; ++k) {
         const int32_t v = valueAt(step.start + double(k) / step.rate);
@@ -194,7 +196,9 @@ void deliverStep(LiveDelivery* delivery, const Step& step) {
     ts.hdr.nbytes = uint32_t(data.size());
     ts.data = data.data();
     ts.borrowed = true;
-    EXPECT_TRUE(delivery->deliver(ts, 0));
+    const LiveDelivery::Verdict verdict = delivery->deliver(ts, 0);
+    EXPECT_NE(verdict, LiveDelivery::Verdict::Undecodable);
+    return verdict;
 }
 
 class LiveDeliveryCases : public ::testing::TestWithParam<DeliveryCase> {};
@@ -209,13 +213,17 @@ TEST_P(LiveDeliveryCases, HandsOutEachSampleOnce) {
     options.wallClock = [] { return kWallClock; };
     EventLog log;
     LiveDelivery delivery(options, &log);
+    size_t refused = 0; // packets the delivery said it refused, to be told to the ISI client
     for (const Step& step : c.steps) {
         if (step.newAnswer)
             delivery.newAnswer();
         else
-            deliverStep(&delivery, step);
+            refused += deliverStep(&delivery, step) == LiveDelivery::Verdict::Refused ? 1 : 0;
     }
     EXPECT_EQ(log.lines, c.handed);
+    EXPECT_EQ(refused, size_t(std::count_if(log.lines.begin(), log.lines.end(), [](auto& line) {
+                  return line.rfind("refused ", 0) == 0;
+              })));
     EXPECT_EQ(delivery.last().at(kBhz), c.last);
 }
 

@@ -302,7 +302,9 @@ TEST_F(LiveSessionTest, LeavesAHoleInARunningAnswerUnsaid) {
 // Packets that lie about when or how fast they were recorded, or come out of order, on the
 // data connections (connection 0 is the state-of-health list; the lie comes after ten packets on
 // each data connection): a lying packet is refused and named, every other sample is handed out
-// once, and nothing is reported lost.
+// once, and nothing is reported lost. A refused packet moves no resume point: a link that breaks
+// right after it is asked for again from right after the packet before, so the true samples of
+// the refused packet come then.
 struct LieCase {
     const char* name;
     nrtssim::SimIsiLies lies;
@@ -311,6 +313,7 @@ struct LieCase {
     const char* reason; // why
     double shift;       // seconds the refused packets' times lie ahead
     int rateTimes;      // the refused packets' rate over the channel's
+    int64_t resent;     // samples of refused packets handed out all the same (sent again)
 };
 
 nrtssim::SimIsiLies lying(int future, int swap, int otherRate) {
@@ -352,33 +355,41 @@ TEST_P(LiveSessionLies, HandsOutEverySampleNotRefusedOnce) {
         refused.push_back({first, first + count});
     }
     // Samples of a refused packet are handed out only when the server sends them again.
-    const int64_t resent = checkEveryIndex(bhz, recorder_.packets().at(bhz), refused);
-    if (c.faults.size() == 1) {
-        EXPECT_EQ(resent, 0);
-    }
+    EXPECT_EQ(checkEveryIndex(bhz, recorder_.packets().at(bhz), refused), c.resent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lies, LiveSessionLies,
     ::testing::Values(
-        LieCase{"ADayAhead", lying(10, -1, -1), {kNone}, 1, kLiveRefusedAhead, 86400, 1},
-        LieCase{"ASwappedPair", lying(-1, 10, -1), {kNone}, 0, nullptr, 0, 1},
-        LieCase{"AnotherRate", lying(-1, -1, 10), {kNone}, 1, kLiveRefusedRate, 0, 2},
+        LieCase{"ADayAhead", lying(10, -1, -1), {kNone}, 1, kLiveRefusedAhead, 86400, 1, 0},
+        LieCase{"ASwappedPair", lying(-1, 10, -1), {kNone}, 0, nullptr, 0, 1, 0},
+        LieCase{"AnotherRate", lying(-1, -1, 10), {kNone}, 1, kLiveRefusedRate, 0, 2, 0},
         LieCase{"ASwappedPairThenADrop",
                 lying(-1, 10, -1),
                 {kNone, {SimIsiFault::kDropAfter, 12, 0}},
                 0,
                 nullptr,
                 0,
-                1},
-        // The request sent again asks from the end the refused packet claimed: half of it.
+                1,
+                0},
+        // The link breaks right after the refused packet: the first one's samples come again
+        // (the second connection lies once more, and holds).
+        LieCase{"ADayAheadThenADrop",
+                lying(10, -1, -1),
+                {kNone, {SimIsiFault::kDropAfter, 11, 0}},
+                2,
+                kLiveRefusedAhead,
+                86400,
+                1,
+                kPerPacket},
         LieCase{"AnotherRateThenADrop",
                 lying(-1, -1, 10),
                 {kNone, {SimIsiFault::kDropAfter, 11, 0}},
                 2,
                 kLiveRefusedRate,
                 0,
-                2}),
+                2,
+                kPerPacket}),
     [](const ::testing::TestParamInfo<LieCase>& info) { return std::string(info.param.name); });
 
 // stop() wherever the session is: it ends with Ended, hands out nothing more and makes no
