@@ -10,8 +10,6 @@
 #include "cli/CliSession.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 
