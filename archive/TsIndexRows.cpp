@@ -47,8 +47,7 @@ MiniSeedCodes codesOf(const SqlStatement& s, int first) {
 
 void addTsIndexStream(std::vector<MiniSeedCodes>* streams, const MiniSeedCodes& codes) {
     for (const MiniSeedCodes& s : *streams) {
-        if (s.network == codes.network && s.station == codes.station &&
-            s.recordLocation() == codes.recordLocation() && s.channel == codes.channel)
+        if (sameMiniSeedStream(s, codes))
             return;
     }
     streams->push_back(codes);

@@ -11,30 +11,6 @@
 
 namespace {
 
-bool integerEncoding(int encoding) {
-    return encoding == DE_STEIM1 || encoding == DE_STEIM2 || encoding == DE_INT32 ||
-           encoding == DE_INT16;
-}
-
-MiniSeedRecordInfo describe(MSRecord* msr, int64_t offset) {
-    MiniSeedRecordInfo info;
-    info.offset = offset;
-    info.length = msr->reclen;
-    info.codes.network = msr->network;
-    info.codes.station = msr->station;
-    info.codes.location = msr->location;
-    info.codes.channel = msr->channel;
-    info.startUs = msr->starttime;
-    info.endUs = msr_endtime(msr);
-    info.rate = msr_samprate(msr);
-    info.nominalRate = msr->samprate;
-    info.quality = msr->dataquality;
-    info.samples = msr->samplecnt;
-    info.integer = integerEncoding(msr->encoding);
-    info.seriesStart = msr->fsdh != nullptr && (msr->fsdh->io_flags & kMiniSeedSeriesStartFlag);
-    return info;
-}
-
 // True when the count bytes of the file from offset on begin a record that its header makes
 // longer than they are: a record cut short, written with a longer record length than the
 // records before it.
@@ -78,7 +54,7 @@ MiniSeedScan scanMiniSeedFile(const QString& path, int64_t fromOffset) {
             result = MS_ENDOFFILE;
             break;
         }
-        scan.records.push_back(describe(msr, whole));
+        scan.records.push_back(describeMiniSeedRecord(msr, whole));
         whole += msr->reclen;
     }
     ms_readmsr_r(&param, &msr, nullptr, 0, nullptr, nullptr, 0, 0, 0); // releases the reader
