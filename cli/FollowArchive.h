@@ -3,6 +3,7 @@
 // the command's thread flushes it and reads its latency, under the sink's lock.
 #pragma once
 
+#include "jobs/ArchiveIndexFeed.h"
 #include "live/LiveFeed.h"
 #include "output/MiniSeedStream.h"
 #include "output/SdsStreamWriter.h"
@@ -26,8 +27,10 @@ struct FollowResume {
 
 class FollowArchive : public LiveSink {
 public:
-    // The archive's lock must be held while this lives. seam (tests) may be null.
-    FollowArchive(QString root, QByteArray network, MiniSeedFormat format,
+    // The archive's lock must be held while this lives. The records written are told to feed
+    // (which outlives this; used under the sink's lock), committed at each flush. seam (tests)
+    // may be null.
+    FollowArchive(QString root, QByteArray network, MiniSeedFormat format, ArchiveIndexFeed* feed,
                   SdsStopSeam* seam = nullptr);
     ~FollowArchive() override;
 
@@ -40,7 +43,8 @@ public:
     void state(LiveState state, const std::string& message) override;
 
     // Finishes the record of every stream (short), so that the day files hold everything
-    // received. False when a stream cannot be written (error() says why).
+    // received, and tells the index of the records written. False when a stream cannot be
+    // written or the index fails (error() says why).
     bool flush();
     // The first write error, empty while all is well.
     QString error() const;
@@ -68,6 +72,7 @@ private:
     QString m_root;
     QByteArray m_network;
     MiniSeedFormat m_format;
+    ArchiveIndexFeed* m_feed;
     SdsStopSeam* m_seam;
     mutable std::mutex m_mutex;
     std::map<LiveStream, Stream> m_streams;

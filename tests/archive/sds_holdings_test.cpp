@@ -1,7 +1,13 @@
-#include "MiniSeedTestSupport.h"
+// What an SDS archive holds, as read from its index (archive/ArchiveHoldings.h): the spans
+// written, whatever the order of the records, split at gaps (those of the source too), day
+// files it cannot use refused and left alone, partial records cut, temporary files removed;
+// and a day file unchanged since it was indexed never read again.
+#include "archive/ArchiveDatabase.h"
+#include "archive/ArchiveHoldings.h"
 #include "output/MiniSeedScan.h"
 #include "output/SdsArchive.h"
 #include "output/SdsStreamWriter.h"
+#include "tests/output/MiniSeedTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+namespace sdsholdings {
 namespace {
 
 const int64_t kJan1Us = 1609459200LL * 1000000LL; // 2021-01-01 00:00:00 UTC
@@ -47,25 +54,26 @@ void writeSamples(const QString& root, int64_t first, int64_t count,
     EXPECT_EQ(stored, seam == nullptr || !seam->stopped);
 }
 
+// The holdings of PAR1 from firstDay to lastDay, from the archive's own database
+// (ROOT/archive.sqlite); scan, when given, reads the files for the index.
+SdsHoldings holdings(const QString& root, int64_t firstDay, int64_t lastDay, bool repair,
+                     const TsIndex::Scanner& scan = nullptr) {
+    EXPECT_TRUE(QDir().mkpath(root));
+    ArchiveDatabase db;
+    QString error;
+    EXPECT_TRUE(db.open(archiveDatabasePath(root), &error)) << error.toStdString();
+    TsIndex::Params params;
+    params.scan = scan;
+    TsIndex index(&db, params);
+    SdsHoldings h;
+    EXPECT_TRUE(readArchiveHoldings(&index, root, par1(), firstDay, lastDay, repair, &h, &error))
+        << error.toStdString();
+    return h;
+}
+
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-TEST(SdsArchive, NamesDayFilesAsSdsDoes) {
-    const struct {
-        MiniSeedCodes codes;
-        int64_t us;
-        const char* path;
-    } cases[] = {
-        {par1(), kJan1Us, "R/2021/XX/PAR1/BHZ.D/XX.PAR1.00.BHZ.D.2021.001"},
-        {{"IU", "ANMO", "  ", "LHZ"}, kJan1Us - 1, "R/2020/IU/ANMO/LHZ.D/IU.ANMO..LHZ.D.2020.366"},
-        {{"XX", "PAR3", "", "SHZ"},
-         kJan1Us + 40LL * 86400000000LL + 5,
-         "R/2021/XX/PAR3/SHZ.D/XX.PAR3..SHZ.D.2021.041"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(sdsDayFilePath("R", c.codes, sdsDay(c.us)), QString::fromLatin1(c.path));
 }
 
 // Records go to the file of their day, numbered within it; the holdings read back are the
@@ -99,8 +107,7 @@ TEST(SdsArchive, WritesDayFilesAndReadsTheirHoldings) {
         EXPECT_EQ(bytes.mid(int(i) * 512, 6),
                   QByteArray::number(qulonglong(i + 1)).rightJustified(6, '0'));
 
-    const SdsHoldings h =
-        readSdsHoldings(root, par1(), sdsDay(kJan1Us) - 2, sdsDay(kJan1Us) + 2, 0.1, false);
+    const SdsHoldings h = holdings(root, sdsDay(kJan1Us) - 2, sdsDay(kJan1Us) + 2, false);
     ASSERT_EQ(h.spans.size(), 2u);
     EXPECT_EQ(h.spans[0].startUs, kJan1Us - 100000000);
     EXPECT_EQ(h.spans[0].endUs, kJan1Us + 49900000);
@@ -111,9 +118,10 @@ TEST(SdsArchive, WritesDayFilesAndReadsTheirHoldings) {
     EXPECT_FALSE(QFile::exists(sdsPartFilePath(day2)));
 }
 
-// A gap within what one stream wrote (the source had nothing there) is no gap of the archive;
-// one between two writers (nothing asked for in between) is.
-TEST(SdsArchive, GapOfTheSourceCountsAsHeld) {
+// A gap within what one stream wrote (the source had nothing there, and the record after it
+// starts a time series) is a gap of the holdings as any other: why it is missing is for the
+// ledger to say, not the flag.
+TEST(SdsArchive, AGapOfTheSourceIsAGapOfTheHoldings) {
     QTemporaryDir dir;
     const QString root = dir.path();
     SdsStreamWriter sink(root, par1(), {});
@@ -124,16 +132,21 @@ TEST(SdsArchive, GapOfTheSourceCountsAsHeld) {
     ASSERT_TRUE(stream.flush());
     writeSamples(root, 500, 100);
     const int64_t day = sdsDay(kJan1Us);
-    const SdsHoldings h = readSdsHoldings(root, par1(), day, day, 0.1, false);
-    ASSERT_EQ(h.spans.size(), 2u);
+    const MiniSeedScan scan = scanMiniSeedFile(sdsDayFilePath(root, par1(), day));
+    ASSERT_EQ(scan.records.size(), 3u);
+    EXPECT_TRUE(scan.records[1].seriesStart);
+    const SdsHoldings h = holdings(root, day, day, false);
+    ASSERT_EQ(h.spans.size(), 3u);
     EXPECT_EQ(h.spans[0].startUs, kJan1Us);
-    EXPECT_EQ(h.spans[0].endUs, kJan1Us + 29900000);
-    EXPECT_EQ(h.spans[1].startUs, kJan1Us + 50000000);
+    EXPECT_EQ(h.spans[0].endUs, kJan1Us + 9900000);
+    EXPECT_EQ(h.spans[1].startUs, kJan1Us + 20000000);
+    EXPECT_EQ(h.spans[1].endUs, kJan1Us + 29900000);
+    EXPECT_EQ(h.spans[2].startUs, kJan1Us + 50000000);
 }
 
 // What the archive holds is a set of spans in time order, whatever order the records have in
 // the day file: spans written later but earlier in time, adjacent or overlapping ones, and a
-// record after a gap of the source joined to the span before it in time.
+// record after a gap of the source kept apart from the span before it in time.
 TEST(SdsArchive, HoldingsAreTimeSpansWhateverTheOrderOfTheRecords) {
     struct Write {
         int64_t first;
@@ -151,7 +164,9 @@ TEST(SdsArchive, HoldingsAreTimeSpansWhateverTheOrderOfTheRecords) {
         {"three out of order",
          {{800, 100}, {0, 100}, {400, 100}},
          {{0, 99}, {400, 499}, {800, 899}}},
-        {"gap of the source", {{500, 100}, {0, 100}, {300, 100, 100}}, {{0, 399}, {500, 599}}},
+        {"gap of the source",
+         {{500, 100}, {0, 100}, {300, 100, 100}},
+         {{0, 99}, {300, 399}, {500, 599}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +174,7 @@ TEST(SdsArchive, HoldingsAreTimeSpansWhateverTheOrderOfTheRecords) {
         for (const Write& w : c.writes)
             ASSERT_TRUE(storeSamples(dir.path(), w.first, w.count, {}, nullptr, w.expectedNext));
         const int64_t day = sdsDay(kJan1Us);
-        const SdsHoldings h = readSdsHoldings(dir.path(), par1(), day, day, 0.1, false);
+        const SdsHoldings h = holdings(dir.path(), day, day, false);
         std::vector<std::pair<int64_t, int64_t>> spans;
         for (const SdsSpan& s : h.spans)
             spans.emplace_back((s.startUs - kJan1Us) / 100000, (s.endUs - kJan1Us) / 100000);
@@ -204,7 +219,7 @@ TEST(SdsArchive, RefusesDayFilesItCannotUseAndLeavesThemAlone) {
         if (c.link) {
             ASSERT_TRUE(QFile::link(target, path));
         }
-        const SdsHoldings h = readSdsHoldings(root, par1(), day, day, 0.1, true);
+        const SdsHoldings h = holdings(root, day, day, true);
         ASSERT_EQ(h.refused.size(), 1u);
         EXPECT_EQ(h.refused[0].path, path);
         EXPECT_EQ(h.refused[0].day, day);
@@ -215,7 +230,44 @@ TEST(SdsArchive, RefusesDayFilesItCannotUseAndLeavesThemAlone) {
         writeSamples(root, 0, 50, h.refusedDays());
         EXPECT_EQ(fileBytes(target), c.bytes);
         EXPECT_EQ(QFileInfo(path).isSymLink(), c.link);
+        // Refused again, for the same reason, from what the index knows: nothing is scanned.
+        int scans = 0;
+        const SdsHoldings again =
+            holdings(root, day, day, true, [&scans](const QString& f, int64_t o) {
+                ++scans;
+                return scanMiniSeedFile(f, o);
+            });
+        ASSERT_EQ(again.refused.size(), 1u);
+        EXPECT_EQ(again.refused[0].why, h.refused[0].why);
+        EXPECT_EQ(scans, 0);
     }
+}
+
+// A day file unchanged since the index read it is not read again; one that grew is read from
+// the end of its last record indexed on, and holds what it holds.
+TEST(SdsArchive, OnlyWhatChangedIsRead) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeSamples(root, 0, 3000);
+    const int64_t day = sdsDay(kJan1Us);
+    const QString path = sdsDayFilePath(root, par1(), day);
+    std::vector<int64_t> reads;
+    const TsIndex::Scanner counting = [&reads](const QString& f, int64_t from) {
+        reads.push_back(from);
+        return scanMiniSeedFile(f, from);
+    };
+    EXPECT_EQ(holdings(root, day - 1, day + 1, true, counting).spans.size(), 1u);
+    EXPECT_EQ(reads, std::vector<int64_t>{0});
+    reads.clear();
+    const SdsHoldings unchanged = holdings(root, day - 1, day + 1, true, counting);
+    EXPECT_TRUE(reads.empty());
+    const int64_t size = QFileInfo(path).size();
+    writeSamples(root, 3000, 1000);
+    const SdsHoldings grown = holdings(root, day - 1, day + 1, true, counting);
+    EXPECT_EQ(reads, std::vector<int64_t>{size});
+    ASSERT_EQ(grown.spans.size(), 1u);
+    EXPECT_EQ(grown.spans[0].startUs, unchanged.spans[0].startUs);
+    EXPECT_EQ(grown.spans[0].endUs, kJan1Us + 3999 * 100000);
 }
 
 // A day file that is a symbolic link is never written through, even by a writer not told to
@@ -241,28 +293,11 @@ TEST(SdsArchive, NeverWritesThroughALinkedDayFileButIntoALinkedFolder) {
     ASSERT_TRUE(QFile::link(disk, linked + "/2021/XX"));
     writeSamples(linked, 0, 50);
     writeSamples(linked, 50, 50);
-    const SdsHoldings h = readSdsHoldings(linked, par1(), day, day, 0.1, true);
+    const SdsHoldings h = holdings(linked, day, day, true);
     EXPECT_TRUE(h.refused.empty());
     ASSERT_EQ(h.spans.size(), 1u);
     EXPECT_EQ(h.spans[0].endUs, kJan1Us + 9900000);
     EXPECT_TRUE(QFileInfo::exists(disk + "/PAR1/BHZ.D/" + QFileInfo(path).fileName()));
-}
-
-// A disk that fills while a record is appended leaves the day file with its whole records
-// only, never a partial one under its name.
-TEST(SdsArchive, AFullDiskLeavesOnlyWholeRecords) {
-    QTemporaryDir dir;
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 3 * 512 + 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool stored = storeSamples(dir.path(), 0, 5000);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(stored);
-    EXPECT_EQ(QFileInfo(sdsDayFilePath(dir.path(), par1(), sdsDay(kJan1Us))).size(), 3 * 512);
 }
 
 // A record cut short at a day file's end (a stopped writer) is found and cut off when
@@ -277,10 +312,10 @@ TEST(SdsArchive, CutsAPartialLastRecord) {
     const int64_t day = sdsDay(kJan1Us);
     const QString path = sdsDayFilePath(root, par1(), day);
     EXPECT_EQ(QFileInfo(path).size(), 3 * 512 + 200);
-    const SdsHoldings look = readSdsHoldings(root, par1(), day, day, 0.1, false);
+    const SdsHoldings look = holdings(root, day, day, false);
     EXPECT_TRUE(look.cut.isEmpty());
     EXPECT_EQ(QFileInfo(path).size(), 3 * 512 + 200);
-    const SdsHoldings h = readSdsHoldings(root, par1(), day, day, 0.1, true);
+    const SdsHoldings h = holdings(root, day, day, true);
     ASSERT_EQ(h.cut.size(), 1);
     EXPECT_TRUE(h.cut[0].contains("200 bytes")) << h.cut[0].toStdString();
     EXPECT_EQ(QFileInfo(path).size(), 3 * 512);
@@ -302,9 +337,10 @@ TEST(SdsArchive, NewDayFileAppearsOnlyWithAWholeRecord) {
     const QString path = sdsDayFilePath(root, par1(), day);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QFile::exists(sdsPartFilePath(path)));
-    const SdsHoldings h = readSdsHoldings(root, par1(), day, day, 0.1, true);
+    const SdsHoldings h = holdings(root, day, day, true);
     EXPECT_TRUE(h.spans.empty());
     EXPECT_FALSE(QFile::exists(sdsPartFilePath(path)));
 }
 
 } // namespace
+} // namespace sdsholdings

@@ -75,13 +75,16 @@ protected:
         return r;
     }
 
-    // The archive's files and their bytes; not the lock file, which names its last holder.
+    // The archive's files and their bytes; not the lock file, which names its last holder,
+    // nor the database, which each run opens.
     std::map<QString, QByteArray> files() const {
         std::map<QString, QByteArray> out;
         QDirIterator it(archive(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
-            if (QFileInfo(f).fileName() == QLatin1String(".parvane-sync.lock"))
+            const QString name = QFileInfo(f).fileName();
+            if (name == QLatin1String(".parvane-sync.lock") ||
+                name.startsWith(QLatin1String("archive.sqlite")))
                 continue;
             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
             out[f.fileName()] = f.readAll();
