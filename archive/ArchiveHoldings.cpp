@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 namespace {
 
 constexpr int64_t kUsPerDay = 86400LL * 1000000LL;

@@ -35,8 +35,8 @@ std::vector<MissingSpan> TestBooks::missing(const MiniSeedCodes& codes,
 }
 
 QStringList comparableBooks(const QString& database, const QString& root) {
-    static const char* const kVolatile[] = {"filemodtime", "updated", "scanned", "updt",
-                                            "modified_ns", "asked_us"};
+    static const char* const kVolatile[] = {"filemodtime", "updated",     "scanned",
+                                            "updt",        "modified_ns", "asked_us"};
     sqlite3* db = nullptr;
     QStringList rows;
     EXPECT_EQ(sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
