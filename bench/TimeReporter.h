@@ -9,7 +9,7 @@
 #include <vector>
 
 // Console output plus the time per iteration of each benchmark (the median when runs are
-// repeated), for the ratios printed at the end.
+// repeated), by its function's name and by its full name, for the ratios printed at the end.
 class TimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -17,8 +17,11 @@ public:
         for (const Run& run : runs) {
             const bool single = run.run_type == Run::RT_Iteration;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (single || median))
+            if (!run.error_occurred && (single || median)) {
                 seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+                // Benchmarks with arguments: "NAME/ARG.../manual_time" and the like.
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
         }
     }
     std::map<std::string, double> seconds;
