@@ -44,10 +44,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -285,7 +285,7 @@ bool prepare(Setup* setup) {
 
 // The full name of the benchmark runs of archive k.
 std::string runName(const char* function, int k) {
-    return std::string(function) + "/" + std::to_string(k) + "/manual_time";
+    return std::string(function) + "/" + std::to_string(k);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
-// The parvane-cli commands that talk to a server, and the archive's. Each takes the arguments
-// after its name and returns the exit status (CLI_EXIT_*).
+// The parvane-cli commands. Each takes the arguments after its name and returns the exit status
+// (CLI_EXIT_*).
 #pragma once
 
 #include <QStringList>
+
+// parvane-cli config: the configuration read from ./Parvane.ini and which file that was.
+int runConfigCommand(const QStringList& args);
 
 // parvane-cli catalogue: the server's streams, one per line.
 int runCatalogueCommand(const QStringList& args);
@@ -16,3 +19,5 @@ int runSyncCommand(const QStringList& args);
 int runFollowCommand(const QStringList& args);
 // parvane-cli archive index: the database of an SDS archive brought up to date with its files.
 int runArchiveCommand(const QStringList& args);
+// parvane-cli serve: the channels of servers to SeedLink clients (and a DataLink server).
+int runServeCommand(const QStringList& args);

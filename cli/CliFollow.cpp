@@ -8,7 +8,6 @@
 #include "cli/CliCommands.h"
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
-#include "cli/CliTime.h"
 #include "cli/FollowArchive.h"
 #include "jobs/ArchiveSync.h"
 #include "live/LiveSession.h"
@@ -28,7 +27,8 @@ const char* const FOLLOW_COMMAND = "follow";
 
 const char* const FOLLOW_USAGE =
     "Usage: parvane-cli follow --host H[:PORT] [--port P] --channel STA.CHN[.LOC] [--channel ...]\n"
-    "                          [--back DURATION] [--archive ROOT] [--format mseed]\n"
+    "                          [--back DURATION] [--future-tolerance DURATION]\n"
+    "                          [--archive ROOT] [--format mseed]\n"
     "                          [--flush SECONDS] [--network NN] [--record-length 4096|512]\n"
     "                          [--encoding steim2|steim1|int32] [--connect-attempts N]\n"
     "                          [--connect-timeout SECONDS] [--index FILE] [--quiet | --verbose]\n"
@@ -38,7 +38,10 @@ const char* const FOLLOW_USAGE =
     "closed and flushed at least every --flush seconds, so the archive is never further behind.\n"
     "Each sample is written once, across broken links and across runs: started again, it goes\n"
     "on right after the last sample the archive holds of each channel (a span the server no\n"
-    "longer holds is said). On a terminal a line shows each channel's latency (its newest\n"
+    "longer holds is said); a packet that comes late into a hole is written when it comes.\n"
+    "A packet that cannot be true is refused, and named when it ends: one whose last sample\n"
+    "lies more than --future-tolerance after the clock, or whose sample rate is not the\n"
+    "channel's in the catalogue. On a terminal a line shows each channel's latency (its newest\n"
     "sample against the clock); otherwise a line per channel follows each flush. One command\n"
     "at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync): while it\n"
     "runs, a sync or another follow is refused, told its process id and start time (UTC). A\n"
@@ -53,6 +56,9 @@ const char* const FOLLOW_USAGE =
     "                        the channels, as for fetch (wildcards allowed)\n"
     "  --back DURATION       start that far before the newest data: N, Ns, Nm, Nh or Nd\n"
     "                        (default: at the newest data); not for channels the archive holds\n"
+    "  --future-tolerance DURATION\n"
+    "                        how far after the clock a packet's last sample may lie, in the\n"
+    "                        same forms (default 10m)\n"
     "  --archive ROOT        the archive's top folder (default: the current folder)\n"
     "  --format mseed        miniSEED day files (the only format)\n"
     "  --flush SECONDS       the longest time a received sample waits for its record to be\n"
@@ -81,6 +87,7 @@ struct FollowRequest {
     QString root;
     QByteArray network = "XX";
     double backSeconds = 0;
+    double futureTolerance = kLiveFutureTolerance;
     double flushSeconds = kDefaultFlushSeconds;
     MiniSeedFormat format;
     QString database; // --index
@@ -99,6 +106,7 @@ std::vector<CliOption> followOptions() {
                                {"--channel", true, true},
                                {"--network", true, false},
                                {"--back", true, false},
+                               {"--future-tolerance", true, false},
                                {"--format", true, false},
                                {"--flush", true, false},
                                {"--record-length", true, false},
@@ -126,12 +134,21 @@ QStringList splitHostPort(QStringList args) {
     return args;
 }
 
+// The duration of an option (N, Ns, Nm, Nh or Nd) into *seconds when it is given.
+bool readDuration(const QMap<QString, QStringList>& values, const QString& option, double* seconds,
+                  QString* error) {
+    const QString text = values.value(option).value(0);
+    if (text.isEmpty() || utilParseDuration(text.toLatin1().constData(), seconds))
+        return true;
+    *error = QStringLiteral("bad duration '%1' for %2").arg(text, option);
+    return false;
+}
+
 bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* request, QString* error) {
-    const QString back = values.value(QStringLiteral("--back")).value(0);
-    if (!back.isEmpty() && !parseCliDuration(back, &request->backSeconds)) {
-        *error = QStringLiteral("bad duration '%1' for --back").arg(back);
+    if (!readDuration(values, QStringLiteral("--back"), &request->backSeconds, error) ||
+        !readDuration(values, QStringLiteral("--future-tolerance"), &request->futureTolerance,
+                      error))
         return false;
-    }
     const QString flush = values.value(QStringLiteral("--flush")).value(0);
     bool ok = true;
     if (!flush.isEmpty())
@@ -217,6 +234,7 @@ bool prepare(const FollowRequest& request, std::vector<FollowTarget>& targets, A
     options->host = request.server.host.toStdString();
     options->port = request.server.port;
     options->backSeconds = request.backSeconds;
+    options->futureTolerance = request.futureTolerance;
     options->connectAttempts = request.server.connectAttempts;
     options->isi.logger = cliLogger();
     for (FollowTarget& t : targets) {
@@ -235,6 +253,8 @@ bool prepare(const FollowRequest& request, std::vector<FollowTarget>& targets, A
                     QStringLiteral("warning: %1; not followed").arg(t.plan.problem));
             continue;
         }
+        if (t.stream.rate > 0)
+            options->intervals[t.live] = 1.0 / t.stream.rate;
         FollowResume resume;
         const bool resumes = resumeOf(request.root, t, &resume);
         if (resumes)
@@ -305,6 +325,8 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
     follow(request, std::move(options), &archive);
     archive.flush();
     cliClearProgressLine();
+    for (const QString& line : archive.refusalLines())
+        cliNote(FOLLOW_COMMAND, line);
     std::string message;
     const LiveState state = archive.lastState(&message);
     if (!archive.error().isEmpty()) {

@@ -151,7 +151,8 @@ bool readRecheck(const QMap<QString, QStringList>& values, SyncRequest* request,
     double seconds = 0;
     if (text.isEmpty())
         return true;
-    if (!parseCliDuration(text, &seconds) || seconds * 1e6 >= double(INT64_MAX)) {
+    if (!utilParseDuration(text.toLatin1().constData(), &seconds) ||
+        seconds * 1e6 >= double(INT64_MAX)) {
         *error = QStringLiteral("bad age '%1' for --recheck (N, Ns, Nm, Nh or Nd)").arg(text);
         return false;
     }

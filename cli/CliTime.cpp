@@ -4,8 +4,6 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-#include <cmath>
-
 namespace {
 
 bool parseEpoch(const QString& text, double* seconds) {
@@ -95,21 +93,4 @@ bool parseCalendar(const QString& text, double* seconds) {
 bool parseCliTime(const QString& text, double now, double* seconds) {
     return parseEpoch(text, seconds) || parseRelative(text, now, seconds) ||
            parseCalendar(text, seconds);
-}
-
-bool parseCliDuration(const QString& text, double* seconds) {
-    static const QString units = QStringLiteral("smhd");
-    static const double factors[] = {1, 60, 3600, 86400};
-    QString number = text;
-    double factor = 1;
-    if (!text.isEmpty() && units.contains(text.back())) {
-        factor = factors[units.indexOf(text.back())];
-        number.chop(1);
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok); // QString numbers do not follow the C locale
-    if (!ok || !(value >= 0) || !std::isfinite(value * factor))
-        return false;
-    *seconds = value * factor;
-    return true;
 }

@@ -13,8 +13,3 @@
 // A trailing "Z" is allowed after a date or time. False for anything else, or a date or time of
 // day that does not exist.
 bool parseCliTime(const QString& text, double now, double* seconds);
-
-// A duration given on the command line (follow's --back, sync's --recheck), in seconds: a
-// number of seconds, or a number with the unit s, m, h or d (30, 45s, 1.5h, 2d). False for
-// anything else, a negative or an endless one.
-bool parseCliDuration(const QString& text, double* seconds);

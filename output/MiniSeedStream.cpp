@@ -188,7 +188,7 @@ bool MiniSeedStream::addWithinDay(Kind kind, double t0, double interval, const v
         m_interval = interval;
         m_day = dayOf(miniSeedMicroseconds(t0));
         m_history = false;
-        m_seriesStart = std::isfinite(expected) && t0 > expected + interval / 2;
+        m_seriesStart = m_gapsInSource && std::isfinite(expected) && t0 > expected + interval / 2;
     }
     if (kind == Kind::Real) {
         const auto* p = static_cast<const float*>(samples);

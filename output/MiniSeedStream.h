@@ -50,7 +50,8 @@ public:
 // finished short and the next begins with the run. A segment that begins later than the sample
 // expected next (after an earlier segment of the stream, or the time given to expectNext or
 // continueAfter) follows a gap in the source: its first record has the "start of time series"
-// flag (bit 3 of the I/O flags), so that a reader knows the source had nothing before it.
+// flag (bit 3 of the I/O flags), so that a reader knows the source had nothing before it; a
+// writer that cannot know so (setGapsInSource) leaves the flag off.
 //
 // Only full records are made while samples come; flush() finishes the last one short. A
 // record's content (its blockette 1001 too) depends only on the samples from its own first
@@ -82,6 +83,10 @@ public:
     // Without a segment to continue: the next sample is expected at t (data precede it). A
     // first run starting later marks its first record as the start of a time series.
     void expectNext(double t) { m_expectedNext = t; }
+    // Whether the samples missing before a run that begins later than the sample expected next
+    // are missing in the source (true, the default: its first record starts a time series) or
+    // may only have been lost on the way here (false: it does not). Holds until set again.
+    void setGapsInSource(bool inSource) { m_gapsInSource = inSource; }
 
     // Records stored and samples in them.
     int64_t recordsWritten() const { return m_records; }
@@ -130,6 +135,7 @@ private:
     int64_t m_day = 0;          // UTC day of the segment
     bool m_history = false;     // m_lastValue precedes the samples held in the segment
     bool m_seriesStart = false; // the segment follows a gap in the source
+    bool m_gapsInSource = true; // see setGapsInSource
     double m_expectedNext;      // see expectNext; NaN when unknown
     int32_t m_lastValue = 0;
     std::vector<int32_t> m_ints;

@@ -154,6 +154,61 @@
     </message>
 </context>
 <context>
+    <name>CliConfig</name>
+    <message>
+        <source>%1 cannot be read (%2): the defaults apply</source>
+        <translation>%1 не читается (%2): действуют значения по умолчанию</translation>
+    </message>
+    <message>
+        <source>none (no %1 in %2): the defaults apply</source>
+        <translation>нет (в %2 нет %1): действуют значения по умолчанию</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>неизвестный параметр &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>settings file</source>
+        <translation>файл настроек</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>сервер</translation>
+    </message>
+    <message>
+        <source>output order</source>
+        <translation>порядок байтов</translation>
+    </message>
+    <message>
+        <source>little-endian (intel)</source>
+        <translation>little-endian (intel)</translation>
+    </message>
+    <message>
+        <source>big-endian (sparc)</source>
+        <translation>big-endian (sparc)</translation>
+    </message>
+    <message>
+        <source>time format</source>
+        <translation>формат времени</translation>
+    </message>
+    <message>
+        <source>output folder</source>
+        <translation>папка вывода</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>язык</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>английский</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>русский</translation>
+    </message>
+</context>
+<context>
     <name>CliFetch</name>
     <message>
         <source>warning: no channel of %1 matches %2</source>
@@ -684,6 +739,14 @@
         <translation>%1 ч</translation>
     </message>
     <message>
+        <source>%1 d</source>
+        <translation>%1 сут</translation>
+    </message>
+    <message>
+        <source>%1 years</source>
+        <translation>%1 г.</translation>
+    </message>
+    <message>
         <source>%1 x row spacing</source>
         <translation>%1 x шаг строк</translation>
     </message>
@@ -728,6 +791,10 @@
         <translation>Бюджет памяти %1 МиБ: каждый поток хранит последние %2 ч</translation>
     </message>
     <message>
+        <source>%1 UTC   %2: %3</source>
+        <translation>%1 UTC   %2: %3</translation>
+    </message>
+    <message>
         <source>Drums</source>
         <translation>Барабаны</translation>
     </message>
@@ -742,6 +809,18 @@
     <message>
         <source>Channels</source>
         <translation>Каналы</translation>
+    </message>
+    <message>
+        <source>%1: packets refused: %2 (%3)</source>
+        <translation>%1: отброшено пакетов: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>its time lies ahead of the clock</source>
+        <translation>время пакета впереди часов</translation>
+    </message>
+    <message>
+        <source>its sample rate is not the stream&apos;s</source>
+        <translation>частота отсчётов не та, что у потока</translation>
     </message>
 </context>
 <context>
@@ -1171,12 +1250,52 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>%1 UTC   %2   отсчёт %3: %4</translation>
     </message>
     <message>
-        <source>%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7</source>
-        <translation>%1: %2 с, мин %3, макс %4, размах %5, среднее %6, СКЗ %7</translation>
+        <source>Measurements</source>
+        <translation>Измерения</translation>
     </message>
     <message>
-        <source>%1: no samples in the span</source>
-        <translation>%1: в интервале нет отсчётов</translation>
+        <source>Trace:</source>
+        <translation>Трасса:</translation>
+    </message>
+    <message>
+        <source>From, UTC:</source>
+        <translation>С, UTC:</translation>
+    </message>
+    <message>
+        <source>To, UTC:</source>
+        <translation>По, UTC:</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Длительность:</translation>
+    </message>
+    <message>
+        <source>Minimum:</source>
+        <translation>Минимум:</translation>
+    </message>
+    <message>
+        <source>Maximum:</source>
+        <translation>Максимум:</translation>
+    </message>
+    <message>
+        <source>Peak to peak:</source>
+        <translation>Размах:</translation>
+    </message>
+    <message>
+        <source>Mean:</source>
+        <translation>Среднее:</translation>
+    </message>
+    <message>
+        <source>RMS:</source>
+        <translation>СКЗ:</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>no samples in the span</source>
+        <translation>в интервале нет отсчётов</translation>
     </message>
     <message>
         <source>Scale per trace</source>
@@ -1199,8 +1318,8 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Амплитудный &amp;спектр выделения</translation>
     </message>
     <message>
-        <source>Spectro&amp;gram of the picked trace</source>
-        <translation>Спектро&amp;грамма выбранной трассы</translation>
+        <source>Spectro&amp;gram of the selection</source>
+        <translation>Спектро&amp;грамма выделения</translation>
     </message>
     <message>
         <source>Amplitude spectrum: %1</source>
@@ -1227,16 +1346,16 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Частота, Гц</translation>
     </message>
     <message>
+        <source>Amplitude</source>
+        <translation>Амплитуда</translation>
+    </message>
+    <message>
         <source>dB</source>
         <translation>дБ</translation>
     </message>
     <message>
         <source>Select a span of a trace with Shift + drag first</source>
         <translation>Сначала выделите интервал трассы: Shift + перетаскивание</translation>
-    </message>
-    <message>
-        <source>Pick a trace in the channel list first</source>
-        <translation>Сначала выберите трассу в списке каналов</translation>
     </message>
     <message>
         <source>Too few samples in view for a spectrum</source>
@@ -1501,6 +1620,34 @@ The defaults are used, and the file is not changed.</source>
     <message>
         <source>Show &amp;all</source>
         <translation>Показать &amp;всё</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;in</source>
+        <translation>&amp;Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;out</source>
+        <translation>У&amp;меньшить</translation>
+    </message>
+    <message>
+        <source>Pan &amp;left</source>
+        <translation>Сдвинуть &amp;влево</translation>
+    </message>
+    <message>
+        <source>Pan &amp;right</source>
+        <translation>Сдвинуть в&amp;право</translation>
+    </message>
+    <message>
+        <source>&amp;Previous trace</source>
+        <translation>П&amp;редыдущая трасса</translation>
+    </message>
+    <message>
+        <source>&amp;Next trace</source>
+        <translation>&amp;Следующая трасса</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>Панель &amp;инструментов</translation>
     </message>
     <message>
         <source>Channels</source>

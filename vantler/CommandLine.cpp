@@ -1,6 +1,7 @@
 #include "vantler/CommandLine.h"
 
 #include "config/Version.h"
+#include "util/util.h"
 #include "vantler/ProcessingOptions.h"
 
 #include <QRegularExpression>
@@ -32,6 +33,19 @@ bool readSize(const QString& option, const QString& text, int* value, QString* e
     return true;
 }
 
+bool readCompression(const QString& text, int* value, QString* error) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < 0 || v > 9) {
+        *error = QStringLiteral("--png-compression needs a zlib level from 0 (none) to 9 "
+                                "(smallest), not '%1'")
+                     .arg(text);
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
 bool readTime(const QString& option, const QString& text, double* value, QString* error) {
     if (parseUtcTime(text, value))
         return true;
@@ -48,6 +62,8 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
     } else if (a == QLatin1String("--write")) {
         c->mode = CommandLine::Png;
         c->write = value;
+    } else if (a == QLatin1String("--png-compression")) {
+        return readCompression(value, &c->pngCompression, error);
     } else if (a == QLatin1String("--filter")) {
         return parseFilter(value, &c->processing.filter, error);
     } else if (a == QLatin1String("--scale")) {
@@ -71,8 +87,8 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
 }
 
 bool isPictureOption(const QString& a) {
-    for (const char* o :
-         {"--svg", "--write", "--filter", "--scale", "--units", "--begin", "--end"}) {
+    for (const char* o : {"--svg", "--write", "--png-compression", "--filter", "--scale", "--units",
+                          "--begin", "--end"}) {
         if (a == QLatin1String(o))
             return true;
     }
@@ -105,6 +121,15 @@ bool readServer(const QString& text, CommandLine* c, QString* error) {
     return true;
 }
 
+// The tolerance of --future-tolerance into c.
+bool readTolerance(const QString& text, CommandLine* c, QString* error) {
+    if (utilParseDuration(text.toLatin1().constData(), &c->liveFutureTolerance))
+        return true;
+    *error = QStringLiteral("--future-tolerance needs a duration N, Ns, Nm, Nh or Nd, not '%1'")
+                 .arg(text);
+    return false;
+}
+
 // STA.CHA or STA.CHA.LOC of letters, digits and the wildcards * and ?.
 bool isSelector(const QString& text) {
     static const QRegularExpression pattern(
@@ -135,6 +160,7 @@ CommandLine placeArguments(CommandLine c, const QStringList& positional) {
 CommandLine parseCommandLine(const QStringList& args) {
     CommandLine c;
     QStringList positional;
+    bool tolerance = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -147,7 +173,7 @@ CommandLine parseCommandLine(const QStringList& args) {
         }
         const bool takesValue = a == QLatin1String("--png") || a == QLatin1String("--width") ||
                                 a == QLatin1String("--live") || a == QLatin1String("--height") ||
-                                isPictureOption(a);
+                                a == QLatin1String("--future-tolerance") || isPictureOption(a);
         if (takesValue && i + 1 >= args.size())
             return failure(QStringLiteral("%1 needs a value").arg(a));
         QString error;
@@ -158,6 +184,10 @@ CommandLine parseCommandLine(const QStringList& args) {
             if (!c.liveHost.isEmpty())
                 return failure(QStringLiteral("one --live server only"));
             if (!readServer(args[++i], &c, &error))
+                return failure(error);
+        } else if (a == QLatin1String("--future-tolerance")) {
+            tolerance = true;
+            if (!readTolerance(args[++i], &c, &error))
                 return failure(error);
         } else if (a == QLatin1String("--width")) {
             if (!readSize(a, args[++i], &c.width, &error))
@@ -178,6 +208,8 @@ CommandLine parseCommandLine(const QStringList& args) {
             positional << a;
         }
     }
+    if (tolerance && c.liveHost.isEmpty())
+        return failure(QStringLiteral("--future-tolerance goes with --live"));
     if (!c.liveHost.isEmpty()) {
         if (c.mode == CommandLine::Png)
             return failure(
@@ -202,19 +234,20 @@ CommandLine parseCommandLine(const QStringList& args) {
 QString usageText() {
     return QStringLiteral(
         "Usage: vantler [FILE.wfdisc | MSEED...]\n"
-        "       vantler --live HOST[:PORT] STA.CHA[.LOC]...\n"
+        "       vantler --live HOST[:PORT] [--future-tolerance DURATION] STA.CHA[.LOC]...\n"
         "       vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]\n"
-        "               [--width W] [--height H]\n"
+        "               [--width W] [--height H] [--png-compression N]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
         "               [--units counts|nm] [--begin T] [--end T] FILE.wfdisc | MSEED...\n"
         "\n"
         "Shows the waveforms of a CSS 3.0 wfdisc table, or of miniSEED files (MSEED: files,\n"
         "or folders whose miniSEED files are all read, an SDS archive included): one trace\n"
         "per station and channel, in order of station, location and channel, on a shared\n"
-        "UTC time axis, each with its amplitude axis. Wheel: zoom; drag: pan; right-drag:\n"
-        "zoom to the span; Shift+drag: select a span (its duration, min, max, peak-to-peak,\n"
-        "mean and RMS in the status bar; Analysis shows its amplitude spectrum); Home or\n"
-        "Escape: show everything.\n"
+        "UTC time axis, each with its amplitude axis. Wheel or Ctrl+wheel, + and -: zoom;\n"
+        "drag, Left and Right: pan; right-drag: zoom to the span; Up and Down: the trace\n"
+        "before or after; Shift+drag: select a span (its duration, min, max, peak-to-peak,\n"
+        "mean and RMS in the Measurements panel; Analysis shows its amplitude spectrum or\n"
+        "its spectrogram); Home or Escape: show everything.\n"
         "\n"
         "  --png OUT.png  draw the traces into OUT.png without a window\n"
         "  --svg OUT.svg  draw the traces into OUT.svg (scalable) without a window\n"
@@ -224,6 +257,8 @@ QString usageText() {
         "                 network XX), without a window\n"
         "  --width W      picture width in pixels (default 1600)\n"
         "  --height H     picture height in pixels (default 900)\n"
+        "  --png-compression N  zlib level of OUT.png, 0 (none) to 9 (the smallest file,\n"
+        "                 the slowest); default 1, the fastest that compresses\n"
         "  --filter F     Butterworth filter in Hz: bp:LOW:HIGH (band-pass), bs:LOW:HIGH\n"
         "                 (band-stop), hp:F or lp:F, then [:ORDER] (2 to 8, default 4) and\n"
         "                 [:zerophase] (forwards and backwards, each pass at rest at its\n"
@@ -233,8 +268,9 @@ QString usageText() {
         "                 ORDER N has 2N poles\n"
         "  --demean       remove the mean;  --detrend  remove the least-squares line\n"
         "  --scale S      trace: each trace to its values in view (default); robust: without\n"
-        "                 the top and bottom 0.1 % (clipped parts in orange); common: one\n"
-        "                 scale for all traces\n"
+        "                 its one-sample glitches, the values beyond ten median deviations\n"
+        "                 from its median (clipped parts in orange); common: one scale for\n"
+        "                 all traces\n"
         "  --units U      counts: the samples as recorded (default); nm: calib x counts\n"
         "                 (nanometres at the row's period calper), for the traces whose\n"
         "                 wfdisc rows all have a calib; the others stay in counts and say so\n"
@@ -244,6 +280,10 @@ QString usageText() {
         "                 (port 39136 unless given; * and ? in a stream match any text and\n"
         "                 any one character): the newest minutes scrolling, or a\n"
         "                 helicorder drum per stream filled from the server's disk loop\n"
+        "  --future-tolerance DURATION  with --live: how far after the clock the last\n"
+        "                 sample of a packet may lie (N, Ns, Nm, Nh or Nd; default 10m); a\n"
+        "                 packet beyond is refused, and the status line counts it per stream,\n"
+        "                 as it counts packets whose sample rate is not their stream's\n"
         "  --help         print this text\n"
         "  --version      print the version\n"
         "\n"

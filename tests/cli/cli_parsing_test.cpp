@@ -62,24 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"2021-01-01T00:60:00", NAN}, TimeCase{"2021-01-01X00:00:00", NAN},
                       TimeCase{"2021-1-1", NAN}, TimeCase{"", NAN}));
 
-// Durations of follow's --back and sync's --recheck.
-TEST(CliDuration, ReadsEachFormOrRefusesIt) {
-    const TimeCase cases[] = {
-        {"0", 0},       {"30", 30},   {"45s", 45},    {"10m", 600}, {"1.5h", 5400},
-        {"2d", 172800}, {"", NAN},    {"h", NAN},     {"-1h", NAN}, {"1w", NAN},
-        {"1e400", NAN}, {"ten", NAN}, {"1h30m", NAN},
-    };
-    for (const TimeCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        double seconds = -1;
-        const bool ok = parseCliDuration(QString::fromLatin1(c.text), &seconds);
-        EXPECT_EQ(ok, !std::isnan(c.expected)) << "read as " << seconds;
-        if (ok && !std::isnan(c.expected)) {
-            EXPECT_DOUBLE_EQ(seconds, c.expected);
-        }
-    }
-}
-
 struct SelectorCase {
     const char* text;
     const char* sta; // null: refused
