@@ -76,7 +76,7 @@ QString noTimesText(const ArchiveStream& s) {
         .arg(s.codes.text());
 }
 
-// The sample before the span that m starts right after, when that span is one of spans.
+// The one of spans whose last sample lies one interval before startUs, or null.
 const SdsSpan* spanBefore(const std::vector<SdsSpan>& spans, int64_t startUs, int64_t intervalUs) {
     for (const SdsSpan& h : spans) {
         if (std::llabs(h.endUs + intervalUs - startUs) <= intervalUs / 2)
@@ -143,13 +143,15 @@ bool overlaps(const SdsSpan& a, const ArchiveTimeSpan& b) {
     return a.startUs <= b.lastUs && b.firstUs <= a.endUs;
 }
 
-// The sample times of [since, until] older than the server's oldest sample; lastUs < firstUs
-// when there are none.
+// The sample times of [since, until] older than the server's oldest sample (none before 1970,
+// which no data time is); lastUs < firstUs when there are none.
 ArchiveTimeSpan olderThanServer(const PlanWindow& w, double since, double until) {
-    if (!std::isfinite(since))
+    const double oldest = double(w.grid.anchorUs) / 1e6;
+    if (!std::isfinite(since) || since >= oldest)
         return {0, -1};
-    return {w.grid.atOrAfter(toUs(since)),
-            std::min(w.grid.atOrBefore(toUs(until)), w.grid.anchorUs - w.intervalUs)};
+    return {
+        w.grid.atOrAfter(toUs(std::max(since, 0.0))),
+        std::min(w.grid.atOrBefore(toUs(std::min(until, oldest))), w.grid.anchorUs - w.intervalUs)};
 }
 
 // Records what the archive does not hold of older (older than the server's oldest sample) as
@@ -465,16 +467,16 @@ bool ArchiveSync::recordOutcome(const std::vector<ArchiveStreamPlan>& plans,
         const ArchiveStreamPlan& plan = plans[m.plan];
         const ArchiveSpan& span = plan.missing[m.span];
         const int64_t fromUs = toUs(span.from);
-        const int64_t toUsAt = toUs(span.to);
+        const int64_t lastUs = toUs(span.to);
         std::vector<SdsSpan> held;
         std::vector<ArchiveTimeSpan> still;
-        if (!readArchiveSpans(m_params.index, m_params.root, plan.stream.codes, fromUs, toUsAt,
+        if (!readArchiveSpans(m_params.index, m_params.root, plan.stream.codes, fromUs, lastUs,
                               plan.holdings.refusedDays(), &held, error))
             return false;
         for (const SdsSpan& gap :
-             sdsMissingSpans(held, fromUs, toUsAt, toUs(1.0 / plan.stream.rate)))
+             sdsMissingSpans(held, fromUs, lastUs, toUs(1.0 / plan.stream.rate)))
             still.push_back({gap.startUs, gap.endUs});
-        if (!m_params.ledger->erase(plan.stream.codes, {fromUs, toUsAt}, error) ||
+        if (!m_params.ledger->erase(plan.stream.codes, {fromUs, lastUs}, error) ||
             !m_params.ledger->record(plan.stream.codes, still, cause, error))
             return false;
     }

@@ -679,6 +679,14 @@ const LedgerCase kLedgerCases[] = {
      {-2, 1},
      {{-2, -0.025, MissingKind::OlderThanServer, ""}},
      false},
+    {"OlderThanTheServerToItsEnd",
+     false,
+     nullptr,
+     false,
+     {"PAR1", "LHZ", ""},
+     {-2, std::numeric_limits<double>::infinity()},
+     {{-2, -1, MissingKind::OlderThanServer, ""}},
+     false},
     {"PacketsSkippedForTheirTime",
      true,
      [](nrtssim::SimIsiOptions*, nrtssim::SimXferOptions* x) {
@@ -774,7 +782,7 @@ TEST_P(ArchiveLedger, RecordsWhySpansAreStillMissing) {
     }
     TestBooks books(archiveBooksPath(archive));
     const std::vector<MissingSpan> why = books.missing(
-        stream.codes, {std::llround(simTime(-3600) * 1e6), std::llround(window.until * 1e6)});
+        stream.codes, {std::llround(simTime(-3600) * 1e6), std::llround(stream.serverLast * 1e6)});
     ASSERT_EQ(why.size(), c.expected.size());
     for (size_t i = 0; i < why.size(); ++i) {
         const LedgerCase::Expected& e = c.expected[i];
