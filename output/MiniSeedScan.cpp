@@ -65,6 +65,17 @@ bool lastRecordEndingAt(QByteArray* bytes, int64_t endUs, int32_t* value) {
     return false;
 }
 
+// True when the count bytes of the file from offset on begin a record that its header makes
+// longer than they are: a record cut short, written with a longer record length than the
+// records before it.
+bool beginsALongerRecord(const QString& path, int64_t offset, int64_t count) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return false;
+    const QByteArray head = file.read(std::min<int64_t>(count, MAXRECLEN));
+    return ms_detect(head.constData(), int(head.size())) > count;
+}
+
 } // namespace
 
 MiniSeedScan scanMiniSeedFile(const QString& path, int64_t fromOffset) {
@@ -91,12 +102,19 @@ MiniSeedScan scanMiniSeedFile(const QString& path, int64_t fromOffset) {
                                   0)) == MS_NOERROR) {
         if (int64_t(position) != whole)
             break; // the reader skipped bytes: they are no record
+        if (whole + msr->reclen > scan.fileBytes) {
+            // The reader takes a record that ends right after its first 128 bytes (from which
+            // it learns the length) for a whole one: it is a record cut short.
+            result = MS_ENDOFFILE;
+            break;
+        }
         scan.records.push_back(describe(msr, whole));
         whole += msr->reclen;
     }
     ms_readmsr_r(&param, &msr, nullptr, 0, nullptr, nullptr, 0, 0, 0); // releases the reader
     const int64_t rest = scan.fileBytes - whole;
-    if (result == MS_ENDOFFILE && !scan.records.empty() && rest < scan.records.back().length)
+    if (result == MS_ENDOFFILE && !scan.records.empty() &&
+        (rest < scan.records.back().length || beginsALongerRecord(path, whole, rest)))
         scan.tailBytes = rest;
     else
         scan.status = MiniSeedScan::Status::NotMiniSeed;
