@@ -15,6 +15,11 @@ struct MiniSeedCodes {
 
     // The location as a record carries it: empty for none (two blanks or nothing).
     QByteArray recordLocation() const;
+    // True when other names the same stream (the locations compared as records carry them).
+    bool sameStream(const MiniSeedCodes& other) const {
+        return network == other.network && station == other.station &&
+               recordLocation() == other.recordLocation() && channel == other.channel;
+    }
     // "NET.STA.LOC.CHA" (LOC empty for none), with characters that are not printable shown
     // as '?'.
     QString text() const;

@@ -62,6 +62,10 @@
         <source>cannot create the folder %1</source>
         <translation>не удаётся создать папку %1</translation>
     </message>
+    <message>
+        <source>the server&apos;s packets were refused: %1 skipped for a bad time</source>
+        <translation>пакеты сервера отвергнуты: пропущено из-за неверного времени: %1</translation>
+    </message>
 </context>
 <context>
     <name>CliArchive</name>
@@ -639,6 +643,10 @@
     <message>
         <source>incomplete: not every day is archived; move the day files named away and run again</source>
         <translation>не полностью: архивированы не все сутки; уберите названные суточные файлы и запустите снова</translation>
+    </message>
+    <message>
+        <source>%1; run parvane-cli archive index --archive %2 --index %3 --rebuild to set it aside and make it anew (the spans it recorded as missing are then asked for again)</source>
+        <translation>%1; запустите parvane-cli archive index --archive %2 --index %3 --rebuild, чтобы отложить её и создать заново (промежутки, записанные в ней как отсутствующие, будут тогда запрошены снова)</translation>
     </message>
 </context>
 <context>
@@ -1601,21 +1609,6 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     </message>
 </context>
 <context>
-    <name>SdsArchiveLock</name>
-    <message>
-        <source>a follow (process %1, started %2) is writing into the archive %3 and goes on until it is stopped; stop it first</source>
-        <translation>в архив %3 пишет follow (процесс %1, запущен %2) и не закончит, пока его не остановят; сначала остановите его</translation>
-    </message>
-    <message>
-        <source>a sync (process %1, started %2) is writing into the archive %3; try again when it has finished</source>
-        <translation>в архив %3 пишет sync (процесс %1, запущен %2); повторите, когда он закончит</translation>
-    </message>
-    <message>
-        <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
-        <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
-    </message>
-</context>
-<context>
     <name>SdsArchive</name>
     <message>
         <source>cannot be read</source>
@@ -1648,6 +1641,21 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>%1: a partial record (%2 bytes) at its end was cut off</source>
         <translation>%1: неполная запись в конце (байт: %2) отрезана</translation>
+    </message>
+</context>
+<context>
+    <name>SdsArchiveLock</name>
+    <message>
+        <source>a follow (process %1, started %2) is writing into the archive %3 and goes on until it is stopped; stop it first</source>
+        <translation>в архив %3 пишет follow (процесс %1, запущен %2) и не закончит, пока его не остановят; сначала остановите его</translation>
+    </message>
+    <message>
+        <source>a sync (process %1, started %2) is writing into the archive %3; try again when it has finished</source>
+        <translation>в архив %3 пишет sync (процесс %1, запущен %2); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
+        <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
     </message>
 </context>
 <context>
