@@ -12,7 +12,7 @@
 #   - it depends on what no binary links: the Qt platform plugins of the windows and Qt's own
 #     translations for parvane;
 #   - every program prints VERSION for --version and the options of its --help are in its
-#     manual page;
+#     manual page; each calls itself by its installed name;
 #   - desktop-file-validate accepts the desktop entries, which start a packaged program with a
 #     packaged icon; lintian reports no error.
 # Exits 77 (skipped) with the reason when PARVANE_PACKAGING_SKIP is set or a tool is missing.
@@ -134,6 +134,20 @@ for p in "${programs[@]}"; do
     grep -qF -- "$option" <<<"$manual" || fail "$p: $option of --help is not in $p(1)"
   done
 done
+
+# Each program calls itself by its installed name: --version and the usage (also the one for a
+# wrong option) name it so, and the simulator, built as nrts-sim, never by its build name.
+for p in "${programs[@]}"; do
+  version_name=$(run "$p" --version 2>&1 | awk '{ print $1; exit }')
+  [ "$version_name" = "$p" ] || fail "$p --version calls it '$version_name'"
+  usage_name=$(run "$p" --help 2>&1 | awk 'tolower($1) == "usage:" { print $2; exit }')
+  [ "$usage_name" = "$p" ] || fail "$p --help shows the usage of '$usage_name'"
+done
+if has parvane-nrts-sim; then
+  said=$(run parvane-nrts-sim --help 2>&1; run parvane-nrts-sim --version 2>&1
+    run parvane-nrts-sim --no-such-option 2>&1)
+  grep -E '(^|[^-])nrts-sim' <<<"$said" && fail "parvane-nrts-sim calls itself nrts-sim"
+fi
 
 # --- Desktop entries, MIME type and metainfo.
 for entry in "$root"/usr/share/applications/*.desktop; do
