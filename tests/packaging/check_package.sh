@@ -14,7 +14,8 @@
 #   - every program prints VERSION for --version and the options of its --help are in its
 #     manual page; each calls itself by its installed name;
 #   - desktop-file-validate accepts the desktop entries, which start a packaged program with a
-#     packaged icon; lintian reports no error.
+#     packaged icon; lintian reports no error;
+#   - the README's install section works as root on a fresh Debian 12 and installs this package.
 # Exits 77 (skipped) with the reason when PARVANE_PACKAGING_SKIP is set or a tool is missing.
 set -uo pipefail
 
@@ -176,6 +177,29 @@ if command -v appstreamcli >/dev/null; then
       { cat "$work/appstream.log"; fail "appstreamcli rejects $(basename "$metainfo")"; }
   done
 fi
+
+# --- The README's install section, as a root user on a fresh Debian 12 pastes it: no sudo, the
+# build tools installed before they are used, and the package under the name cpack gives it
+# (on amd64, the architecture the README names).
+readme="$(dirname "${BASH_SOURCE[0]}")/../../README.md"
+# The commands of the shell blocks of the README section headed "## TITLE...", one a line.
+commands_of() {
+  awk -v title="## $1" '
+    /^## / { inside = index($0, title) == 1 }
+    inside && /^```/ { block = !block && ($0 == "```sh"); next }
+    inside && block' "$readme" | sed 's/[[:space:]]*#.*//; /^$/d'
+}
+install_commands=$(commands_of Install)
+[ -n "$install_commands" ] || fail "README.md: the Install section has no shell block"
+grep -nw sudo <<<"$install_commands" && fail "README.md: the Install section uses sudo"
+first_build=$(grep -nE '(^|[ (])(cmake|cpack)( |$)' <<<"$install_commands" | head -1 | cut -d: -f1)
+first_setup=$(grep -nE 'scripts/setup\.sh|apt-get install .*cmake' <<<"$install_commands" |
+  head -1 | cut -d: -f1)
+[ -n "$first_setup" ] && [ "${first_build:-0}" -gt "$first_setup" ] ||
+  fail "README.md: the Install section builds before it installs the build tools"
+deb_named="build/plain/$(basename "$deb" | sed "s/_$(dpkg --print-architecture)\.deb\$/_amd64.deb/")"
+grep -qxF "apt-get install ./$deb_named" <<<"$install_commands" ||
+  fail "README.md: the Install section does not install ./$deb_named with apt-get"
 
 # --- lintian: errors fail, the rest is shown.
 wait "$lintian_pid" || fail "lintian reports errors"
