@@ -8,7 +8,8 @@
 #   - bin/ holds exactly the programs, each with its manual page; the desktop programs have a
 #     desktop entry, icons at every size and AppStream metainfo; the viewer the wfdisc MIME
 #     type; every path has the mode a package installs (root-owned, 0755 or 0644);
-#   - parvane-cli's serve has its systemd unit;
+#   - parvane-cli's serve, and its sync with a timer, have systemd units that systemd-analyze
+#     verify accepts;
 #   - it depends on what no binary links: the Qt platform plugins of the windows and Qt's own
 #     translations for parvane;
 #   - every program prints VERSION for --version and the options of its --help are in its
@@ -82,7 +83,9 @@ for p in parvane vantler; do
   expect $doc "share/metainfo/local.parvane.$p.metainfo.xml"
 done
 has vantler && expect $doc share/mime/packages/parvane-wfdisc.xml
-has parvane-cli && expect $doc lib/systemd/system/parvane-serve.service
+units=()
+has parvane-cli && units=(parvane-serve.service parvane-sync@.service parvane-sync@.timer)
+for unit in "${units[@]}"; do expect $doc "lib/systemd/system/$unit"; done
 expect $doc share/doc/parvane/copyright
 expect $doc share/doc/parvane/changelog.gz
 
@@ -148,6 +151,40 @@ if has parvane-nrts-sim; then
   said=$(run parvane-nrts-sim --help 2>&1; run parvane-nrts-sim --version 2>&1
     run parvane-nrts-sim --no-such-option 2>&1)
   grep -E '(^|[^-])nrts-sim' <<<"$said" && fail "parvane-nrts-sim calls itself nrts-sim"
+fi
+
+# --- The systemd units: systemd-analyze verify accepts each as it is (a template as an
+# instance), its command and manual page found in the unpacked package; a service that waits
+# for the network also pulls it in; the sync service runs as a user and may write its archive.
+if [ ${#units[@]} -gt 0 ] && command -v systemd-analyze >/dev/null; then
+  mkdir -p "$work/units"
+  for unit in "${units[@]}"; do
+    sed "s|/usr/bin/|$root/usr/bin/|g" "$root/usr/lib/systemd/system/$unit" >"$work/units/$unit"
+  done
+  for unit in "${units[@]}"; do
+    report=$(cd "$work/units" && MANPATH="$root/usr/share/man" systemd-analyze verify "$unit" 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] && [ -z "$report" ] ||
+      fail "systemd-analyze verify $unit (status $status): $report"
+  done
+elif [ ${#units[@]} -gt 0 ]; then
+  fail "systemd-analyze is missing (scripts/setup.sh installs systemd)"
+fi
+unit_key() { sed -n "s/^$2=//p" "$root/usr/lib/systemd/system/$1"; }
+for unit in "${units[@]}"; do
+  [[ $unit == *.service ]] || continue
+  if unit_key "$unit" After | grep -qw network-online.target; then
+    unit_key "$unit" Wants | grep -qw network-online.target ||
+      fail "$unit waits for network-online.target without Wants= of it"
+  fi
+done
+if has parvane-cli; then
+  sync_unit=parvane-sync@.service
+  [ -n "$(unit_key $sync_unit User)" ] && [ -n "$(unit_key $sync_unit Group)" ] ||
+    fail "$sync_unit names no User= and Group="
+  archive=$(unit_key $sync_unit ExecStart | sed -n 's/.*--archive \([^ ]*\).*/\1/p')
+  [ -n "$archive" ] && unit_key $sync_unit ReadWritePaths | grep -qw -- "$archive" ||
+    fail "$sync_unit may not write its archive '$archive'"
 fi
 
 # --- Desktop entries, MIME type and metainfo.
