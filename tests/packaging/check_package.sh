@@ -237,6 +237,22 @@ first_setup=$(grep -nE 'scripts/setup\.sh|apt-get install .*cmake' <<<"$install_
 deb_named="build/plain/$(basename "$deb" | sed "s/_$(dpkg --print-architecture)\.deb\$/_amd64.deb/")"
 grep -qxF "apt-get install ./$deb_named" <<<"$install_commands" ||
   fail "README.md: the Install section does not install ./$deb_named with apt-get"
+# The systemd section as root types it: it enables shipped units and writes the configuration
+# files they read.
+service_commands=$(commands_of "System services")
+[ -n "$service_commands" ] || fail "README.md: the System services section has no shell block"
+grep -nw sudo <<<"$service_commands" && fail "README.md: the System services section uses sudo"
+for unit in $(sed -n 's/^systemctl enable --now //p' <<<"$service_commands"); do
+  shipped=$(sed 's/@[^.]*\./@./' <<<"$unit")
+  [ -f "$root/usr/lib/systemd/system/$shipped" ] || fail "README.md enables $unit, not shipped"
+done
+for unit in "${units[@]}"; do
+  for file in $(grep -ohE '/etc/parvane/[a-z%-]+\.conf' "$root/usr/lib/systemd/system/$unit" | sort -u); do
+    pattern=$(sed 's/%i/[a-z0-9]+/' <<<"$file")
+    grep -qE ">$pattern\$" <<<"$service_commands" ||
+      fail "README.md does not write $file, which $unit reads"
+  done
+done
 
 # --- lintian: errors fail, the rest is shown.
 wait "$lintian_pid" || fail "lintian reports errors"
