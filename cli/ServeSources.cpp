@@ -19,8 +19,25 @@ bool readHostPort(const QString& text, CliServer* server) {
     return ok && !server->host.isEmpty() && server->port >= 1 && server->port <= 65535;
 }
 
-bool parseLine(const QString& line, const CliServer& defaults, ServeSource* source,
-               QString* error) {
+// The protocol word of a line into the server record.
+bool readProtocol(const QString& word, ServeProtocols protocols, CliServer* server,
+                  QString* error) {
+    server->protocol = PROTOCOL_ISI;
+    if (word.compare(QLatin1String("isi"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (protocols == ServeProtocols::IsiOrXfer) {
+        server->protocol = PROTOCOL_XFER;
+        if (word.compare(QLatin1String("xfer"), Qt::CaseInsensitive) == 0)
+            return true;
+        *error = QStringLiteral("protocol '%1': must be isi or xfer").arg(word);
+        return false;
+    }
+    *error = QStringLiteral("protocol '%1': only isi is offered live").arg(word);
+    return false;
+}
+
+bool parseLine(const QString& line, const CliServer& defaults, ServeProtocols protocols,
+               ServeSource* source, QString* error) {
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
     static const QRegularExpression networkCode(QStringLiteral("^[A-Za-z0-9]{1,2}$"));
     const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
@@ -29,15 +46,12 @@ bool parseLine(const QString& line, const CliServer& defaults, ServeSource* sour
         return false;
     }
     source->server = defaults;
-    source->server.protocol = 0;
     if (!readHostPort(words[0], &source->server)) {
         *error = QStringLiteral("bad server '%1'").arg(words[0]);
         return false;
     }
-    if (words[1].compare(QLatin1String("isi"), Qt::CaseInsensitive) != 0) {
-        *error = QStringLiteral("protocol '%1': only isi is offered live").arg(words[1]);
+    if (!readProtocol(words[1], protocols, &source->server, error))
         return false;
-    }
     if (!networkCode.match(words[2]).hasMatch()) {
         *error = QStringLiteral("bad network code '%1'").arg(words[2]);
         return false;
@@ -50,7 +64,8 @@ bool parseLine(const QString& line, const CliServer& defaults, ServeSource* sour
 } // namespace
 
 bool parseServeSources(const QString& text, const CliServer& defaults,
-                       std::vector<ServeSource>* sources, QString* error) {
+                       std::vector<ServeSource>* sources, QString* error,
+                       ServeProtocols protocols) {
     std::vector<ServeSource> out;
     const QStringList lines = text.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -59,7 +74,7 @@ bool parseServeSources(const QString& text, const CliServer& defaults,
             continue;
         ServeSource source;
         QString why;
-        if (!parseLine(line, defaults, &source, &why)) {
+        if (!parseLine(line, defaults, protocols, &source, &why)) {
             *error = QStringLiteral("line %1: %2").arg(i + 1).arg(why);
             return false;
         }
@@ -70,7 +85,7 @@ bool parseServeSources(const QString& text, const CliServer& defaults,
 }
 
 bool readServeSources(const QString& path, const CliServer& defaults,
-                      std::vector<ServeSource>* sources, QString* error) {
+                      std::vector<ServeSource>* sources, QString* error, ServeProtocols protocols) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
@@ -84,7 +99,7 @@ bool readServeSources(const QString& path, const CliServer& defaults,
         *error = QStringLiteral("%1: longer than 1 MiB").arg(path);
         return false;
     }
-    if (!parseServeSources(QString::fromUtf8(bytes), defaults, sources, &why)) {
+    if (!parseServeSources(QString::fromUtf8(bytes), defaults, sources, &why, protocols)) {
         *error = QStringLiteral("%1: %2").arg(path, why);
         return false;
     }
