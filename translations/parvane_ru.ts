@@ -549,6 +549,38 @@
 <context>
     <name>CliSync</name>
     <message>
+        <source>%1 names no server</source>
+        <translation>в %1 не указано ни одного сервера</translation>
+    </message>
+    <message>
+        <source>warning: %1 is synced from %2, listed before; not synced from this server</source>
+        <translation>предупреждение: %1 синхронизируется с %2, указанного раньше; с этого сервера не синхронизируется</translation>
+    </message>
+    <message>
+        <source>done, %1 samples appended</source>
+        <translation>готово, добавлено отсчётов: %1</translation>
+    </message>
+    <message>
+        <source>nothing to fetch</source>
+        <translation>получать нечего</translation>
+    </message>
+    <message>
+        <source>none of the channels on the server</source>
+        <translation>ни одного из каналов нет на сервере</translation>
+    </message>
+    <message>
+        <source>incomplete, %1 samples appended</source>
+        <translation>не завершено, добавлено отсчётов: %1</translation>
+    </message>
+    <message>
+        <source>failed, %1 samples appended</source>
+        <translation>ошибка, добавлено отсчётов: %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 servers synced, %3 samples appended to %4</source>
+        <translation>синхронизировано серверов: %1 из %2, в %4 добавлено отсчётов: %3</translation>
+    </message>
+    <message>
         <source>warning: %1 has no channel %2</source>
         <translation>предупреждение: на %1 нет канала %2</translation>
     </message>
