@@ -376,13 +376,14 @@ TEST_F(CliSync, FetchWritesOneMiniSeedFilePerChannel) {
         << again.err.toStdString();
 }
 
-// sync --servers: three simulated servers, each under its own network code, synced in one run.
+// sync --servers: three simulated servers (two ISI, one XFER), each under its own network code,
+// synced in one run.
 class CliSyncServers : public CliSync {
 protected:
     void SetUp() override {
         CliSync::SetUp();
         second_.startIsi();
-        third_.startIsi();
+        third_.startXfer();
     }
 
     // A sync of the servers file holding text, with extra arguments.
@@ -396,10 +397,11 @@ protected:
                       extra);
     }
 
-    QString line(const testsupport::SimulatedServer& sim, const char* network) const {
-        return QStringLiteral("127.0.0.1:%1 isi %2 PAR1.BHZ,PAR3.SHZ\n")
+    QString line(const testsupport::SimulatedServer& sim, const char* network,
+                 const char* protocol = "isi") const {
+        return QStringLiteral("127.0.0.1:%1 %2 %3 PAR1.BHZ,PAR3.SHZ\n")
             .arg(sim.port())
-            .arg(QLatin1String(network));
+            .arg(QLatin1String(protocol), QLatin1String(network));
     }
 
     // Every sample of the day file of sta.chn under network is the simulator's.
@@ -424,8 +426,8 @@ protected:
 };
 
 TEST_F(CliSyncServers, EveryServerSyncedOnceThenNothingToFetch) {
-    const QString servers =
-        "# three networks\n" + line(sim_, "XX") + line(second_, "IU") + "\n" + line(third_, "II");
+    const QString servers = "# three networks\n" + line(sim_, "XX") + line(second_, "IU") + "\n" +
+                            line(third_, "II", "xfer");
     const Result first = runServers(servers, {"--parallel", "2"});
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     for (const char* network : {"XX", "IU", "II"}) {
