@@ -90,7 +90,11 @@ std::map<QString, QByteArray> archiveFiles(const QString& root) {
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (QFileInfo(path).fileName() == QLatin1String(".parvane-sync.lock"))
+        // The lock names its last holder; the archive's database (its index and ledger) is
+        // opened by each run.
+        const QString name = QFileInfo(path).fileName();
+        if (name == QLatin1String(".parvane-sync.lock") ||
+            name.startsWith(QLatin1String("archive.sqlite")))
             continue;
         QFile f(path);
         out[QDir(root).relativeFilePath(path)] =
