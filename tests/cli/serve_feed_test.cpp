@@ -50,8 +50,8 @@ protected:
         p.interval = double(channel_->intervalUs) / 1e6;
         p.received = received;
         for (int k = 0; k < count; ++k)
-            p.ints.push_back(nrtssim::simSampleValue(kPar1.station, kPar1.channel,
-                                                     kPar1.location, next_ + k));
+            p.ints.push_back(
+                nrtssim::simSampleValue(kPar1.station, kPar1.channel, kPar1.location, next_ + k));
         next_ += count;
         feed_->packet(p);
     }
