@@ -100,8 +100,8 @@ public:
     void packet(const LivePacket& p) override {
         const nrtssim::SimChannel* c =
             nrtssim::simFindChannel(p.stream.station, p.stream.channel, p.stream.location);
-        const int64_t first = std::llround((p.start * 1e6 - double(c->beginUs)) /
-                                           double(c->intervalUs));
+        const int64_t first =
+            std::llround((p.start * 1e6 - double(c->beginUs)) / double(c->intervalUs));
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stamps[p.stream.station + "." + p.stream.channel][first] = p.received;
@@ -240,14 +240,13 @@ std::vector<double> runServed(double flushSeconds, const std::string& folder) {
         const auto* record = reinterpret_cast<const unsigned char*>(packet + 8);
         recordStart(record, &startUs, &samples);
         const std::string station = std::string(packet + 8 + 8, 5);
-        const std::string name = station.substr(0, station.find(' ')) + "." +
-                                 std::string(packet + 8 + 15, 3);
-        const nrtssim::SimChannel* c = nrtssim::simFindChannel(
-            name.substr(0, name.find('.')), name.substr(name.find('.') + 1), "");
+        const std::string name =
+            station.substr(0, station.find(' ')) + "." + std::string(packet + 8 + 15, 3);
+        const nrtssim::SimChannel* c = nrtssim::simFindChannel(name.substr(0, name.find('.')),
+                                                               name.substr(name.find('.') + 1), "");
         if (c == nullptr)
             continue;
-        const int64_t first =
-            std::llround(double(startUs - c->beginUs) / double(c->intervalUs));
+        const int64_t first = std::llround(double(startUs - c->beginUs) / double(c->intervalUs));
         const double stamp = sink.stampOf(name, first);
         if (std::isfinite(stamp))
             latencies.push_back(arrived - stamp);
@@ -312,9 +311,9 @@ void BM_Processor(benchmark::State& state) {
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
         const int64_t started = utilMonotonicMsec();
-        const pid_t serve = startCli({"serve", "--host", host, "--channel", "BN*.HH?", "--ring",
-                                      folder + "/ring", "--ring-size", "256M", "--listen",
-                                      "127.0.0.1:0", "--flush", "1", "--quiet"});
+        const pid_t serve =
+            startCli({"serve", "--host", host, "--channel", "BN*.HH?", "--ring", folder + "/ring",
+                      "--ring-size", "256M", "--listen", "127.0.0.1:0", "--flush", "1", "--quiet"});
         const pid_t follow = startCli({"follow", "--host", host, "--channel", "BN*.HH?",
                                        "--archive", folder + "/sds", "--quiet"});
         sleepMsec(kRunSeconds * 1000);
