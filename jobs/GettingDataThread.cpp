@@ -31,6 +31,7 @@ std::vector<IsiStreamName> GettingDataThread::createStreamWriters() {
 IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
     IsiConnectionParams params = m_settings.isi;
     params.port = m_request.server.port;
+    params.linkObserver = [this](const IsiLinkEvent& event) { sendLinkState(event); };
     const int attempts = m_settings.connectAttempts;
     const QByteArray host = m_request.server.host.toLatin1();
     IsiConnection* conn = nullptr;
@@ -64,6 +65,23 @@ void GettingDataThread::noteConnectFailure(int error) {
                        ? QStringLiteral("alert %1 (%2)").arg(alert).arg(iacpAlertString(alert))
                        : QString::fromLocal8Bit(utilErrorText(error)));
     setConnectProblem(isiConnectProblem(error));
+}
+
+void GettingDataThread::sendLinkState(const IsiLinkEvent& event) {
+    flushProgress(); // the state follows the progress of the last packet before it
+    if (event.kind != IsiLinkEvent::Reconnected) {
+        const QString where =
+            m_request.server.host + QLatin1Char(':') + QString::number(m_request.server.port);
+        emit linkStateChanged(m_texts.linkLost.arg(where)
+                                  .arg(event.attempt)
+                                  .arg(QString::number(event.delayMsec / 1000.0)),
+                              false);
+    } else {
+        emit linkStateChanged(event.resumeAt < 0
+                                  ? m_texts.reconnectedNewest
+                                  : m_texts.reconnected.arg(progressTime(event.resumeAt)),
+                              true);
+    }
 }
 
 TransferQuestion::Answer GettingDataThread::ask(int failures) {

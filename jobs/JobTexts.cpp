@@ -48,5 +48,10 @@ JobTexts JobTexts::current() {
         "written");
     t.leftover = QCoreApplication::translate(
         "JobTexts", "Removed %1, left by process %2, which no longer runs");
+    t.linkLost = QCoreApplication::translate(
+        "JobTexts", "Link to %1 lost; reconnecting (attempt %2, next in %3 s)");
+    t.reconnected = QCoreApplication::translate("JobTexts", "Reconnected; resuming at %1");
+    t.reconnectedNewest =
+        QCoreApplication::translate("JobTexts", "Reconnected; resuming with the newest data");
     return t;
 }

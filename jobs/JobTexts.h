@@ -29,6 +29,11 @@ struct JobTexts {
     QString oldKept;          // %1: the table
     QString writtenMeanwhile; // %1: the table or file
     QString leftover;         // %1: the file, %2: the process id
+    // The repair of a broken link: %1 host:port, %2 the coming attempt, %3 seconds before it;
+    // then the time the transfer resumes at (%1), or the newest data.
+    QString linkLost;
+    QString reconnected;
+    QString reconnectedNewest;
 
     // The texts in the language installed (config/InterfaceLanguage.h), looked up now.
     static JobTexts current();

@@ -507,6 +507,18 @@
         <source>Waiting: Parvane (process %2, started %3) is writing into %1</source>
         <translation>Ожидание: в папку %1 пишет Parvane (процесс %2, запущен %3)</translation>
     </message>
+    <message>
+        <source>Link to %1 lost; reconnecting (attempt %2, next in %3 s)</source>
+        <translation>Связь с %1 потеряна; переподключение (попытка %2, следующая через %3 с)</translation>
+    </message>
+    <message>
+        <source>Reconnected; resuming at %1</source>
+        <translation>Связь восстановлена; передача продолжается с %1</translation>
+    </message>
+    <message>
+        <source>Reconnected; resuming with the newest data</source>
+        <translation>Связь восстановлена; передача продолжается с самых новых данных</translation>
+    </message>
 </context>
 <context>
     <name>LiveLauncher</name>

@@ -112,6 +112,10 @@ void ParvaneResults::buildWidgets() {
     outputLog->setObjectName("outputLog");
     outputLog->setTextFormat(Qt::PlainText); // codes from the server are shown as they are
     m_normalColour = outputLog->palette().color(QPalette::WindowText);
+    m_linkState = new QLabel(this);
+    m_linkState->setObjectName("linkState");
+    m_linkState->setTextFormat(Qt::PlainText);
+    m_linkState->hide();
     auto* pathLayout = new QHBoxLayout;
     m_pathLabel = new QLabel(this);
     m_pathLabel->setObjectName("wfdiscPathLabel");
@@ -142,6 +146,7 @@ void ParvaneResults::buildWidgets() {
     Layout1->addWidget(IDC_CHAN);
     Layout1->addWidget(progressBar1);
     Layout1->addWidget(outputLog);
+    Layout1->addWidget(m_linkState);
     Layout1->addLayout(pathLayout);
     Layout1->addLayout(gridLayout1);
     setTabOrder(IDC_CHAN, PushButtonSTOP);
@@ -186,6 +191,8 @@ void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
     m_job->setQuestion(m_question.get());
     connect(m_job.get(), &RetrievalJob::Thread_signal, this, &ParvaneResults::theventhnd,
             Qt::QueuedConnection);
+    connect(m_job.get(), &RetrievalJob::linkStateChanged, this, &ParvaneResults::showLinkState,
+            Qt::QueuedConnection);
     connect(m_job.get(), &QThread::finished, this, &ParvaneResults::thfinished,
             Qt::QueuedConnection);
     stopRequested.store(0);
@@ -215,6 +222,12 @@ void ParvaneResults::theventhnd(QString sInfo, int percent, int type_) {
     }
 }
 
+void ParvaneResults::showLinkState(const QString& text, bool linkUp) {
+    m_linkUp = linkUp;
+    m_linkState->setText(text);
+    m_linkState->show();
+}
+
 void ParvaneResults::PushButtonSTOP_clicked() {
     stopRequested.store(1);
 }
@@ -234,6 +247,9 @@ void ParvaneResults::thfinished() {
         outputLog->setText(outputLog->text() + QLatin1Char('\n') + connectFailureText());
     for (const QString& refusal : m_job->miniSeedRefusals())
         outputLog->setText(outputLog->text() + QLatin1Char('\n') + refusal);
+    // A repair that never ended is over with the job: its last message says how it ended.
+    if (!m_linkUp)
+        m_linkState->hide();
     fillTable();
     if (width() < widthForColumns())
         resize(widthForColumns(), height());

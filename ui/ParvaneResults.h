@@ -26,7 +26,8 @@ class ResultsTransferQuestion;
 
 // The modal dialog of one retrieval: it starts the job of the server's protocol on a copy of the
 // catalogue and the process-wide window, output and byte order (captured when it is made), shows
-// the job's messages and progress and the full path of the wfdisc table, can stop the transfer,
+// the job's messages and progress, the state of a link lost and reconnected during the transfer,
+// and the full path of the wfdisc table, can stop the transfer,
 // lists what was written per channel once the job has finished (wide enough for every column),
 // and starts the waveform viewer on the new wfdisc table. It cannot be closed while the job
 // runs.
@@ -69,6 +70,8 @@ public slots:
     void PushButtonCANCEL_clicked();
     void theventhnd(QString sInfo, int percent, int type_);
     void thfinished();
+    // Shows the state of a link the job repairs (hidden until the first one).
+    void showLinkState(const QString& text, bool linkUp);
 
 protected:
     void reject() override;
@@ -100,6 +103,8 @@ private:
     QColor m_normalColour;
     QColor m_errorColour = Qt::red;
     QString m_viewerFailedText;
+    QLabel* m_linkState = nullptr; // a link lost and reconnected during the transfer
+    bool m_linkUp = true;
     QLabel* m_pathLabel = nullptr;
     QLineEdit* m_path = nullptr; // the full path of the wfdisc table
     std::atomic<int> stopRequested{0};

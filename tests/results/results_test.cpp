@@ -8,6 +8,7 @@
 #include "tests/support/FastDelays.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimulatedServer.h"
+#include "tools/nrtssim/SimCatalogue.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/ParvaneDlg.h"
 #include "ui/ParvaneResults.h"
@@ -758,6 +759,164 @@ TEST_F(GetData, MiniSeedRetrievalListsItsFilesAndOpensThem) {
     EXPECT_TRUE(QDir(folder_.path()).entryList({QStringLiteral("*.wfdisc")}).isEmpty());
     EXPECT_TRUE(prompts_.messages.empty());
 }
+
+// Stands in for the waits of the ISI client (its reconnect pause and IACP's retry delay): each
+// wait is recorded and holds the job until the test lets it go on, so that the dialog is read
+// while the job waits to reconnect. Nothing is slept.
+class HeldWaits {
+public:
+    SleepHook hook() {
+        return [this](unsigned long ms) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            delays_.push_back(ms);
+            const size_t mine = delays_.size();
+            goOn_.wait(lock, [&] { return released_ >= mine || all_; });
+        };
+    }
+    // True once the job waits in wait number n (from 1), processing events meanwhile.
+    bool heldIn(size_t n) {
+        return QTest::qWaitFor(
+            [&] {
+                std::lock_guard<std::mutex> lock(mutex_);
+                return delays_.size() >= n;
+            },
+            10000);
+    }
+    // Lets waits up to number n go on.
+    void release(size_t n) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = n;
+        goOn_.notify_all();
+    }
+    // Holds no wait from now on (also the job of a test that failed).
+    void releaseAll() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        all_ = true;
+        goOn_.notify_all();
+    }
+    std::vector<unsigned long> delays() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return delays_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable goOn_;
+    std::vector<unsigned long> delays_;
+    size_t released_ = 0;
+    bool all_ = false;
+};
+
+// The samples of a data file (4-byte little-endian integers) against the simulator's values of
+// the stream from sample index `first` on; the count of them.
+int64_t expectSimSamples(const QString& path, const char* sta, const char* chn, const char* loc,
+                         int64_t first) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray bytes = file.readAll();
+    int wrong = 0;
+    for (int64_t k = 0; k * 4 < bytes.size(); ++k) {
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + k * 4;
+        const int32_t got = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                    uint32_t(p[3]) << 24);
+        const int32_t expected = nrtssim::simSampleValue(sta, chn, loc, first + k);
+        if (got != expected && ++wrong <= 3)
+            ADD_FAILURE() << "sample " << first + k << " is " << got << ", expected " << expected;
+    }
+    return bytes.size() / 4;
+}
+
+// The server dies in the middle of the transfer and comes back on its port: while the client
+// waits to reconnect, the dialog says so (where, which attempt comes next and when), the bar
+// keeps what had arrived, and once the server has taken the rest of the request back it says
+// where the transfer resumes; the transfer then ends with every sample of the window once.
+struct LinkCase {
+    const char* name;
+    int language;
+    const char* lost; // %1: the port, %2: the attempt, %3: seconds before it
+    const char* resumed;
+};
+
+class LinkState : public GetData, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkState, IsShownWhileReconnectingAndTheTransferResumes) {
+    const LinkCase& c = GetParam();
+    nrtssim::SimIsiOptions options; // connection 0 answers the catalogue query
+    options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
+                      {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
+    startIsi(options);
+    HeldWaits waits;
+    IsiConnectionParams& isi = seams_.retrieval.isi;
+    isi.pauseMsec = ISI_DEFAULT_PAUSE_MS; // the program's own delays, waited through the seam
+    isi.attributes.retryDelay = IACP_DEF_RETRY_DELAY;
+    isi.sleeper = waits.hook();
+    isi.attributes.sleeper = waits.hook();
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 60);
+    lang = c.language;
+    const int port = sim_.port();
+    const QString lost = QString::fromUtf8(c.lost).arg(port);
+    prompts_.fileName = out("resumed");
+    getData([&](ParvaneResults& results) {
+        // A check that failed leaves no job waiting or retrying without end behind.
+        struct Release {
+            HeldWaits& waits;
+            ParvaneResults& results;
+            ~Release() {
+                waits.releaseAll();
+                results.PushButtonSTOP_clicked();
+                waitForEnd(results);
+            }
+        } release{waits, results};
+        auto* state = results.findChild<QLabel*>("linkState");
+        ASSERT_NE(state, nullptr);
+        EXPECT_FALSE(state->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.isi()->packetsSent() >= 3; }, 10000));
+        sim_.stop();
+
+        ASSERT_TRUE(waits.heldIn(1)); // the pause before the first attempt
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->isVisible(); }, 10000));
+        EXPECT_EQ(state->text(), lost.arg(1).arg(5));
+        // The progress of the last packet (600 samples at 40 per second, of a minute) stays.
+        EXPECT_EQ(results.outputLog->text(), "PAR1:BHZ " + formatTime(kDataStart + 14.975, 0));
+        const int percent = results.progressBar1->value();
+        EXPECT_EQ(percent, 24);
+        waits.release(1);
+        ASSERT_TRUE(waits.heldIn(2)); // the first attempt was refused
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->text() == lost.arg(2).arg(10); }, 10000))
+            << state->text().toStdString();
+        EXPECT_EQ(results.progressBar1->value(), percent);
+        EXPECT_TRUE(results.PushButtonSTOP->isVisible());
+
+        sim_.restart();
+        waits.release(2);
+        ASSERT_TRUE(waitForEnd(results));
+        EXPECT_EQ(state->text(), QString::fromUtf8(c.resumed).arg(formatTime(kDataStart + 15, 0)));
+        EXPECT_TRUE(state->isVisible());
+        EXPECT_EQ(results.progressBar1->value(), 100);
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(5), QStringList({"2401", "0"}));
+        results.PushButtonCANCEL->click();
+    });
+    EXPECT_EQ(waits.delays(),
+              (std::vector<unsigned long>{ISI_DEFAULT_PAUSE_MS, IACP_DEF_RETRY_DELAY}));
+    WfdiscTable table;
+    QString error;
+    ASSERT_TRUE(readWfdiscTable(out("resumed.wfdisc"), &table, &error)) << error.toStdString();
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0].nsamp, 2401);
+    EXPECT_EQ(expectSimSamples(out(QString::fromLatin1(table.rows[0].dfile)), "PAR1", "BHZ", "", 0),
+              2401);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, LinkState,
+    ::testing::Values(
+        LinkCase{"English", 0, "Link to 127.0.0.1:%1 lost; reconnecting (attempt %2, next in %3 s)",
+                 "Reconnected; resuming at %1"},
+        LinkCase{"Russian", 1,
+                 "Связь с 127.0.0.1:%1 потеряна; переподключение (попытка %2, следующая через "
+                 "%3 с)",
+                 "Связь восстановлена; передача продолжается с %1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The question on its own: a raised stop flag ends a wait that no one answers.
 TEST(ResultsQuestion, GivesUpWhenTheStopFlagIsRaised) {
