@@ -10,6 +10,8 @@ JobTexts JobTexts::current() {
     t.done = QCoreApplication::translate("JobTexts", "Done");
     t.doneWithWarnings = QCoreApplication::translate(
         "JobTexts", "Done with warnings (packets skipped for a bad time: %1)");
+    t.stopped =
+        QCoreApplication::translate("JobTexts", "Stopped at %1: %2 % of the window written");
     t.tempCreate = QCoreApplication::translate("JobTexts", "Temporary file creation error");
     t.allocRequest = QCoreApplication::translate("JobTexts", "Alloc Simple Data Request error");
     t.initiateRequest = QCoreApplication::translate("JobTexts", "Initiate Data Request error");

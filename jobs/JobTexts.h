@@ -8,6 +8,7 @@
 struct JobTexts {
     QString done;
     QString doneWithWarnings; // %1: the packets skipped for a bad time
+    QString stopped;          // %1: the latest sample received, %2: the percent of the window
     QString tempCreate;
     QString allocRequest;
     QString initiateRequest;

@@ -145,6 +145,9 @@ protected:
     void flushProgress();
     // The time of a progress message, as the request asks.
     QString progressTime(double t) const;
+    // "Done" (with the packets skipped for a bad time, if any), or after a stop how far the
+    // window was written: "Stopped at <latest sample>: N % of the window written" with N as
+    // the percent.
     void sendDone();
     // Sends an error message; ending is Failed unless given otherwise.
     void sendError(const QString& text, Ending ending = Ending::Failed);
@@ -235,6 +238,7 @@ private:
     std::unique_ptr<MiniSeedFileOutput> m_miniSeed;
     QStringList m_miniSeedRefusals;
     PacketProgress m_progress;
+    double m_latestSample = 0; // the latest last-sample time of the packets received
 };
 
 // Percent of the window [beg, end] covered up to t, truncated toward zero (kept within

@@ -130,18 +130,6 @@
         <translation>соединение прервалось, и --on-error ignore завершил передачу</translation>
     </message>
     <message>
-        <source>stopped by %1 at %2% of the window; incomplete: %3</source>
-        <translation>остановлено: %1 на %2% периода; не полностью: %3</translation>
-    </message>
-    <message>
-        <source>what had arrived was converted: </source>
-        <translation>полученное сконвертировано: </translation>
-    </message>
-    <message>
-        <source>nothing was written</source>
-        <translation>ничего не записано</translation>
-    </message>
-    <message>
         <source>done: %1 written to %2</source>
         <translation>готово: %1 записано в %2</translation>
     </message>
@@ -213,6 +201,14 @@
             <numerusform>готово с предупреждениями: записано %1 в %2; %n пакета пропущено из-за неверного времени</numerusform>
             <numerusform>готово с предупреждениями: записано %1 в %2; %n пакетов пропущено из-за неверного времени</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>stopped by %1: nothing of the window was written</source>
+        <translation>остановлено: %1; из периода ничего не записано</translation>
+    </message>
+    <message>
+        <source>stopped by %1 at %2: %3% of the window written; what had arrived was converted: %4</source>
+        <translation>остановлено: %1 на %2: записано %3% периода; полученное сконвертировано: %4</translation>
     </message>
 </context>
 <context>
@@ -518,6 +514,10 @@
     <message>
         <source>Reconnected; resuming with the newest data</source>
         <translation>Связь восстановлена; передача продолжается с самых новых данных</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 % of the window written</source>
+        <translation>Остановлено на %1: записано %2 % интервала</translation>
     </message>
 </context>
 <context>

@@ -368,13 +368,23 @@ TEST_F(GetData, NoDataIsShownInRedWithoutViewData) {
     });
 }
 
-// While the job runs the dialog refuses every way of closing; Stop converts what has arrived.
-TEST_F(GetData, StaysOpenWhileRunningAndStopConvertsWhatArrived) {
+// While the job runs the dialog refuses every way of closing; Stop converts what has arrived
+// and says how far the window was written, never "Done".
+struct StopCase {
+    const char* name;
+    int language;
+    const char* stopped; // %1: the latest sample, %2: the percent
+};
+
+class StopButton : public GetData, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopButton, KeepsTheDialogOpenAndConvertsWhatArrived) {
     nrtssim::SimIsiOptions options; // connection 0 answers the catalogue query
     options.faults = {{nrtssim::SimIsiFault::kNone, 0, 0},
                       {nrtssim::SimIsiFault::kStallAfter, 3, 0}};
     startIsi(options);
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 600);
+    lang = GetParam().language;
     prompts_.fileName = out("stopped");
     getData([&](ParvaneResults& results) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.isi()->packetsSent() >= 3; }, 10000));
@@ -388,12 +398,23 @@ TEST_F(GetData, StaysOpenWhileRunningAndStopConvertsWhatArrived) {
         EXPECT_TRUE(results.isVisible()) << "closed while the job runs";
         results.PushButtonSTOP->click();
         ASSERT_TRUE(waitForEnd(results));
-        EXPECT_EQ(results.outputLog->text(), "Done");
-        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0)[5], "600"); // three packets of 200 samples
+        // Three packets of 200 samples at 40 per second, of ten minutes.
+        EXPECT_EQ(
+            results.outputLog->text(),
+            QString::fromUtf8(GetParam().stopped).arg(formatTime(kDataStart + 14.975, 0)).arg(2));
+        EXPECT_EQ(results.progressBar1->value(), 2);
+        EXPECT_NE(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0)[5], "600");
         results.close();
         EXPECT_FALSE(results.isVisible());
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, StopButton,
+    ::testing::Values(StopCase{"English", 0, "Stopped at %1: %2 % of the window written"},
+                      StopCase{"Russian", 1, "Остановлено на %1: записано %2 % интервала"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // SIGTERM while the job runs: the job stops as by Stop, what arrived is converted, the dialog
 // closes by itself once the job has finished, and then the main window closes, saving.
@@ -413,7 +434,8 @@ TEST_F(GetData, SigtermStopsTheJobConvertsWhatArrivedAndCloses) {
             [&] { return results.outputLog->text().startsWith("PAR1:BHZ"); }, 10000));
         std::raise(SIGTERM);
         closedItself = QTest::qWaitFor([&] { return !results.isVisible(); }, 30000);
-        EXPECT_EQ(results.outputLog->text(), "Done");
+        EXPECT_EQ(results.outputLog->text(), "Stopped at " + formatTime(kDataStart + 14.975, 0) +
+                                                 ": 2 % of the window written");
         if (!closedItself)
             results.PushButtonSTOP->click();
     });
