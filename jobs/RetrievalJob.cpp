@@ -3,6 +3,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/PrintableCode.h"
+#include "config/SystemErrorText.h"
 #include "iacp/iacp.h"
 #include "jobs/MiniSeedFileOutput.h"
 #include "jobs/OutputFolder.h"
@@ -216,6 +217,8 @@ bool RetrievalJob::checkOutput() {
 
 QString RetrievalJob::writeFailure() const {
     for (const CWfdisc* writer : m_writers) {
+        if (writer->lastErrorCode() != 0)
+            return pathErrorText(writer->lastErrorPath(), writer->lastErrorCode());
         if (!writer->lastError().isEmpty())
             return writer->lastError();
     }

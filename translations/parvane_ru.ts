@@ -651,6 +651,21 @@
     </message>
 </context>
 <context>
+    <name>OutputFolderCheck</name>
+    <message>
+        <source>The folder %1 does not exist. Create it?</source>
+        <translation>Папка %1 не существует. Создать её?</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created</source>
+        <translation>Не удалось создать папку %1</translation>
+    </message>
+    <message>
+        <source>Nothing can be written into the folder %1</source>
+        <translation>В папку %1 ничего нельзя записать</translation>
+    </message>
+</context>
+<context>
     <name>ParvaneDlg</name>
     <message>
         <source>No channel selected</source>
@@ -947,6 +962,10 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <source>miniSEED folder:</source>
         <translation>Папка miniSEED:</translation>
     </message>
+    <message>
+        <source>No data</source>
+        <translation>Нет данных</translation>
+    </message>
 </context>
 <context>
     <name>PictureExport</name>
@@ -1236,6 +1255,137 @@ The defaults are used, and the file is not changed.</source>
 %1</source>
         <translation>Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>SystemError</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Нет такого файла или каталога</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Отказано в доступе</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Операция не позволена</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Файл существует</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Это не каталог</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Это каталог</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>На устройстве не осталось свободного места</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Превышена дисковая квота</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Файловая система доступна только для чтения</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Ошибка ввода/вывода</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>Файл слишком велик</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Слишком длинное имя файла</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Слишком много уровней символьных ссылок</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Слишком много открытых файлов</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>Невозможно выделить память</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>Устройство или ресурс занято</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>В соединении отказано</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Соединение разорвано другой стороной</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>Программа вызвала разрыв соединения</translation>
+    </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Время ожидания соединения истекло</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>Нет маршрута до узла</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>Сеть недоступна</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>Узел выключен</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>Обрыв канала</translation>
+    </message>
+    <message>
+        <source>Protocol wrong type for socket</source>
+        <translation>Неподдерживаемый тип протокола для сокета</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>Ошибка протокола</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>Неправильное сообщение</translation>
+    </message>
+    <message>
+        <source>Message too long</source>
+        <translation>Сообщение слишком длинное</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Неподдерживаемая операция</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Операция отменена</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>Ошибка удалённого ввода/вывода</translation>
+    </message>
+    <message>
+        <source>host name cannot be resolved</source>
+        <translation>не удалось найти адрес сервера по имени</translation>
     </message>
 </context>
 <context>

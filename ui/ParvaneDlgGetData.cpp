@@ -6,6 +6,7 @@
 #include "jobs/MiniSeedFileOutput.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/LiveLauncher.h"
+#include "ui/OutputFolderCheck.h"
 #include "ui/ParvaneResults.h"
 #include "ui/TimeFormat.h"
 #include "ui/UserPrompts.h"
@@ -58,6 +59,8 @@ bool ParvaneDlg::chooseTable() {
         return false;
     // The file dialog knows only the name as typed; the table written is the one named here.
     const QString path = wfdiscPath(chosen);
+    if (!checkOutputFolder(this, userPrompts(), QFileInfo(path).absolutePath()))
+        return false;
     if (QFileInfo::exists(path) &&
         !userPrompts().confirm(this, QStringLiteral("Parvane"),
                                m_texts.replace.arg(QDir::toNativeSeparators(path))))
@@ -70,7 +73,7 @@ bool ParvaneDlg::chooseTable() {
 
 bool ParvaneDlg::chooseMiniSeedFolder() {
     const QString folder = userPrompts().existingFolder(this, m_texts.folderCaption, wfdDir);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !checkOutputFolder(this, userPrompts(), folder))
         return false;
     MiniSeedFileOutput files(folder, recordOfRow(-1).network.toLatin1(), MiniSeedFormat());
     files.addSelected(m_catalogue);

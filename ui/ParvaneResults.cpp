@@ -39,7 +39,8 @@ const int kGapsColumn = 6;
 const QSize kInitialSize(556, 354);
 
 QString timeCell(double t) {
-    return t > 0 ? formatTime(t, timeFormat) : QStringLiteral("No data");
+    return t > 0 ? formatTime(t, timeFormat)
+                 : QCoreApplication::translate("ParvaneResults", "No data");
 }
 
 QPushButton* button(QWidget* parent, const char* name) {
@@ -245,6 +246,8 @@ void ParvaneResults::thfinished() {
         m_writers.emplace_back(writer);
     if (m_job->ending() == RetrievalJob::Ending::ConnectFailed)
         outputLog->setText(outputLog->text() + QLatin1Char('\n') + connectFailureText());
+    else if (m_job->localFailure() && !outputLog->text().contains(m_job->errorDetail()))
+        outputLog->setText(outputLog->text() + QStringLiteral(": ") + m_job->errorDetail());
     for (const QString& refusal : m_job->miniSeedRefusals())
         outputLog->setText(outputLog->text() + QLatin1Char('\n') + refusal);
     // A repair that never ended is over with the job: its last message says how it ended.

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -123,6 +124,15 @@ protected:
             mark(stream);
         setEntryTime(*ui(*window_).startTime, beg);
         setEntryTime(*ui(*window_).endTime, end);
+    }
+
+    // Switches the open window to the language, keeping its time window, as the options
+    // dialog does.
+    void useLanguage(int language) {
+        lang = language;
+        timeBeg = entryTime(*ui(*window_).startTime);
+        timeEnd = entryTime(*ui(*window_).endTime);
+        window_->languageChange();
     }
 
     // Checks the station of "STA.CHN[.LOC]" and then the channel.
@@ -267,23 +277,155 @@ INSTANTIATE_TEST_SUITE_P(Languages, SkippedPacket, ::testing::Values(0, 1), [](c
     return std::string(info.param == 0 ? "English" : "Russian");
 });
 
-// A data file that cannot be written is shown as that, with its path and the system's reason,
-// in the error colour; never as missing data.
-TEST_F(GetData, ALocalWriteFailureIsShownWithPathAndReason) {
+// A local file that cannot be written is shown as that, with its path and the system's reason,
+// in the error colour and in the chosen language (the rows too); never as missing data.
+struct LocalFailureCase {
+    const char* name;
+    int language;
+    const char* dataFile; // %1: the data file
+    const char* tempFile; // %1: the folder; a pattern
+    const char* noData;
+};
+
+class LocalFailure : public GetData, public ::testing::WithParamInterface<LocalFailureCase> {};
+
+TEST_P(LocalFailure, ADataFileIsShownWithPathAndReason) {
+    const LocalFailureCase& c = GetParam();
     startIsi();
     openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 10);
+    lang = c.language;
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), out("PAR1.BHZ.__.w")));
     prompts_.fileName = out("run");
     getData([&](ParvaneResults& results) {
         ASSERT_TRUE(waitForEnd(results));
         EXPECT_EQ(results.outputLog->text(),
-                  "Data file write error: " + out("PAR1.BHZ.__.w") + ": No space left on device");
+                  QString::fromUtf8(c.dataFile).arg(out("PAR1.BHZ.__.w")));
         EXPECT_EQ(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(3, 2),
+                  QStringList({QString::fromUtf8(c.noData), QString::fromUtf8(c.noData)}));
         EXPECT_FALSE(results.PushButtonOK->isEnabled());
         results.PushButtonCANCEL->click();
     });
     EXPECT_FALSE(QFileInfo::exists(out("run.wfdisc")));
 }
+
+// The folder goes away between the choice and the transfer: the temporary file that cannot be
+// made is named with the system's reason.
+TEST_P(LocalFailure, ATemporaryFileIsShownWithPathAndReason) {
+    const LocalFailureCase& c = GetParam();
+    startIsi();
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 10);
+    lang = c.language;
+    timeBeg = kDataStart;
+    timeEnd = kDataStart + 10;
+    wfdDir = out("gone");
+    outputFile = out("gone/run.wfdisc");
+    ServerRecord server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = sim_.port();
+    ParvaneResults results(server, window_->catalogue(), seams_, window_.get());
+    ASSERT_TRUE(waitForEnd(results));
+    const QRegularExpression pattern(QStringLiteral("^%1$").arg(
+        QString::fromUtf8(c.tempFile).arg(QRegularExpression::escape(wfdDir))));
+    EXPECT_TRUE(pattern.match(results.outputLog->text()).hasMatch())
+        << results.outputLog->text().toStdString();
+    EXPECT_EQ(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, LocalFailure,
+    ::testing::Values(
+        LocalFailureCase{"English", 0, "Data file write error: %1: No space left on device",
+                         "Temporary file creation error: %1/\\d+_\\d+\\.tmp: No such file or "
+                         "directory",
+                         "No data"},
+        LocalFailureCase{"Russian", 1,
+                         "Ошибка при записи файла данных: %1: На устройстве не осталось "
+                         "свободного места",
+                         "Не удалось создать временный файл: %1/\\d+_\\d+\\.tmp: Нет такого "
+                         "файла или каталога",
+                         "Нет данных"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The folder of the output is checked when it is chosen, by the wfdisc file dialog and by the
+// miniSEED folder chooser alike: a missing one is created when the operator agrees; one that
+// cannot be made or written is refused with its path and the system's reason, in the chosen
+// language, and nothing is fetched.
+struct FolderCase {
+    const char* name;
+    int language;
+    bool miniSeed;
+    const char* chosen;   // below the scratch folder, which holds a file "afile"
+    const char* folder;   // the folder checked, below the scratch folder
+    bool answer;          // to the question whether to create it
+    const char* question; // %1: the folder; null when none is asked
+    const char* refusal;  // %1: the folder; null when none is shown
+    bool fetched;
+};
+
+class OutputFolderChoice : public GetData, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(OutputFolderChoice, IsCheckedBeforeTheTransfer) {
+    struct FormatGuard {
+        ~FormatGuard() { outputFormat = 0; }
+    } guard;
+    const FolderCase& c = GetParam();
+    startIsi();
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 10);
+    useLanguage(c.language);
+    outputFormat = c.miniSeed ? 1 : 0;
+    QFile file(out("afile"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    prompts_.fileName = out(c.chosen);
+    prompts_.confirmAnswer = c.answer;
+    bool opened = false;
+    getData([&](ParvaneResults& results) {
+        opened = true;
+        ASSERT_TRUE(waitForEnd(results));
+        EXPECT_NE(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red))
+            << results.outputLog->text().toStdString();
+        results.PushButtonCANCEL->click();
+    });
+    const QString folder = out(c.folder);
+    if (c.question) {
+        ASSERT_EQ(prompts_.confirmations.size(), 1u);
+        EXPECT_EQ(prompts_.confirmations[0].text, QString::fromUtf8(c.question).arg(folder));
+    } else {
+        EXPECT_TRUE(prompts_.confirmations.empty());
+    }
+    if (c.refusal) {
+        ASSERT_EQ(prompts_.messages.size(), 1u);
+        EXPECT_EQ(prompts_.messages[0].text, QString::fromUtf8(c.refusal).arg(folder));
+        EXPECT_EQ(prompts_.messages[0].icon, QMessageBox::Critical);
+    } else {
+        EXPECT_TRUE(prompts_.messages.empty());
+    }
+    EXPECT_EQ(opened, c.fetched);
+    EXPECT_EQ(QFileInfo(folder).isDir(), c.fetched);
+    if (c.fetched) {
+        EXPECT_EQ(wfdDir, folder);
+        EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty()) << "nothing written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputFolderChoice,
+    ::testing::Values(FolderCase{"MissingDeclined", 0, false, "new/sub/run", "new/sub", false,
+                                 "The folder %1 does not exist. Create it?", nullptr, false},
+                      FolderCase{"MissingCreated", 1, false, "new/sub/run", "new/sub", true,
+                                 "Папка %1 не существует. Создать её?", nullptr, true},
+                      FolderCase{"CannotBeCreated", 0, false, "afile/sub/run", "afile/sub", true,
+                                 "The folder %1 does not exist. Create it?",
+                                 "The folder %1 cannot be created: Not a directory", false},
+                      FolderCase{"NoFolderRussian", 1, false, "afile/run", "afile", true, nullptr,
+                                 "В папку %1 ничего нельзя записать: Это не каталог", false},
+                      FolderCase{"MiniSeedNoFolder", 0, true, "afile", "afile", true, nullptr,
+                                 "Nothing can be written into the folder %1: Not a directory",
+                                 false},
+                      FolderCase{"MiniSeedMissingCreated", 0, true, "mseed", "mseed", true,
+                                 "The folder %1 does not exist. Create it?", nullptr, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The name typed in the file dialog gets ".wfdisc" unless it already ends so, in any case.
 TEST_F(GetData, FileNamesEndInWfdisc) {
@@ -361,7 +503,8 @@ TEST_F(GetData, NoDataIsShownInRedWithoutViewData) {
         EXPECT_EQ(results.outputLog->text(), QString::fromUtf8("Нет данных за период"));
         EXPECT_EQ(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red));
         EXPECT_EQ(results.progressBar1->value(), 0);
-        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(3, 2), QStringList({"No data", "No data"}));
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(3, 2),
+                  QStringList({QString::fromUtf8("Нет данных"), QString::fromUtf8("Нет данных")}));
         EXPECT_FALSE(results.PushButtonOK->isEnabled());
         EXPECT_EQ(results.windowTitle(), QString::fromUtf8("Результаты"));
         results.PushButtonCANCEL->click();
