@@ -538,6 +538,22 @@
         <source>Watch the marked channels as their data arrives</source>
         <translation>Смотреть отмеченные каналы по мере поступления данных</translation>
     </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 сут.</translation>
+    </message>
+    <message>
+        <source>The newest data of the marked channels on %1 end at %2, %3 ago: a live view may show nothing new. Open it anyway?</source>
+        <translation>Последние данные отмеченных каналов на %1 заканчиваются в %2, %3 назад: в реальном времени новых данных может не оказаться. Всё равно открыть?</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
 </context>
 <context>
     <name>LiveTexts</name>

@@ -33,19 +33,25 @@ bool checkOutputFolder(QWidget* parent, UserPrompts& prompts, const QString& fol
     if (!QFileInfo::exists(folder)) {
         if (!prompts.confirm(parent, QStringLiteral("Parvane"),
                              QCoreApplication::translate("OutputFolderCheck",
-                                                         "The folder %1 does not exist. Create it?").arg(shown)))
+                                                         "The folder %1 does not exist. Create it?")
+                                 .arg(shown)))
             return false;
         errno = 0;
         if (!QDir().mkpath(folder)) {
             const int error = errno != 0 ? errno : EACCES;
-            refuse(parent, prompts, QCoreApplication::translate("OutputFolderCheck",
-                                               "The folder %1 cannot be created").arg(shown), error);
+            refuse(
+                parent, prompts,
+                QCoreApplication::translate("OutputFolderCheck", "The folder %1 cannot be created")
+                    .arg(shown),
+                error);
             return false;
         }
     }
     if (const int error = writeProblem(folder)) {
-        refuse(parent, prompts, QCoreApplication::translate("OutputFolderCheck",
-                                           "Nothing can be written into the folder %1").arg(shown),
+        refuse(parent, prompts,
+               QCoreApplication::translate("OutputFolderCheck",
+                                           "Nothing can be written into the folder %1")
+                   .arg(shown),
                error);
         return false;
     }

@@ -91,6 +91,10 @@ bool ParvaneDlg::chooseMiniSeedFolder() {
 }
 
 void ParvaneDlg::liveButton_clicked() {
+    // How old the data are decides whether a live view makes sense: without a data time of the
+    // marked channels, the server is asked for them first.
+    if (LiveLauncher::newestMarkedSample(m_catalogue) <= 0)
+        queryTimeButton_clicked();
     m_live->launch(this, recordOfRow(-1), m_catalogue, m_seams);
 }
 
