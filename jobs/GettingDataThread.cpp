@@ -2,6 +2,7 @@
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "config/SystemErrorText.h"
 #include "connect/ConnectAttempts.h"
 #include "isi/isi.h"
 #include "jobs/IsiRunReader.h"
@@ -63,7 +64,7 @@ void GettingDataThread::noteConnectFailure(int error) {
     const uint32_t alert = isiLastRefusal();
     setErrorDetail(error == ISI_EREFUSED
                        ? QStringLiteral("alert %1 (%2)").arg(alert).arg(iacpAlertString(alert))
-                       : QString::fromLocal8Bit(utilErrorText(error)));
+                       : systemErrorText(error));
     setConnectProblem(isiConnectProblem(error));
 }
 

@@ -396,6 +396,14 @@
         <source>%1 from %2, %3 UTC</source>
         <translation>%1 с сервера %2, %3 UTC</translation>
     </message>
+    <message>
+        <source>; it may be an ISI server: choose ISI in its Protocol column</source>
+        <translation>; возможно, это сервер ISI: выберите ISI в столбце «Протокол»</translation>
+    </message>
+    <message>
+        <source>; it may be an XFER server: choose XFER in its Protocol column</source>
+        <translation>; возможно, это сервер XFER: выберите XFER в столбце «Протокол»</translation>
+    </message>
 </context>
 <context>
     <name>JobTexts</name>

@@ -8,6 +8,7 @@
 #include "jobs/RetrievalJobFactory.h"
 #include "output/CWfdisc.h"
 #include "settings/QNSettings.h"
+#include "ui/ExchangeTexts.h"
 #include "ui/ResultsTransferQuestion.h"
 #include "ui/TableFitting.h"
 #include "ui/TimeFormat.h"
@@ -345,7 +346,7 @@ QString ParvaneResults::connectFailureText() const {
                             m_job->errorDetail());
     if (m_job->connectAttempts() > 0)
         text += tr("; attempts: %1").arg(m_job->connectAttempts());
-    return text;
+    return text + otherProtocolHint(m_server, m_job->connectProblem());
 }
 
 void ParvaneResults::PushButtonOK_clicked() {

@@ -803,6 +803,50 @@ INSTANTIATE_TEST_SUITE_P(
                                   "127.0.0.1:%1, XFER: ", "no peer", "; попыток: 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An ISI retrieval from an XFER server: the last line names the system's reason and suggests the
+// other protocol, as the query and parvane-cli do, in the chosen language.
+struct OtherProtocolCase {
+    const char* name;
+    int language;
+    const char* line; // %1: the port
+};
+
+class OtherProtocolRetrieval : public GetData,
+                               public ::testing::WithParamInterface<OtherProtocolCase> {};
+
+TEST_P(OtherProtocolRetrieval, SuggestsTheProtocolOfTheServer) {
+    const OtherProtocolCase& c = GetParam();
+    startXfer();
+    openWindow({"PAR1.BHZ"}, kDataStart, kDataStart + 60);
+    lang = c.language;
+    timeBeg = kDataStart;
+    timeEnd = kDataStart + 60;
+    outputFile = out("other.wfdisc");
+    wfdDir = folder_.path();
+    seams_.retrieval.connectAttempts = 1;
+    ServerRecord server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = sim_.port();
+    server.protocol = PROTOCOL_ISI;
+    ParvaneResults results(server, window_->catalogue(), seams_, window_.get());
+    ASSERT_TRUE(waitForEnd(results));
+    const QStringList lines = results.outputLog->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << results.outputLog->text().toStdString();
+    EXPECT_EQ(lines[1], QString::fromUtf8(c.line).arg(sim_.port()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, OtherProtocolRetrieval,
+    ::testing::Values(
+        OtherProtocolCase{"English", 0,
+                          "127.0.0.1:%1, ISI: Protocol wrong type for socket; attempts: 1; it may "
+                          "be an XFER server: choose XFER in its Protocol column"},
+        OtherProtocolCase{"Russian", 1,
+                          "127.0.0.1:%1, ISI: Неподдерживаемый тип протокола для сокета; "
+                          "попыток: 1; возможно, это сервер XFER: выберите XFER в столбце "
+                          "«Протокол»"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Where the table went and what each column means, with every column in sight at the dialog's
 // own width, in each language and time format.
 struct LayoutCase {
