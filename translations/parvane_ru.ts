@@ -990,6 +990,26 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <source>No data</source>
         <translation>Нет данных</translation>
     </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 to %2 (%3 s)</source>
+        <translation>с %1 по %2 (%3 с)</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... и ещё %1</translation>
+    </message>
+    <message>
+        <source>Lcode</source>
+        <translation>Lcode</translation>
+    </message>
+    <message>
+        <source>Time without samples between the channel&apos;s segments; the cell&apos;s tool tip lists the gaps</source>
+        <translation>Время без отсчётов между отрезками данных канала; подсказка ячейки перечисляет разрывы</translation>
+    </message>
 </context>
 <context>
     <name>PictureExport</name>

@@ -14,6 +14,7 @@
 
 class CNRTSINFO;
 class CWfdisc;
+struct DataGap;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -83,7 +84,8 @@ private:
     void fillTable();
     // The rows of a miniSEED retrieval: one per file written.
     void fillMiniSeedTable();
-    void setRow(int row, const QStringList& texts, int64_t gaps);
+    // Fills a row from the texts of its columns up to the samples and the channel's gaps.
+    void setRow(int row, const QStringList& texts, const std::vector<DataGap>& gaps);
     // What "View Data" opens: the wfdisc table, or the miniSEED files written.
     QStringList viewerArguments() const;
     void fitColumns();

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -212,10 +213,10 @@ TEST_P(FullFlow, FetchesListsAndOpensTheViewer) {
         EXPECT_EQ(results.progressBar1->value(), 100);
         ASSERT_EQ(results.IDC_CHAN->rowCount(), 2);
         EXPECT_EQ(rowTexts(results.IDC_CHAN, 0),
-                  QStringList({"PAR1", "BHZ  ", "40.000", formatTime(kDataStart, 1),
-                               formatTime(kDataStart + 60, 1), "2401", "0"}));
-        EXPECT_EQ(rowTexts(results.IDC_CHAN, 1).mid(0, 3),
-                  QStringList({"PAR2", "HNZ00", "80.000"}));
+                  QStringList({"PAR1", "BHZ", "", "40.000", formatSampleTime(kDataStart, 1),
+                               formatSampleTime(kDataStart + 60, 1), "2401", "0"}));
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 1).mid(0, 4),
+                  QStringList({"PAR2", "HNZ", "00", "80.000"}));
         EXPECT_TRUE(results.PushButtonOK->isVisible());
         EXPECT_TRUE(results.PushButtonOK->isEnabled());
         EXPECT_FALSE(results.PushButtonSTOP->isVisible());
@@ -267,7 +268,8 @@ TEST_P(SkippedPacket, EndsWithWarnings) {
                                           "неверного времени: 1)"));
         EXPECT_EQ(results.progressBar1->value(), 100);
         ASSERT_EQ(results.IDC_CHAN->rowCount(), 1);
-        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).value(6), "1") << "the skipped packet is a gap";
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).value(7), lang == 0 ? "2.500 s" : "2.500 с")
+            << "the skipped packet of 100 samples is a gap";
         EXPECT_TRUE(results.PushButtonOK->isEnabled());
         results.PushButtonCANCEL->click();
     });
@@ -301,7 +303,7 @@ TEST_P(LocalFailure, ADataFileIsShownWithPathAndReason) {
         EXPECT_EQ(results.outputLog->text(),
                   QString::fromUtf8(c.dataFile).arg(out("PAR1.BHZ.__.w")));
         EXPECT_EQ(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red));
-        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(3, 2),
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(4, 2),
                   QStringList({QString::fromUtf8(c.noData), QString::fromUtf8(c.noData)}));
         EXPECT_FALSE(results.PushButtonOK->isEnabled());
         results.PushButtonCANCEL->click();
@@ -503,7 +505,7 @@ TEST_F(GetData, NoDataIsShownInRedWithoutViewData) {
         EXPECT_EQ(results.outputLog->text(), QString::fromUtf8("Нет данных за период"));
         EXPECT_EQ(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red));
         EXPECT_EQ(results.progressBar1->value(), 0);
-        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(3, 2),
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(4, 2),
                   QStringList({QString::fromUtf8("Нет данных"), QString::fromUtf8("Нет данных")}));
         EXPECT_FALSE(results.PushButtonOK->isEnabled());
         EXPECT_EQ(results.windowTitle(), QString::fromUtf8("Результаты"));
@@ -547,7 +549,7 @@ TEST_P(StopButton, KeepsTheDialogOpenAndConvertsWhatArrived) {
             QString::fromUtf8(GetParam().stopped).arg(formatTime(kDataStart + 14.975, 0)).arg(2));
         EXPECT_EQ(results.progressBar1->value(), 2);
         EXPECT_NE(results.outputLog->palette().color(QPalette::WindowText), QColor(Qt::red));
-        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0)[5], "600");
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0)[6], "600");
         results.close();
         EXPECT_FALSE(results.isVisible());
     });
@@ -718,12 +720,72 @@ TEST_F(GetData, GapsAreCountedAndShown) {
     getData([&](ParvaneResults& results) {
         ASSERT_TRUE(waitForEnd(results));
         const QStringList row = rowTexts(results.IDC_CHAN, 0);
-        EXPECT_EQ(row[5], "2301");
-        EXPECT_EQ(row[6], "1");
-        EXPECT_EQ(results.IDC_CHAN->item(0, 6)->foreground().color(), QColor(Qt::red));
+        EXPECT_EQ(row[6], "2301");
+        EXPECT_EQ(row[7], "2.500 s");
+        EXPECT_EQ(results.IDC_CHAN->item(0, 7)->foreground().color(), QColor(Qt::red));
         results.PushButtonCANCEL->click();
     });
 }
+
+// The table shows the numbers as they were written: first and last samples with their
+// fractions, the channel and the location code apart, and the time the gaps leave without
+// samples, each gap listed in the cell's tool tip; in each language and for wfdisc and miniSEED.
+struct NumbersCase {
+    const char* name;
+    int language;
+    int format;       // outputFormat
+    const char* gaps; // %1: the seconds
+    const char* gap;  // %1 from, %2 to, %3 seconds
+};
+
+class ResultsNumbers : public GetData, public ::testing::WithParamInterface<NumbersCase> {};
+
+TEST_P(ResultsNumbers, AreShownAsWritten) {
+    struct FormatGuard {
+        ~FormatGuard() { outputFormat = 0; }
+    } guard;
+    const NumbersCase& c = GetParam();
+    startIsi();
+    openWindow({"PAR4.BHZ", "PAR1.HHZ.00", "PAR2.HNZ.00"}, kDataStart, kDataStart + 1800);
+    lang = c.language;
+    outputFormat = c.format;
+    prompts_.fileName = c.format == 0 ? out("numbers") : folder_.path();
+    const nrtssim::SimChannel* hnz = nrtssim::simFindChannel("PAR2", "HNZ", "00");
+    ASSERT_NE(hnz, nullptr);
+    const double gapFrom = hnz->time(99999), gapTo = hnz->time(102500); // samples left out
+    getData([&](ParvaneResults& results) {
+        ASSERT_TRUE(waitForEnd(results));
+        const QTableWidget* table = results.IDC_CHAN;
+        EXPECT_EQ(table->horizontalHeaderItem(1)->text(),
+                  QString::fromUtf8(c.language == 0 ? "Channel" : "Канал"));
+        EXPECT_EQ(table->horizontalHeaderItem(2)->text(), "Lcode");
+        QMap<QString, QStringList> rows;
+        for (int row = 0; row < table->rowCount(); ++row)
+            rows[rowTexts(table, row)[0]] = rowTexts(table, row);
+        EXPECT_EQ(rows["PAR4"].mid(1, 4),
+                  QStringList({"BHZ", "", "20.000", formatSampleTime(kDataStart + 0.25, 0)}));
+        EXPECT_TRUE(rows["PAR4"][4].endsWith("00:00:00.250")) << rows["PAR4"][4].toStdString();
+        EXPECT_EQ(rows["PAR1"].mid(1, 2), QStringList({"HHZ", "00"}));
+        EXPECT_EQ(rows["PAR1"][7], "0");
+        EXPECT_EQ(rows["PAR2"].mid(1, 2), QStringList({"HNZ", "00"}));
+        EXPECT_EQ(rows["PAR2"][7], QString::fromUtf8(c.gaps).arg("31.250"));
+        int gapRow = 0;
+        while (gapRow < table->rowCount() && table->item(gapRow, 0)->text() != "PAR2")
+            ++gapRow;
+        ASSERT_LT(gapRow, table->rowCount());
+        EXPECT_EQ(table->item(gapRow, 7)->toolTip(),
+                  QString::fromUtf8(c.gap).arg(formatSampleTime(gapFrom, 0),
+                                               formatSampleTime(gapTo, 0), "31.250"));
+        results.PushButtonCANCEL->click();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultsNumbers,
+    ::testing::Values(NumbersCase{"WfdiscEnglish", 0, 0, "%1 s", "%1 to %2 (%3 s)"},
+                      NumbersCase{"WfdiscRussian", 1, 0, "%1 с", "с %1 по %2 (%3 с)"},
+                      NumbersCase{"MiniSeedEnglish", 0, 1, "%1 s", "%1 to %2 (%3 s)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The progress line shows the time of the last packet in the configured time format, as every
 // other time of the window and the dialog.
@@ -881,12 +943,12 @@ TEST_P(ResultsLayout, ShowsTheTablePathAndEveryColumn) {
         ASSERT_TRUE(waitForEnd(results));
         QApplication::processEvents();
         const QTableWidget* table = results.IDC_CHAN;
-        EXPECT_EQ(table->horizontalHeaderItem(3)->toolTip(), QString::fromUtf8(c.tbegTip));
-        EXPECT_EQ(table->horizontalHeaderItem(4)->toolTip(), QString::fromUtf8(c.tendTip));
+        EXPECT_EQ(table->horizontalHeaderItem(4)->toolTip(), QString::fromUtf8(c.tbegTip));
+        EXPECT_EQ(table->horizontalHeaderItem(5)->toolTip(), QString::fromUtf8(c.tendTip));
         int columns = 0;
         for (int column = 0; column < table->columnCount(); ++column)
             columns += table->columnWidth(column);
-        EXPECT_EQ(table->columnCount(), 7);
+        EXPECT_EQ(table->columnCount(), 8);
         EXPECT_LE(columns, table->viewport()->width()) << "a column is cut off";
         results.PushButtonCANCEL->click();
     });
@@ -951,12 +1013,12 @@ TEST_F(GetData, MiniSeedRetrievalListsItsFilesAndOpensThem) {
         EXPECT_EQ(results.findChild<QLabel*>("outputLog")->text(), "Done");
         ASSERT_EQ(table->rowCount(), 2);
         EXPECT_EQ(rowTexts(table, 0),
-                  QStringList({"PAR1", "BHZ  ", "40.000", formatTime(kDataStart, 0),
-                               formatTime(kDataStart + 60, 0), "2401", "0"}));
-        EXPECT_EQ(rowTexts(table, 1).mid(0, 3), QStringList({"PAR2", "HNZ00", "80.000"}));
+                  QStringList({"PAR1", "BHZ", "", "40.000", formatSampleTime(kDataStart, 0),
+                               formatSampleTime(kDataStart + 60, 0), "2401", "0"}));
+        EXPECT_EQ(rowTexts(table, 1).mid(0, 4), QStringList({"PAR2", "HNZ", "00", "80.000"}));
         EXPECT_EQ(results.findChild<QLabel*>("wfdiscPathLabel")->text(), "miniSEED folder:");
-        EXPECT_EQ(table->horizontalHeaderItem(3)->toolTip(), "First sample in the file");
-        EXPECT_EQ(table->horizontalHeaderItem(4)->toolTip(), "Last sample in the file");
+        EXPECT_EQ(table->horizontalHeaderItem(4)->toolTip(), "First sample in the file");
+        EXPECT_EQ(table->horizontalHeaderItem(5)->toolTip(), "Last sample in the file");
         EXPECT_EQ(results.findChild<QLineEdit*>("wfdiscPath")->text(), folder_.path());
         auto* view = results.findChild<QPushButton*>("PushButtonOK");
         EXPECT_TRUE(view->isEnabled());
@@ -1102,7 +1164,7 @@ TEST_P(LinkState, IsShownWhileReconnectingAndTheTransferResumes) {
         EXPECT_EQ(state->text(), QString::fromUtf8(c.resumed).arg(formatTime(kDataStart + 15, 0)));
         EXPECT_TRUE(state->isVisible());
         EXPECT_EQ(results.progressBar1->value(), 100);
-        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(5), QStringList({"2401", "0"}));
+        EXPECT_EQ(rowTexts(results.IDC_CHAN, 0).mid(6), QStringList({"2401", "0"}));
         results.PushButtonCANCEL->click();
     });
     EXPECT_EQ(waits.delays(),
