@@ -303,6 +303,13 @@
     </message>
 </context>
 <context>
+    <name>DateTimeEdit</name>
+    <message>
+        <source>No such date and time: this time cannot be used</source>
+        <translation>Такой даты и времени нет: это время использовать нельзя</translation>
+    </message>
+</context>
+<context>
     <name>ExchangeTexts</name>
     <message numerus="yes">
         <source>%n attempt</source>

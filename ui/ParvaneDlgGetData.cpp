@@ -35,12 +35,15 @@ void ParvaneDlg::getDataButton_clicked() {
     };
     if (countSelectedChannels() <= 0)
         return refuse(m_texts.noChannel, nullptr);
-    timeBeg = entryTime(*startTime);
-    timeEnd = entryTime(*endTime);
-    if (timeBeg < 0)
+    // A refused window is not taken: the last sound one stays what is saved.
+    const double beg = entryTime(*startTime);
+    const double end = entryTime(*endTime);
+    if (beg < 0)
         return refuse(m_texts.wrongInterval, startTime);
-    if (timeEnd < 0 || !(timeEnd > timeBeg))
+    if (end < 0 || !(end > beg))
         return refuse(m_texts.wrongInterval, endTime);
+    timeBeg = beg;
+    timeEnd = end;
 
     saveConfiguration();
     currentServer = recordOfRow(-1);
