@@ -7,7 +7,6 @@
 #include "config/AppConfig.h"
 #include "config/InterfaceLanguage.h"
 #include "config/Version.h"
-#include "settings/QNSettings.h"
 #include "util/util.h"
 
 #include <QCoreApplication>
@@ -28,35 +27,12 @@ void printUsage(FILE* out) {
                "  fetch      fetch channels for a time window into a wfdisc table\n"
                "  sync       keep an SDS archive of miniSEED day files complete\n"
                "  follow     write channels into an SDS archive as their data arrive\n"
+               "  archive    index an SDS archive's day files (archive index)\n"
+               "  serve      serve channels to SeedLink clients as their data arrive\n"
                "\n"
                "Run 'parvane-cli <command> --help' for the options of a command,\n"
                "'parvane-cli --version' for the version.\n",
                out);
-}
-
-// Prints the configuration as the desktop program would start with it.
-int runConfig(const QStringList& args) {
-    if (!args.isEmpty()) {
-        if (args.first() == "--help") {
-            std::puts("Usage: parvane-cli config\n"
-                      "Prints the configuration read from ./Parvane.ini (defaults where the "
-                      "file or a key is missing).");
-            return 0;
-        }
-        std::fprintf(stderr, "parvane-cli config: unknown option '%s'\n", qPrintable(args.first()));
-        return 2;
-    }
-    QNSettings store(QString::fromLatin1(SETTINGS_FILE), true);
-    loadConfig(store);
-    std::printf("settings file    %s%s\n", SETTINGS_FILE,
-                store.loadResult() ? "" : " (unreadable: defaults used)");
-    std::printf("server           %s\n", qPrintable(serverHost));
-    std::printf("output order     %s\n",
-                outputByteOrder == 0 ? "little-endian (intel)" : "big-endian (sparc)");
-    std::printf("time format      %d\n", timeFormat);
-    std::printf("output folder    %s\n", qPrintable(wfdDir));
-    std::printf("language         %s\n", lang == 0 ? "English" : "Russian");
-    return 0;
 }
 
 } // namespace
@@ -84,7 +60,7 @@ int main(int argc, char* argv[]) {
     }
     const QString command = args.takeFirst();
     if (command == "config")
-        return runConfig(args);
+        return runConfigCommand(args);
     if (command == "catalogue")
         return runCatalogueCommand(args);
     if (command == "times")
@@ -95,6 +71,10 @@ int main(int argc, char* argv[]) {
         return runSyncCommand(args);
     if (command == "follow")
         return runFollowCommand(args);
+    if (command == "archive")
+        return runArchiveCommand(args);
+    if (command == "serve")
+        return runServeCommand(args);
     std::fprintf(stderr, "parvane-cli: unknown command '%s'\n\n", qPrintable(command));
     printUsage(stderr);
     return 2;

@@ -8,18 +8,23 @@
 #include <string>
 #include <vector>
 
-// Console output plus the "samples/s" rate of each benchmark (the median when runs are
-// repeated), for the ratios printed at the end.
+// Console output plus the rate of each benchmark in its counter named `counter` ("samples/s"
+// unless given; the median when runs are repeated), for the ratios printed at the end.
 class RateReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RateReporter(std::string counter = "samples/s") : counter_(std::move(counter)) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const auto rate = run.counters.find("samples/s");
+            const auto rate = run.counters.find(counter_);
             const bool single = run.run_type == Run::RT_Iteration;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && rate != run.counters.end() && (single || median))
+            if (!run.error_occurred && rate != run.counters.end() && (single || median)) {
                 rates[run.run_name.function_name] = rate->second.value;
+                // With arguments: under the whole name too ("BM_Served/10/real_time").
+                rates[run.benchmark_name()] = rate->second.value;
+            }
         }
     }
 
@@ -32,6 +37,9 @@ public:
     }
 
     std::map<std::string, double> rates;
+
+private:
+    std::string counter_;
 };
 
 #endif

@@ -2,7 +2,8 @@
 //
 //   bench_live [--seconds S] [--stations N] [--speed F]
 //
-// The simulated server in live mode (its clock F times real speed, default 10) serves N
+// The simulated server in live mode (its clock F times real speed, default 10, never reaching
+// the wall clock within the run) serves N
 // stations (default 20) of three 100 sps channels: 60 channels. parvane-cli follow writes them
 // all into an empty SDS archive for S seconds of wall time (default 30), from the newest data,
 // and is then stopped with SIGINT. Reported: follow's processor time (user + system) as a share
@@ -71,8 +72,11 @@ int main(int argc, char** argv) {
     if (mkdtemp(dir) == nullptr)
         return 1;
     nrtssim::SimIsiOptions options;
-    options.live = std::make_shared<nrtssim::SimLive>(std::llround(utilCurrentTime() * 1e6), speed,
-                                                      6LL * 3600 * 1000000);
+    // The simulated clock starts as far behind the wall clock as it gains in the run, so that
+    // follow never refuses its packets as lying ahead of the clock.
+    const double start = utilCurrentTime() - speed * double(seconds + 60);
+    options.live =
+        std::make_shared<nrtssim::SimLive>(std::llround(start * 1e6), speed, 6LL * 3600 * 1000000);
     nrtssim::SimServer server(nrtssim::simIsiHandler(options), 0, int(seconds + 60) * 1000, true);
     if (!server.start())
         return 1;

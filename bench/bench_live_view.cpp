@@ -48,14 +48,17 @@ double quantile(std::vector<double> v, double q) {
     return *at;
 }
 
-// The simulated server, live at kSpeed, for the whole run.
+// The simulated server, live at kSpeed, for the whole run; its clock starts as far behind the
+// wall clock as it gains in that time, so that no packet lies ahead of the window's clock.
 nrtssim::SimServer& server() {
     static nrtssim::SimServer* s = [] {
+        constexpr int kLifetimeMs = (kDrawnMs + kBaselineMs) * 2;
+        const double start = utilCurrentTime() - kSpeed * kLifetimeMs / 1000.0;
         nrtssim::SimIsiOptions options;
-        options.live = std::make_shared<nrtssim::SimLive>(std::llround(utilCurrentTime() * 1e6),
-                                                          kSpeed, 6LL * 3600 * 1000000);
-        auto* created = new nrtssim::SimServer(nrtssim::simIsiHandler(options), 0,
-                                               (kDrawnMs + kBaselineMs) * 2, true);
+        options.live = std::make_shared<nrtssim::SimLive>(std::llround(start * 1e6), kSpeed,
+                                                          6LL * 3600 * 1000000);
+        auto* created =
+            new nrtssim::SimServer(nrtssim::simIsiHandler(options), 0, kLifetimeMs, true);
         created->start();
         return created;
     }();

@@ -1,10 +1,12 @@
 // vantler's processing and spectra, each against a plain baseline in the same run:
 // - a zero-phase order-4 band-pass of a day of three 100 sps channels (25.9 million samples),
-//   the filter alone and the whole copy (filter, float copy, min/max summaries rebuilt), against
-//   one pass of a plain multiply-add loop over the same samples;
+//   the filter alone and the whole copy (filter, float copy, min/max summaries rebuilt; on the
+//   machine's cores and on one), against a plain C loop over the same second-order sections
+//   (forwards, then backwards, each section's state in a std::vector loaded and stored per
+//   sample);
 // - the redraw of the filtered day at 1920 x 1080, against the redraw of the day as read;
-// - the spectrogram of an hour at 100 sps in 1024-sample windows with half overlap, against
-//   FFTW's own execution of a plan for the same windows.
+// - the spectrogram of an hour at 100 sps in 1024-sample windows with half overlap, against a
+//   plain C job doing the same (demean, Hann window, FFTW, power, 10 log10) for each window.
 #include "TimeReporter.h"
 #include "vantler/Processing.h"
 #include "vantler/Spectrum.h"
@@ -70,37 +72,68 @@ ProcessingSpec bandPass() {
     return p;
 }
 
-void BM_MultiplyAddPass(benchmark::State& state) {
+// The day's samples as doubles, three channels.
+std::vector<std::vector<double>> dayData() {
     std::vector<std::vector<double>> data;
     for (int c = 0; c < kChannels; ++c)
         data.push_back(noisySine(kDaySamples, unsigned(c + 1)));
+    return data;
+}
+
+// The baseline: each pass a plain loop over the samples and, per sample, over the sections,
+// whose states live in a std::vector (from zero: the start changes nothing of the cost).
+void plainSectionPass(const std::vector<Biquad>& q, double* x, long n, long first, long step) {
+    std::vector<double> z(2 * q.size(), 0.0);
+    for (long i = 0, at = first; i < n; ++i, at += step) {
+        double v = x[at];
+        for (size_t k = 0; k < q.size(); ++k) {
+            const double y = q[k].b0 * v + z[2 * k];
+            z[2 * k] = q[k].b1 * v - q[k].a1 * y + z[2 * k + 1];
+            z[2 * k + 1] = q[k].b2 * v - q[k].a2 * y;
+            v = y;
+        }
+        x[at] = v;
+    }
+}
+
+void BM_PlainSectionLoop(benchmark::State& state) {
+    const std::vector<Biquad> sections = designButterworth(bandPass().filter, kRate);
+    std::vector<std::vector<double>> data = dayData();
     for (auto _ : state) {
         for (std::vector<double>& x : data) {
-            for (double& v : x)
-                v = v * 0.999 + 0.5;
-            benchmark::DoNotOptimize(x.data());
+            const long n = long(x.size());
+            plainSectionPass(sections, x.data(), n, 0, 1);
+            plainSectionPass(sections, x.data(), n, n - 1, -1);
         }
+        benchmark::DoNotOptimize(data.front().data());
     }
 }
 
 void BM_BandPassFilterOnly(benchmark::State& state) {
     const std::vector<Biquad> sections = designButterworth(bandPass().filter, kRate);
-    std::vector<std::vector<double>> data;
-    for (int c = 0; c < kChannels; ++c)
-        data.push_back(noisySine(kDaySamples, unsigned(c + 1)));
+    std::vector<std::vector<double>> data = dayData();
     for (auto _ : state) {
         for (std::vector<double>& x : data)
-            applyButterworth(sections, true, x.data(), long(x.size()));
+            applyButterworth(sections, bandPass().filter, x.data(), long(x.size()));
         benchmark::DoNotOptimize(data.front().data());
     }
 }
 
-void BM_BandPassWholeCopy(benchmark::State& state) {
+void wholeCopy(benchmark::State& state, int threads) {
     const TraceSet& source = day();
     for (auto _ : state) {
-        auto out = processTraceSet(source, std::vector<ProcessingSpec>(kChannels, bandPass()));
+        auto out = processTraceSet(source, std::vector<ProcessingSpec>(kChannels, bandPass()),
+                                   nullptr, threads);
         benchmark::DoNotOptimize(out.get());
     }
+}
+
+void BM_BandPassWholeCopy(benchmark::State& state) {
+    wholeCopy(state, processingThreads());
+}
+
+void BM_BandPassWholeCopyOneThread(benchmark::State& state) {
+    wholeCopy(state, 1);
 }
 
 void redraw(benchmark::State& state, const TraceSet& set) {
@@ -132,30 +165,47 @@ void BM_Spectrogram(benchmark::State& state) {
     }
 }
 
-void BM_FftwPlanExecution(benchmark::State& state) {
-    const int windows = int((kHourSamples - kWindow) / (kWindow / 2) + 1);
+// The baseline: per window, the samples demeaned and Hann-windowed into FFTW's input, the
+// plan executed, and 10 log10 of each bin's scaled power stored.
+void BM_PlainSpectrogramJob(benchmark::State& state) {
+    const std::vector<double> x = noisySine(kHourSamples, 7);
     double* in = fftw_alloc_real(kWindow);
     fftw_complex* out = fftw_alloc_complex(kWindow / 2 + 1);
     const fftw_plan plan = fftw_plan_dft_r2c_1d(kWindow, in, out, FFTW_ESTIMATE);
-    const std::vector<double> x = noisySine(kWindow, 7);
-    std::copy(x.begin(), x.end(), in);
+    std::vector<double> window(kWindow);
+    for (int i = 0; i < kWindow; ++i)
+        window[size_t(i)] = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * i / kWindow);
+    const int bins = kWindow / 2 + 1;
     for (auto _ : state) {
-        for (int w = 0; w < windows; ++w)
+        std::vector<float> decibels;
+        for (size_t from = 0; from + kWindow <= x.size(); from += kWindow / 2) {
+            double mean = 0.0;
+            for (int i = 0; i < kWindow; ++i)
+                mean += x[from + size_t(i)];
+            mean /= kWindow;
+            for (int i = 0; i < kWindow; ++i)
+                in[i] = (x[from + size_t(i)] - mean) * window[size_t(i)];
             fftw_execute(plan);
-        benchmark::DoNotOptimize(out[1][0]);
+            for (int k = 0; k < bins; ++k) {
+                const double power = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+                decibels.push_back(float(10.0 * std::log10(std::max(power * 1e-6, 1e-20))));
+            }
+        }
+        benchmark::DoNotOptimize(decibels.data());
     }
     fftw_destroy_plan(plan);
     fftw_free(in);
     fftw_free(out);
 }
 
-BENCHMARK(BM_MultiplyAddPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainSectionLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BandPassFilterOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BandPassWholeCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BandPassWholeCopyOneThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RedrawAsRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawFiltered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Spectrogram)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FftwPlanExecution)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSpectrogramJob)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -167,14 +217,16 @@ int main(int argc, char** argv) {
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::puts("\nTime ratios (measured / baseline, same run):");
-    printRatio(reporter, "band-pass zero-phase o4, filter only / multiply-add pass",
-               "BM_BandPassFilterOnly", "BM_MultiplyAddPass");
-    printRatio(reporter, "band-pass zero-phase o4, whole copy / multiply-add pass",
-               "BM_BandPassWholeCopy", "BM_MultiplyAddPass");
+    printRatio(reporter, "band-pass zero-phase o4, filter only / plain section loop",
+               "BM_BandPassFilterOnly", "BM_PlainSectionLoop");
+    printRatio(reporter, "band-pass zero-phase o4, whole copy on all cores / plain section loop",
+               "BM_BandPassWholeCopy", "BM_PlainSectionLoop");
+    printRatio(reporter, "band-pass zero-phase o4, whole copy on one core / plain section loop",
+               "BM_BandPassWholeCopyOneThread", "BM_PlainSectionLoop");
     printRatio(reporter, "redraw 1920x1080 filtered / as read", "BM_RedrawFiltered",
                "BM_RedrawAsRead");
-    printRatio(reporter, "spectrogram 1 h, 1024 / half overlap / FFTW plan execution",
-               "BM_Spectrogram", "BM_FftwPlanExecution");
+    printRatio(reporter, "spectrogram 1 h, 1024 / half overlap / plain C job", "BM_Spectrogram",
+               "BM_PlainSpectrogramJob");
     benchmark::Shutdown();
     return 0;
 }

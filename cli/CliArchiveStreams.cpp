@@ -6,6 +6,7 @@
 #include "cli/CliSession.h"
 
 #include <QCoreApplication>
+#include <QDate>
 
 std::vector<SelectedStream> selectArchiveStreams(const char* command,
                                                  const std::vector<CliChannel>& selectors,
@@ -33,4 +34,15 @@ std::vector<SelectedStream> selectArchiveStreams(const char* command,
         cliNote(command, QCoreApplication::translate("CliSync", "warning: %1 has no channel %2")
                              .arg(cliServerName(server), selector));
     return selected;
+}
+
+int reportUnarchivedDays(const char* command, const ArchiveStreamPlan& plan) {
+    for (const SdsRefusedFile& f : plan.holdings.refused) {
+        const QString day = QDate(1970, 1, 1).addDays(f.day).toString(Qt::ISODate);
+        cliError(command,
+                 QCoreApplication::translate("CliSync", "%1 on %2 is not archived: its day file %3 "
+                                                        "cannot be used (%4) and is left as it is")
+                     .arg(plan.stream.codes.text(), day, f.path, f.why));
+    }
+    return int(plan.holdings.refused.size());
 }

@@ -24,4 +24,8 @@ std::vector<SelectedStream> selectArchiveStreams(const char* command,
                                                  const QByteArray& network, const CliServer& server,
                                                  const CNRTSINFO& catalogue);
 
+// Says on standard error (also with --quiet) under command's name that the day of each day
+// file the plan's holdings refused is not archived, naming the file and why; returns how many.
+int reportUnarchivedDays(const char* command, const ArchiveStreamPlan& plan);
+
 #endif

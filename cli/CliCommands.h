@@ -1,8 +1,11 @@
-// The parvane-cli commands that talk to a server. Each takes the arguments after its name and
-// returns the exit status (CLI_EXIT_*).
+// The parvane-cli commands. Each takes the arguments after its name and returns the exit status
+// (CLI_EXIT_*).
 #pragma once
 
 #include <QStringList>
+
+// parvane-cli config: the configuration read from ./Parvane.ini and which file that was.
+int runConfigCommand(const QStringList& args);
 
 // parvane-cli catalogue: the server's streams, one per line.
 int runCatalogueCommand(const QStringList& args);
@@ -14,3 +17,7 @@ int runFetchCommand(const QStringList& args);
 int runSyncCommand(const QStringList& args);
 // parvane-cli follow: the channels into an SDS archive as their data are recorded.
 int runFollowCommand(const QStringList& args);
+// parvane-cli archive index: the database of an SDS archive brought up to date with its files.
+int runArchiveCommand(const QStringList& args);
+// parvane-cli serve: the channels of servers to SeedLink clients (and a DataLink server).
+int runServeCommand(const QStringList& args);

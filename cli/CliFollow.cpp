@@ -27,7 +27,8 @@ const char* const FOLLOW_COMMAND = "follow";
 
 const char* const FOLLOW_USAGE =
     "Usage: parvane-cli follow --host H[:PORT] [--port P] --channel STA.CHN[.LOC] [--channel ...]\n"
-    "                          [--back DURATION] [--archive ROOT] [--format mseed]\n"
+    "                          [--back DURATION] [--future-tolerance DURATION]\n"
+    "                          [--archive ROOT] [--format mseed]\n"
     "                          [--flush SECONDS] [--network NN] [--record-length 4096|512]\n"
     "                          [--encoding steim2|steim1|int32] [--connect-attempts N]\n"
     "                          [--connect-timeout SECONDS] [--quiet | --verbose]\n"
@@ -37,17 +38,25 @@ const char* const FOLLOW_USAGE =
     "closed and flushed at least every --flush seconds, so the archive is never further behind.\n"
     "Each sample is written once, across broken links and across runs: started again, it goes\n"
     "on right after the last sample the archive holds of each channel (a span the server no\n"
-    "longer holds is said). On a terminal a line shows each channel's latency (its newest\n"
+    "longer holds is said); a packet that comes late into a hole is written when it comes.\n"
+    "A packet that cannot be true is refused, and named when it ends: one whose last sample\n"
+    "lies more than --future-tolerance after the clock, or whose sample rate is not the\n"
+    "channel's in the catalogue. On a terminal a line shows each channel's latency (its newest\n"
     "sample against the clock); otherwise a line per channel follows each flush. One command\n"
     "at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync): while it\n"
-    "runs, a sync or another follow is refused, told its process id and start time (UTC). An\n"
-    "XFER server is not offered live.\n"
+    "runs, a sync or another follow is refused, told its process id and start time (UTC). A\n"
+    "day file it cannot use (not miniSEED, another channel's records, shorter than one record,\n"
+    "a symbolic link) is named and left alone, and that day of its channel is not archived.\n"
+    "An XFER server is not offered live.\n"
     "\n"
     "  --host H[:PORT]       the ISI server (port default 39136)\n"
     "  --channel STA.CHN[.LOC]\n"
     "                        the channels, as for fetch (wildcards allowed)\n"
     "  --back DURATION       start that far before the newest data: N, Ns, Nm, Nh or Nd\n"
     "                        (default: at the newest data); not for channels the archive holds\n"
+    "  --future-tolerance DURATION\n"
+    "                        how far after the clock a packet's last sample may lie, in the\n"
+    "                        same forms (default 10m)\n"
     "  --archive ROOT        the archive's top folder (default: the current folder)\n"
     "  --format mseed        miniSEED day files (the only format)\n"
     "  --flush SECONDS       the longest time a received sample waits for its record to be\n"
@@ -57,7 +66,9 @@ const char* const FOLLOW_USAGE =
     "  --connect-attempts N  failed connections in a row before it gives up (0: never)\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
-    "error (no connection, another command holds the archive, a file that cannot be written).\n"
+    "error (no connection, another command holds the archive, a file that cannot be written),\n"
+    "3 ended by a signal, but a day is not archived (its day file cannot be used; named again\n"
+    "at the end).\n"
     "\n"
     "Example:\n"
     "  parvane-cli follow --host nrts.example.org --channel 'PAR1.*' --back 30m \\\n"
@@ -73,6 +84,7 @@ struct FollowRequest {
     QString root;
     QByteArray network = "XX";
     double backSeconds = 0;
+    double futureTolerance = kLiveFutureTolerance;
     double flushSeconds = kDefaultFlushSeconds;
     MiniSeedFormat format;
 };
@@ -90,6 +102,7 @@ std::vector<CliOption> followOptions() {
                                {"--channel", true, true},
                                {"--network", true, false},
                                {"--back", true, false},
+                               {"--future-tolerance", true, false},
                                {"--format", true, false},
                                {"--flush", true, false},
                                {"--record-length", true, false},
@@ -116,30 +129,21 @@ QStringList splitHostPort(QStringList args) {
     return args;
 }
 
-// A duration: a number of seconds, or with the unit s, m, h or d.
-bool parseDuration(const QString& text, double* seconds) {
-    static const QString units = QStringLiteral("smhd");
-    static const double factors[] = {1, 60, 3600, 86400};
-    QString number = text;
-    double factor = 1;
-    if (!text.isEmpty() && units.contains(text.back())) {
-        factor = factors[units.indexOf(text.back())];
-        number.chop(1);
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (!ok || !(value >= 0) || !std::isfinite(value))
-        return false;
-    *seconds = value * factor;
-    return true;
+// The duration of an option (N, Ns, Nm, Nh or Nd) into *seconds when it is given.
+bool readDuration(const QMap<QString, QStringList>& values, const QString& option, double* seconds,
+                  QString* error) {
+    const QString text = values.value(option).value(0);
+    if (text.isEmpty() || utilParseDuration(text.toLatin1().constData(), seconds))
+        return true;
+    *error = QStringLiteral("bad duration '%1' for %2").arg(text, option);
+    return false;
 }
 
 bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* request, QString* error) {
-    const QString back = values.value(QStringLiteral("--back")).value(0);
-    if (!back.isEmpty() && !parseDuration(back, &request->backSeconds)) {
-        *error = QStringLiteral("bad duration '%1' for --back").arg(back);
+    if (!readDuration(values, QStringLiteral("--back"), &request->backSeconds, error) ||
+        !readDuration(values, QStringLiteral("--future-tolerance"), &request->futureTolerance,
+                      error))
         return false;
-    }
     const QString flush = values.value(QStringLiteral("--flush")).value(0);
     bool ok = true;
     if (!flush.isEmpty())
@@ -202,7 +206,8 @@ std::vector<FollowTarget> selectTargets(const FollowRequest& request, const CNRT
     return targets;
 }
 
-// Where a target resumes: after the last sample the archive holds in the server's loop.
+// Where a target resumes: after the last sample the archive holds in the server's loop (the
+// holdings are in time order, whatever order the day files have their records in).
 bool resumeOf(const FollowTarget& t, FollowResume* resume) {
     if (t.plan.holdings.spans.empty() || !(t.stream.rate > 0))
         return false;
@@ -225,13 +230,14 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
     options.host = request.server.host.toStdString();
     options.port = request.server.port;
     options.backSeconds = request.backSeconds;
+    options.futureTolerance = request.futureTolerance;
     options.connectAttempts = request.server.connectAttempts;
     options.isi.logger = cliLogger();
     for (FollowTarget& t : targets) {
         t.plan = planArchiveStream(request.root, t.stream, t.stream.serverFirst,
                                    t.stream.serverLast, true);
-        for (const QString& line : t.plan.holdings.refused + t.plan.holdings.errors)
-            cliNote(FOLLOW_COMMAND, QStringLiteral("warning: ") + line);
+        for (const SdsRefusedFile& f : t.plan.holdings.refused)
+            cliNote(FOLLOW_COMMAND, QStringLiteral("warning: ") + f.text());
         for (const QString& line : t.plan.holdings.cut)
             cliNote(FOLLOW_COMMAND, line);
         if (!t.plan.problem.isEmpty()) {
@@ -239,11 +245,13 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
                     QStringLiteral("warning: %1; not followed").arg(t.plan.problem));
             continue;
         }
+        if (t.stream.rate > 0)
+            options.intervals[t.live] = 1.0 / t.stream.rate;
         FollowResume resume;
         const bool resumes = resumeOf(t, &resume);
         if (resumes)
             options.resumeAfter[t.live] = resume.lastTime;
-        archive->addStream(t.live, t.plan.holdings.refusedDays, resumes ? &resume : nullptr);
+        archive->addStream(t.live, t.plan.holdings.refusedDays(), resumes ? &resume : nullptr);
         const QString loc = t.live.location.empty() ? QStringLiteral("--")
                                                     : QString::fromStdString(t.live.location);
         options.selectors.push_back(
@@ -303,6 +311,8 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
     follow(request, std::move(options), &archive);
     archive.flush();
     cliClearProgressLine();
+    for (const QString& line : archive.refusalLines())
+        cliNote(FOLLOW_COMMAND, line);
     std::string message;
     const LiveState state = archive.lastState(&message);
     if (!archive.error().isEmpty()) {
@@ -317,7 +327,10 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
                                 .arg(cliStopSignalName())
                                 .arg(archive.samplesWritten())
                                 .arg(request.root));
-    return CLI_EXIT_OK;
+    int unarchived = 0;
+    for (const FollowTarget& t : targets)
+        unarchived += reportUnarchivedDays(FOLLOW_COMMAND, t.plan);
+    return unarchived > 0 ? CLI_EXIT_INCOMPLETE : CLI_EXIT_OK;
 }
 
 } // namespace

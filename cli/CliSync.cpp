@@ -36,9 +36,10 @@ const char* const SYNC_USAGE =
     "files) complete: for each channel it reads the spans the day files hold, asks the server\n"
     "for its data times, and fetches only what is missing, appending it to the day files.\n"
     "A second run right after the first fetches nothing. A partial record left at the end of a\n"
-    "day file by a run that was killed is cut off first (and said so); a day file that is not\n"
-    "miniSEED or holds another channel's records is named and left alone. One sync or follow\n"
-    "at a time writes into an archive (ROOT/.parvane-sync.lock): while one runs, another is\n"
+    "day file by a run that was killed is cut off first (and said so). A day file it cannot use\n"
+    "(not miniSEED, another channel's records, shorter than one record, a symbolic link) is\n"
+    "named and left alone, and its day is not archived (exit status 3). One sync or follow at\n"
+    "a time writes into an archive (ROOT/.parvane-sync.lock): while one runs, another is\n"
     "refused, told which command it is with its process id and start time (UTC).\n"
     "\n"
     "  --archive ROOT        the archive's top folder (created when missing)\n"
@@ -55,8 +56,9 @@ const char* const SYNC_USAGE =
     "                        sample) on standard output and change nothing\n"
     "\n"
     "Exit status as for fetch: 0 done (also when nothing was missing), 1 none of the channels\n"
-    "on the server, 2 an error (another sync holds the archive, a file that cannot be written),\n"
-    "3 a transfer that ended early, 128+N stopped by signal N.\n"
+    "on the server, 2 an error (another sync holds the archive, a file that cannot be written,\n"
+    "a full disk), 3 a transfer that ended early or a day not archived (its day file cannot be\n"
+    "used), 128+N stopped by signal N.\n"
     "\n"
     "Example:\n"
     "  parvane-cli sync --archive /srv/sds --host nrts.example.org --network II \\\n"
@@ -171,8 +173,8 @@ void reportPlans(const std::vector<ArchiveStreamPlan>& plans) {
             cliNote(
                 SYNC_COMMAND,
                 QCoreApplication::translate("CliSync", "warning: %1; not synced").arg(p.problem));
-        for (const QString& line : p.holdings.refused + p.holdings.errors)
-            cliNote(SYNC_COMMAND, QStringLiteral("warning: ") + line);
+        for (const SdsRefusedFile& f : p.holdings.refused)
+            cliNote(SYNC_COMMAND, QStringLiteral("warning: ") + f.text());
         for (const QString& line : p.holdings.cut)
             cliNote(SYNC_COMMAND, line);
     }
@@ -212,8 +214,25 @@ void printResults(const std::vector<ArchiveStreamPlan>& plans,
     }
 }
 
-// The exit status for how the sync ended, with the last word on standard error.
-int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples) {
+// Says which days are not archived (their day files refused); true when there are any.
+bool reportUnarchived(const std::vector<ArchiveStreamPlan>& plans) {
+    int days = 0;
+    for (const ArchiveStreamPlan& p : plans)
+        days += reportUnarchivedDays(SYNC_COMMAND, p);
+    return days > 0;
+}
+
+// The last word of a sync that left days unarchived.
+int unarchivedEnd() {
+    cliError(SYNC_COMMAND, QCoreApplication::translate(
+                               "CliSync", "incomplete: not every day is archived; move the day "
+                                          "files named away and run again"));
+    return CLI_EXIT_INCOMPLETE;
+}
+
+// The exit status for how the sync ended, with the last word on standard error; unarchived:
+// days are not archived.
+int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples, bool unarchived) {
     if (cliStoppedBySignal()) {
         cliError(SYNC_COMMAND, QCoreApplication::translate(
                                    "CliSync", "stopped by %1; what had arrived was written (%2 "
@@ -235,7 +254,7 @@ int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples)
                 QCoreApplication::translate("CliSync", "done: %1 samples appended to %2")
                     .arg(samples)
                     .arg(request.root));
-        return CLI_EXIT_OK;
+        return unarchived ? unarchivedEnd() : CLI_EXIT_OK;
     case RetrievalJob::Ending::ConnectFailed:
         cliError(SYNC_COMMAND, cliConnectProblemText(request.server, sync.connectProblem(),
                                                      sync.errorDetail(), sync.connectAttempts()));
@@ -246,6 +265,9 @@ int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples)
     default:
         if (!sync.errorDetail().isEmpty())
             cliError(SYNC_COMMAND, sync.errorDetail());
+        // A file that cannot be written (a full disk) is an error, however far the transfer got.
+        if (sync.localFailure())
+            return CLI_EXIT_ERROR;
         return sync.incomplete() && samples > 0 ? CLI_EXIT_INCOMPLETE : CLI_EXIT_ERROR;
     }
 }
@@ -273,10 +295,11 @@ int runSync(const SyncRequest& request, const std::vector<ArchiveStreamPlan>& pl
     ArchiveSync sync(params);
     const std::vector<ArchiveStreamResult> results = sync.run(plans);
     printResults(plans, results);
+    const bool unarchived = reportUnarchived(plans);
     int64_t samples = 0;
     for (const ArchiveStreamResult& r : results)
         samples += r.samples;
-    return finish(request, sync, samples);
+    return finish(request, sync, samples, unarchived);
 }
 
 int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& streams) {
@@ -304,6 +327,8 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
     if (request.dryRun)
         return printDryRun(plans);
     if (missing == 0) {
+        if (reportUnarchived(plans))
+            return unarchivedEnd();
         const int channels = int(plans.size());
         cliNote(SYNC_COMMAND,
                 QCoreApplication::translate("CliSync",

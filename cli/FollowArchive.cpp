@@ -43,6 +43,8 @@ void FollowArchive::packet(const LivePacket& packet) {
     Stream* s = find(packet.stream);
     if (s == nullptr || !m_error.isEmpty())
         return;
+    s->stream->setGapsInSource(s->gapInSource);
+    s->gapInSource = false;
     const bool ok = packet.ints.empty()
                         ? s->stream->addFloats(packet.start, packet.interval, packet.floats.data(),
                                                int64_t(packet.floats.size()))
@@ -56,13 +58,28 @@ void FollowArchive::packet(const LivePacket& packet) {
 
 void FollowArchive::gap(const LiveStream& stream, double from, double to) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const Stream* s = find(stream);
+    Stream* s = find(stream);
+    if (s != nullptr)
+        s->gapInSource = true;
     char a[UTIL_ATTODT_BUFLEN];
     char b[UTIL_ATTODT_BUFLEN];
     m_gaps.append(QStringLiteral("%1: the server no longer holds %2 to %3")
                       .arg(s != nullptr ? s->name : QString::fromStdString(stream.station),
                            QLatin1String(utilAttodt(from, 0, a)),
                            QLatin1String(utilAttodt(to, 0, b))));
+}
+
+void FollowArchive::refused(const LiveStream& stream, double first, double last,
+                            const std::string& reason) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Stream* s = find(stream);
+    if (s == nullptr)
+        return;
+    s->gapInSource = false;
+    Refused& r = s->refused[reason];
+    ++r.count;
+    r.first = first;
+    r.last = last;
 }
 
 void FollowArchive::state(LiveState state, const std::string& message) {
@@ -111,5 +128,22 @@ QStringList FollowArchive::takeGapLines() {
     std::lock_guard<std::mutex> lock(m_mutex);
     QStringList lines;
     lines.swap(m_gaps);
+    return lines;
+}
+
+QStringList FollowArchive::refusalLines() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QStringList lines;
+    char a[UTIL_ATTODT_BUFLEN];
+    char b[UTIL_ATTODT_BUFLEN];
+    for (const auto& [stream, s] : m_streams) {
+        for (const auto& [reason, r] : s.refused)
+            lines.append(
+                QStringLiteral("%1: %2 %3 refused: %4 (the last from %5 to %6)")
+                    .arg(s.name, QString::number(r.count),
+                         r.count == 1 ? QStringLiteral("packet") : QStringLiteral("packets"),
+                         QString::fromStdString(reason), QLatin1String(utilAttodt(r.first, 0, a)),
+                         QLatin1String(utilAttodt(r.last, 0, b))));
+    }
     return lines;
 }

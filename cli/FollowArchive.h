@@ -1,6 +1,10 @@
 // What parvane-cli follow writes: the samples a live session hands over, into the miniSEED day
 // files of an SDS archive, one MiniSeedStream per stream. The session calls it on its thread;
 // the command's thread flushes it and reads its latency, under the sink's lock.
+//
+// A record says that a time series starts with it only where the archive's holdings end (the
+// resume point) or where the session reported a gap: a hole between packets of a running answer
+// (a packet refused, one that comes late, samples a sync may still fetch) is no such start.
 #pragma once
 
 #include "live/LiveFeed.h"
@@ -14,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 
 // How a followed stream continues the archive: the last sample it holds, and its value when the
 // records may continue that segment.
@@ -37,6 +42,8 @@ public:
 
     void packet(const LivePacket& packet) override;
     void gap(const LiveStream& stream, double from, double to) override;
+    void refused(const LiveStream& stream, double first, double last,
+                 const std::string& reason) override;
     void state(LiveState state, const std::string& message) override;
 
     // Finishes the record of every stream (short), so that the day files hold everything
@@ -53,14 +60,24 @@ public:
     int64_t samplesWritten() const;
     // The gaps reported, as lines for the operator, taken once.
     QStringList takeGapLines();
+    // The packets refused, a line per stream and reason for the operator: how many, why, and
+    // the span the last one claimed.
+    QStringList refusalLines() const;
 
 private:
+    struct Refused {
+        int64_t count = 0;
+        double first = 0; // the span the last one claimed
+        double last = 0;
+    };
     struct Stream {
         std::unique_ptr<SdsStreamWriter> writer;
         std::unique_ptr<MiniSeedStream> stream;
         QString name;
         double newest = -1;
         int64_t samples = 0;
+        bool gapInSource = true; // the samples missing before the next packet are the source's
+        std::map<std::string, Refused> refused; // by reason
     };
     Stream* find(const LiveStream& stream);
     void fail(const QString& error);

@@ -89,5 +89,11 @@ if(TARGET vantler)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 endif()
 
+# parvane-cli serve as a system service (packaging/parvane-serve.service).
+if(TARGET parvane-cli)
+  install(FILES ${PARVANE_PACKAGING_DIR}/parvane-serve.service
+          DESTINATION lib/systemd/system)
+endif()
+
 parvane_gzipped(changelog.in changelog changelog)
 install(FILES ${PARVANE_PACKAGING_DIR}/copyright ${changelog} DESTINATION ${PARVANE_DOC_DIR})

@@ -36,17 +36,24 @@ function(parvane_require what)
   endforeach()
 endfunction()
 
-# parvane_test(<name> LIBS <targets>...)
-# One GoogleTest program per test folder, built from every source in it.
+# parvane_test(<name> [MAIN <target>] LIBS <targets>...)
+# One GoogleTest program per test folder, built from every source in it, with GoogleTest's main
+# or the MAIN given (the desktop tests' gui_testmain). Its tests are registered under their
+# GoogleTest names alone: a parameter's value never becomes part of a name (a pointer would
+# make the name change with every build), so parameterised tests name their cases themselves.
 function(parvane_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN GTest::gtest_main)
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     message(FATAL_ERROR "test_${name}: ${CMAKE_CURRENT_SOURCE_DIR} holds no sources")
   endif()
-  parvane_require(test_${name} ${ARG_LIBS})
+  parvane_require(test_${name} ${ARG_MAIN} ${ARG_LIBS})
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(test_${name} PRIVATE ${ARG_MAIN} ${ARG_LIBS} GTest::gmock GTest::gtest
+                        Threads::Threads)
   target_compile_definitions(test_${name} PRIVATE PARVANE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(test_${name} NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

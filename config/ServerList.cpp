@@ -50,6 +50,23 @@ int ServerList::find(int first, int last, const ServerRecord& record) const {
     return -1;
 }
 
+int ServerList::startRow(const ServerChoice& choice) const {
+    int best = -1;
+    int bestScore = -1;
+    for (int row = 0; row < size(); ++row) {
+        const ServerRecord& record = m_records.at(row);
+        if (record.host != choice.host)
+            continue;
+        const int score =
+            (choice.name == record.name ? 2 : 0) + (choice.port == record.port ? 1 : 0);
+        if (score > bestScore) {
+            best = row;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 void ServerList::load(QNSettings& store) {
     store.beginGroup(Schema::Section);
     for (int n = 1;; ++n) {

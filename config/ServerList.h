@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/AppConfig.h"
+#include "config/ServerChoice.h"
 
 #include <QList>
 
@@ -29,6 +30,11 @@ public:
     // The first row in first..last (a negative first is 0, a negative last the last row) whose
     // recordOf is the same server as `record` (isSameServer), or -1.
     int find(int first, int last, const ServerRecord& record) const;
+    // The row to start on for `choice`: among the rows whose stored host equals choice.host
+    // (exact text), the first that matches best, a matching name counting before a matching
+    // port (a name or port the choice lacks matches nothing, so a choice of a host alone gives
+    // the first row of that host); -1 when no row has the host.
+    int startRow(const ServerChoice& choice) const;
 
     // Reads the list from "IDA SERVERS": server 1, 2, ... up to the first number whose host is
     // missing or empty. A server already read (the same server) is skipped; the others are

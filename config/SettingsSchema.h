@@ -13,10 +13,13 @@ namespace SettingsSchema {
 
 // Section "-CONFIG-": the application configuration and the main window's time window, channel
 // mask and sort order. Saved in the order SERVER, OUTPUTBYTEORDER, TIMEFORMAT, WFDDIR, LANG,
-// OUTPUTFORMAT, then TIMEBEG, TIMEEND, CH_MASK, chan_sort; VIEWER is only read.
+// OUTPUTFORMAT, then TIMEBEG, TIMEEND, CH_MASK, chan_sort, SERVER_NAME, SERVER_PORT; VIEWER is
+// only read.
 namespace Config {
 inline const QString Section = QStringLiteral("-CONFIG-");
 inline const QString Server = QStringLiteral("SERVER");
+inline const QString ServerName = QStringLiteral("SERVER_NAME");
+inline const QString ServerPort = QStringLiteral("SERVER_PORT");
 inline const QString OutputByteOrder = QStringLiteral("OUTPUTBYTEORDER");
 inline const QString TimeFormat = QStringLiteral("TIMEFORMAT");
 inline const QString WfdDir = QStringLiteral("WFDDIR");

@@ -414,9 +414,9 @@ void isiLogDataRequest(LogioHandle* logger, int level, const ISI_DATA_REQUEST* r
 // A connection is the client's handle on one server. It is connected while it holds an IACP
 // handle. isiReadGenericTS repairs a broken link by itself: it pauses, reconnects and sends
 // again the time-window entries not yet delivered, each from right after its latest sample
-// received (policy "minimal gap") or from the newest data (policy "minimal delay"). Samples
-// missed behind that point (packets of a stream that came out of order before the link
-// broke) are not asked for again.
+// received and not refused by the caller (policy "minimal gap", see isiRefusePacket) or from
+// the newest data (policy "minimal delay"). Samples missed behind that point (packets of a
+// stream that came out of order before the link broke) are not asked for again.
 //
 // Stream names are matched with an empty location and a location of blanks taken as the same
 // stream (a server may send either for a stream without a location code).
@@ -471,6 +471,22 @@ struct IsiDeliveredStream {
     std::map<double, double> spans;
 };
 
+// What handing out the packet of the last read changed in its connection, kept until the next
+// read so that isiRefusePacket can put it back.
+struct IsiHandedPacket {
+    bool refusable; // a packet was handed out by the last read and not refused since
+    int64_t entry;  // index of the request entry it moved, -1 when it moved none
+    double beg;     // that entry's resume time and status before the packet
+    int32_t status;
+    bool noted;     // its samples were noted in the record at index `stream` of `delivered`
+    bool newStream; // that record was made for the packet
+    size_t stream;
+    double spanStart; // start of the record's span that holds the packet's samples since
+    bool extended;    // that span was there before, ending at extendedEnd
+    double extendedEnd;
+    std::vector<std::map<double, double>::node_type> merged; // spans merged into it, as they were
+};
+
 // One connection; owns everything it holds. Used by one thread at a time.
 struct IsiConnection {
     char host[256]; // server host (8-bit text, cut to 255 characters)
@@ -490,6 +506,7 @@ struct IsiConnection {
     // Packets of requested streams that isiReadGenericTS skipped because their header times
     // contradict each other or lie outside any plausible data time.
     uint32_t damagedPackets;
+    IsiHandedPacket handed;
     int decompress;
     uint32_t pauseMsec;
     const std::atomic<int>* cancel;
@@ -536,12 +553,23 @@ IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParam
 // alerts other than "request complete" lead to a pause and a reconnect with the rest of the
 // request, each step told to the parameters' linkObserver. Returns the packet with *status
 // ISI_READ_PACKET; it belongs to the connection and stays valid until the next call. Null with
-// ISI_READ_COMPLETE when the server reported the request complete, or the connection is lost after
-// every window was delivered; null with ISI_READ_ERROR when reconnecting failed or was cancelled,
-// the server refused the resent request with an alert (ISI_EREFUSED, the link closed at once: see
-// isiInitiateDataRequest), or a packet was malformed or could not be normalised (EBADMSG, ENOTSUP
-// ...; the connection stays up), or conn is null (EINVAL). Null with EINVAL when status is null.
+// ISI_READ_COMPLETE when the server reported the request complete, or the connection is lost
+// after every window was delivered; null with ISI_READ_ERROR when reconnecting failed or was
+// cancelled, the server refused the resent request with an alert (ISI_EREFUSED, the link closed
+// at once: see isiInitiateDataRequest), or a packet was malformed or could not be normalised
+// (EBADMSG, ENOTSUP ...; the connection stays up; a packet that could not be normalised counts as
+// refused, see isiRefusePacket), or conn is null (EINVAL). Null with EINVAL when status is null.
 IsiGenericTs* isiReadGenericTS(IsiConnection* conn, int* status);
+
+// Takes back the packet the last isiReadGenericTS handed out, which the caller refuses (its
+// times or rate cannot be true): its samples count as never handed out, and its stream's entry
+// gets back the resume time and status it had before it, so that a reconnect asks again from
+// right after the last sample not refused, and the packet of the times it claimed is still
+// handed out when it comes. Call it before the next read or request on the connection; the
+// packet stays the connection's. True once taken back (also a packet no entry tracks, which
+// moved nothing); false with EINVAL for a null connection, ENOENT when the last read handed out
+// no packet or its packet was taken back already. Does not log.
+bool isiRefusePacket(IsiConnection* conn);
 
 // =============================================================================================
 // Configuration and state-of-health lists

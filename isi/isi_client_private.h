@@ -60,9 +60,21 @@ const IsiDeliveredStream* findDelivered(const IsiConnection* conn, const IsiStre
 // a span of stream already handed out.
 bool samplesDelivered(const IsiDeliveredStream* stream, const IsiGenericTsHeader* hdr,
                       double interval);
-// Records the packet's samples as handed out; windowStart is the start of its entry's window,
-// kept when the stream's record is made. False with ENOMEM.
+// Records the packet's samples as handed out, and in conn->handed what that changed;
+// windowStart is the start of its entry's window, kept when the stream's record is made. False
+// with ENOMEM (nothing changed).
 bool noteDelivered(IsiConnection* conn, const IsiGenericTsHeader* hdr, double windowStart);
+// Puts back the spans the last noteDelivered changed, as conn->handed holds them.
+void forgetDelivered(IsiConnection* conn);
+
+// The packet about to be handed out moves entry (null: none): keeps entry's resume time and
+// status for takeBack, and makes the packet one that can be taken back.
+void noteHanded(IsiConnection* conn, const IsiTwindEntry* entry);
+// The packet handed out last can no longer be taken back (a new read or request begins).
+void settleHanded(IsiConnection* conn);
+// Undoes what handing out the last packet changed (see isiRefusePacket); false with ENOENT when
+// no packet can be taken back.
+bool takeBack(IsiConnection* conn);
 
 // How a received packet stands to the current request.
 enum class PacketFit {

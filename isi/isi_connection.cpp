@@ -27,6 +27,8 @@ IsiConnection* isi::newConnection(const char* host, const IsiConnectionParams* p
     isiInitGenericTs(&conn->ts);
     isiInitGenericTs(&conn->scratch);
     conn->damagedPackets = 0;
+    conn->handed.entry = -1;
+    isi::settleHanded(conn);
     conn->decompress = 1;
     conn->pauseMsec = params->pauseMsec;
     conn->cancel = params->cancel;

@@ -142,9 +142,11 @@ Verdict onPacket(IsiConnection* conn) {
     case isi::PacketFit::Wanted:
         if (!isi::noteDelivered(conn, &conn->ts.hdr, entry->beg))
             return badPacket(conn, "delivered samples", errno);
+        isi::noteHanded(conn, entry);
         isi::advanceEntry(entry, conn->request.policy, &conn->ts.hdr);
         return Verdict::Packet;
     case isi::PacketFit::Untracked:
+        isi::noteHanded(conn, nullptr);
         return Verdict::Packet;
     case isi::PacketFit::Outside:
         return skipPacket(conn, "outside the window still wanted");
@@ -181,7 +183,10 @@ IsiGenericTs* handOut(IsiConnection* conn, int* status) {
     }
     IsiGenericTs* out = isiNormaliseGenericTs(&conn->ts, &conn->scratch);
     if (out == nullptr) {
-        badPacket(conn, "isiNormaliseGenericTs", errno);
+        // Not handed out: it moves no resume point either.
+        const int err = errno;
+        isi::takeBack(conn);
+        badPacket(conn, "isiNormaliseGenericTs", err);
         *status = ISI_READ_ERROR;
         return nullptr;
     }
@@ -197,6 +202,7 @@ IsiGenericTs* isiReadGenericTS(IsiConnection* conn, int* status) {
     *status = ISI_READ_ERROR;
     if (conn == nullptr)
         return isi::failWith(EINVAL, static_cast<IsiGenericTs*>(nullptr));
+    isi::settleHanded(conn);
     for (;;) {
         Next next = readNextFrame(conn);
         if (next == Next::Delivered) {

@@ -157,6 +157,7 @@ bool ReceiveDataRequestAcknowledgment(int* status, IsiConnection* conn) {
     if (status == nullptr || conn == nullptr)
         return isi::failWith(EINVAL, false);
     *status = 0;
+    isi::settleHanded(conn);
     conn->ack.kind = 0;
     listClear(&conn->ack.entries);
     isiClearDataRequest(&conn->request);

@@ -9,13 +9,48 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <limits>
 #include <memory>
 
 namespace {
 
+constexpr int64_t kUsPerDay = 86400LL * 1000000LL;
+
 int64_t toUs(double t) {
     return std::llround(t * 1e6);
+}
+
+// The sample times of a stream: anchorUs + k * intervalUs, each to the nearest microsecond.
+struct SampleGrid {
+    int64_t anchorUs;
+    double intervalUs;
+
+    int64_t at(double k) const { return anchorUs + std::llround(k * intervalUs); }
+    // The first sample time at or after us, the last at or before it (within half a
+    // microsecond, as sample times are rounded to one).
+    int64_t atOrAfter(int64_t us) const {
+        return at(std::ceil((double(us - anchorUs) - 0.5) / intervalUs));
+    }
+    int64_t atOrBefore(int64_t us) const {
+        return at(std::floor((double(us - anchorUs) + 0.5) / intervalUs));
+    }
+};
+
+// The samples of [fromUs, toUs] (sample times) outside the refused days, as spans of sample
+// times.
+std::vector<SdsSpan> usableSpans(int64_t fromUs, int64_t toUs, const std::set<int64_t>& refused,
+                                 const SampleGrid& grid) {
+    std::vector<SdsSpan> spans;
+    int64_t start = fromUs;
+    for (const int64_t day : refused) {
+        const int64_t end = grid.atOrBefore(day * kUsPerDay - 1);
+        if (end >= start)
+            spans.push_back({start, std::min(end, toUs)});
+        start = std::max(start, grid.atOrAfter((day + 1) * kUsPerDay));
+    }
+    if (start <= toUs)
+        spans.push_back({start, toUs});
+    return spans;
 }
 
 // The last sample of the record ending at endUs in its day file, for a stream that continues
@@ -31,6 +66,33 @@ bool lastStoredSample(const QString& root, const MiniSeedCodes& codes, int64_t e
     return false;
 }
 
+// The span to fetch for missing samples m, with what the archive holds right before it: the
+// span continues held data.
+ArchiveSpan continuing(const QString& root, const ArchiveStreamPlan& plan, const SdsSpan& m,
+                       int64_t intervalUs) {
+    ArchiveSpan span;
+    span.from = double(m.startUs) / 1e6;
+    span.to = double(m.endUs) / 1e6;
+    for (const SdsSpan& h : plan.holdings.spans) {
+        if (std::llabs(h.endUs + intervalUs - m.startUs) > intervalUs / 2)
+            continue;
+        span.before = MiniSeedTarget::Before::Data;
+        span.lastTime = double(h.endUs) / 1e6;
+        if (sdsDay(h.endUs) == sdsDay(m.startUs) &&
+            lastStoredSample(root, plan.stream.codes, h.endUs, &span.lastValue))
+            span.before = MiniSeedTarget::Before::Segment;
+    }
+    return span;
+}
+
+// What says a job's failure to write a local file: its first error message then, with the
+// job's detail when the message does not give it.
+QString localFailureText(const QString& message, const QString& detail) {
+    if (message.isEmpty())
+        return detail;
+    return message.contains(detail) ? message : message + QStringLiteral(": ") + detail;
+}
+
 QString noTimesText(const ArchiveStream& s) {
     return QCoreApplication::translate("ArchiveSync", "the server gives no data times for %1")
         .arg(s.codes.text());
@@ -41,17 +103,19 @@ QString noTimesText(const ArchiveStream& s) {
 std::vector<SdsSpan> sdsMissingSpans(const std::vector<SdsSpan>& held, int64_t fromUs, int64_t toUs,
                                      int64_t intervalUs) {
     std::vector<SdsSpan> missing;
+    // Sample times compared within half an interval: they are rounded to the microsecond.
     const int64_t half = intervalUs / 2;
-    int64_t cursor = fromUs;
+    int64_t cursor = fromUs; // the first sample not known to be held
     for (const SdsSpan& span : held) {
         if (cursor > toUs + half)
             break;
         if (span.endUs < cursor - half)
             continue;
         if (span.startUs > cursor + half) {
+            // Up to the sample before the span's first.
             const int64_t end = std::min(toUs, span.startUs - intervalUs);
             if (end >= cursor - half)
-                missing.push_back({cursor, end});
+                missing.push_back({cursor, std::max(cursor, end)});
         }
         cursor = std::max(cursor, span.endUs + intervalUs);
     }
@@ -71,30 +135,21 @@ ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& st
         plan.problem = noTimesText(stream);
         return plan;
     }
-    const double from = std::max(since, stream.serverFirst);
-    const double to = std::min(until, stream.serverLast);
-    if (from > to)
+    // The first and last sample wanted, on the grid of the server's samples.
+    const SampleGrid grid{toUs(stream.serverFirst), 1e6 / stream.rate};
+    const int64_t firstUs = grid.atOrAfter(toUs(std::max(since, stream.serverFirst)));
+    const int64_t lastUs = grid.atOrBefore(toUs(std::min(until, stream.serverLast)));
+    if (firstUs > lastUs)
         return plan;
     const double interval = 1.0 / stream.rate;
     const int64_t intervalUs = toUs(interval);
     plan.holdings =
-        readSdsHoldings(root, stream.codes, sdsDay(toUs(from)), sdsDay(toUs(to)), interval, repair);
-    for (const SdsSpan& m :
-         sdsMissingSpans(plan.holdings.spans, toUs(from), toUs(to), intervalUs)) {
-        ArchiveSpan span;
-        span.from = double(m.startUs) / 1e6;
-        span.to = double(m.endUs) / 1e6;
-        // Held data right before the span: the span continues it.
-        for (const SdsSpan& h : plan.holdings.spans) {
-            if (std::llabs(h.endUs + intervalUs - m.startUs) > intervalUs / 2)
-                continue;
-            span.before = MiniSeedTarget::Before::Data;
-            span.lastTime = double(h.endUs) / 1e6;
-            if (sdsDay(h.endUs) == sdsDay(m.startUs) &&
-                lastStoredSample(root, stream.codes, h.endUs, &span.lastValue))
-                span.before = MiniSeedTarget::Before::Segment;
-        }
-        plan.missing.push_back(span);
+        readSdsHoldings(root, stream.codes, sdsDay(firstUs), sdsDay(lastUs), interval, repair);
+    // A refused day file's samples cannot be archived: they are not asked for.
+    for (const SdsSpan& usable : usableSpans(firstUs, lastUs, plan.holdings.refusedDays(), grid)) {
+        for (const SdsSpan& m :
+             sdsMissingSpans(plan.holdings.spans, usable.startUs, usable.endUs, intervalUs))
+            plan.missing.push_back(continuing(root, plan, m, intervalUs));
     }
     return plan;
 }
@@ -115,22 +170,47 @@ std::vector<ArchiveStreamResult> ArchiveSync::run(const std::vector<ArchiveStrea
                             .arg(work.path());
         return results;
     }
-    std::map<std::pair<double, double>, std::vector<Member>> jobs;
-    for (size_t p = 0; p < plans.size(); ++p) {
-        for (size_t s = 0; s < plans[p].missing.size(); ++s)
-            jobs[{plans[p].missing[s].from, plans[p].missing[s].to}].push_back({p, s});
-    }
-    for (const auto& [span, members] : jobs) {
+    for (const std::vector<Member>& members : jobsOf(plans)) {
         if (!runJob(plans, members, &results))
             break;
     }
     return results;
 }
 
+std::vector<std::vector<ArchiveSync::Member>>
+ArchiveSync::jobsOf(const std::vector<ArchiveStreamPlan>& plans) {
+    std::vector<Member> all;
+    for (size_t p = 0; p < plans.size(); ++p) {
+        for (size_t s = 0; s < plans[p].missing.size(); ++s)
+            all.push_back({p, s});
+    }
+    const auto span = [&plans](const Member& m) -> const ArchiveSpan& {
+        return plans[m.plan].missing[m.span];
+    };
+    std::sort(all.begin(), all.end(), [&span](const Member& a, const Member& b) {
+        return std::make_pair(span(a).from, span(a).to) < std::make_pair(span(b).from, span(b).to);
+    });
+    // The same span: bounds less than an interval (of the slower stream) apart. Two spans of
+    // one stream are never that close.
+    const auto same = [&plans, &span](const Member& a, const Member& b) {
+        const double interval =
+            1.0 / std::min(plans[a.plan].stream.rate, plans[b.plan].stream.rate);
+        return std::fabs(span(a).from - span(b).from) < interval &&
+               std::fabs(span(a).to - span(b).to) < interval;
+    };
+    std::vector<std::vector<Member>> jobs;
+    for (const Member& m : all) {
+        if (!jobs.empty() && same(jobs.back().front(), m))
+            jobs.back().push_back(m);
+        else
+            jobs.push_back({m});
+    }
+    return jobs;
+}
+
 bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
                          const std::vector<Member>& members,
                          std::vector<ArchiveStreamResult>* results) {
-    const ArchiveSpan& common = plans[members.front().plan].missing[members.front().span];
     CNRTSINFO catalogue;
     MiniSeedRunConsumer consumer(m_params.format);
     std::vector<std::unique_ptr<SdsStreamWriter>> sinks;
@@ -140,7 +220,7 @@ bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
         catalogue.AddChannel(QString::fromLatin1(c.station), QString::fromLatin1(c.channel),
                              QString::fromLatin1(c.location), plan.stream.rate, true, 1);
         sinks.push_back(std::make_unique<SdsStreamWriter>(
-            m_params.root, c, plan.holdings.refusedDays, m_params.seam));
+            m_params.root, c, plan.holdings.refusedDays(), m_params.seam));
         const ArchiveSpan& span = plan.missing[m.span];
         MiniSeedTarget target;
         target.codes = c;
@@ -153,15 +233,30 @@ bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
         target.interval = 1.0 / plan.stream.rate;
         consumer.addTarget(target);
     }
+    // The request covers every member's span; each target keeps to its own.
     RetrievalRequest request;
     request.server = m_params.server;
-    request.timeBeg = common.from;
-    request.timeEnd = common.to;
+    request.timeBeg = std::numeric_limits<double>::infinity();
+    request.timeEnd = -std::numeric_limits<double>::infinity();
+    for (const Member& m : members) {
+        request.timeBeg = std::min(request.timeBeg, plans[m.plan].missing[m.span].from);
+        request.timeEnd = std::max(request.timeEnd, plans[m.plan].missing[m.span].to);
+    }
     request.wfdDir = archiveSyncWorkFolder(m_params.root);
     std::unique_ptr<RetrievalJob> job = createRetrievalJob(catalogue, request, m_params.stop);
     job->setSettings(m_params.settings);
     job->setQuestion(m_params.question);
     job->setRunConsumer(&consumer);
+    // The first error the job sends once it cannot write a local file names the file.
+    QString localError;
+    RetrievalJob* running = job.get();
+    QObject::connect(
+        running, &RetrievalJob::Thread_signal, running,
+        [running, &localError](const QString& text, int, int type) {
+            if (type == 2 && localError.isEmpty() && running->localFailure())
+                localError = text;
+        },
+        Qt::DirectConnection);
     if (m_params.onJob)
         m_params.onJob(*job);
     job->start();
@@ -180,7 +275,9 @@ bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
         return !job->incomplete();
     m_ending = ending;
     m_connectProblem = job->connectProblem();
-    m_errorDetail = job->errorDetail();
+    m_localFailure = job->localFailure();
+    m_errorDetail =
+        m_localFailure ? localFailureText(localError, job->errorDetail()) : job->errorDetail();
     m_connectAttempts = job->connectAttempts();
     return false;
 }

@@ -42,14 +42,19 @@ struct ArchiveStreamPlan {
     QString problem; // not empty: the stream is left out (codes miniSEED cannot carry ...)
 };
 
-// The spans of [fromUs, toUs] (first and last sample wanted, microseconds) that held does not
-// cover, on a grid of intervalUs: a sample within half an interval of a held span is held.
+// The spans of [fromUs, toUs] (first and last sample wanted, microseconds) that held (in time
+// order, apart from each other, as SdsHoldings::spans) does not cover. The bounds and the held
+// spans are sample times of a stream with intervalUs: a missing span begins one interval after
+// a held span's last sample (or at fromUs) and ends one interval before the next held span's
+// first sample (or at toUs); times within half an interval of each other are the same sample.
 std::vector<SdsSpan> sdsMissingSpans(const std::vector<SdsSpan>& held, int64_t fromUs, int64_t toUs,
                                      int64_t intervalUs);
 
 // Reads what the archive holds of the stream between since and until (clipped to the server's
-// data times) and what is missing. With repair (only under the archive's lock), partial
-// records are cut off first.
+// data times) and what is missing, as spans of the stream's sample times (the grid of the
+// server's first sample): nothing before since or after until, whatever the phase of the
+// samples. The days of refused day files are left out of the spans (their samples cannot be
+// archived). With repair (only under the archive's lock), partial records are cut off first.
 ArchiveStreamPlan planArchiveStream(const QString& root, const ArchiveStream& stream, double since,
                                     double until, bool repair);
 
@@ -66,9 +71,9 @@ struct ArchiveStreamResult {
 };
 
 // Fetches the missing spans of the plans into the archive with the retrieval jobs, one job per
-// distinct span (the streams missing the same span asked together), converting into miniSEED
-// day files. Runs on the calling thread; stops after a job that failed, was aborted or stopped.
-// The caller holds the archive's lock (SdsArchiveLock).
+// distinct span (the streams missing the same span, up to their sample grids, asked together),
+// converting into miniSEED day files. Runs on the calling thread; stops after a job that failed,
+// was aborted or stopped. The caller holds the archive's lock (SdsArchiveLock).
 class ArchiveSync {
 public:
     struct Params {
@@ -90,6 +95,9 @@ public:
     // How the last job that did not end well ended (Done when all did), and its details.
     RetrievalJob::Ending ending() const { return m_ending; }
     bool incomplete() const { return m_incomplete; }
+    // True when that job could not write a local file (a day file, its temporary packet file:
+    // a full disk); errorDetail() then says which and why.
+    bool localFailure() const { return m_localFailure; }
     ConnectProblem connectProblem() const { return m_connectProblem; }
     const QString& errorDetail() const { return m_errorDetail; }
     int connectAttempts() const { return m_connectAttempts; }
@@ -99,6 +107,8 @@ private:
         size_t plan;
         size_t span;
     };
+    // The members of each job, the streams missing the same span together.
+    static std::vector<std::vector<Member>> jobsOf(const std::vector<ArchiveStreamPlan>& plans);
     // Runs one job for the members' common span; false when the sync is to stop.
     bool runJob(const std::vector<ArchiveStreamPlan>& plans, const std::vector<Member>& members,
                 std::vector<ArchiveStreamResult>* results);
@@ -106,6 +116,7 @@ private:
     Params m_params;
     RetrievalJob::Ending m_ending = RetrievalJob::Ending::Done;
     bool m_incomplete = false;
+    bool m_localFailure = false;
     ConnectProblem m_connectProblem = ConnectProblem::None;
     QString m_errorDetail;
     int m_connectAttempts = 0;

@@ -16,7 +16,9 @@
 struct MiniSeedTarget {
     MiniSeedCodes codes;          // station, channel and location as the server names the stream
     MiniSeedSink* sink = nullptr; // outlives the consumer
-    // Samples outside [from, to] (with half an interval of slack) are left out.
+    // Samples outside [from, to] are left out; from and to are sample times of the stream (as an
+    // archive sync plans them), the slack of half an interval only takes in the rounding of a
+    // run's times.
     double from = -std::numeric_limits<double>::infinity();
     double to = std::numeric_limits<double>::infinity();
     // Data already stored right before `from`: its last sample (time and value) when the

@@ -32,6 +32,8 @@ void RetrievalJob::consumeRuns(SampleRunReader& reader, RunConsumer& consumer) {
     if (!error.isEmpty())
         return sendError(error);
     if (!written) {
+        // The consumer writes local files (miniSEED): one that cannot be written.
+        setLocalFailure();
         setErrorDetail(consumer.error());
         return sendError(consumer.error());
     }

@@ -27,7 +27,8 @@ struct LiveStream {
     }
 };
 
-// The samples of one decoded packet, each delivered once and in time order per stream.
+// The samples of one decoded packet, each delivered once: in time order per stream, except
+// samples that fill a hole left between samples delivered before (a packet that came late).
 struct LivePacket {
     LiveStream stream;
     double start = 0;          // time of the first sample, seconds since 1970 (UTC)
@@ -49,13 +50,26 @@ enum class LiveState {
     Failed        // the attempts are spent or the server refused: the message says why
 };
 
+// How far after the wall clock the last sample of a packet may lie by default, in seconds (ten
+// minutes); a packet beyond is refused.
+inline constexpr double kLiveFutureTolerance = 600;
+
+// Why the session refused a packet (LiveSink::refused): the texts it gives.
+inline constexpr const char* kLiveRefusedAhead = "its time lies ahead of the clock";
+inline constexpr const char* kLiveRefusedRate = "its sample rate is not the stream's";
+
 class LiveSink {
 public:
     virtual ~LiveSink() = default;
     // Called on the session's thread for every packet, as soon as it is decoded.
     virtual void packet(const LivePacket& packet) = 0;
-    // Data between from and to (seconds since 1970) that the server no longer holds.
+    // Data between from and to (seconds since 1970) that the server no longer holds: its
+    // answer to a request (or to the request again after a broken link) began later than asked.
     virtual void gap(const LiveStream& stream, double from, double to) = 0;
+    // A packet of the stream with samples from first to last (as its header says) that is not
+    // handed out, and why (kLiveRefused...). Its samples may leave a hole that no gap reports.
+    virtual void refused(const LiveStream& stream, double first, double last,
+                         const std::string& reason) = 0;
     // A change of state, with a message for the operator (may be empty).
     virtual void state(LiveState state, const std::string& message) = 0;
 };

@@ -4,6 +4,7 @@
 #include "connect/ConnectAttempts.h"
 #include "live/LiveDelivery.h"
 #include "live/LiveSelection.h"
+#include "util/util.h"
 
 #include <cerrno>
 #include <chrono>
@@ -26,16 +27,18 @@ std::string refusalText() {
 class LiveRun {
 public:
     LiveRun(const LiveOptions& options, LiveSink* sink, std::atomic<int>* stop)
-        : m_options(options), m_sink(sink), m_stop(stop), m_delivery(options.resumeAfter, sink) {
+        : m_options(options), m_sink(sink), m_stop(stop), m_delivery(options, sink) {
         m_params = options.isi;
         m_params.port = options.port;
         m_params.cancel = stop;
         if (options.connectAttempts > 0)
             m_params.attributes.retry = 0; // one attempt per connection, counted here
         const SleepHook outer = options.isi.sleeper;
-        // A pause of the client before a reconnect: the link is down.
+        // A pause of the client before a reconnect: the link is down, and the packets after
+        // it answer the request sent again.
         m_params.sleeper = [this, outer](unsigned long ms) {
             report(LiveState::Reconnecting, "");
+            m_delivery.newAnswer();
             if (outer)
                 outer(ms);
             else
@@ -144,6 +147,7 @@ bool LiveRun::afterFailure(int error, int* failures, int* refusals) {
     if (error == ISI_EREFUSED)
         ++*refusals;
     report(LiveState::Reconnecting, errorText(error));
+    m_delivery.newAnswer();
     const bool bounded = m_options.connectAttempts > 0;
     if ((bounded && *failures >= m_options.connectAttempts) || !worthRetrying(error, *refusals)) {
         m_failure = error == ISI_EREFUSED ? refusalText() : "the link is lost: " + errorText(error);
@@ -168,7 +172,10 @@ void LiveRun::receive(IsiConnection* conn) {
             failures = 0;
             refusals = 0;
             report(LiveState::Receiving, "");
-            m_delivery.deliver(*ts, received);
+            // A refused packet moves no resume point of the client either: a reconnect asks
+            // again from right after the last packet taken.
+            if (m_delivery.deliver(*ts, received) == LiveDelivery::Verdict::Refused)
+                isiRefusePacket(conn);
         } else if (status == ISI_READ_COMPLETE) {
             m_failure = "the server ended the data";
             return;
@@ -206,7 +213,7 @@ double liveSteadySeconds() {
         .count();
 }
 
-LiveOptions::LiveOptions() : receivedClock(liveSteadySeconds) {
+LiveOptions::LiveOptions() : wallClock(utilCurrentTime), receivedClock(liveSteadySeconds) {
     isiInitConnectionParams(&isi);
 }
 

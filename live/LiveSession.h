@@ -10,10 +10,18 @@
 // right after a resume point) for ever. A broken link, a stall (no frame, not even a heartbeat,
 // within the connection's time-out) or an alert is repaired by the ISI client's reconnect, which
 // asks again for every stream from right after its last sample received. Samples are handed
-// out once and in time order per stream: those at or before the last one handed out are
-// dropped; a stream that resumes later than its next sample reports the span it lost through
-// LiveSink::gap(stream, last sample handed out, first sample after it), the open span between
-// holding no data.
+// out once per stream (LiveDelivery.h): those already handed out are dropped, and a packet that
+// comes late into a hole left between packets is handed out when it comes. A stream whose
+// answer (to the first request or to the request again after a broken link) begins later than
+// its next sample reports the span it lost through LiveSink::gap(stream, last sample handed out,
+// first sample after it), the open span between holding no data; a hole between packets of a
+// running answer is no such report (a packet may still come), and is left to a later sync.
+//
+// Packets that cannot be true are refused (LiveSink::refused), never handed out, and move no
+// resume point, the ISI client's neither (isiRefusePacket: its reconnect asks again from right
+// after the last packet taken): one whose last sample lies more than futureTolerance after the
+// wall clock, and one whose sample rate is not the stream's (the interval given in intervals,
+// or else that of the first packet handed out; a difference of more than one part in 10^4).
 //
 // Attempts: with connectAttempts 0 a failed connection is tried again without end (stop() ends
 // it), except a server that refuses the request with an alert, which is asked refusalAttempts
@@ -45,6 +53,13 @@ struct LiveOptions {
     // right after it (backSeconds does not apply to it), and data the server no longer holds
     // there are reported as a gap.
     std::map<LiveStream, double> resumeAfter;
+    // Per stream, its sample interval in seconds as the catalogue gives it; a stream not named
+    // takes that of its first packet handed out.
+    std::map<LiveStream, double> intervals;
+    // How far the last sample of a packet may lie after the wall clock, in seconds.
+    double futureTolerance = kLiveFutureTolerance;
+    // The wall clock, in seconds since 1970: utilCurrentTime by default.
+    std::function<double()> wallClock;
     int connectAttempts = 0; // 0: without end; N > 0: fail after N failed attempts in a row
     int refusalAttempts = 3; // with connectAttempts 0: requests refused with an alert
     // The receive clock, read as each packet's bytes have been read (LivePacket::received), in

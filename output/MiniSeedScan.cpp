@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,15 +27,28 @@ MiniSeedRecordInfo describe(MSRecord* msr, int64_t offset) {
     info.startUs = msr->starttime;
     info.endUs = msr_endtime(msr);
     info.rate = msr_samprate(msr);
+    info.nominalRate = msr->samprate;
+    info.quality = msr->dataquality;
     info.samples = msr->samplecnt;
     info.integer = integerEncoding(msr->encoding);
     info.seriesStart = msr->fsdh != nullptr && (msr->fsdh->io_flags & kMiniSeedSeriesStartFlag);
     return info;
 }
 
+// True when the count bytes of the file from offset on begin a record that its header makes
+// longer than they are: a record cut short, written with a longer record length than the
+// records before it.
+bool beginsALongerRecord(const QString& path, int64_t offset, int64_t count) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return false;
+    const QByteArray head = file.read(std::min<int64_t>(count, MAXRECLEN));
+    return ms_detect(head.constData(), int(head.size())) > count;
+}
+
 } // namespace
 
-MiniSeedScan scanMiniSeedFile(const QString& path) {
+MiniSeedScan scanMiniSeedFile(const QString& path, int64_t fromOffset) {
     initMiniSeedLibrary();
     MiniSeedScan scan;
     const QFileInfo file(path);
@@ -46,24 +60,31 @@ MiniSeedScan scanMiniSeedFile(const QString& path) {
         return scan;
     }
     scan.status = MiniSeedScan::Status::Ok;
-    if (scan.fileBytes == 0)
+    if (scan.fileBytes <= fromOffset)
         return scan; // libmseed's reader takes an empty file for an error
     const QByteArray name = QFile::encodeName(path);
     MSFileParam* param = nullptr;
     MSRecord* msr = nullptr;
-    off_t position = 0;
-    int64_t whole = 0;
+    off_t position = off_t(-fromOffset); // a negative position is where the reader begins
+    int64_t whole = fromOffset;
     int result;
     while ((result = ms_readmsr_r(&param, &msr, name.constData(), -1, &position, nullptr, 0, 0,
                                   0)) == MS_NOERROR) {
         if (int64_t(position) != whole)
             break; // the reader skipped bytes: they are no record
+        if (whole + msr->reclen > scan.fileBytes) {
+            // The reader takes a record that ends right after its first 128 bytes (from which
+            // it learns the length) for a whole one: it is a record cut short.
+            result = MS_ENDOFFILE;
+            break;
+        }
         scan.records.push_back(describe(msr, whole));
         whole += msr->reclen;
     }
     ms_readmsr_r(&param, &msr, nullptr, 0, nullptr, nullptr, 0, 0, 0); // releases the reader
     const int64_t rest = scan.fileBytes - whole;
-    if (result == MS_ENDOFFILE && !scan.records.empty() && rest < scan.records.back().length)
+    if (result == MS_ENDOFFILE && !scan.records.empty() &&
+        (rest < scan.records.back().length || beginsALongerRecord(path, whole, rest)))
         scan.tailBytes = rest;
     else
         scan.status = MiniSeedScan::Status::NotMiniSeed;

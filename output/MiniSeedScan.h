@@ -16,6 +16,9 @@ struct MiniSeedRecordInfo {
     int64_t startUs = 0; // first sample, microseconds since 1970
     int64_t endUs = 0;   // last sample
     double rate = 0;     // samples per second
+    // The rate of the fixed header (without the correction a blockette 100 may give).
+    double nominalRate = 0;
+    char quality = 'D'; // the quality indicator: R, D, Q or M
     int64_t samples = 0;
     bool integer = false;     // integer samples (Steim or plain integers)
     bool seriesStart = false; // flagged "start of time series": the source had nothing before
@@ -36,7 +39,9 @@ struct MiniSeedScan {
     int64_t tailBytes = 0;
 };
 
-MiniSeedScan scanMiniSeedFile(const QString& path);
+// Reads the records from byte fromOffset on (0: the whole file); fileBytes is the whole
+// file's size, and an offset at or past its end finds no record.
+MiniSeedScan scanMiniSeedFile(const QString& path, int64_t fromOffset = 0);
 
 // True when path is a regular file that begins with a miniSEED record (only its first bytes are
 // read).

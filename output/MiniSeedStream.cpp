@@ -30,6 +30,11 @@ int dataOffset(bool with1001, int8_t encoding) {
     return (header + kSteimFrameBytes - 1) / kSteimFrameBytes * kSteimFrameBytes;
 }
 
+// Bytes a sample takes unencoded: a 64-bit real, or a 32-bit integer or real.
+size_t sampleWidth(bool isDouble) {
+    return isDouble ? sizeof(double) : sizeof(int32_t);
+}
+
 int8_t libraryEncoding(MiniSeedEncoding encoding) {
     switch (encoding) {
     case MiniSeedEncoding::Steim1:
@@ -69,7 +74,9 @@ MiniSeedStream::MiniSeedStream(const MiniSeedCodes& codes, const MiniSeedFormat&
 MiniSeedStream::~MiniSeedStream() = default;
 
 int64_t MiniSeedStream::heldSamples() const {
-    const size_t size = m_kind == Kind::Real ? m_floats.size() : m_ints.size();
+    const size_t size = m_kind == Kind::Real     ? m_floats.size()
+                        : m_kind == Kind::Double ? m_doubles.size()
+                                                 : m_ints.size();
     return int64_t(size - m_stored);
 }
 
@@ -82,17 +89,20 @@ bool MiniSeedStream::startNeeds1001() const {
 }
 
 int8_t MiniSeedStream::encoding() const {
-    return m_kind == Kind::Real ? int8_t(DE_FLOAT32) : libraryEncoding(m_format.encoding);
+    return m_kind == Kind::Real     ? int8_t(DE_FLOAT32)
+           : m_kind == Kind::Double ? int8_t(DE_FLOAT64)
+                                    : libraryEncoding(m_format.encoding);
 }
 
 // The most samples one record can hold (one without blockette 1001): 4 bytes each
-// uncompressed; Steim frames of 64 bytes with 15 data words each (two words of the first frame
-// hold the first and last sample), 4 (Steim-1) or 7 (Steim-2) differences a word at most.
+// uncompressed (8 for doubles); Steim frames of 64 bytes with 15 data words each (two words of the
+// first frame hold the first and last sample), 4 (Steim-1) or 7 (Steim-2) differences a word at
+// most.
 int64_t MiniSeedStream::recordCapacity() const {
     const int8_t kind = encoding();
     const int64_t data = m_format.recordLength - dataOffset(false, kind);
     if (kind != DE_STEIM1 && kind != DE_STEIM2)
-        return data / 4;
+        return data / int64_t(sampleWidth(m_kind == Kind::Double));
     const int64_t words = data / kSteimFrameBytes * 15 - 2;
     return words * (kind == DE_STEIM1 ? 4 : 7);
 }
@@ -100,6 +110,7 @@ int64_t MiniSeedStream::recordCapacity() const {
 void MiniSeedStream::continueAfter(double lastTime, double interval, int32_t lastValue) {
     m_ints.clear();
     m_floats.clear();
+    m_doubles.clear();
     m_kind = Kind::Integer;
     m_anchor = lastTime;
     m_anchorIndex = 1;
@@ -132,6 +143,10 @@ bool MiniSeedStream::addFloats(double t0, double interval, const float* samples,
     return add(Kind::Real, t0, interval, samples, count);
 }
 
+bool MiniSeedStream::addDoubles(double t0, double interval, const double* samples, int64_t count) {
+    return add(Kind::Double, t0, interval, samples, count);
+}
+
 // Cuts the run at each midnight it crosses.
 bool MiniSeedStream::add(Kind kind, double t0, double interval, const void* samples,
                          int64_t count) {
@@ -141,7 +156,7 @@ bool MiniSeedStream::add(Kind kind, double t0, double interval, const void* samp
         m_error = QStringLiteral("%1: samples without a usable time or rate").arg(m_codes.text());
         return false;
     }
-    const size_t width = kind == Kind::Real ? sizeof(float) : sizeof(int32_t);
+    const size_t width = sampleWidth(kind == Kind::Double);
     const auto* bytes = static_cast<const unsigned char*>(samples);
     while (count > 0) {
         const int64_t day = dayOf(miniSeedMicroseconds(t0));
@@ -173,11 +188,14 @@ bool MiniSeedStream::addWithinDay(Kind kind, double t0, double interval, const v
         m_interval = interval;
         m_day = dayOf(miniSeedMicroseconds(t0));
         m_history = false;
-        m_seriesStart = std::isfinite(expected) && t0 > expected + interval / 2;
+        m_seriesStart = m_gapsInSource && std::isfinite(expected) && t0 > expected + interval / 2;
     }
     if (kind == Kind::Real) {
         const auto* p = static_cast<const float*>(samples);
         m_floats.insert(m_floats.end(), p, p + count);
+    } else if (kind == Kind::Double) {
+        const auto* p = static_cast<const double*>(samples);
+        m_doubles.insert(m_doubles.end(), p, p + count);
     } else {
         const auto* p = static_cast<const int32_t*>(samples);
         m_ints.insert(m_ints.end(), p, p + count);
@@ -195,6 +213,8 @@ bool MiniSeedStream::pack(bool last) {
     const auto stored = std::ptrdiff_t(m_stored);
     if (m_kind == Kind::Real)
         m_floats.erase(m_floats.begin(), m_floats.begin() + stored);
+    else if (m_kind == Kind::Double)
+        m_doubles.erase(m_doubles.begin(), m_doubles.begin() + stored);
     else
         m_ints.erase(m_ints.begin(), m_ints.begin() + stored);
     m_stored = 0;
@@ -254,9 +274,10 @@ MiniSeedStream::Packing MiniSeedStream::packWith(int8_t encoding, int64_t count,
     msr->starttime = startOf(m_anchorIndex);
     msr->numsamples = count;
     msr->encoding = encoding;
-    msr->sampletype = m_kind == Kind::Real ? 'f' : 'i';
-    msr->datasamples = m_kind == Kind::Real ? static_cast<void*>(m_floats.data() + m_stored)
-                                            : static_cast<void*>(m_ints.data() + m_stored);
+    msr->sampletype = m_kind == Kind::Real ? 'f' : m_kind == Kind::Double ? 'd' : 'i';
+    msr->datasamples = m_kind == Kind::Real     ? static_cast<void*>(m_floats.data() + m_stored)
+                       : m_kind == Kind::Double ? static_cast<void*>(m_doubles.data() + m_stored)
+                                                : static_cast<void*>(m_ints.data() + m_stored);
     m_packWith1001 = startNeeds1001();
     bool ok = !m_packWith1001 || addMiniSeedBlockette1001(msr);
     if (ok && m_history && m_kind == Kind::Integer)

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-// How integer samples are encoded in a record; real samples are always 32-bit IEEE floats.
+// How integer samples are encoded in a record; real samples are 32-bit or 64-bit IEEE floats
+// as they come.
 enum class MiniSeedEncoding { Steim2, Steim1, Int32 };
 
 struct MiniSeedFormat {
@@ -49,7 +50,8 @@ public:
 // finished short and the next begins with the run. A segment that begins later than the sample
 // expected next (after an earlier segment of the stream, or the time given to expectNext or
 // continueAfter) follows a gap in the source: its first record has the "start of time series"
-// flag (bit 3 of the I/O flags), so that a reader knows the source had nothing before it.
+// flag (bit 3 of the I/O flags), so that a reader knows the source had nothing before it; a
+// writer that cannot know so (setGapsInSource) leaves the flag off.
 //
 // Only full records are made while samples come; flush() finishes the last one short. A
 // record's content (its blockette 1001 too) depends only on the samples from its own first
@@ -71,6 +73,7 @@ public:
     // written then.
     bool addIntegers(double t0, double interval, const int32_t* samples, int64_t count);
     bool addFloats(double t0, double interval, const float* samples, int64_t count);
+    bool addDoubles(double t0, double interval, const double* samples, int64_t count);
     // Finishes the record being filled (shorter than the others). False as for add.
     bool flush();
 
@@ -80,6 +83,10 @@ public:
     // Without a segment to continue: the next sample is expected at t (data precede it). A
     // first run starting later marks its first record as the start of a time series.
     void expectNext(double t) { m_expectedNext = t; }
+    // Whether the samples missing before a run that begins later than the sample expected next
+    // are missing in the source (true, the default: its first record starts a time series) or
+    // may only have been lost on the way here (false: it does not). Holds until set again.
+    void setGapsInSource(bool inSource) { m_gapsInSource = inSource; }
 
     // Records stored and samples in them.
     int64_t recordsWritten() const { return m_records; }
@@ -88,7 +95,7 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    enum class Kind { None, Integer, Real };
+    enum class Kind { None, Integer, Real, Double };
 
     bool add(Kind kind, double t0, double interval, const void* samples, int64_t count);
     bool addWithinDay(Kind kind, double t0, double interval, const void* samples, int64_t count);
@@ -128,11 +135,13 @@ private:
     int64_t m_day = 0;          // UTC day of the segment
     bool m_history = false;     // m_lastValue precedes the samples held in the segment
     bool m_seriesStart = false; // the segment follows a gap in the source
+    bool m_gapsInSource = true; // see setGapsInSource
     double m_expectedNext;      // see expectNext; NaN when unknown
     int32_t m_lastValue = 0;
     std::vector<int32_t> m_ints;
     std::vector<float> m_floats;
-    size_t m_stored = 0;         // samples at the front of m_ints / m_floats stored while packing
+    std::vector<double> m_doubles;
+    size_t m_stored = 0;         // samples at the front of the sample buffer stored while packing
     int64_t m_packIndex = 0;     // segment index of the next record's first sample while packing
     bool m_packWith1001 = false; // the records being packed have blockette 1001
     bool m_packCut = false;      // a record being packed needed the other header

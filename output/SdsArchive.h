@@ -28,25 +28,40 @@ struct SdsSpan {
     int64_t endUs = 0;
 };
 
+// A day file the archive cannot use: left as it is, nothing is written into it, and its day
+// counts as missing (the samples of that day cannot be archived while it is there).
+struct SdsRefusedFile {
+    int64_t day = 0;
+    QString path;
+    QString why; // "not miniSEED", "a symbolic link", ...
+
+    // "PATH: WHY; left as it is"
+    QString text() const;
+};
+
 // What the archive holds of one stream over a range of days, read from the record headers of
-// its day files through libmseed.
+// its day files through libmseed: a set of time spans, whatever order the records have in the
+// files.
 struct SdsHoldings {
-    // In time order; records less than 1.5 intervals apart are joined, and so is a record that
-    // starts a time series (its writer asked for the time before it and the source had nothing
-    // there: a gap of the source, not of the archive) to the span before it.
+    // In time order, apart from each other: records that overlap or lie less than 1.5
+    // intervals apart are joined, and so is a record that starts a time series (its writer
+    // asked for the time before it and the source had nothing there: a gap of the source, not
+    // of the archive) to the span before it in time, unless a refused day lies between them.
     std::vector<SdsSpan> spans;
-    // Day files that are not miniSEED or hold records of another stream, with why: left as they
-    // are, and their days count as held (nothing is fetched or appended for them).
-    QStringList refused;
-    std::set<int64_t> refusedDays;
+    // Day files that cannot be used (a symbolic link, not miniSEED, shorter than one record,
+    // records of another stream, a partial record at the end that cannot be cut off): left as
+    // they are, and their days count as missing; nothing is written into them.
+    std::vector<SdsRefusedFile> refused;
     // Partial records found at the end of day files and cut off, one line per file.
     QStringList cut;
-    // Day files whose records could not be read (the archive cannot be trusted): with why.
-    QStringList errors;
+
+    // The days of the refused files.
+    std::set<int64_t> refusedDays() const;
 };
 
 // Reads the holdings of a stream from day firstDay to lastDay; interval is the stream's sample
-// interval in seconds. With repair, a partial record at the end of a day file is cut off (said
+// interval in seconds. A day file that is a symbolic link is refused without being read (linked
+// folders are followed). With repair, a partial record at the end of a day file is cut off (said
 // in cut) and temporary files left by a stopped run are removed; call it only while holding the
 // archive's lock.
 SdsHoldings readSdsHoldings(const QString& root, const MiniSeedCodes& codes, int64_t firstDay,

@@ -6,8 +6,36 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens path for writing (flags added to O_WRONLY) without following a symbolic link in its
+// last part: what is written never lands outside the archive's own files.
+bool openForWriting(const QString& path, int flags, QFile* file, QString* error) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_NOFOLLOW | O_CLOEXEC | flags, 0666);
+    if (fd < 0) {
+        *error = errno == ELOOP ? QStringLiteral("it is a symbolic link")
+                                : QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        *error = file->errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 SdsStreamWriter::SdsStreamWriter(const QString& root, const MiniSeedCodes& codes,
                                  std::set<int64_t> refusedDays, SdsStopSeam* seam)
@@ -61,15 +89,19 @@ bool SdsStreamWriter::store(const char* record, int length, int64_t startUs) {
 
 bool SdsStreamWriter::writeRecord(const char* record, int length) {
     if (!m_file) {
-        m_file = std::make_unique<QFile>(m_path);
-        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-            m_error = QStringLiteral("cannot open %1: %2").arg(m_path, m_file->errorString());
+        m_file = std::make_unique<QFile>();
+        QString why;
+        if (!openForWriting(m_path, O_APPEND, m_file.get(), &why)) {
+            m_error = QStringLiteral("cannot open %1: %2").arg(m_path, why);
             m_file.reset();
             return false;
         }
     }
+    const qint64 size = m_file->size();
     if (m_file->write(record, length) != length) {
         m_error = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->errorString());
+        // A full disk leaves no part of the record under the day file's name.
+        m_file->resize(size);
         return false;
     }
     return true;
@@ -78,10 +110,12 @@ bool SdsStreamWriter::writeRecord(const char* record, int length) {
 // The first record goes into the temporary file, which then takes the day file's name.
 bool SdsStreamWriter::createDayFile(const char* record, int length) {
     const QString part = sdsPartFilePath(m_path);
-    QFile file(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(record, length) != length || !file.flush()) {
-        m_error = QStringLiteral("cannot write %1: %2").arg(part, file.errorString());
+    QFile file;
+    QString why;
+    if (!openForWriting(part, O_CREAT | O_TRUNC, &file, &why) ||
+        file.write(record, length) != length) {
+        m_error = QStringLiteral("cannot write %1: %2")
+                      .arg(part, why.isEmpty() ? file.errorString() : why);
         return false;
     }
     file.close();

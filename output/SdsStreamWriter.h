@@ -24,7 +24,9 @@ struct SdsStopSeam {
 // The sink of one stream's records into its SDS day files (see SdsArchive.h): each record is
 // appended to the file of its day, numbered after the records the file holds. Days whose files
 // were refused take nothing (their records are counted in skippedRecords). A day file that is
-// new is written under its temporary name and renamed after its first record.
+// new is written under its temporary name and renamed after its first record. A day file (or
+// temporary file) that is a symbolic link is never written through: the store fails. A record
+// that cannot be appended whole (a full disk) is cut off again.
 class SdsStreamWriter : public MiniSeedSink {
 public:
     // The writer must only be used while the archive's lock is held. seam may be null.

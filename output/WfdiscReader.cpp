@@ -17,7 +17,8 @@ struct Column {
 };
 
 constexpr Column kSta{0, 6}, kChan{7, 8}, kTime{16, 17}, kEndtime{61, 17}, kNsamp{79, 8},
-    kSamprate{88, 11}, kDatatype{143, 2}, kDir{148, 64}, kDfile{213, 32}, kFoff{246, 10};
+    kSamprate{88, 11}, kCalib{100, 16}, kCalper{117, 16}, kDatatype{143, 2}, kDir{148, 64},
+    kDfile{213, 32}, kFoff{246, 10};
 // The blank before each column after the first, and the width of a whole line.
 constexpr int kSeparators[] = {6,   15,  33,  42,  51,  60,  78,  87,  99, 116,
                                133, 140, 142, 145, 147, 212, 245, 256, 265};
@@ -73,14 +74,14 @@ QByteArray columnText(const QByteArray& line, Column c) {
 
 // The raw texts of the fields a reader needs, from either form of line.
 struct RawFields {
-    QByteArray sta, chan, time, endtime, nsamp, samprate, datatype, dir, dfile, foff;
+    QByteArray sta, chan, time, endtime, nsamp, samprate, datatype, dir, dfile, foff, calib, calper;
 };
 
 RawFields fixedFields(const QByteArray& line) {
     return {columnText(line, kSta),      columnText(line, kChan),  columnText(line, kTime),
             columnText(line, kEndtime),  columnText(line, kNsamp), columnText(line, kSamprate),
             columnText(line, kDatatype), columnText(line, kDir),   columnText(line, kDfile),
-            columnText(line, kFoff)};
+            columnText(line, kFoff),     columnText(line, kCalib), columnText(line, kCalper)};
 }
 
 // The numeric fields of a blank-separated line that a reader does not use must still be
@@ -103,8 +104,8 @@ bool splitFields(const QByteArray& line, RawFields* out, QString* error) {
                      .arg(f.size());
         return false;
     }
-    *out = {f[STA],      f[CHAN],     f[TIME], f[ENDTIME], f[NSAMP],
-            f[SAMPRATE], f[DATATYPE], f[DIR],  f[DFILE],   f[FOFF]};
+    *out = {f[STA],      f[CHAN], f[TIME],  f[ENDTIME], f[NSAMP], f[SAMPRATE],
+            f[DATATYPE], f[DIR],  f[DFILE], f[FOFF],    f[CALIB], f[CALPER]};
     if (!numbersLineUp(f)) {
         *error = QCoreApplication::translate(
             "WfdiscReader", "malformed line: its fields do not line up with the wfdisc columns");
@@ -140,6 +141,12 @@ bool readNumbers(const RawFields& f, WfdiscRow* row, QString* error) {
         // endtime is only informative: the samples define where a segment ends.
         if (!parseNumber(f.endtime, &row->endtime))
             row->endtime = row->time;
+        // Nor are calib and calper needed to read the samples: a row whose calib is no finite
+        // number has none.
+        if (!parseNumber(f.calib, &row->calib) || !std::isfinite(row->calib))
+            row->calib = 0.0;
+        if (!parseNumber(f.calper, &row->calper) || !std::isfinite(row->calper))
+            row->calper = -1.0;
         return true;
     }
     return false;

@@ -17,6 +17,8 @@ struct WfdiscRow {
     double endtime = 0.0;
     int64_t nsamp = 0;
     double samprate = 0.0;
+    double calib = 0.0;   // nanometres per count at period calper; 0 for none (or no number)
+    double calper = -1.0; // seconds; -1 for none
     QByteArray datatype;
     QByteArray dir;
     QByteArray dfile;

@@ -49,29 +49,7 @@ fi
 # The demo folder keeps its Parvane.ini between runs; only the server list is written anew,
 # because the simulator's ports change with every run.
 mkdir -p demo
-ini=demo/Parvane.ini
-next=$(mktemp)
-if [ -f "$ini" ]; then
-  awk '/^[ \t]*\[/ { skip = (toupper($0) ~ /^[ \t]*\[IDA SERVERS\]/) } !skip' "$ini" >"$next"
-else
-  printf '[-CONFIG-]\nSERVER=127.0.0.1\nTIMEBEG=1609459200\nTIMEEND=1609459500\n\n' >"$next"
-fi
-cat >>"$next" <<INI
-[IDA SERVERS]
-server1_name=Simulated ISI
-server1=127.0.0.1
-server1_port=$isi_port
-server1_protocol=0
-server2_name=Simulated XFER
-server2=localhost
-server2_port=$xfer_port
-server2_protocol=1
-server3_name=Simulated ISI, live
-server3=127.0.0.1
-server3_port=$live_port
-server3_protocol=0
-INI
-mv "$next" "$ini"
+bash scripts/demo-ini.sh demo/Parvane.ini "$isi_port" "$xfer_port" "$live_port"
 
 echo "== parvane in ./demo: press \"Query server\", check a station, then \"Get data\""
 cd demo

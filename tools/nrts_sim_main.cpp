@@ -1,13 +1,18 @@
 // nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations.
 //
 //   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]
-//            [--live [--speed F] [--start TIME] [--loop-hours N]]   (at least one port)
+//            [--live [--speed F] [--start TIME] [--loop-hours N]]
+//            [--future-after N] [--swap-after N] [--other-rate-after N]
 //   nrts-sim --help | --version
 //
-// Each service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
+// It runs the services whose ports are given, or both, each on a free port, when none is. Each
+// service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
 // standard output with a line such as "nrts-sim: ISI on 127.0.0.1:39136". The program ends when
 // the lifetime (default 3600 s) is over. With --live the ISI side serves a disk loop that fills
-// as its clock runs (tools/nrtssim/SimLive.h), and serves its connections side by side.
+// as its clock runs (tools/nrtssim/SimLive.h), and serves its connections side by side. The
+// --...-after options make the ISI side send one data packet of every data connection wrong on
+// purpose (SimIsiLies), after N packets: stamped a day ahead, sent after the one that follows
+// it, or claiming twice its channel's rate.
 #include "config/Version.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
@@ -37,6 +42,7 @@ struct Options {
     double speed = 1.0;
     double start = -1.0; // seconds since 1970; negative: the wall clock
     long loopHours = kDefaultLoopHours;
+    nrtssim::SimIsiLies lies;
     std::vector<std::pair<int, int>> services; // index into kServices and port asked for
 };
 
@@ -49,6 +55,7 @@ struct Service {
 
 SimServer::Handler isiHandler(const Options& options) {
     nrtssim::SimIsiOptions isi;
+    isi.lies = options.lies;
     if (options.live) {
         const double start = options.start >= 0 ? options.start : utilCurrentTime();
         isi.live = std::make_shared<nrtssim::SimLive>(std::llround(start * 1e6), options.speed,
@@ -118,9 +125,34 @@ int findService(const char* option) {
     return -1;
 }
 
+// The packet a --...-after option names, or null for another option.
+int* lieOf(const char* option, Options* options) {
+    if (std::strcmp(option, "--future-after") == 0)
+        return &options->lies.futureAfter;
+    if (std::strcmp(option, "--swap-after") == 0)
+        return &options->lies.swapAfter;
+    if (std::strcmp(option, "--other-rate-after") == 0)
+        return &options->lies.otherRateAfter;
+    return nullptr;
+}
+
+bool isLiveOption(const char* option) {
+    for (const char* live : {"--speed", "--start", "--loop-hours"}) {
+        if (std::strcmp(option, live) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Parses one option that takes a value.
 bool parseValue(const char* option, const char* value, Options* options) {
     long number = 0;
+    if (int* lie = lieOf(option, options)) {
+        if (!parseNumber(value, 0, 1000000, &number))
+            return false;
+        *lie = static_cast<int>(number);
+        return true;
+    }
     if (std::strcmp(option, "--lifetime") == 0) {
         if (!parseNumber(value, 1, kMaxLifetimeSec, &number))
             return false;
@@ -153,11 +185,14 @@ bool parseOptions(int argc, char** argv, Options* options) {
         }
         if (i + 1 >= argc || !parseValue(argv[i], argv[i + 1], options))
             return false;
-        liveOnly =
-            liveOnly || (findService(argv[i]) < 0 && std::strcmp(argv[i], "--lifetime") != 0);
+        liveOnly = liveOnly || isLiveOption(argv[i]);
         ++i;
     }
-    return !options->services.empty() && (options->live || !liveOnly);
+    if (options->services.empty()) { // every service, each on a free port
+        for (size_t i = 0; i < sizeof(kServices) / sizeof(kServices[0]); ++i)
+            options->services.emplace_back(static_cast<int>(i), 0);
+    }
+    return options->live || !liveOnly;
 }
 
 void usage(FILE* out) {
@@ -166,10 +201,15 @@ void usage(FILE* out) {
         std::fprintf(out, " [%s PORT]", service.option);
     std::fputs(" [--lifetime SECONDS]\n"
                "                [--live [--speed F] [--start TIME] [--loop-hours N]]\n"
-               "  PORT 0 picks a free port; at least one service.\n"
+               "                [--future-after N] [--swap-after N] [--other-rate-after N]\n"
+               "  PORT 0 picks a free port; without a PORT option both services run, each on a\n"
+               "  free port. Each announces its port on standard output.\n"
                "  --live: the ISI side records new data as its clock runs, from the wall clock\n"
                "  (or TIME: YYYY-MM-DDTHH:MM:SS UTC or seconds since 1970) at F times real speed\n"
-               "  (default 1), holding the last N hours (default 6).\n",
+               "  (default 1), holding the last N hours (default 6).\n"
+               "  --future-after N, --swap-after N, --other-rate-after N: on every ISI data\n"
+               "  connection the data packet after the first N is stamped a day ahead, is sent\n"
+               "  after the one that follows it, or claims twice its channel's rate.\n",
                out);
 }
 

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>AmplitudeAxis</name>
+    <message>
+        <source>a</source>
+        <translation>а</translation>
+    </message>
+    <message>
+        <source>f</source>
+        <translation>ф</translation>
+    </message>
+    <message>
+        <source>p</source>
+        <translation>п</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>н</translation>
+    </message>
+    <message>
+        <source>µ</source>
+        <translation>мк</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>м</translation>
+    </message>
+    <message>
+        <source>k</source>
+        <translation>к</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>М</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation>Г</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation>Т</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <translation>П</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>Э</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveSync</name>
     <message>
         <source>the server gives no data times for %1</source>
@@ -10,6 +61,45 @@
     <message>
         <source>cannot create the folder %1</source>
         <translation>не удаётся создать папку %1</translation>
+    </message>
+</context>
+<context>
+    <name>CliArchive</name>
+    <message>
+        <source>; run again with --rebuild to set it aside and make it anew</source>
+        <translation>; запустите снова с --rebuild, чтобы отложить её и создать заново</translation>
+    </message>
+    <message>
+        <source>the damaged database was set aside as %1; the index is made anew</source>
+        <translation>повреждённая база данных отложена как %1; индекс создаётся заново</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>предупреждение: %1</translation>
+    </message>
+    <message>
+        <source>%1: day files %2 (read %3, unchanged %4, gone %5); rows of the archive %6 in %7</source>
+        <translation>%1: суточных файлов %2 (прочитано %3, без изменений %4, исчезло %5); строк архива %6 в %7</translation>
+    </message>
+    <message>
+        <source>read %1: %2 rows</source>
+        <translation>прочитан %1: строк %2</translation>
+    </message>
+    <message>
+        <source>read %1 from byte %2: %3 rows</source>
+        <translation>прочитан %1 с байта %2: строк %3</translation>
+    </message>
+    <message>
+        <source>day file %1 of %2</source>
+        <translation>суточный файл %1 из %2</translation>
+    </message>
+    <message>
+        <source>stopped by %1; what was indexed is kept; run again to index the rest</source>
+        <translation>остановлено: %1; проиндексированное сохранено; запустите снова, чтобы проиндексировать остальное</translation>
+    </message>
+    <message>
+        <source>no archive folder %1</source>
+        <translation>нет папки архива %1</translation>
     </message>
 </context>
 <context>
@@ -57,6 +147,61 @@
     <message>
         <source>cannot load the catalogue from %1: %2</source>
         <translation>не удалось загрузить каталог с %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CliConfig</name>
+    <message>
+        <source>%1 cannot be read (%2): the defaults apply</source>
+        <translation>%1 не читается (%2): действуют значения по умолчанию</translation>
+    </message>
+    <message>
+        <source>none (no %1 in %2): the defaults apply</source>
+        <translation>нет (в %2 нет %1): действуют значения по умолчанию</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>неизвестный параметр &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>settings file</source>
+        <translation>файл настроек</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>сервер</translation>
+    </message>
+    <message>
+        <source>output order</source>
+        <translation>порядок байтов</translation>
+    </message>
+    <message>
+        <source>little-endian (intel)</source>
+        <translation>little-endian (intel)</translation>
+    </message>
+    <message>
+        <source>big-endian (sparc)</source>
+        <translation>big-endian (sparc)</translation>
+    </message>
+    <message>
+        <source>time format</source>
+        <translation>формат времени</translation>
+    </message>
+    <message>
+        <source>output folder</source>
+        <translation>папка вывода</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>язык</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>английский</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>русский</translation>
     </message>
 </context>
 <context>
@@ -300,6 +445,14 @@
     <message>
         <source>no channel to sync</source>
         <translation>нет каналов для синхронизации</translation>
+    </message>
+    <message>
+        <source>%1 on %2 is not archived: its day file %3 cannot be used (%4) and is left as it is</source>
+        <translation>%1 за %2 не архивирован: его суточный файл %3 нельзя использовать (%4), он оставлен как есть</translation>
+    </message>
+    <message>
+        <source>incomplete: not every day is archived; move the day files named away and run again</source>
+        <translation>не полностью: архивированы не все сутки; уберите названные суточные файлы и запустите снова</translation>
     </message>
 </context>
 <context>
@@ -621,6 +774,14 @@
         <translation>%1 ч</translation>
     </message>
     <message>
+        <source>%1 d</source>
+        <translation>%1 сут</translation>
+    </message>
+    <message>
+        <source>%1 years</source>
+        <translation>%1 г.</translation>
+    </message>
+    <message>
         <source>%1 x row spacing</source>
         <translation>%1 x шаг строк</translation>
     </message>
@@ -665,6 +826,10 @@
         <translation>Бюджет памяти %1 МиБ: каждый поток хранит последние %2 ч</translation>
     </message>
     <message>
+        <source>%1 UTC   %2: %3</source>
+        <translation>%1 UTC   %2: %3</translation>
+    </message>
+    <message>
         <source>Drums</source>
         <translation>Барабаны</translation>
     </message>
@@ -679,6 +844,33 @@
     <message>
         <source>Channels</source>
         <translation>Каналы</translation>
+    </message>
+    <message>
+        <source>%1: packets refused: %2 (%3)</source>
+        <translation>%1: отброшено пакетов: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>its time lies ahead of the clock</source>
+        <translation>время пакета впереди часов</translation>
+    </message>
+    <message>
+        <source>its sample rate is not the stream&apos;s</source>
+        <translation>частота отсчётов не та, что у потока</translation>
+    </message>
+</context>
+<context>
+    <name>MiniSeedExport</name>
+    <message>
+        <source>%1: not written: %2</source>
+        <translation>%1: не записано: %2</translation>
+    </message>
+    <message>
+        <source>%1: no sample in the span; not written</source>
+        <translation>%1: в интервале нет отсчётов; не записано</translation>
+    </message>
+    <message>
+        <source>no sample to write to %1</source>
+        <translation>нет отсчётов для записи в %1</translation>
     </message>
 </context>
 <context>
@@ -1128,20 +1320,56 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>&amp;Сбросить</translation>
     </message>
     <message>
-        <source>A band-pass needs its low corner below its high corner</source>
-        <translation>У полосового фильтра нижний срез должен быть ниже верхнего</translation>
-    </message>
-    <message>
         <source>%1 UTC   %2   sample %3: %4</source>
         <translation>%1 UTC   %2   отсчёт %3: %4</translation>
     </message>
     <message>
-        <source>%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7</source>
-        <translation>%1: %2 с, мин %3, макс %4, размах %5, среднее %6, СКЗ %7</translation>
+        <source>Measurements</source>
+        <translation>Измерения</translation>
     </message>
     <message>
-        <source>%1: no samples in the span</source>
-        <translation>%1: в интервале нет отсчётов</translation>
+        <source>Trace:</source>
+        <translation>Трасса:</translation>
+    </message>
+    <message>
+        <source>From, UTC:</source>
+        <translation>С, UTC:</translation>
+    </message>
+    <message>
+        <source>To, UTC:</source>
+        <translation>По, UTC:</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Длительность:</translation>
+    </message>
+    <message>
+        <source>Minimum:</source>
+        <translation>Минимум:</translation>
+    </message>
+    <message>
+        <source>Maximum:</source>
+        <translation>Максимум:</translation>
+    </message>
+    <message>
+        <source>Peak to peak:</source>
+        <translation>Размах:</translation>
+    </message>
+    <message>
+        <source>Mean:</source>
+        <translation>Среднее:</translation>
+    </message>
+    <message>
+        <source>RMS:</source>
+        <translation>СКЗ:</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>no samples in the span</source>
+        <translation>в интервале нет отсчётов</translation>
     </message>
     <message>
         <source>Scale per trace</source>
@@ -1164,8 +1392,8 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Амплитудный &amp;спектр выделения</translation>
     </message>
     <message>
-        <source>Spectro&amp;gram of the picked trace</source>
-        <translation>Спектро&amp;грамма выбранной трассы</translation>
+        <source>Spectro&amp;gram of the selection</source>
+        <translation>Спектро&amp;грамма выделения</translation>
     </message>
     <message>
         <source>Amplitude spectrum: %1</source>
@@ -1192,6 +1420,10 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Частота, Гц</translation>
     </message>
     <message>
+        <source>Amplitude</source>
+        <translation>Амплитуда</translation>
+    </message>
+    <message>
         <source>dB</source>
         <translation>дБ</translation>
     </message>
@@ -1200,12 +1432,72 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Сначала выделите интервал трассы: Shift + перетаскивание</translation>
     </message>
     <message>
-        <source>Pick a trace in the channel list first</source>
-        <translation>Сначала выберите трассу в списке каналов</translation>
-    </message>
-    <message>
         <source>Too few samples in view for a spectrum</source>
         <translation>Слишком мало отсчётов для спектра</translation>
+    </message>
+    <message>
+        <source>BS</source>
+        <translation>РФ</translation>
+    </message>
+    <message>
+        <source>Band-stop</source>
+        <translation>Режекторный</translation>
+    </message>
+    <message>
+        <source>A band-pass or band-stop needs its low corner below its high corner</source>
+        <translation>У полосового и режекторного фильтров нижний срез должен быть ниже верхнего</translation>
+    </message>
+    <message>
+        <source>from the first value</source>
+        <translation>от первого значения</translation>
+    </message>
+    <message>
+        <source>from 0</source>
+        <translation>от 0</translation>
+    </message>
+    <message>
+        <source>Start each pass from &amp;0 (as ObsPy), not at its first value</source>
+        <translation>Начинать каждый проход с &amp;0 (как ObsPy), а не с первого значения</translation>
+    </message>
+    <message>
+        <source>nm</source>
+        <translation>нм</translation>
+    </message>
+    <message>
+        <source>nm at %1 s</source>
+        <translation>нм при %1 с</translation>
+    </message>
+    <message>
+        <source>counts: no calibration</source>
+        <translation>отсчёты: нет калибровки</translation>
+    </message>
+    <message>
+        <source>%1: a row has no calibration (calib 0); the trace stays in counts</source>
+        <translation>%1: у строки нет калибровки (calib 0); трасса остаётся в отсчётах</translation>
+    </message>
+    <message>
+        <source>Counts</source>
+        <translation>Отсчёты</translation>
+    </message>
+    <message>
+        <source>Nanometres</source>
+        <translation>Нанометры</translation>
+    </message>
+    <message>
+        <source>%1 nm (%2 counts)</source>
+        <translation>%1 нм (%2 отсч.)</translation>
+    </message>
+    <message>
+        <source>&amp;Export as CSV...</source>
+        <translation>&amp;Экспорт в CSV...</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>Не удаётся записать %1</translation>
     </message>
 </context>
 <context>
@@ -1221,6 +1513,41 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
         <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
+    </message>
+</context>
+<context>
+    <name>SdsArchive</name>
+    <message>
+        <source>cannot be read</source>
+        <translation>не читается</translation>
+    </message>
+    <message>
+        <source>shorter than one record</source>
+        <translation>короче одной записи</translation>
+    </message>
+    <message>
+        <source>not miniSEED</source>
+        <translation>не miniSEED</translation>
+    </message>
+    <message>
+        <source>holds records of %1, not %2</source>
+        <translation>содержит записи %1, а не %2</translation>
+    </message>
+    <message>
+        <source>%1: %2; left as it is</source>
+        <translation>%1: %2; оставлен как есть</translation>
+    </message>
+    <message>
+        <source>a symbolic link</source>
+        <translation>символическая ссылка</translation>
+    </message>
+    <message>
+        <source>a partial record at its end cannot be cut off</source>
+        <translation>неполную запись в его конце не удаётся отрезать</translation>
+    </message>
+    <message>
+        <source>%1: a partial record (%2 bytes) at its end was cut off</source>
+        <translation>%1: неполная запись в конце (байт: %2) отрезана</translation>
     </message>
 </context>
 <context>
@@ -1500,6 +1827,34 @@ The defaults are used, and the file is not changed.</source>
         <translation>Показать &amp;всё</translation>
     </message>
     <message>
+        <source>Zoom &amp;in</source>
+        <translation>&amp;Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;out</source>
+        <translation>У&amp;меньшить</translation>
+    </message>
+    <message>
+        <source>Pan &amp;left</source>
+        <translation>Сдвинуть &amp;влево</translation>
+    </message>
+    <message>
+        <source>Pan &amp;right</source>
+        <translation>Сдвинуть в&amp;право</translation>
+    </message>
+    <message>
+        <source>&amp;Previous trace</source>
+        <translation>П&amp;редыдущая трасса</translation>
+    </message>
+    <message>
+        <source>&amp;Next trace</source>
+        <translation>&amp;Следующая трасса</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>Панель &amp;инструментов</translation>
+    </message>
+    <message>
         <source>Channels</source>
         <translation>Каналы</translation>
     </message>
@@ -1558,6 +1913,14 @@ The defaults are used, and the file is not changed.</source>
     <message>
         <source>Height:</source>
         <translation>Высота:</translation>
+    </message>
+    <message>
+        <source>Export &amp;data as miniSEED...</source>
+        <translation>Экспорт &amp;данных в miniSEED...</translation>
+    </message>
+    <message>
+        <source>miniSEED files (*.mseed)</source>
+        <translation>Файлы miniSEED (*.mseed)</translation>
     </message>
 </context>
 <context>

@@ -105,6 +105,7 @@ void ParvaneDlg::readConfiguration() {
     reportSettings(store.isReadOnlyFile() ? SettingsFault{SettingsFault::ReadOnly, QString()}
                                           : store.fault());
     loadConfig(store);
+    m_startServer = readServerChoice(store);
     store.beginGroup(Config::Section);
     timeBeg = store.value(Config::TimeBeg, 0).toDouble();
     timeEnd = store.value(Config::TimeEnd, 1).toDouble();
@@ -137,6 +138,7 @@ void ParvaneDlg::saveConfiguration() {
     }
     store.setValue(Config::ChannelSort, formatChannelSort(sort));
     store.endGroup();
+    saveServerChoice(store, recordOfRow(-1));
     writeColumnWidths(store);
     saveSettings(store);
 }

@@ -263,6 +263,8 @@ private:
     int sortColumn = 0;
     bool sortDescending = false;
     QString channelMask;
+    // The server that was current at the last save, read at start-up.
+    ServerChoice m_startServer;
     ServerRecord editStartServer;
 
     WindowTexts m_texts; // the messages in the interface language

@@ -103,13 +103,9 @@ void ParvaneDlg::loadServers() {
 }
 
 void ParvaneDlg::chooseStartServer() {
-    for (int row = m_servers.size() - 1; row >= 0; --row) {
-        if (m_servers.at(row).host == serverHost) {
-            servers->setCurrentCell(row, 0);
-            return;
-        }
-    }
-    const int row = insertServer(recordOfRow(-1), true, false);
+    int row = m_servers.startRow(m_startServer);
+    if (row < 0)
+        row = insertServer(recordOfRow(-1), true, false);
     servers->setCurrentCell(row, 0);
 }
 

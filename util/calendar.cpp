@@ -4,6 +4,7 @@
 #include "util_private.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -75,6 +76,23 @@ bool utilPlausibleDataTime(double t) {
     constexpr double kEarliest = 0.0;        // 1970-01-01
     constexpr double kLatest = 7258118400.0; // 2200-01-01
     return std::isfinite(t) && t >= kEarliest && t < kLatest;
+}
+
+bool utilParseDuration(const char* text, double* seconds) {
+    static const char units[] = "smhd";
+    static const double factors[] = {1, 60, 3600, 86400};
+    const size_t length = text != nullptr ? std::strlen(text) : 0;
+    const char* unit = length > 0 ? std::strchr(units, text[length - 1]) : nullptr;
+    const char* end = text + length - (unit != nullptr ? 1 : 0);
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(text, end, value);
+    if (length == 0 || read.ec != std::errc() || read.ptr != end || !std::isfinite(value) ||
+        !(value >= 0)) {
+        errno = EINVAL;
+        return false;
+    }
+    *seconds = value * (unit != nullptr ? factors[unit - units] : 1);
+    return true;
 }
 
 bool timeSplit(double t, int* year, int* doy, int* hour, int* minute, int* second, int* msec) {

@@ -279,6 +279,10 @@ struct TimeFields {
 bool timeSplit(double t, int* year, int* doy, int* hour, int* minute, int* second, int* msec);
 // True when t is a time that data from a server may carry: finite, from 1970 up to 2200.
 bool utilPlausibleDataTime(double t);
+// Reads a duration into *seconds: a decimal number N of seconds, or N with the unit s, m, h or
+// d (seconds, minutes, hours, days), N finite and not negative; locale-independent. False with
+// EINVAL (*seconds unchanged) for anything else.
+bool utilParseDuration(const char* text, double* seconds);
 // Builds an epoch time; a day of year of 0 is taken as 1. The seconds are carried as a
 // single-precision value (sub-microsecond error).
 double timeCompose(int year, int doy, int hour, int minute, int second, int msec);

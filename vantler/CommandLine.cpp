@@ -1,6 +1,7 @@
 #include "vantler/CommandLine.h"
 
 #include "config/Version.h"
+#include "util/util.h"
 #include "vantler/ProcessingOptions.h"
 
 #include <QRegularExpression>
@@ -32,6 +33,19 @@ bool readSize(const QString& option, const QString& text, int* value, QString* e
     return true;
 }
 
+bool readCompression(const QString& text, int* value, QString* error) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < 0 || v > 9) {
+        *error = QStringLiteral("--png-compression needs a zlib level from 0 (none) to 9 "
+                                "(smallest), not '%1'")
+                     .arg(text);
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
 bool readTime(const QString& option, const QString& text, double* value, QString* error) {
     if (parseUtcTime(text, value))
         return true;
@@ -45,11 +59,21 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
     if (a == QLatin1String("--svg")) {
         c->mode = CommandLine::Png;
         c->svg = value;
+    } else if (a == QLatin1String("--write")) {
+        c->mode = CommandLine::Png;
+        c->write = value;
+    } else if (a == QLatin1String("--png-compression")) {
+        return readCompression(value, &c->pngCompression, error);
     } else if (a == QLatin1String("--filter")) {
         return parseFilter(value, &c->processing.filter, error);
     } else if (a == QLatin1String("--scale")) {
         if (!scalingFromName(value, &c->scaling)) {
             *error = QStringLiteral("--scale takes trace, robust or common, not '%1'").arg(value);
+            return false;
+        }
+    } else if (a == QLatin1String("--units")) {
+        if (!unitsFromName(value, &c->processing.units)) {
+            *error = QStringLiteral("--units takes counts or nm, not '%1'").arg(value);
             return false;
         }
     } else if (a == QLatin1String("--begin")) {
@@ -63,7 +87,8 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
 }
 
 bool isPictureOption(const QString& a) {
-    for (const char* o : {"--svg", "--filter", "--scale", "--begin", "--end"}) {
+    for (const char* o : {"--svg", "--write", "--png-compression", "--filter", "--scale", "--units",
+                          "--begin", "--end"}) {
         if (a == QLatin1String(o))
             return true;
     }
@@ -96,6 +121,15 @@ bool readServer(const QString& text, CommandLine* c, QString* error) {
     return true;
 }
 
+// The tolerance of --future-tolerance into c.
+bool readTolerance(const QString& text, CommandLine* c, QString* error) {
+    if (utilParseDuration(text.toLatin1().constData(), &c->liveFutureTolerance))
+        return true;
+    *error = QStringLiteral("--future-tolerance needs a duration N, Ns, Nm, Nh or Nd, not '%1'")
+                 .arg(text);
+    return false;
+}
+
 // STA.CHA or STA.CHA.LOC of letters, digits and the wildcards * and ?.
 bool isSelector(const QString& text) {
     static const QRegularExpression pattern(
@@ -126,6 +160,7 @@ CommandLine placeArguments(CommandLine c, const QStringList& positional) {
 CommandLine parseCommandLine(const QStringList& args) {
     CommandLine c;
     QStringList positional;
+    bool tolerance = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -138,7 +173,7 @@ CommandLine parseCommandLine(const QStringList& args) {
         }
         const bool takesValue = a == QLatin1String("--png") || a == QLatin1String("--width") ||
                                 a == QLatin1String("--live") || a == QLatin1String("--height") ||
-                                isPictureOption(a);
+                                a == QLatin1String("--future-tolerance") || isPictureOption(a);
         if (takesValue && i + 1 >= args.size())
             return failure(QStringLiteral("%1 needs a value").arg(a));
         QString error;
@@ -149,6 +184,10 @@ CommandLine parseCommandLine(const QStringList& args) {
             if (!c.liveHost.isEmpty())
                 return failure(QStringLiteral("one --live server only"));
             if (!readServer(args[++i], &c, &error))
+                return failure(error);
+        } else if (a == QLatin1String("--future-tolerance")) {
+            tolerance = true;
+            if (!readTolerance(args[++i], &c, &error))
                 return failure(error);
         } else if (a == QLatin1String("--width")) {
             if (!readSize(a, args[++i], &c.width, &error))
@@ -169,9 +208,12 @@ CommandLine parseCommandLine(const QStringList& args) {
             positional << a;
         }
     }
+    if (tolerance && c.liveHost.isEmpty())
+        return failure(QStringLiteral("--future-tolerance goes with --live"));
     if (!c.liveHost.isEmpty()) {
         if (c.mode == CommandLine::Png)
-            return failure(QStringLiteral("--live shows a window: it takes no --png or --svg"));
+            return failure(
+                QStringLiteral("--live shows a window: it takes no --png, --svg or --write"));
         c.mode = CommandLine::Live;
     }
     c = placeArguments(c, positional);
@@ -179,7 +221,7 @@ CommandLine parseCommandLine(const QStringList& args) {
         return c;
     if (c.mode == CommandLine::Png && c.inputs.isEmpty())
         return failure(
-            QStringLiteral("--png and --svg need a wfdisc table or miniSEED files to draw"));
+            QStringLiteral("--png, --svg and --write need a wfdisc table or miniSEED files"));
     const QString table = wfdiscAmongOthers(c.inputs);
     if (!table.isEmpty())
         return failure(
@@ -192,35 +234,56 @@ CommandLine parseCommandLine(const QStringList& args) {
 QString usageText() {
     return QStringLiteral(
         "Usage: vantler [FILE.wfdisc | MSEED...]\n"
-        "       vantler --live HOST[:PORT] STA.CHA[.LOC]...\n"
-        "       vantler [--png OUT.png] [--svg OUT.svg] [--width W] [--height H]\n"
+        "       vantler --live HOST[:PORT] [--future-tolerance DURATION] STA.CHA[.LOC]...\n"
+        "       vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]\n"
+        "               [--width W] [--height H] [--png-compression N]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
-        "               [--begin T] [--end T] FILE.wfdisc | MSEED...\n"
+        "               [--units counts|nm] [--begin T] [--end T] FILE.wfdisc | MSEED...\n"
         "\n"
         "Shows the waveforms of a CSS 3.0 wfdisc table, or of miniSEED files (MSEED: files,\n"
         "or folders whose miniSEED files are all read, an SDS archive included): one trace\n"
         "per station and channel, in order of station, location and channel, on a shared\n"
-        "UTC time axis, each with its amplitude axis. Wheel: zoom; drag: pan; right-drag:\n"
-        "zoom to the span; Shift+drag: select a span (its duration, min, max, peak-to-peak,\n"
-        "mean and RMS in the status bar; Analysis shows its amplitude spectrum); Home or\n"
-        "Escape: show everything.\n"
+        "UTC time axis, each with its amplitude axis. Wheel or Ctrl+wheel, + and -: zoom;\n"
+        "drag, Left and Right: pan; right-drag: zoom to the span; Up and Down: the trace\n"
+        "before or after; Shift+drag: select a span (its duration, min, max, peak-to-peak,\n"
+        "mean and RMS in the Measurements panel; Analysis shows its amplitude spectrum or\n"
+        "its spectrogram); Home or Escape: show everything.\n"
         "\n"
         "  --png OUT.png  draw the traces into OUT.png without a window\n"
         "  --svg OUT.svg  draw the traces into OUT.svg (scalable) without a window\n"
+        "  --write OUT.mseed  write the traces, processed as --filter, --demean, --detrend\n"
+        "                 and --units say and within --begin and --end, into OUT.mseed as\n"
+        "                 miniSEED of 64-bit floats, one stream a trace (a wfdisc trace as\n"
+        "                 network XX), without a window\n"
         "  --width W      picture width in pixels (default 1600)\n"
         "  --height H     picture height in pixels (default 900)\n"
-        "  --filter F     Butterworth filter: bp:LOW:HIGH, hp:F or lp:F in Hz, then\n"
-        "                 [:ORDER] (2 to 8, default 4) and [:zerophase] (forwards and\n"
-        "                 backwards); a band-pass is a high-pass and a low-pass of ORDER each\n"
+        "  --png-compression N  zlib level of OUT.png, 0 (none) to 9 (the smallest file,\n"
+        "                 the slowest); default 1, the fastest that compresses\n"
+        "  --filter F     Butterworth filter in Hz: bp:LOW:HIGH (band-pass), bs:LOW:HIGH\n"
+        "                 (band-stop), hp:F or lp:F, then [:ORDER] (2 to 8, default 4) and\n"
+        "                 [:zerophase] (forwards and backwards, each pass at rest at its\n"
+        "                 first value) or [:zerophase-zero] (each pass from zero, as ObsPy's\n"
+        "                 zerophase=True). ORDER is that of the low-pass the filter is made\n"
+        "                 from, as ObsPy's corners and SAC's npoles count it: a band of\n"
+        "                 ORDER N has 2N poles\n"
         "  --demean       remove the mean;  --detrend  remove the least-squares line\n"
         "  --scale S      trace: each trace to its values in view (default); robust: without\n"
-        "                 the top and bottom 0.1 % (clipped parts in orange); common: one\n"
-        "                 scale for all traces\n"
-        "  --begin T, --end T  the span drawn, UTC YYYY-MM-DDTHH:MM:SS[.fff]\n"
+        "                 its one-sample glitches, the values beyond ten median deviations\n"
+        "                 from its median (clipped parts in orange); common: one scale for\n"
+        "                 all traces\n"
+        "  --units U      counts: the samples as recorded (default); nm: calib x counts\n"
+        "                 (nanometres at the row's period calper), for the traces whose\n"
+        "                 wfdisc rows all have a calib; the others stay in counts and say so\n"
+        "                 (miniSEED records carry no calibration)\n"
+        "  --begin T, --end T  the span drawn and written, UTC YYYY-MM-DDTHH:MM:SS[.fff]\n"
         "  --live HOST[:PORT] STA.CHA[.LOC]...  follow the streams live from an ISI server\n"
         "                 (port 39136 unless given; * and ? in a stream match any text and\n"
         "                 any one character): the newest minutes scrolling, or a\n"
         "                 helicorder drum per stream filled from the server's disk loop\n"
+        "  --future-tolerance DURATION  with --live: how far after the clock the last\n"
+        "                 sample of a packet may lie (N, Ns, Nm, Nh or Nd; default 10m); a\n"
+        "                 packet beyond is refused, and the status line counts it per stream,\n"
+        "                 as it counts packets whose sample rate is not their stream's\n"
         "  --help         print this text\n"
         "  --version      print the version\n"
         "\n"
@@ -229,13 +292,14 @@ QString usageText() {
         "taper is applied: a causal pass starts at rest at the segment's first value (a\n"
         "zero-phase pass also ends at rest at its last), so an offset starts no step, but the\n"
         "first (and with zero-phase the last) few periods of the lowest corner still carry\n"
-        "the filter's transient. A corner at or above a trace's Nyquist frequency leaves that\n"
-        "trace unfiltered, with a message.\n"
+        "the filter's transient; with :zerophase-zero an offset rings from both ends, as in\n"
+        "ObsPy. The trace's label names the filter and where its passes start. A corner at\n"
+        "or above a trace's Nyquist frequency leaves that trace unfiltered, with a message.\n"
         "\n"
         "Rows and records that cannot be read in full are reported on standard error.\n"
-        "Exit status with --png or --svg: 0 when something was drawn, 1 when the input cannot\n"
-        "be read or holds no readable sample, 2 for bad arguments, 3 when a picture cannot be\n"
-        "written.\n");
+        "Exit status with --png, --svg or --write: 0 when something was drawn or written, 1\n"
+        "when the input cannot be read or holds no readable sample (in the span), 2 for bad\n"
+        "arguments, 3 when a picture or the miniSEED file cannot be written.\n");
 }
 
 QString versionText() {

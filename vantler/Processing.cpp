@@ -1,7 +1,10 @@
 #include "vantler/Processing.h"
 
+#include "vantler/ParallelWork.h"
 #include "vantler/ProcessingTexts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -22,12 +25,17 @@ QString filterLabel(const FilterSpec& f, const ProcessingTexts& t) {
         text = t.lowPass + QLatin1Char(' ') + hertz(f.high);
         break;
     case FilterSpec::BandPass:
-        text = t.bandPass + QLatin1Char(' ') + hertz(f.low) + QChar(0x2013) + hertz(f.high);
+    case FilterSpec::BandStop:
+        text = (f.kind == FilterSpec::BandPass ? t.bandPass : t.bandStop) + QLatin1Char(' ') +
+               hertz(f.low) + QChar(0x2013) + hertz(f.high);
         break;
     }
     text += QLatin1Char(' ') + t.hz + QStringLiteral(" \u00d7") + QString::number(f.order);
     if (f.zeroPhase)
-        text += QStringLiteral(", ") + t.zeroPhase;
+        text += QStringLiteral(", ") + t.zeroPhase + QLatin1Char(' ') +
+                (f.fromZero ? t.fromZero : t.fromFirstValue);
+    else if (f.fromZero)
+        text += QStringLiteral(", ") + t.fromZero;
     return text;
 }
 
@@ -44,38 +52,37 @@ double badCorner(const Trace& trace, const FilterSpec& filter, double* rate) {
     return 0.0;
 }
 
-Segment processSegment(const Segment& source, const ProcessingSpec& spec) {
-    const SampleVector& in = source.samples.samples();
-    std::vector<double> x(in.begin(), in.end());
-    processSamples(spec, source.samprate, x.data(), long(x.size()));
+Segment processSegment(const Segment& source, const ProcessingSpec& spec, bool nanometres) {
+    const std::vector<double> x = processedSamples(source, spec, nanometres);
     SampleVector out(x.size());
     for (size_t i = 0; i < x.size(); ++i)
         out[i] = float(x[i]);
-    Segment result;
-    result.time = source.time;
-    result.samprate = source.samprate;
+    Segment result = source;
     result.samples = MinMaxPyramid(std::move(out));
     return result;
 }
 
+// Whether every segment of trace says how many nanometres a count is.
+bool calibrated(const Trace& trace) {
+    for (const Segment& s : trace.segments) {
+        if (!(s.calib != 0.0 && std::isfinite(s.calib)))
+            return false;
+    }
+    return !trace.segments.empty();
+}
+
+// The unit text of a trace asked for in nanometres: "nm", with the period of the first
+// segment's calibration where it has one.
+QString nanometreLabel(const Trace& trace, const ProcessingTexts& t) {
+    const double period = trace.segments.front().calper;
+    return period > 0.0 ? t.nanometresAt.arg(QString::number(period, 'g', 6)) : t.nanometres;
+}
+
 Trace processTrace(const Trace& source, ProcessingSpec spec, QStringList* messages,
                    ProcessingProgress* progress) {
-    const ProcessingTexts& t = processingTexts();
-    double rate = 0.0;
-    const double corner = badCorner(source, spec.filter, &rate);
-    if (corner != 0.0) {
-        *messages << t.cornerOutOfRange.arg(source.name(), hertz(corner), hertz(rate / 2.0));
-        spec.filter = FilterSpec();
-    }
-    Trace trace;
-    trace.net = source.net;
-    trace.sta = source.sta;
-    trace.chan = source.chan;
-    trace.loc = source.loc;
-    trace.samprate = source.samprate;
-    trace.processing = processingLabel(spec);
+    Trace trace = planProcessing(source, &spec, messages);
     for (const Segment& s : source.segments) {
-        trace.segments.push_back(processSegment(s, spec));
+        trace.segments.push_back(processSegment(s, spec, trace.nanometres));
         if (progress)
             progress->done += s.samples.size();
     }
@@ -94,6 +101,43 @@ QString processingLabel(const ProcessingSpec& spec) {
     if (spec.filter.kind != FilterSpec::None)
         steps << filterLabel(spec.filter, t);
     return steps.join(QStringLiteral(", "));
+}
+
+Trace planProcessing(const Trace& source, ProcessingSpec* spec, QStringList* messages) {
+    const ProcessingTexts& t = processingTexts();
+    double rate = 0.0;
+    const double corner = badCorner(source, spec->filter, &rate);
+    if (corner != 0.0) {
+        *messages << t.cornerOutOfRange.arg(source.name(), hertz(corner), hertz(rate / 2.0));
+        spec->filter = FilterSpec();
+    }
+    Trace trace;
+    trace.net = source.net;
+    trace.sta = source.sta;
+    trace.chan = source.chan;
+    trace.loc = source.loc;
+    trace.samprate = source.samprate;
+    trace.processing = processingLabel(*spec);
+    trace.nanometres = spec->units == Units::Nanometres && calibrated(source);
+    if (trace.nanometres) {
+        trace.units = nanometreLabel(source, t);
+    } else if (spec->units == Units::Nanometres) {
+        trace.units = t.uncalibrated;
+        *messages << t.noCalibration.arg(source.name());
+    }
+    return trace;
+}
+
+std::vector<double> processedSamples(const Segment& segment, const ProcessingSpec& spec,
+                                     bool nanometres) {
+    const SampleVector& in = segment.samples.samples();
+    std::vector<double> x(in.begin(), in.end());
+    processSamples(spec, segment.samprate, x.data(), long(x.size()));
+    if (nanometres) {
+        for (double& v : x)
+            v *= segment.calib;
+    }
+    return x;
 }
 
 void removeMean(double* x, long n) {
@@ -133,7 +177,7 @@ void processSamples(const ProcessingSpec& spec, double rate, double* x, long n) 
     if (spec.detrend)
         removeTrend(x, n);
     if (spec.filter.kind != FilterSpec::None)
-        applyButterworth(designButterworth(spec.filter, rate), spec.filter.zeroPhase, x, n);
+        applyButterworth(designButterworth(spec.filter, rate), spec.filter, x, n);
 }
 
 int64_t samplesToProcess(const TraceSet& source, const std::vector<ProcessingSpec>& specs) {
@@ -149,18 +193,25 @@ int64_t samplesToProcess(const TraceSet& source, const std::vector<ProcessingSpe
 
 std::shared_ptr<TraceSet> processTraceSet(const TraceSet& source,
                                           const std::vector<ProcessingSpec>& specs,
-                                          ProcessingProgress* progress) {
+                                          ProcessingProgress* progress, int threads) {
     auto set = std::make_shared<TraceSet>();
     set->path = source.path;
     set->tableRead = source.tableRead;
     set->messages = source.messages;
-    for (size_t i = 0; i < source.traces.size(); ++i) {
+    const size_t count = source.traces.size();
+    set->traces.resize(count);
+    std::vector<QStringList> messages(count);
+    // Each trace on its own: each fills only its own slots.
+    runInParallel(count, threads, [&](size_t i) {
         const bool process = i < specs.size() && !specs[i].isNone();
-        if (process)
-            set->traces.push_back(
-                processTrace(source.traces[i], specs[i], &set->messages, progress));
-        else
-            set->traces.push_back(source.traces[i]);
-    }
+        set->traces[i] = process ? processTrace(source.traces[i], specs[i], &messages[i], progress)
+                                 : source.traces[i];
+    });
+    for (const QStringList& m : messages)
+        set->messages << m;
     return set;
+}
+
+int processingThreads() {
+    return machineThreads();
 }

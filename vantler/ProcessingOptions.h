@@ -5,10 +5,11 @@
 
 #include <QString>
 
-// Reads a filter as the command line writes it: "bp:LOW:HIGH", "hp:F" or "lp:F", each
-// optionally followed by ":ORDER" (2 to 8, 4 when left out) and ":zerophase". false, with
-// *error saying what is wrong, for anything else (a corner not above 0, a band-pass whose low
-// corner is not below its high one).
+// Reads a filter as the command line writes it: "bp:LOW:HIGH" (band-pass), "bs:LOW:HIGH"
+// (band-stop), "hp:F" or "lp:F", each optionally followed by ":ORDER" (2 to 8, 4 when left
+// out) and ":zerophase" (each pass at rest at its first value) or ":zerophase-zero" (each
+// pass from zero). false, with *error saying what is wrong, for anything else (a corner not
+// above 0, a band whose low corner is not below its high one).
 bool parseFilter(const QString& text, FilterSpec* filter, QString* error);
 
 // Reads a UTC time "YYYY-MM-DDTHH:MM:SS[.fff]" (or with a space for the T, or the date alone)

@@ -28,8 +28,8 @@ QDoubleSpinBox* cornerBox(const char* name, double value) {
 ProcessingPanel::ProcessingPanel(QWidget* parent)
     : QWidget(parent), m_demean(new QCheckBox), m_detrend(new QCheckBox), m_kind(new QComboBox),
       m_low(cornerBox("lowCorner", 1.0)), m_high(cornerBox("highCorner", 5.0)),
-      m_order(new QSpinBox), m_zeroPhase(new QCheckBox), m_target(new QComboBox),
-      m_problem(new QLabel), m_progress(new QProgressBar),
+      m_order(new QSpinBox), m_zeroPhase(new QCheckBox), m_fromZero(new QCheckBox),
+      m_target(new QComboBox), m_problem(new QLabel), m_progress(new QProgressBar),
       m_bandOrder(processingTexts().bandOrder) {
     const ProcessingTexts& t = processingTexts();
     setObjectName(QStringLiteral("processingPanel"));
@@ -38,12 +38,15 @@ ProcessingPanel::ProcessingPanel(QWidget* parent)
     m_detrend->setObjectName(QStringLiteral("detrend"));
     m_detrend->setText(t.removeTrend);
     m_kind->setObjectName(QStringLiteral("filterKind"));
-    m_kind->addItems({t.filterNone, t.filterHighPass, t.filterLowPass, t.filterBandPass});
+    m_kind->addItems(
+        {t.filterNone, t.filterHighPass, t.filterLowPass, t.filterBandPass, t.filterBandStop});
     m_order->setObjectName(QStringLiteral("filterOrder"));
     m_order->setRange(FilterSpec::kMinOrder, FilterSpec::kMaxOrder);
     m_order->setValue(4);
     m_zeroPhase->setObjectName(QStringLiteral("zeroPhase"));
     m_zeroPhase->setText(t.zeroPhaseBox);
+    m_fromZero->setObjectName(QStringLiteral("fromZero"));
+    m_fromZero->setText(t.fromZeroBox);
     m_target->setObjectName(QStringLiteral("applyTo"));
     m_target->addItems({t.allTraces, t.pickedTrace});
     m_problem->setObjectName(QStringLiteral("processingProblem"));
@@ -64,6 +67,7 @@ ProcessingPanel::ProcessingPanel(QWidget* parent)
     form->addRow(t.highCorner, m_high);
     form->addRow(t.order, m_order);
     form->addRow(m_zeroPhase);
+    form->addRow(m_fromZero);
     form->addRow(t.applyTo, m_target);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(apply);
@@ -73,6 +77,7 @@ ProcessingPanel::ProcessingPanel(QWidget* parent)
     form->addRow(m_progress);
 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &ProcessingPanel::updateEnabled);
+    connect(m_zeroPhase, &QCheckBox::toggled, this, &ProcessingPanel::updateEnabled);
     connect(apply, &QPushButton::clicked, this, &ProcessingPanel::requestApply);
     connect(reset, &QPushButton::clicked, this, [this] {
         m_problem->clear();
@@ -86,12 +91,13 @@ ProcessingSpec ProcessingPanel::spec() const {
     s.demean = m_demean->isChecked();
     s.detrend = m_detrend->isChecked();
     s.filter.kind = FilterSpec::Kind(m_kind->currentIndex());
-    if (s.filter.kind == FilterSpec::HighPass || s.filter.kind == FilterSpec::BandPass)
+    if (s.filter.hasLow())
         s.filter.low = m_low->value();
-    if (s.filter.kind == FilterSpec::LowPass || s.filter.kind == FilterSpec::BandPass)
+    if (s.filter.hasHigh())
         s.filter.high = m_high->value();
     s.filter.order = m_order->value();
     s.filter.zeroPhase = m_zeroPhase->isChecked();
+    s.filter.fromZero = s.filter.zeroPhase && m_fromZero->isChecked();
     return s;
 }
 
@@ -102,16 +108,18 @@ void ProcessingPanel::showProgress(int percent) {
 }
 
 void ProcessingPanel::updateEnabled() {
-    const auto kind = FilterSpec::Kind(m_kind->currentIndex());
-    m_low->setEnabled(kind == FilterSpec::HighPass || kind == FilterSpec::BandPass);
-    m_high->setEnabled(kind == FilterSpec::LowPass || kind == FilterSpec::BandPass);
-    m_order->setEnabled(kind != FilterSpec::None);
-    m_zeroPhase->setEnabled(kind != FilterSpec::None);
+    FilterSpec f;
+    f.kind = FilterSpec::Kind(m_kind->currentIndex());
+    m_low->setEnabled(f.hasLow());
+    m_high->setEnabled(f.hasHigh());
+    m_order->setEnabled(f.kind != FilterSpec::None);
+    m_zeroPhase->setEnabled(f.kind != FilterSpec::None);
+    m_fromZero->setEnabled(f.kind != FilterSpec::None && m_zeroPhase->isChecked());
 }
 
 void ProcessingPanel::requestApply() {
     const ProcessingSpec s = spec();
-    if (s.filter.kind == FilterSpec::BandPass && !(s.filter.low < s.filter.high)) {
+    if (s.filter.hasLow() && s.filter.hasHigh() && !(s.filter.low < s.filter.high)) {
         m_problem->setText(m_bandOrder);
         return;
     }

@@ -42,6 +42,7 @@ private:
     QDoubleSpinBox* m_high;
     QSpinBox* m_order;
     QCheckBox* m_zeroPhase;
+    QCheckBox* m_fromZero; // with zero-phase: each pass from zero, not at its first value
     QComboBox* m_target;
     QLabel* m_problem;
     QProgressBar* m_progress;

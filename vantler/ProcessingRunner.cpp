@@ -25,6 +25,14 @@ void ProcessingRunner::setSource(std::shared_ptr<const TraceSet> source) {
     m_specs.assign(m_source ? m_source->traces.size() : 0, ProcessingSpec());
     m_again = false;
     ++m_generation;
+    if (m_source && m_units != Units::Counts)
+        start();
+}
+
+void ProcessingRunner::setUnits(Units units) {
+    m_units = units;
+    if (m_source)
+        start();
 }
 
 void ProcessingRunner::apply(const ProcessingSpec& spec, int trace) {
@@ -44,18 +52,26 @@ void ProcessingRunner::reset() {
     start();
 }
 
+std::vector<ProcessingSpec> ProcessingRunner::specsToRun() const {
+    std::vector<ProcessingSpec> specs = m_specs;
+    for (ProcessingSpec& spec : specs)
+        spec.units = m_units;
+    return specs;
+}
+
 void ProcessingRunner::start() {
     if (m_worker) {
         m_again = true;
         return;
     }
     m_runGeneration = m_generation;
+    std::vector<ProcessingSpec> specs = specsToRun();
     m_progress = std::make_shared<ProcessingProgress>();
-    m_progress->total = samplesToProcess(*m_source, m_specs);
+    m_progress->total = samplesToProcess(*m_source, specs);
     m_result = std::make_shared<WorkerResult<std::shared_ptr<TraceSet>>>();
     // The worker gets its own copies of everything it reads and fills only its holders.
     m_worker = QThread::create(
-        [source = m_source, specs = m_specs, progress = m_progress, result = m_result] {
+        [source = m_source, specs = std::move(specs), progress = m_progress, result = m_result] {
             result->set(processTraceSet(*source, specs, progress.get()));
         });
     connect(m_worker, &QThread::finished, this, &ProcessingRunner::workerFinished);

@@ -26,9 +26,16 @@ public:
     void setSource(std::shared_ptr<const TraceSet> source);
     // Processes every trace (trace < 0) or trace alone as spec says, replacing what was set.
     void apply(const ProcessingSpec& spec, int trace);
-    // Back to the traces as read.
+    // Back to the traces as read (in the units chosen).
     void reset();
+    // Shows every trace in units from now on, whatever else is done to it.
+    void setUnits(Units units);
+    Units units() const { return m_units; }
     const std::vector<ProcessingSpec>& specs() const { return m_specs; }
+    // The traces as read (null before any), and what a run does to each: specs() in the units
+    // chosen.
+    const std::shared_ptr<const TraceSet>& source() const { return m_source; }
+    std::vector<ProcessingSpec> specsToRun() const;
     bool busy() const { return m_worker != nullptr; }
 
 signals:
@@ -43,7 +50,8 @@ private:
     void reportProgress();
 
     std::shared_ptr<const TraceSet> m_source;
-    std::vector<ProcessingSpec> m_specs;
+    std::vector<ProcessingSpec> m_specs; // with units Counts; m_units is set on a run's copy
+    Units m_units = Units::Counts;
     bool m_again = false;
     int m_generation = 0;    // counts the sources set
     int m_runGeneration = 0; // of the source of the run going on

@@ -151,6 +151,8 @@ bool readSegment(const WfdiscRow& row, const QString& tableFolder, SampleBudget*
         return false;
     segment->time = row.time;
     segment->samprate = row.samprate;
+    segment->calib = row.calib;
+    segment->calper = row.calper;
     if (count == 0)
         return false;
     return readWithinBudget(row, file, count, format, budget, stop, &segment->samples, messages);

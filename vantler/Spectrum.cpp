@@ -68,6 +68,13 @@ void load(RealTransform& t, const double* x, size_t n, const std::vector<double>
         in[i] = (x[i] - mean) * window[i];
 }
 
+// The factor that folds bin k of an n-point transform of real samples into the one-sided
+// spectrum: 2 for the bins whose mirror image at n - k carries the other half, 1 for bin 0
+// and, for an even n, bin n/2 at the Nyquist frequency, which have none.
+double oneSided(int k, int n) {
+    return k == 0 || 2 * k == n ? 1.0 : 2.0;
+}
+
 } // namespace
 
 AmplitudeSpectrum amplitudeSpectrum(const std::vector<double>& x, double rate) {
@@ -85,7 +92,7 @@ AmplitudeSpectrum amplitudeSpectrum(const std::vector<double>& x, double rate) {
     s.df = rate / n;
     s.amplitude.resize(size_t(t.bins()));
     for (int k = 0; k < t.bins(); ++k)
-        s.amplitude[size_t(k)] = (k == 0 ? 1.0 : 2.0) * std::sqrt(t.power(k)) / gain;
+        s.amplitude[size_t(k)] = oneSided(k, n) * std::sqrt(t.power(k)) / gain;
     return s;
 }
 
@@ -103,14 +110,16 @@ void addSpectrogramColumns(Spectrogram* s, const std::vector<double>& x, double 
     double gain = 0.0;
     for (double w : window)
         gain += w;
-    // Scaled as the amplitude spectrum, squared: a unit sine shows about 0 dB.
-    const double scale = 4.0 / (gain * gain);
+    // Scaled as the amplitude spectrum, squared: a unit sine shows 0 dB.
+    std::vector<double> scale(size_t(s->bins));
+    for (int k = 0; k < s->bins; ++k)
+        scale[size_t(k)] = std::pow(oneSided(k, windowLength) / gain, 2);
     for (size_t from = 0; from + n <= x.size(); from += step) {
         load(t, x.data() + from, n, window);
         t.run();
         s->times.push_back(start + (double(from) + double(n) / 2.0) / rate);
         for (int k = 0; k < s->bins; ++k)
             s->decibels.push_back(
-                float(10.0 * std::log10(std::max(t.power(k) * scale, kPowerFloor))));
+                float(10.0 * std::log10(std::max(t.power(k) * scale[size_t(k)], kPowerFloor))));
     }
 }

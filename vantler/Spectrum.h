@@ -5,7 +5,8 @@
 
 // The one-sided amplitude spectrum of a run of samples, computed with FFTW3: the mean removed,
 // a Hann window applied, and each bin scaled so that a sine of amplitude A centred on a bin
-// shows A there.
+// shows A there (the bins between zero and the Nyquist frequency doubled for their mirror
+// images, those two counted once).
 struct AmplitudeSpectrum {
     double df = 0.0;               // Hz between bins; bin k is at k * df
     std::vector<double> amplitude; // bins 0 .. n/2
@@ -25,7 +26,8 @@ struct Spectrogram {
 
 // Adds to s the columns of one continuous run x of samples starting at time start: windows of
 // windowLength samples (a power of two from 16 on) overlapping by overlap (0 to 0.9) of their
-// length, each demeaned and Hann-windowed. A run shorter than a window adds nothing; s's bins,
+// length, each demeaned and Hann-windowed, scaled as the amplitude spectrum squared (a sine
+// of amplitude A shows 20 log10 A). A run shorter than a window adds nothing; s's bins,
 // df and hop are set by the first call.
 void addSpectrogramColumns(Spectrogram* s, const std::vector<double>& x, double start, double rate,
                            int windowLength, double overlap);

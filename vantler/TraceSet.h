@@ -17,6 +17,10 @@
 struct Segment {
     double time = 0.0;     // epoch seconds of the first sample
     double samprate = 1.0; // samples per second
+    // wfdisc: the row's nanometres per count at period calper (seconds); 0 and -1 for none,
+    // as for every miniSEED record.
+    double calib = 0.0;
+    double calper = -1.0;
     MinMaxPyramid samples;
 
     double endTime() const { return time + double(samples.size() - 1) / samprate; }
@@ -31,6 +35,10 @@ struct Trace {
     double samprate = 0.0; // of the first row read
     std::vector<Segment> segments;
     QString processing; // what was done to the samples, for the label; empty when nothing
+    // The samples are calib x counts of their segments; units names that unit, or says why
+    // the samples stay in counts, for the label (empty for counts as read).
+    bool nanometres = false;
+    QString units;
 
     // wfdisc: "STA.CHN" or "STA.CHN.LOC" (the location code split off the chan column);
     // miniSEED: "NET.STA.LOC.CHN", as its files are named.

@@ -14,9 +14,17 @@ ViewerTexts viewerTexts() {
     t.openFolder = QCoreApplication::translate("ViewerTexts", "Open &folder...");
     t.exportPng = QCoreApplication::translate("ViewerTexts", "&Export as PNG...");
     t.exportSvg = QCoreApplication::translate("ViewerTexts", "Export as &SVG...");
+    t.exportData = QCoreApplication::translate("ViewerTexts", "Export &data as miniSEED...");
     t.quit = QCoreApplication::translate("ViewerTexts", "&Quit");
     t.viewMenu = QCoreApplication::translate("ViewerTexts", "&View");
     t.showAll = QCoreApplication::translate("ViewerTexts", "Show &all");
+    t.zoomIn = QCoreApplication::translate("ViewerTexts", "Zoom &in");
+    t.zoomOut = QCoreApplication::translate("ViewerTexts", "Zoom &out");
+    t.panLeft = QCoreApplication::translate("ViewerTexts", "Pan &left");
+    t.panRight = QCoreApplication::translate("ViewerTexts", "Pan &right");
+    t.previousTrace = QCoreApplication::translate("ViewerTexts", "&Previous trace");
+    t.nextTrace = QCoreApplication::translate("ViewerTexts", "&Next trace");
+    t.toolBar = QCoreApplication::translate("ViewerTexts", "&Toolbar");
     t.channels = QCoreApplication::translate("ViewerTexts", "Channels");
     t.messages = QCoreApplication::translate("ViewerTexts", "Messages");
     t.rateUnit = QCoreApplication::translate("ViewerTexts", "sps");
@@ -28,6 +36,7 @@ ViewerTexts viewerTexts() {
                        "All files (*)");
     t.pngFilter = QCoreApplication::translate("ViewerTexts", "PNG images (*.png)");
     t.svgFilter = QCoreApplication::translate("ViewerTexts", "SVG pictures (*.svg)");
+    t.miniSeedFilter = QCoreApplication::translate("ViewerTexts", "miniSEED files (*.mseed)");
     t.exportFailed = QCoreApplication::translate("ViewerTexts", "Cannot write %1");
     t.openFailed = QCoreApplication::translate("ViewerTexts", "Cannot open %1");
     t.pictureSize = QCoreApplication::translate("ViewerTexts", "Picture size");

@@ -9,11 +9,12 @@
 // The captions of the viewer, in the language installed (config/InterfaceLanguage.h).
 struct ViewerTexts {
     QString appName;
-    QString fileMenu, open, openFolder, exportPng, exportSvg, quit;
-    QString viewMenu, showAll;
+    QString fileMenu, open, openFolder, exportPng, exportSvg, exportData, quit;
+    QString viewMenu, showAll, zoomIn, zoomOut, panLeft, panRight, previousTrace, nextTrace,
+        toolBar;
     QString channels, messages;
     QString rateUnit, noData, loading;
-    QString openFilter, pngFilter, svgFilter, exportFailed, openFailed;
+    QString openFilter, pngFilter, svgFilter, miniSeedFilter, exportFailed, openFailed;
     QString pictureSize, pictureWidth, pictureHeight;
 };
 

@@ -3,6 +3,8 @@
 #include "output/ControlEscape.h"
 #include "vantler/AnalysisMenu.h"
 #include "vantler/InputSet.h"
+#include "vantler/MeasurementPanel.h"
+#include "vantler/MiniSeedExport.h"
 #include "vantler/PictureExport.h"
 #include "vantler/ProcessingPanel.h"
 #include "vantler/ProcessingRunner.h"
@@ -11,6 +13,7 @@
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceOrder.h"
 #include "vantler/TraceView.h"
+#include "vantler/UnitsChooser.h"
 #include "vantler/ValueReadout.h"
 
 #include <QAction>
@@ -47,6 +50,7 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     buildActions();
     buildDocks();
     buildProcessing();
+    addPanelToggles();
     // The span shown is a permanent part of the status bar: menus and messages pass it by.
     auto* span = new QLabel(this);
     span->setObjectName(QStringLiteral("spanLabel"));
@@ -81,16 +85,55 @@ void ViewerWindow::buildActions() {
     QAction* exportSvg = file->addAction(m_texts.exportSvg, this,
                                          [this] { chooseAndExport(QStringLiteral("svg")); });
     exportSvg->setObjectName(QStringLiteral("exportSvg"));
+    file->addAction(m_texts.exportData, this, &ViewerWindow::chooseAndExportData)
+        ->setObjectName(QStringLiteral("exportData"));
     file->addSeparator();
     QAction* quit = file->addAction(m_texts.quit, this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
     QMenu* view = menuBar()->addMenu(m_texts.viewMenu);
+    view->setObjectName(QStringLiteral("viewMenu"));
     QAction* showAll = view->addAction(m_texts.showAll, m_view, &TraceView::showAll);
     showAll->setObjectName(QStringLiteral("showAll"));
+    // Wherever the focus is in the window.
+    showAll->setShortcut(Qt::Key_Home);
+    // The keys the traces take when they have the focus, shown beside their entries.
+    const struct {
+        const char* name;
+        QString text;
+        Qt::Key key;
+        void (TraceView::*slot)();
+    } moves[] = {
+        {"zoomIn", m_texts.zoomIn, Qt::Key_Plus, &TraceView::zoomIn},
+        {"zoomOut", m_texts.zoomOut, Qt::Key_Minus, &TraceView::zoomOut},
+        {"panLeft", m_texts.panLeft, Qt::Key_Left, &TraceView::panLeft},
+        {"panRight", m_texts.panRight, Qt::Key_Right, &TraceView::panRight},
+        {"previousTrace", m_texts.previousTrace, Qt::Key_Up, &TraceView::previousTrace},
+        {"nextTrace", m_texts.nextTrace, Qt::Key_Down, &TraceView::nextTrace},
+    };
+    for (const auto& m : moves) {
+        const QString key = QKeySequence(m.key).toString(QKeySequence::NativeText);
+        view->addAction(m.text + QLatin1Char('\t') + key, m_view, m.slot)
+            ->setObjectName(QLatin1String(m.name));
+    }
+    view->addSeparator();
     QToolBar* tools = addToolBar(m_texts.viewMenu);
     tools->setObjectName(QStringLiteral("toolBar"));
     tools->addAction(open);
     tools->addAction(showAll);
+}
+
+void ViewerWindow::addPanelToggles() {
+    QMenu* view = findChild<QMenu*>(QStringLiteral("viewMenu"));
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        QAction* toggle = dock->toggleViewAction();
+        toggle->setObjectName(QStringLiteral("toggle_") + dock->objectName());
+        view->addAction(toggle);
+    }
+    auto* tools = findChild<QToolBar*>(QStringLiteral("toolBar"));
+    QAction* toggle = tools->toggleViewAction();
+    toggle->setText(m_texts.toolBar);
+    toggle->setObjectName(QStringLiteral("toggle_toolBar"));
+    view->addAction(toggle);
 }
 
 void ViewerWindow::buildDocks() {
@@ -99,6 +142,10 @@ void ViewerWindow::buildDocks() {
     channels->setWidget(m_channels);
     addDockWidget(Qt::LeftDockWidgetArea, channels);
     connect(m_channels, &QListWidget::itemChanged, this, &ViewerWindow::channelChanged);
+    // The row picked and the trace current in the view are one.
+    connect(m_view, &TraceView::currentTraceChanged, m_channels,
+            qOverload<int>(&QListWidget::setCurrentRow));
+    connect(m_channels, &QListWidget::currentRowChanged, m_view, &TraceView::setCurrentTrace);
 
     m_messageDock = new QDockWidget(m_texts.messages, this);
     m_messageDock->setObjectName(QStringLiteral("messageDock"));
@@ -110,10 +157,21 @@ void ViewerWindow::buildDocks() {
 
 void ViewerWindow::buildProcessing() {
     new ValueReadout(m_view, statusBar());
-    new AnalysisMenu(this, m_view, m_channels);
+    auto* measurements = new MeasurementPanel;
+    auto* measurementDock = new QDockWidget(processingTexts().measurementsTitle, this);
+    measurementDock->setObjectName(QStringLiteral("measurementDock"));
+    measurementDock->setWidget(measurements);
+    addDockWidget(Qt::RightDockWidgetArea, measurementDock);
+    connect(m_view, &TraceView::spanSelected, measurements,
+            [this, measurements](int trace, double from, double to) {
+                measurements->showSpan(m_view->traceSet()->traces[size_t(trace)], from, to);
+            });
+    connect(m_view, &TraceView::selectionCleared, measurements, &MeasurementPanel::clear);
+    new AnalysisMenu(this, m_view, measurements, [this]() -> FileChooser& { return chooser(); });
     new ScalingChooser(m_view, findChild<QToolBar*>(QStringLiteral("toolBar")));
     m_processingPanel = new ProcessingPanel();
     m_processing = new ProcessingRunner(this);
+    m_units = new UnitsChooser(m_processing, findChild<QToolBar*>(QStringLiteral("toolBar")));
     auto* dock = new QDockWidget(processingTexts().panelTitle, this);
     dock->setObjectName(QStringLiteral("processingDock"));
     dock->setWidget(m_processingPanel);
@@ -129,6 +187,10 @@ void ViewerWindow::buildProcessing() {
     connect(m_processing, &ProcessingRunner::progress, m_processingPanel,
             &ProcessingPanel::showProgress);
     connect(m_processing, &ProcessingRunner::processed, this, &ViewerWindow::showProcessed);
+}
+
+void ViewerWindow::setUnits(Units units) {
+    m_units->choose(units);
 }
 
 void ViewerWindow::showProcessed(std::shared_ptr<TraceSet> set) {
@@ -257,6 +319,36 @@ QString ViewerWindow::proposedPicturePath(const QString& suffix) const {
         return QStringLiteral("vantler.") + suffix;
     const QFileInfo source(set->path);
     return source.dir().filePath(source.completeBaseName() + QLatin1Char('.') + suffix);
+}
+
+bool ViewerWindow::exportData(const QString& path, QString* error) {
+    const std::shared_ptr<const TraceSet>& source = m_processing->source();
+    if (!source) {
+        *error = m_texts.exportFailed.arg(path);
+        return false;
+    }
+    MiniSeedExportRequest request;
+    request.specs = m_processing->specsToRun();
+    request.shown = m_view->request().shown;
+    request.span = m_view->range();
+    QStringList messages;
+    const bool written =
+        exportMiniSeed(*source, request, path, &messages, error) == MiniSeedExportStatus::Written;
+    if (!messages.isEmpty())
+        m_messages->appendPlainText(messages.join(QLatin1Char('\n')));
+    return written;
+}
+
+void ViewerWindow::chooseAndExportData() {
+    QString path = chooser().saveFile(this, m_texts.exportData, m_texts.miniSeedFilter,
+                                      proposedPicturePath(QStringLiteral("mseed")));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".mseed");
+    QString error;
+    if (!exportData(path, &error))
+        statusBar()->showMessage(error);
 }
 
 void ViewerWindow::chooseAndExport(const QString& suffix) {

@@ -3,6 +3,7 @@
 
 #include "util/WorkerResult.h"
 #include "vantler/FileChooser.h"
+#include "vantler/SampleUnits.h"
 #include "vantler/TraceSet.h"
 #include "vantler/ViewerTexts.h"
 
@@ -21,11 +22,13 @@ class QThread;
 class ProcessingPanel;
 class ProcessingRunner;
 class TraceView;
+class UnitsChooser;
 
 // The viewer's main window: the traces, a list of channels to show or hide, the messages about
-// rows that could not be read in full, File (Open, Open folder, Export as PNG or SVG, Quit) and
-// View (Show all). Tables and miniSEED files are read on a worker thread; the window stays live
-// meanwhile.
+// rows that could not be read in full, File (Open, Open folder, Export as PNG or SVG, Export
+// data as miniSEED, Quit) and View (Show all, on Home wherever the focus is; zooming, panning
+// and moving between traces; every panel and the toolbar shown or hidden). Tables and miniSEED
+// files are read on a worker thread; the window stays live meanwhile.
 class ViewerWindow : public QMainWindow {
     Q_OBJECT
 
@@ -44,6 +47,12 @@ public:
     // Writes the picture as shown, at size (the view's size when empty), to a PNG file, or an
     // SVG file when the name ends in ".svg"; false when it cannot be written.
     bool exportPicture(const QString& path, QSize size = QSize());
+    // Writes the traces shown, processed as they are, within the span in view, as miniSEED of
+    // 64-bit floats (exportMiniSeed) to path; false with *error when nothing was written.
+    bool exportData(const QString& path, QString* error);
+
+    // Shows the traces in units (as the toolbar's choice does).
+    void setUnits(Units units);
 
     TraceView* traceView() const { return m_view; }
     QListWidget* channelList() const { return m_channels; }
@@ -59,6 +68,7 @@ private slots:
     void chooseAndOpen();
     void chooseFolderAndOpen();
     void chooseAndExport(const QString& suffix);
+    void chooseAndExportData();
     void channelChanged(QListWidgetItem* item);
     void loaderFinished();
 
@@ -66,6 +76,8 @@ private:
     void buildActions();
     void buildDocks();
     void buildProcessing();
+    // The View menu's entries that show and hide each panel and the toolbar.
+    void addPanelToggles();
     void showProcessed(std::shared_ptr<TraceSet> set);
     void startLoader(const QStringList& inputs);
     void showTraceSet(std::shared_ptr<TraceSet> set);
@@ -81,6 +93,7 @@ private:
     QDockWidget* m_messageDock;
     ProcessingPanel* m_processingPanel = nullptr;
     ProcessingRunner* m_processing = nullptr;
+    UnitsChooser* m_units = nullptr;
     DialogFileChooser m_dialogs;
     FileChooser* m_chooser = nullptr;
     QThread* m_loader = nullptr;

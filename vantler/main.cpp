@@ -5,6 +5,7 @@
 #include "vantler/CloseOnSignal.h"
 #include "vantler/CommandLine.h"
 #include "vantler/PictureExport.h"
+#include "vantler/ScreenFit.h"
 #include "vantler/ViewerTexts.h"
 #include "vantler/ViewerWindow.h"
 #include "vantler/live/LiveWindow.h"
@@ -29,7 +30,7 @@ int runPng(const CommandLine& c, int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     useLanguage(viewerLocale());
-    const PngExportResult result = exportTablePictures(c);
+    const PngExportResult result = exportTableFiles(c);
     printMessages(result.messages);
     return result.status;
 }
@@ -38,9 +39,12 @@ int runWindow(const CommandLine& c, int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     useLanguage(viewerLocale()); // before the window starts its threads
+    ScreenFit fit;
+    app.installEventFilter(&fit);
     ViewerWindow window;
     QObject::connect(&window, &ViewerWindow::loaded,
                      [](bool, const QStringList& messages) { printMessages(messages); });
+    window.setUnits(c.processing.units);
     window.show();
     if (!c.inputs.isEmpty())
         window.openInputs(c.inputs);
@@ -53,9 +57,12 @@ int runLive(const CommandLine& c, int argc, char** argv) {
     CloseOnSignal::blockCloseSignals(); // before any thread starts
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    ScreenFit fit;
+    app.installEventFilter(&fit);
     LiveTarget target;
     target.host = c.liveHost.toStdString();
     target.port = c.livePort;
+    target.futureTolerance = c.liveFutureTolerance;
     for (const QString& s : c.liveSelectors)
         target.selectors.push_back(s.toStdString());
     LiveWindowOptions options;

@@ -1,9 +1,12 @@
 // parvane-cli's miniSEED output as a script sees it. sync: a first run that fills the archive,
-// a second that fetches nothing and says so, a dry run, a day file that is no miniSEED named and
-// left alone, codes miniSEED cannot carry refused, and a second sync refused while one holds the
-// archive. fetch --format mseed: one file per channel holding the server's samples.
+// a second that fetches nothing and says so, a dry run, day files it cannot use named, left
+// alone and their days reported as not archived (exit status 3), a linked network folder
+// written into, a disk that fills ending as an error, codes miniSEED cannot carry refused, and
+// a second sync refused while one holds the archive. fetch --format mseed: one file per
+// channel holding the server's samples.
 #include "output/SdsArchive.h"
 #include "output/SdsArchiveLock.h"
+#include "tests/output/MiniSeedTestSupport.h"
 #include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
 
@@ -19,6 +22,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <map>
 
 #include <unistd.h>
@@ -48,9 +54,18 @@ protected:
                       extra);
     }
 
-    Result runCli(const QStringList& args) const {
+    // parvane-cli with args; limitBytes > 0: its files cannot grow beyond that (a full disk).
+    Result runCli(const QStringList& args, rlim_t limitBytes = 0) const {
         QProcess process;
         process.setWorkingDirectory(dir_.path());
+        if (limitBytes > 0)
+            process.setChildProcessModifier([limitBytes] {
+                struct rlimit limit {};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = limitBytes;
+                setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
+            });
         process.start(QStringLiteral(PARVANE_CLI), args);
         EXPECT_TRUE(process.waitForFinished(20000)) << "parvane-cli did not end";
         Result r;
@@ -74,8 +89,17 @@ protected:
         return out;
     }
 
-    QString dayFile(const char* sta, const char* chn) const {
-        return sdsDayFilePath(archive(), {"XX", sta, "", chn}, sdsDay(nrtssim::kSimEpochUs));
+    QString dayFile(const char* sta, const char* chn, const QString& root = QString()) const {
+        return sdsDayFilePath(root.isEmpty() ? archive() : root, {"XX", sta, "", chn},
+                              sdsDay(nrtssim::kSimEpochUs));
+    }
+
+    // Samples a day file holds.
+    static size_t samples(const QString& path) {
+        size_t n = 0;
+        for (const ReadSegment& s : readBackSegments(path))
+            n += s.samples.size();
+        return n;
     }
 
     QTemporaryDir dir_;
@@ -105,21 +129,83 @@ TEST_F(CliSync, SecondRunFetchesNothingAndSaysSo) {
     EXPECT_EQ(files(), written);
 }
 
-// A day file that is not miniSEED is named, left as it is, and nothing is fetched for its day;
-// the other channel is synced.
-TEST_F(CliSync, NamesAForeignDayFileAndLeavesItAlone) {
-    const QString foreign = dayFile("PAR3", "SHZ");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(foreign).absolutePath()));
-    {
-        QFile f(foreign);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("a note, not a record\n").repeated(100));
+// A day file that cannot be used is named and left as it is; its day is not archived (nothing
+// is fetched for it), which the run says even with --quiet and ends with exit status 3. The
+// other channel is synced.
+TEST_F(CliSync, DayFilesItCannotUseAreNamedAndTheirDaysNotArchived) {
+    const QString elsewhere = dir_.filePath("elsewhere");
+    ASSERT_EQ(runCli({"sync", "--archive", elsewhere, "--host", "127.0.0.1", "--port",
+                      QString::number(sim_.port()), "--channel", "PAR1.BHZ,PAR3.SHZ", "--until",
+                      "2021-01-01T00:02:00"})
+                  .status,
+              0);
+    QFile ours(dayFile("PAR3", "SHZ", elsewhere));
+    QFile other(dayFile("PAR1", "BHZ", elsewhere));
+    ASSERT_TRUE(ours.open(QIODevice::ReadOnly) && other.open(QIODevice::ReadOnly));
+    const QByteArray records = ours.readAll();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool link; // a symbolic link to a file of these bytes outside the archive
+        const char* why;
+    } cases[] = {
+        {"text", QByteArray("a note, not a record\n").repeated(100), false, "not miniSEED"},
+        {"other", other.readAll(), false, "holds records of XX.PAR1..BHZ, not XX.PAR3..SHZ"},
+        {"short", records.left(300), false, "shorter than one record"},
+        {"link", records, true, "a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(archive()).removeRecursively();
+        const QString refused = dayFile("PAR3", "SHZ");
+        const QString target = c.link ? dir_.filePath("linked.mseed") : refused;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(refused).absolutePath()));
+        ASSERT_TRUE(writeBytes(target, c.bytes));
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(target, refused));
+        }
+        for (int run = 0; run < 2; ++run) {
+            const Result r = this->run({"--quiet"});
+            EXPECT_EQ(r.status, 3) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains("XX.PAR3..SHZ on 2021-01-01 is not archived: its day file " +
+                                       refused + " cannot be used (" + c.why +
+                                       ") and is left as it is"))
+                << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains("nothing to fetch")) << r.err.toStdString();
+        }
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+        EXPECT_EQ(QFileInfo(refused).isSymbolicLink(), c.link);
+        EXPECT_EQ(samples(dayFile("PAR1", "BHZ")), 4801u);
     }
+}
+
+// Operators link a network's folder to another disk: the day files are written there.
+TEST_F(CliSync, WritesIntoALinkedNetworkFolder) {
+    const QString disk = dir_.filePath("disk/XX");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QDir().mkpath(archive() + "/2021"));
+    ASSERT_TRUE(QFile::link(disk, archive() + "/2021/XX"));
     const Result r = run({});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(foreign + ": not miniSEED; left as it is")) << r.err.toStdString();
-    EXPECT_EQ(files()[foreign], QByteArray("a note, not a record\n").repeated(100));
-    EXPECT_TRUE(QFile::exists(dayFile("PAR1", "BHZ")));
+    EXPECT_EQ(samples(disk + "/PAR1/BHZ.D/" + QFileInfo(dayFile("PAR1", "BHZ")).fileName()), 4801u);
+    EXPECT_TRUE(run({}).err.contains("nothing to fetch"));
+}
+
+// A disk that fills while the sync writes is a local failure (exit status 2), not a transfer
+// that ended early; the next run completes the archive, every sample once.
+TEST_F(CliSync, AFullDiskIsAnError) {
+    const Result full = runCli({"sync", "--archive", archive(), "--host", "127.0.0.1", "--port",
+                                QString::number(sim_.port()), "--channel", "PAR1.BHZ,PAR3.SHZ",
+                                "--until", "2021-01-01T00:02:00", "--quiet"},
+                               8192);
+    EXPECT_EQ(full.status, 2) << full.err.toStdString();
+    EXPECT_TRUE(full.err.contains("File too large")) << full.err.toStdString();
+    const Result again = run({});
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(samples(dayFile("PAR1", "BHZ")), 4801u);
+    EXPECT_EQ(samples(dayFile("PAR3", "SHZ")), 9584u);
 }
 
 TEST_F(CliSync, RefusesANetworkCodeMiniSeedCannotCarry) {

@@ -1,5 +1,6 @@
 // The server list in section "IDA SERVERS": its order, the same server read twice, the network
-// code of each server, and what a full or partial save leaves in the file.
+// code of each server, what a full or partial save leaves in the file, and the row the window
+// starts on.
 
 #include "config/ServerList.h"
 #include "settings/QNSettings.h"
@@ -112,6 +113,49 @@ TEST_F(ServerListFile, APartialSaveKeepsTheRestAndAFullSaveEmptiesTheSection) {
     save(list, -1);
     EXPECT_EQ(describe(load()), QStringList({" new 1 0 NW", " next 2 0 XX"}));
     EXPECT_FALSE(readFile().contains("old"));
+}
+
+// The demo's list: two ISI servers on one host (the static one first, as run.sh lists it), an
+// unnamed third on it, and an XFER server on another host.
+ServerList demoList() {
+    ServerList list;
+    list.insert({"Simulated ISI", "127.0.0.1", 1000, PROTOCOL_ISI});
+    list.insert({"Simulated XFER", "localhost", 2000, PROTOCOL_XFER});
+    list.insert({"Simulated ISI, live", "127.0.0.1", 3000, PROTOCOL_ISI});
+    list.insert({"", "127.0.0.1", 4000, PROTOCOL_ISI});
+    return list;
+}
+
+struct StartCase {
+    const char* what;
+    ServerChoice choice;
+    int row;
+};
+
+const StartCase kStartCases[] = {
+    {"a file of an older version names the host only: its first row", {"127.0.0.1", {}, {}}, 0},
+    {"the name tells the rows of one host apart", {"127.0.0.1", "Simulated ISI, live", {}}, 1},
+    {"the name counts before the port (the demo's ports change with every run)",
+     {"127.0.0.1", "Simulated ISI, live", 1000},
+     1},
+    {"the first row of the name and port", {"127.0.0.1", "Simulated ISI", 1000}, 0},
+    {"an empty name is the unnamed row's", {"127.0.0.1", "", {}}, 2},
+    {"a renamed server is found by its port", {"127.0.0.1", "Renamed", 4000}, 2},
+    {"a name and a port no row has: the first row of the host", {"127.0.0.1", "Gone", 9}, 0},
+    {"another host's name does not count", {"127.0.0.1", "Simulated XFER", 2000}, 0},
+    {"the host alone of the other host", {"localhost", {}, {}}, 3},
+    {"no row of that host", {"nowhere", "Simulated ISI", 1000}, -1},
+    {"hosts compare exactly", {"127.0.0.1 ", {}, {}}, -1},
+};
+
+TEST(ServerListStart, TheRowChosenLastIsFoundByHostThenNameThenPort) {
+    const ServerList list = demoList();
+    ASSERT_EQ(
+        describe(list),
+        QStringList({"Simulated ISI 127.0.0.1 1000 0 XX", "Simulated ISI, live 127.0.0.1 3000 0 XX",
+                     " 127.0.0.1 4000 0 XX", "Simulated XFER localhost 2000 1 XX"}));
+    for (const StartCase& c : kStartCases)
+        EXPECT_EQ(list.startRow(c.choice), c.row) << c.what;
 }
 
 } // namespace

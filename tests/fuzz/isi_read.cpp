@@ -1,7 +1,8 @@
 // A data request as a server answers it: the acknowledgment (request fields and entries until
 // END or an alert), then packets read with isiReadGenericTS until the request is complete or
-// the stream ends. The input is all the peer sends. The connection's stop flag is raised, so
-// the end of the stream ends the read instead of a reconnect.
+// the stream ends, every other packet refused (isiRefusePacket). The input is all the peer sends.
+// The connection's stop flag is raised, so the end of the stream ends the read instead of a
+// reconnect.
 #include "isi/isi.h"
 #include "isi/isi_client_private.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -46,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             volatile uint8_t sum = 0;
             for (uint32_t k = 0; k < ts->hdr.nbytes; ++k)
                 sum = sum + ts->data[k];
+            if (i % 2 == 1 && !isiRefusePacket(conn))
+                std::abort();
         }
     }
     isiCloseConnection(conn);

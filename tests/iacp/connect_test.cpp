@@ -43,7 +43,8 @@ TEST_F(IacpConnect, UnresolvableHostFailsAtOnce) {
 }
 
 TEST_F(IacpConnect, RefusedConnectionIsRetriedUntilAServerAppears) {
-    const int port = closedPort();
+    const testsupport::ClosedPort closed(testsupport::ClosedPort::Sharing::AServer);
+    const int port = closed.port();
     testsupport::SleepRecorder sleeper; // the server appears during the second retry delay
     sleeper.onDelay([&](unsigned long, int call) {
         if (call != 2)

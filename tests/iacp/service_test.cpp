@@ -1,6 +1,7 @@
 // The simulated server's own ISI service (as nrts-sim runs it), seen from the client.
 #include "iacp_fixture.h"
 
+#include "tests/support/ClosedPort.h"
 #include "tools/nrtssim/SimIsi.h"
 
 using IacpService = IacpTest;
@@ -26,7 +27,8 @@ TEST_F(IacpService, AnswersTheHandshakeAndRefusesRequestsItDoesNotServe) {
 }
 
 TEST_F(IacpService, StopsByItselfAfterItsLifetime) {
-    nrtssim::SimServer server(nrtssim::simIsiHandler(), 0, 100);
+    const testsupport::ClosedPort held(testsupport::ClosedPort::Sharing::AServer);
+    nrtssim::SimServer server(nrtssim::simIsiHandler(), held.port(), 100);
     ASSERT_TRUE(server.start());
     const int port = server.port();
     for (int i = 0; i < 1000 && server.running(); ++i) // ten seconds detect a hang only

@@ -137,8 +137,9 @@ void IsiClientTest::TearDown() {
 
 void IsiClientTest::startSim(nrtssim::SimIsiOptions options) {
     options.timeoutMs = timeoutMs_;
+    server_.reset(); // the port is free for the next server
     sim_ = std::make_unique<nrtssim::SimIsi>(std::move(options));
-    server_ = std::make_unique<nrtssim::SimServer>(sim_->handler(), 0, 20000);
+    server_ = std::make_unique<nrtssim::SimServer>(sim_->handler(), serverPort_.port(), 20000);
     ASSERT_TRUE(server_->start());
 }
 

@@ -81,6 +81,8 @@ protected:
     int readAll(IsiConnection* conn, SampleTally* tally, int maxReads = 100000);
 
     std::unique_ptr<nrtssim::SimIsi> sim_;
+    // The port of every server of the test: refused while none listens, taken by no other test.
+    testsupport::ClosedPort serverPort_{testsupport::ClosedPort::Sharing::AServer};
 };
 
 #endif

@@ -43,17 +43,26 @@ constexpr size_t kNbytesAt = 56;
 
 // What the client must make of the changed packet.
 enum class Outcome {
-    BadPacket, // status 2 once; the packet's samples are missing
-    Reconnect, // the rest is asked for again: every sample once
-    Either,    // the lie may be read either way
-    Skipped,   // passed over with a log line, no status 2; the packet's samples are missing
+    BadPacket,  // status 2 once; the packet's samples are missing
+    Reconnect,  // the rest is asked for again: every sample once
+    Either,     // the lie may be read either way
+    Skipped,    // passed over with a log line, no status 2; the packet's samples are missing
+    AskedAgain, // status 2 once, and the link breaks right after: the packet, never handed out,
+                // moved no resume point, so its samples come again: every sample once
 };
 
 struct LieCase {
     const char* name;
     std::function<void(OutFrame&)> lie;
     Outcome outcome;
+    int dropAfter = -1; // the first connection breaks after so many packets; -1: never
 };
+
+void cutCompressedData(OutFrame& f) {
+    const uint32_t nbytes = getU32(f.payload, kNbytesAt) / 2;
+    f.payload.resize(64 + nbytes);
+    putU32(f.payload, kNbytesAt, nbytes);
+}
 
 const LieCase kLies[] = {
     {"NbytesPastThePayload",
@@ -61,13 +70,8 @@ const LieCase kLies[] = {
      Outcome::BadPacket},
     {"NbytesHuge", [](OutFrame& f) { putU32(f.payload, kNbytesAt, 0xFFFFFFF0u); },
      Outcome::BadPacket},
-    {"CompressedDataCutShort",
-     [](OutFrame& f) {
-         const uint32_t nbytes = getU32(f.payload, kNbytesAt) / 2;
-         f.payload.resize(64 + nbytes);
-         putU32(f.payload, kNbytesAt, nbytes);
-     },
-     Outcome::BadPacket},
+    {"CompressedDataCutShort", cutCompressedData, Outcome::BadPacket},
+    {"CompressedDataCutShortThenADrop", cutCompressedData, Outcome::AskedAgain, 3},
     {"NsampPastTheData",
      [](OutFrame& f) { putU32(f.payload, kNsampAt, getU32(f.payload, kNsampAt) * 3); },
      Outcome::Skipped},
@@ -116,6 +120,8 @@ TEST_P(IsiLies, NoCrashNoSampleTwice) {
     bool lied = false;        // only the first connection lies
     nrtssim::SimIsiOptions options;
     options.samplesPerPacket = 100;
+    if (c.dropAfter >= 0)
+        options.faults = {simFault(nrtssim::SimIsiFault::kDropAfter, c.dropAfter)};
     options.mutate = [&](int index, OutFrame& frame) {
         if (index != 2 || lied)
             return;
@@ -155,6 +161,11 @@ TEST_P(IsiLies, NoCrashNoSampleTwice) {
         EXPECT_EQ(bad, 1);
         EXPECT_EQ(connections, 1);
         tally.expectExactlyOnce(kTwo, {lost});
+        break;
+    case Outcome::AskedAgain:
+        EXPECT_EQ(bad, 1);
+        EXPECT_EQ(connections, 2);
+        tally.expectExactlyOnce(kTwo);
         break;
     case Outcome::Reconnect:
         EXPECT_EQ(bad, 0);

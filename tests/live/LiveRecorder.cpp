@@ -21,6 +21,12 @@ void LiveRecorder::gap(const LiveStream& stream, double from, double to) {
     m_gaps.push_back({stream, from, to});
 }
 
+void LiveRecorder::refused(const LiveStream& stream, double first, double last,
+                           const std::string& reason) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusals.push_back({stream, first, last, reason});
+}
+
 void LiveRecorder::state(LiveState state, const std::string& message) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -79,6 +85,11 @@ std::map<LiveStream, std::vector<LivePacket>> LiveRecorder::packets() const {
 std::vector<LiveGap> LiveRecorder::gaps() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_gaps;
+}
+
+std::vector<LiveRefusal> LiveRecorder::refusals() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_refusals;
 }
 
 std::vector<LiveState> LiveRecorder::states() const {

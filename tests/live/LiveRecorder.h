@@ -1,5 +1,5 @@
-// A live sink for tests: keeps every packet, gap and state it is handed, and lets the test wait
-// until enough has arrived.
+// A live sink for tests: keeps every packet, gap, refusal and state it is handed, and lets the
+// test wait until enough has arrived.
 #ifndef PARVANE_TESTS_LIVE_LIVERECORDER_H
 #define PARVANE_TESTS_LIVE_LIVERECORDER_H
 
@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 struct LiveGap {
@@ -17,10 +18,19 @@ struct LiveGap {
     double to;
 };
 
+struct LiveRefusal {
+    LiveStream stream;
+    double first;
+    double last;
+    std::string reason;
+};
+
 class LiveRecorder : public LiveSink {
 public:
     void packet(const LivePacket& packet) override;
     void gap(const LiveStream& stream, double from, double to) override;
+    void refused(const LiveStream& stream, double first, double last,
+                 const std::string& reason) override;
     void state(LiveState state, const std::string& message) override;
 
     // Waits (at most a minute, a guard against a hang) until every stream of streams holds at
@@ -31,6 +41,7 @@ public:
 
     std::map<LiveStream, std::vector<LivePacket>> packets() const;
     std::vector<LiveGap> gaps() const;
+    std::vector<LiveRefusal> refusals() const;
     std::vector<LiveState> states() const;
     std::string lastMessage() const;
 
@@ -46,6 +57,7 @@ private:
     std::condition_variable m_changed;
     std::map<LiveStream, std::vector<LivePacket>> m_packets;
     std::vector<LiveGap> m_gaps;
+    std::vector<LiveRefusal> m_refusals;
     std::vector<LiveState> m_states;
     std::string m_message;
 };

@@ -1,7 +1,9 @@
 // The live session against the simulated server in live mode (its clock at 120 times real
 // speed): every sample handed out once and in order per stream, with the simulator's values,
-// across link drops, stalls and alerts; backfill joining the live data; a resume point the loop
-// no longer holds reported as a gap; and stop() ending the session wherever it is.
+// across link drops, stalls and alerts; every sample once but for those of packets refused,
+// whatever packets lie about their time or rate or come out of order; backfill joining the live
+// data; a resume point the loop no longer holds reported as a gap, a hole in a running answer
+// not; and stop() ending the session wherever it is.
 #include "live/LiveSelection.h"
 #include "live/LiveSession.h"
 #include "tests/live/LiveRecorder.h"
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -48,9 +51,12 @@ bool gapExplains(const std::vector<LiveGap>& gaps, const LiveStream& s,
 }
 
 // Checks a stream's packets: on the channel's grid, the simulator's values, each index once,
-// in order without a break except where gaps say. Returns the first and last index.
+// in order without a break except where gaps say or over samples older than droppedBefore
+// (seconds since 1970: the loop no longer holds them, so the server may have passed over them).
+// Returns the first and last index.
 std::pair<int64_t, int64_t> checkStream(const LiveStream& s, const std::vector<LivePacket>& ps,
-                                        const std::vector<LiveGap>& gaps = {}) {
+                                        const std::vector<LiveGap>& gaps = {},
+                                        double droppedBefore = -1) {
     const nrtssim::SimChannel* channel = nrtssim::simFindChannel(s.station, s.channel, s.location);
     EXPECT_NE(channel, nullptr);
     if (channel == nullptr || ps.empty())
@@ -62,7 +68,8 @@ std::pair<int64_t, int64_t> checkStream(const LiveStream& s, const std::vector<L
         const int64_t i0 = indexAt(*channel, p.start);
         EXPECT_GE(i0, 0) << s.station << "." << s.channel << " off the grid at " << p.start;
         if (next >= 0 && i0 != next) {
-            EXPECT_TRUE(i0 > next && gapExplains(gaps, s, *channel, next, i0))
+            const bool dropped = channel->time(i0 - 1) < droppedBefore;
+            EXPECT_TRUE(i0 > next && (dropped || gapExplains(gaps, s, *channel, next, i0)))
                 << s.station << "." << s.channel << " overlaps or skips from " << next << " to "
                 << i0;
         }
@@ -81,16 +88,57 @@ std::pair<int64_t, int64_t> checkStream(const LiveStream& s, const std::vector<L
     return {first, next - 1};
 }
 
+// Checks a stream's packets in whatever order they came: on the channel's grid, the
+// simulator's values, each index at most once, and every index from the first to the last
+// handed out there but those in the spans [first, end) of `excused`. Returns how many
+// excused indices were handed out.
+int64_t checkEveryIndex(const LiveStream& s, const std::vector<LivePacket>& ps,
+                        const std::vector<std::pair<int64_t, int64_t>>& excused) {
+    const nrtssim::SimChannel* channel = nrtssim::simFindChannel(s.station, s.channel, s.location);
+    EXPECT_NE(channel, nullptr);
+    std::set<int64_t> held;
+    for (const LivePacket& p : ps) {
+        const int64_t i0 = indexAt(*channel, p.start);
+        EXPECT_GE(i0, 0) << s.station << "." << s.channel << " off the grid at " << p.start;
+        for (size_t k = 0; k < p.size(); ++k) {
+            const int64_t i = i0 + int64_t(k);
+            const int32_t value = p.ints.empty() ? int32_t(p.floats[k]) : p.ints[k];
+            EXPECT_EQ(value, nrtssim::simSampleValue(s.station, s.channel, s.location, i))
+                << "sample " << i;
+            EXPECT_TRUE(held.insert(i).second) << "sample " << i << " twice";
+        }
+    }
+    const auto isExcused = [&](int64_t i) {
+        for (const auto& [first, end] : excused) {
+            if (i >= first && i < end)
+                return true;
+        }
+        return false;
+    };
+    int64_t handedExcused = 0;
+    int64_t missing = 0;
+    for (int64_t i = held.empty() ? 0 : *held.begin(); !held.empty() && i <= *held.rbegin(); ++i) {
+        if (isExcused(i))
+            handedExcused += held.count(i) != 0 ? 1 : 0;
+        else
+            missing += held.count(i) != 0 ? 0 : 1;
+    }
+    EXPECT_EQ(missing, 0) << s.station << "." << s.channel;
+    EXPECT_GT(held.size(), 0u);
+    return handedExcused;
+}
+
 class LiveSessionTest : public ::testing::Test {
 protected:
     LiveSessionTest() : server_(testsupport::SimBounds::fast()) {}
 
     void startServer(std::vector<SimIsiFault> faults = {},
-                     std::vector<nrtssim::SimIsiHole> holes = {}) {
+                     std::vector<nrtssim::SimIsiHole> holes = {}, nrtssim::SimIsiLies lies = {}) {
         nrtssim::SimIsiOptions options;
         options.samplesPerPacket = kPerPacket;
         options.faults = std::move(faults);
         options.holes = std::move(holes);
+        options.lies = lies;
         options.idleHeartbeatMs = 100;
         options.live = live_;
         server_.startIsi(options);
@@ -102,14 +150,15 @@ protected:
         o.port = server_.port();
         o.selectors = kSelectors;
         o.isi = testsupport::fastIsiParams(log_.handle());
+        o.wallClock = [live = live_] { return double(live->nowUs()) / 1e6; };
         return o;
     }
 
     // Runs a session until every stream holds samples samples, then stops it.
-    void follow(LiveOptions o, size_t samples) {
+    void follow(LiveOptions o, size_t samples, const std::vector<LiveStream>& streams = kStreams) {
         LiveSession session(std::move(o), &recorder_);
         session.start();
-        EXPECT_TRUE(recorder_.waitForSamples(kStreams, samples)) << recorder_.lastMessage();
+        EXPECT_TRUE(recorder_.waitForSamples(streams, samples)) << recorder_.lastMessage();
         session.stop();
     }
 
@@ -220,10 +269,11 @@ TEST_F(LiveSessionTest, ResumesRightAfterItsPointOrReportsWhatIsLost) {
     follow(o, 500);
     const auto packets = recorder_.packets();
     // A machine too slow to read an hour's backfill before the fast clock drops it from the
-    // loop loses more on the way: each such break must be reported as a gap too.
+    // loop loses more on the way: only samples the loop no longer holds may be missing there.
+    const double dropped = double(live_->nowUs() - kLoopUs) / 1e6;
     const auto gaps = recorder_.gaps();
-    EXPECT_EQ(checkStream(kStreams[0], packets.at(kStreams[0]), gaps).first, bhzIndex + 1);
-    const auto hhzSpan = checkStream(kStreams[2], packets.at(kStreams[2]), gaps);
+    EXPECT_EQ(checkStream(kStreams[0], packets.at(kStreams[0]), gaps, dropped).first, bhzIndex + 1);
+    const auto hhzSpan = checkStream(kStreams[2], packets.at(kStreams[2]), gaps, dropped);
     ASSERT_GE(gaps.size(), 1u);
     EXPECT_EQ(gaps[0].stream, kStreams[2]);
     EXPECT_DOUBLE_EQ(gaps[0].from, lost);
@@ -232,24 +282,115 @@ TEST_F(LiveSessionTest, ResumesRightAfterItsPointOrReportsWhatIsLost) {
     EXPECT_GT(gaps[0].to, double(askedUs - kLoopUs - 60LL * 1000000LL) / 1e6);
 }
 
-// Samples the server lacks within the data (here in the backfill, already recorded): the span
-// around them is reported once, and the stream goes on after it.
-TEST_F(LiveSessionTest, ReportsAHoleInTheDataAsAGap) {
+// Samples the server lacks within a running answer (here in the backfill, already recorded):
+// no gap is reported (a packet that came out of order would leave the same hole), and the
+// stream goes on after them, every other sample once.
+TEST_F(LiveSessionTest, LeavesAHoleInARunningAnswerUnsaid) {
     const nrtssim::SimChannel* bhz = nrtssim::simFindChannel("PAR1", "BHZ", "");
     const int64_t first = live_->newestIndex(*bhz, kPerPacket) - 30 * kPerPacket + 40;
     startServer({}, {{{"PAR1", "BHZ", ""}, first, 150}});
     LiveOptions o = options();
     o.backSeconds = 200;
     follow(o, 9000);
-    const auto gaps = recorder_.gaps();
-    ASSERT_EQ(gaps.size(), 1u);
-    EXPECT_EQ(gaps[0].stream, kStreams[0]);
-    EXPECT_EQ(indexAt(*bhz, gaps[0].from), first - 1);
-    EXPECT_EQ(indexAt(*bhz, gaps[0].to), first + 150);
+    EXPECT_TRUE(recorder_.gaps().empty());
     const auto packets = recorder_.packets();
+    EXPECT_EQ(checkEveryIndex(kStreams[0], packets.at(kStreams[0]), {{first, first + 150}}), 0);
     for (const LiveStream& s : {kStreams[1], kStreams[2]})
         checkStream(s, packets.at(s));
 }
+
+// Packets that lie about when or how fast they were recorded, or come out of order, on the
+// data connections (connection 0 is the state-of-health list; the lie comes after ten packets on
+// each data connection): a lying packet is refused and named, every other sample is handed out
+// once, and nothing is reported lost. A refused packet moves no resume point: a link that breaks
+// right after it is asked for again from right after the packet before, so the true samples of
+// the refused packet come then.
+struct LieCase {
+    const char* name;
+    nrtssim::SimIsiLies lies;
+    std::vector<SimIsiFault> faults;
+    size_t refusals;    // packets refused
+    const char* reason; // why
+    double shift;       // seconds the refused packets' times lie ahead
+    int rateTimes;      // the refused packets' rate over the channel's
+    int64_t resent;     // samples of refused packets handed out all the same (sent again)
+};
+
+nrtssim::SimIsiLies lying(int future, int swap, int otherRate) {
+    nrtssim::SimIsiLies l;
+    l.futureAfter = future;
+    l.swapAfter = swap;
+    l.otherRateAfter = otherRate;
+    return l;
+}
+
+void PrintTo(const LieCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LiveSessionLies : public LiveSessionTest, public ::testing::WithParamInterface<LieCase> {};
+
+TEST_P(LiveSessionLies, HandsOutEverySampleNotRefusedOnce) {
+    const LieCase& c = GetParam();
+    startServer(c.faults, {}, c.lies);
+    const LiveStream& bhz = kStreams[0];
+    const nrtssim::SimChannel* channel = nrtssim::simFindChannel("PAR1", "BHZ", "");
+    LiveOptions o = options();
+    o.selectors = {"PAR1.BHZ"};
+    o.backSeconds = 60; // 24 packets at once, then the new ones as they are recorded
+    follow(o, 4000, {bhz});
+    EXPECT_EQ(server_.isi()->faultedConnections().size(), c.faults.size() - 1);
+    EXPECT_TRUE(recorder_.gaps().empty());
+    const std::vector<LiveRefusal> refusals = recorder_.refusals();
+    ASSERT_EQ(refusals.size(), c.refusals);
+    std::vector<std::pair<int64_t, int64_t>> refused;
+    for (const LiveRefusal& r : refusals) {
+        EXPECT_EQ(r.stream, bhz);
+        EXPECT_EQ(r.reason, c.reason);
+        const int64_t first = indexAt(*channel, r.first - c.shift);
+        const double step = double(channel->intervalUs) / 1e6 / c.rateTimes;
+        const int64_t count = std::llround((r.last - r.first) / step) + 1;
+        ASSERT_GE(first, 0) << "refused off the grid at " << r.first;
+        EXPECT_EQ(count, kPerPacket);
+        refused.push_back({first, first + count});
+    }
+    // Samples of a refused packet are handed out only when the server sends them again.
+    EXPECT_EQ(checkEveryIndex(bhz, recorder_.packets().at(bhz), refused), c.resent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lies, LiveSessionLies,
+    ::testing::Values(
+        LieCase{"ADayAhead", lying(10, -1, -1), {kNone}, 1, kLiveRefusedAhead, 86400, 1, 0},
+        LieCase{"ASwappedPair", lying(-1, 10, -1), {kNone}, 0, nullptr, 0, 1, 0},
+        LieCase{"AnotherRate", lying(-1, -1, 10), {kNone}, 1, kLiveRefusedRate, 0, 2, 0},
+        LieCase{"ASwappedPairThenADrop",
+                lying(-1, 10, -1),
+                {kNone, {SimIsiFault::kDropAfter, 12, 0}},
+                0,
+                nullptr,
+                0,
+                1,
+                0},
+        // The link breaks right after the refused packet: the first one's samples come again
+        // (the second connection lies once more, and holds).
+        LieCase{"ADayAheadThenADrop",
+                lying(10, -1, -1),
+                {kNone, {SimIsiFault::kDropAfter, 11, 0}},
+                2,
+                kLiveRefusedAhead,
+                86400,
+                1,
+                kPerPacket},
+        LieCase{"AnotherRateThenADrop",
+                lying(-1, -1, 10),
+                {kNone, {SimIsiFault::kDropAfter, 11, 0}},
+                2,
+                kLiveRefusedRate,
+                0,
+                2,
+                kPerPacket}),
+    [](const ::testing::TestParamInfo<LieCase>& info) { return std::string(info.param.name); });
 
 // stop() wherever the session is: it ends with Ended, hands out nothing more and makes no
 // further connection. The waits a stop must cut short are ten minutes long, so a session that
@@ -276,10 +417,12 @@ TEST_P(LiveSessionStop, EndsWhereverItIs) {
     auto stopHere = [&] {
         if (connectionsAtStop >= 0)
             return;
+        // Asked to stop first, then counted: from another thread, only the packet being handed
+        // over while stop() returned may still come after the count.
+        session->stop();
         connectionsAtStop = server_.server()->connections();
         for (const auto& [stream, list] : recorder_.packets())
             packetsAtStop += list.size();
-        session->stop();
     };
     if (c.at == StopAt::Connecting)
         recorder_.onState = [&](LiveState s) {

@@ -9,6 +9,7 @@
 #include "config/AppConfig.h"
 #include "tests/guisupport/PromptRecorder.h"
 #include "tests/guisupport/WindowWidgets.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimulatedServer.h"

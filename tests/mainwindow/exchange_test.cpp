@@ -286,17 +286,18 @@ TEST_P(Exchange, AnAbandonedNewRowLeavesTheMarksAloneAndAsksNobody) {
 INSTANTIATE_TEST_SUITE_P(Protocols, Exchange, ::testing::Values(PROTOCOL_ISI, PROTOCOL_XFER),
                          [](const auto& info) { return protocolName(info.param); });
 
-// An ISI and an XFER server on the same host, listed in that order; the XFER row is current
-// at start-up (the lower of the two rows of the configured host).
+// An ISI and an XFER server on the same host, listed in that order; the XFER row, which the
+// configuration names, is current at start-up.
 class TwoServers : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         xferPort = startServer(Xfer);
         ASSERT_TRUE(isiServer.start());
-        writeIni(listHeader("127.0.0.1") +
-                 serverLines(1, "isi", "127.0.0.1", isiServer.port(), PROTOCOL_ISI) +
-                 serverLines(2, "xfer", "127.0.0.1", xferPort, PROTOCOL_XFER));
+        writeIni(
+            QStringList{"[-CONFIG-]", "SERVER=127.0.0.1", "SERVER_NAME=xfer", "[IDA SERVERS]"} +
+            serverLines(1, "isi", "127.0.0.1", isiServer.port(), PROTOCOL_ISI) +
+            serverLines(2, "xfer", "127.0.0.1", xferPort, PROTOCOL_XFER));
     }
     void TearDown() override {
         MainWindowTest::TearDown();
@@ -317,7 +318,7 @@ protected:
 // between them.
 TEST_F(TwoServers, ChangingTheCurrentServerKeepsEachServersSelection) {
     ParvaneDlg& w = openWindow();
-    ASSERT_EQ(ui(w).servers->currentRow(), 1); // the lower of the two rows of the host
+    ASSERT_EQ(ui(w).servers->currentRow(), 1);
     QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
     setChecked(ui(w).IDC_STA, stationRow("PAR3"), 1, true);
     setChecked(ui(w).IDC_CHAN, channelRow(ui(w).IDC_CHAN, "PAR3", "SHZ", "  "), 0, true);

@@ -116,7 +116,11 @@ const ReplaceCase kReplaceCases[] = {
     {"t", "t.wfdisc", true, "t.wfdisc"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, ReplaceTable, ::testing::ValuesIn(kReplaceCases));
+INSTANTIATE_TEST_SUITE_P(Names, ReplaceTable, ::testing::ValuesIn(kReplaceCases),
+                         [](const auto& info) {
+                             return testsupport::caseName(info.param.typed) +
+                                    (info.param.answer ? "_Yes" : "_No");
+                         });
 
 // With miniSEED output the window asks for a folder, and before replacing the files of the
 // selected channels that are there already.

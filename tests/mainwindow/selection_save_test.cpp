@@ -14,9 +14,19 @@ namespace {
 
 // Row 0: the simulated XFER server, where the operator marks PAR1 LHZ. Row 1: a port where
 // nothing listens, whose selection (PAR9 BHZ) the settings file already holds.
-class SavedSelection : public MainWindowTest,
-                       public ::testing::WithParamInterface<
-                           std::pair<const char*, void (*)(SavedSelection&, ParvaneDlg&)>> {
+class SavedSelection;
+
+// How the operator empties the list of the closed server's row.
+struct PathCase {
+    const char* name;
+    void (*act)(SavedSelection&, ParvaneDlg&);
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SavedSelection : public MainWindowTest, public ::testing::WithParamInterface<PathCase> {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
@@ -57,7 +67,7 @@ public:
 TEST_P(SavedSelection, SurvivesAnEmptiedList) {
     ParvaneDlg& w = openWindow();
     mark(w);
-    GetParam().second(*this, w);
+    GetParam().act(*this, w);
     EXPECT_TRUE(modalActionsDone());
     closeWindow();
 
@@ -96,9 +106,9 @@ void shutdownAfterAFailedQuery(SavedSelection& t, ParvaneDlg& w) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SavedSelection,
-    ::testing::Values(std::make_pair("EditModeCancelledQuery", &editModeCancelledQuery),
-                      std::make_pair("ChangeAfterAFailedQuery", &changeAfterAFailedQuery),
-                      std::make_pair("ShutdownAfterAFailedQuery", &shutdownAfterAFailedQuery)),
-    [](const auto& info) { return std::string(info.param.first); });
+    ::testing::Values(PathCase{"EditModeCancelledQuery", &editModeCancelledQuery},
+                      PathCase{"ChangeAfterAFailedQuery", &changeAfterAFailedQuery},
+                      PathCase{"ShutdownAfterAFailedQuery", &shutdownAfterAFailedQuery}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -121,13 +121,68 @@ TEST_F(MainWindowTest, AnEmptyListGetsTheDefaultServer) {
     EXPECT_EQ(section(readIni(), "IDA SERVERS").keys(), serverKeys(1));
 }
 
-TEST_F(MainWindowTest, OneHostOnTwoPortsKeepsBothAndTheLowerRowBecomesCurrent) {
+// A file of an older version names the current server by its host alone.
+TEST_F(MainWindowTest, OneHostOnTwoPortsKeepsBothAndTheHostAloneStartsOnTheFirst) {
     writeIni(listHeader("alpha") + serverLines(1, "one", "alpha", 1, 0) +
              serverLines(2, "two", "alpha", 2, 0));
     ParvaneDlg& w = openWindow();
     EXPECT_EQ(rows(w), QStringList({"one alpha 1 0", "two alpha 2 0"}));
-    EXPECT_EQ(ui(w).servers->currentRow(), 1);
+    EXPECT_EQ(ui(w).servers->currentRow(), 0);
 }
+
+// The operator picks one of two servers on one host; the next start opens on it, also when the
+// ports have changed meanwhile (as the demo's do with every run).
+class StartServer : public MainWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    void writeList(int firstPort, int secondPort) {
+        QStringList config = {"[-CONFIG-]"};
+        for (const auto& [key, value] : section(readIni(), "-CONFIG-").entries)
+            config.append(key + "=" + value);
+        if (config.size() == 1)
+            config.append("SERVER=127.0.0.1");
+        writeIni(config + QStringList{"[IDA SERVERS]"} +
+                 serverLines(1, "static", "127.0.0.1", firstPort, 0) +
+                 serverLines(2, "live", "127.0.0.1", secondPort, 0) +
+                 serverLines(3, "other", "127.0.0.2", firstPort, 0));
+    }
+
+    // Ports that refuse: each change of server queries one, in vain.
+    testsupport::ClosedPort ports_[3];
+};
+
+TEST_P(StartServer, TheRowChosenLastIsCurrentAtTheNextStart) {
+    const int chosen = GetParam();
+    writeList(ports_[0].port(), ports_[1].port());
+    {
+        ParvaneDlg& w = openWindow();
+        ASSERT_EQ(ui(w).servers->currentRow(), 0);
+        QTableWidget* table = ui(w).servers;
+        // Another row first, so that the chosen one is a change of server whichever it is.
+        for (const int row : {2, chosen}) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualItemRect(table->item(row, 0)).center());
+            ASSERT_EQ(table->currentRow(), row);
+        }
+        closeWindow();
+    }
+    const IniSection config = section(readIni(), "-CONFIG-");
+    EXPECT_EQ(config.value("SERVER"), "127.0.0.1");
+    EXPECT_EQ(config.value("SERVER_NAME"), chosen == 0 ? "static" : "live");
+    EXPECT_EQ(config.value("SERVER_PORT"), QString::number(ports_[chosen].port()));
+    // The same ports again, then swapped, then a new one for each (as the demo's change).
+    const std::pair<int, int> runs[] = {{ports_[0].port(), ports_[1].port()},
+                                        {ports_[1].port(), ports_[0].port()},
+                                        {ports_[2].port(), ports_[0].port()}};
+    for (const auto& [first, second] : runs) {
+        writeList(first, second);
+        ParvaneDlg& w = openWindow();
+        EXPECT_EQ(ui(w).servers->currentRow(), chosen) << "ports " << first << ", " << second;
+        closeWindow();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StartServer, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "First" : "Second"; });
 
 TEST_F(MainWindowTest, AnUnknownProtocolShowsAsIsiAndIsKept) {
     writeIni(listHeader("alpha") + serverLines(1, "odd", "alpha", 1, 7));

@@ -171,10 +171,12 @@ TEST_F(MainWindowTest, HandWrittenLowerCaseKeysKeepTheirLinesOnSave) {
     const IniSection config = section(readIni(), "-CONFIG-");
     // The lines that were there keep their names and get the new values; the ones that were
     // missing are added under their own names.
-    EXPECT_EQ(config.keys(),
-              QStringList({"server", "lang", "timeformat", "wfddir", "timebeg", "timeend",
-                           "ch_mask", "chan_sort", "OUTPUTBYTEORDER", "OUTPUTFORMAT"}));
+    EXPECT_EQ(config.keys(), QStringList({"server", "lang", "timeformat", "wfddir", "timebeg",
+                                          "timeend", "ch_mask", "chan_sort", "OUTPUTBYTEORDER",
+                                          "OUTPUTFORMAT", "SERVER_NAME", "SERVER_PORT"}));
     EXPECT_EQ(config.value("server"), "alpha");
+    EXPECT_EQ(config.value("SERVER_NAME"), "A");
+    EXPECT_EQ(config.value("SERVER_PORT"), "1");
     EXPECT_EQ(config.value("lang"), "1");
     EXPECT_EQ(config.value("wfddir"), "D:\\x");
     EXPECT_EQ(config.value("timebeg"), "180");
@@ -197,9 +199,10 @@ TEST_F(MainWindowTest, ShutdownWritesEachSectionInItsOrder) {
         EXPECT_TRUE(names.contains(other)) << other;
     EXPECT_EQ(names.filter(key), QStringList({"-STATIONS-_" + key, "KBS_" + key}));
 
-    EXPECT_EQ(section(file, "-CONFIG-").keys(),
-              QStringList({"SERVER", "OUTPUTBYTEORDER", "TIMEFORMAT", "WFDDIR", "LANG",
-                           "OUTPUTFORMAT", "TIMEBEG", "TIMEEND", "CH_MASK", "chan_sort"}));
+    EXPECT_EQ(
+        section(file, "-CONFIG-").keys(),
+        QStringList({"SERVER", "OUTPUTBYTEORDER", "TIMEFORMAT", "WFDDIR", "LANG", "OUTPUTFORMAT",
+                     "TIMEBEG", "TIMEEND", "CH_MASK", "chan_sort", "SERVER_NAME", "SERVER_PORT"}));
     EXPECT_EQ(section(file, "IDA SERVERS").keys(),
               QStringList({"server1_name", "server1", "server1_port", "server1_protocol",
                            "server1_network"}));

@@ -178,7 +178,8 @@ const WildCase kWildCases[] = {
     {"[!B]HZ", {"KBS BHZ", "KBS HHZ", "KBS LHZ", "KBS SHZ", "KIEV EHZ"}}, // a negated set
 };
 
-INSTANTIATE_TEST_SUITE_P(Masks, Wildcards, ::testing::ValuesIn(kWildCases));
+INSTANTIATE_TEST_SUITE_P(Masks, Wildcards, ::testing::ValuesIn(kWildCases),
+                         [](const auto& info) { return testsupport::caseName(info.param.mask); });
 
 TEST_F(Tables, ClearUnmarksTheShownChannelsOnlyAndTheCountKeepsTheHiddenOnes) {
     ParvaneDlg& w = open();
@@ -242,7 +243,11 @@ const CountCase kCountCases[] = {
      "К получению: 5 каналов с 2 станций"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Numbers, CountLine, ::testing::ValuesIn(kCountCases));
+INSTANTIATE_TEST_SUITE_P(Numbers, CountLine, ::testing::ValuesIn(kCountCases),
+                         [](const auto& info) {
+                             return (info.param.language == 0 ? "English_" : "Russian_") +
+                                    testsupport::caseName(info.param.line);
+                         });
 
 // Space checks a station, or marks a channel, from whichever cell of its row has the focus.
 TEST_F(Tables, SpaceTogglesTheRowsCheckBoxFromAnyCell) {
@@ -338,7 +343,8 @@ const FilterCase kFilterCases[] = {
     {"x", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, Filter, ::testing::ValuesIn(kFilterCases));
+INSTANTIATE_TEST_SUITE_P(Texts, Filter, ::testing::ValuesIn(kFilterCases),
+                         [](const auto& info) { return testsupport::caseName(info.param.text); });
 
 TEST_F(Tables, TheButtonsActOnShownStationsOnlyAndHiddenOnesKeepTheirMarks) {
     ParvaneDlg& w = open();

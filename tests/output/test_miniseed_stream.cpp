@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -379,6 +380,50 @@ TEST_P(MiniSeedSameBytes, HoweverTheSamplesArrive) {
 INSTANTIATE_TEST_SUITE_P(Cases, MiniSeedSameBytes, ::testing::ValuesIn(kSameBytes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A writer that cannot know why samples are missing leaves the "start of time series" flag off
+// the record after them; a run that comes later into the hole begins records of its own.
+TEST(MiniSeedStream, FlagsASeriesStartOnlyAfterAGapInTheSource) {
+    const double iv = 1;
+    std::vector<int32_t> samples(100);
+    for (size_t k = 0; k < samples.size(); ++k)
+        samples[k] = value(int64_t(k), 3);
+    const struct {
+        double start;
+        bool gapsInSource;
+        bool seriesStart; // of the run's first record
+    } runs[] = {
+        {kJan1, true, false},
+        {kJan1 + 200, false, false}, // a hole, lost on the way
+        {kJan1 + 100, false, false}, // filling it, later
+        {kJan1 + 400, true, true},   // a gap in the source
+    };
+    MemorySink sink;
+    MiniSeedStream stream(codes(), {512, MiniSeedEncoding::Int32}, &sink);
+    for (const auto& run : runs) {
+        stream.setGapsInSource(run.gapsInSource);
+        ASSERT_TRUE(stream.addIntegers(run.start, iv, samples.data(), int64_t(samples.size())));
+    }
+    ASSERT_TRUE(stream.flush());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.mseed");
+    ASSERT_TRUE(writeBytes(path, sink.bytes));
+    const MiniSeedScan scan = scanMiniSeedFile(path);
+    ASSERT_EQ(scan.status, MiniSeedScan::Status::Ok);
+    size_t checked = 0;
+    for (const MiniSeedRecordInfo& r : scan.records) {
+        for (const auto& run : runs) {
+            if (r.startUs == miniSeedMicroseconds(run.start)) {
+                EXPECT_EQ(r.seriesStart, run.seriesStart) << r.startUs;
+                ++checked;
+            } else if (r.startUs > miniSeedMicroseconds(run.start) &&
+                       r.startUs < miniSeedMicroseconds(run.start + 100)) {
+                EXPECT_FALSE(r.seriesStart) << r.startUs;
+            }
+        }
+    }
+    EXPECT_EQ(checked, std::size(runs));
+}
+
 // A sink that cannot store ends the stream with a reason and nothing more is written.
 TEST(MiniSeedStream, StoreFailureEndsTheStreamWithAReason) {
     std::vector<int32_t> samples(5000, 7);
@@ -421,13 +466,19 @@ TEST(MiniSeedCodes, RefusesCodesARecordCannotCarry) {
     }
 }
 
-// A file's partial last record is found; bytes that are no record make the file not miniSEED.
+// A file's partial last record is found, also one longer than the records before it (a run
+// with another record length stopped within its first); bytes that are no record make the file
+// not miniSEED.
 TEST(MiniSeedScan, FindsAPartialLastRecordAndForeignBytes) {
     std::vector<int32_t> samples(3000, 5);
     MemorySink sink;
     MiniSeedStream stream(codes(), {512, MiniSeedEncoding::Int32}, &sink);
     ASSERT_TRUE(stream.addIntegers(kJan1, 1, samples.data(), 3000));
     ASSERT_TRUE(stream.flush());
+    MemorySink longer;
+    MiniSeedStream after(codes(), {4096, MiniSeedEncoding::Int32}, &longer);
+    ASSERT_TRUE(after.addIntegers(kJan1 + 3000, 1, samples.data(), 3000));
+    ASSERT_TRUE(after.flush());
     QTemporaryDir dir;
     const struct {
         const char* name;
@@ -439,6 +490,10 @@ TEST(MiniSeedScan, FindsAPartialLastRecordAndForeignBytes) {
         {"whole", sink.bytes, MiniSeedScan::Status::Ok, sink.starts.size(), 0},
         {"cut", sink.bytes.left(3 * 512 + 100), MiniSeedScan::Status::Ok, 3, 100},
         {"cutInHeader", sink.bytes.left(2 * 512 + 5), MiniSeedScan::Status::Ok, 2, 5},
+        // libmseed's reader detects a record's length from its first 128 bytes.
+        {"cutAfter128", sink.bytes.left(3 * 512 + 128), MiniSeedScan::Status::Ok, 3, 128},
+        {"cutLonger", sink.bytes.left(3 * 512) + longer.bytes.left(600), MiniSeedScan::Status::Ok,
+         3, 600},
         {"empty", QByteArray(), MiniSeedScan::Status::Ok, 0, 0},
         {"text", QByteArray("not a record\n").repeated(100), MiniSeedScan::Status::NotMiniSeed, 0,
          0},

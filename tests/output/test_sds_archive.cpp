@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,17 +25,31 @@ MiniSeedCodes par1() {
 }
 
 // Writes samples k = first .. first + count - 1 (value k % 1000) at 10 sps from kYear2021 into
-// the archive.
-void writeSamples(const QString& root, int64_t first, int64_t count,
-                  const std::set<int64_t>& refused = {}, SdsStopSeam* seam = nullptr) {
+// the archive; with expectedNext >= 0 the stream expects sample expectedNext first (a later
+// first sample follows a gap of the source). True when all was stored.
+bool storeSamples(const QString& root, int64_t first, int64_t count,
+                  const std::set<int64_t>& refused = {}, SdsStopSeam* seam = nullptr,
+                  int64_t expectedNext = -1) {
     SdsStreamWriter sink(root, par1(), refused, seam);
     MiniSeedStream stream(par1(), {512, MiniSeedEncoding::Steim2}, &sink);
+    if (expectedNext >= 0)
+        stream.expectNext(kYear2021 + double(expectedNext) * 0.1);
     std::vector<int32_t> v;
     for (int64_t k = first; k < first + count; ++k)
         v.push_back(int32_t(k % 1000));
-    const bool ok =
-        stream.addIntegers(kYear2021 + double(first) * 0.1, 0.1, v.data(), count) && stream.flush();
-    EXPECT_EQ(ok, seam == nullptr || !seam->stopped) << sink.storeError().toStdString();
+    return stream.addIntegers(kYear2021 + double(first) * 0.1, 0.1, v.data(), count) &&
+           stream.flush();
+}
+
+void writeSamples(const QString& root, int64_t first, int64_t count,
+                  const std::set<int64_t>& refused = {}, SdsStopSeam* seam = nullptr) {
+    const bool stored = storeSamples(root, first, count, refused, seam);
+    EXPECT_EQ(stored, seam == nullptr || !seam->stopped);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(SdsArchive, NamesDayFilesAsSdsDoes) {
@@ -88,7 +106,7 @@ TEST(SdsArchive, WritesDayFilesAndReadsTheirHoldings) {
     EXPECT_EQ(h.spans[0].endUs, kJan1Us + 49900000);
     EXPECT_EQ(h.spans[1].startUs, kJan1Us + 70000000);
     EXPECT_EQ(h.spans[1].endUs, kJan1Us + 99900000);
-    EXPECT_TRUE(h.refused.isEmpty());
+    EXPECT_TRUE(h.refused.empty());
     EXPECT_FALSE(QFile::exists(sdsPartFilePath(day1)));
     EXPECT_FALSE(QFile::exists(sdsPartFilePath(day2)));
 }
@@ -113,44 +131,138 @@ TEST(SdsArchive, GapOfTheSourceCountsAsHeld) {
     EXPECT_EQ(h.spans[1].startUs, kJan1Us + 50000000);
 }
 
-// A day file that is not miniSEED, or holds another stream's records, is named, left as it
-// is and counts as held; nothing is appended to it.
-TEST(SdsArchive, RefusesForeignDayFilesAndLeavesThemAlone) {
-    QTemporaryDir dir;
-    const QString root = dir.path();
-    const int64_t day = sdsDay(kJan1Us);
-    const QString path = sdsDayFilePath(root, par1(), day);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+// What the archive holds is a set of spans in time order, whatever order the records have in
+// the day file: spans written later but earlier in time, adjacent or overlapping ones, and a
+// record after a gap of the source joined to the span before it in time.
+TEST(SdsArchive, HoldingsAreTimeSpansWhateverTheOrderOfTheRecords) {
+    struct Write {
+        int64_t first;
+        int64_t count;
+        int64_t expectedNext = -1;
+    };
     const struct {
         const char* name;
-        QByteArray bytes;
-        const char* why;
+        std::vector<Write> writes;                      // in the order written
+        std::vector<std::pair<int64_t, int64_t>> spans; // first and last sample held
     } cases[] = {
-        {"text", QByteArray("station list\n").repeated(200), "not miniSEED"},
-        {"other", QByteArray(), "holds records of XX.PAR1.00.BHN"},
+        {"later in time first", {{500, 100}, {0, 100}}, {{0, 99}, {500, 599}}},
+        {"adjacent, later in time first", {{100, 100}, {0, 100}}, {{0, 199}}},
+        {"overlapping", {{0, 100}, {50, 100}, {20, 10}}, {{0, 149}}},
+        {"three out of order",
+         {{800, 100}, {0, 100}, {400, 100}},
+         {{0, 99}, {400, 499}, {800, 899}}},
+        {"gap of the source", {{500, 100}, {0, 100}, {300, 100, 100}}, {{0, 399}, {500, 599}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes = c.bytes;
-        if (bytes.isEmpty()) {
-            MemorySink other;
-            MiniSeedStream s({"XX", "PAR1", "00", "BHN"}, {512, MiniSeedEncoding::Int32}, &other);
-            const int32_t v[3] = {1, 2, 3};
-            ASSERT_TRUE(s.addIntegers(kYear2021, 0.1, v, 3) && s.flush());
-            bytes = other.bytes;
-        }
-        ASSERT_TRUE(writeBytes(path, bytes));
-        const SdsHoldings h = readSdsHoldings(root, par1(), day, day, 0.1, true);
-        ASSERT_EQ(h.refused.size(), 1);
-        EXPECT_TRUE(h.refused[0].startsWith(path)) << h.refused[0].toStdString();
-        EXPECT_TRUE(h.refused[0].contains(QLatin1String(c.why))) << h.refused[0].toStdString();
-        ASSERT_EQ(h.spans.size(), 1u);
-        EXPECT_EQ(h.spans[0].startUs, kJan1Us);
-        writeSamples(root, 0, 50, h.refusedDays);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), bytes);
+        QTemporaryDir dir;
+        for (const Write& w : c.writes)
+            ASSERT_TRUE(storeSamples(dir.path(), w.first, w.count, {}, nullptr, w.expectedNext));
+        const int64_t day = sdsDay(kJan1Us);
+        const SdsHoldings h = readSdsHoldings(dir.path(), par1(), day, day, 0.1, false);
+        std::vector<std::pair<int64_t, int64_t>> spans;
+        for (const SdsSpan& s : h.spans)
+            spans.emplace_back((s.startUs - kJan1Us) / 100000, (s.endUs - kJan1Us) / 100000);
+        EXPECT_EQ(spans, c.spans);
     }
+}
+
+// A day file that cannot be used (not miniSEED, another stream's records, shorter than one
+// record, a symbolic link) is named and left as it is; its day is not held, and nothing is
+// written into it.
+TEST(SdsArchive, RefusesDayFilesItCannotUseAndLeavesThemAlone) {
+    MemorySink ours;
+    MemorySink other;
+    {
+        MiniSeedStream s(par1(), {512, MiniSeedEncoding::Int32}, &ours);
+        MiniSeedStream t({"XX", "PAR1", "00", "BHN"}, {512, MiniSeedEncoding::Int32}, &other);
+        const int32_t v[3] = {1, 2, 3};
+        ASSERT_TRUE(s.addIntegers(kYear2021, 0.1, v, 3) && s.flush());
+        ASSERT_TRUE(t.addIntegers(kYear2021, 0.1, v, 3) && t.flush());
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool link; // the day file is a symbolic link to a file of these bytes outside the root
+        const char* why;
+    } cases[] = {
+        {"text", QByteArray("station list\n").repeated(200), false, "not miniSEED"},
+        {"other", other.bytes, false, "holds records of XX.PAR1.00.BHN"},
+        {"short", ours.bytes.left(200), false, "shorter than one record"},
+        {"empty", QByteArray(), false, "shorter than one record"},
+        {"link", ours.bytes, true, "a symbolic link"},
+    };
+    const int64_t day = sdsDay(kJan1Us);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString root = dir.filePath("root");
+        const QString path = sdsDayFilePath(root, par1(), day);
+        const QString target = c.link ? dir.filePath("elsewhere") : path;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(writeBytes(target, c.bytes));
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(target, path));
+        }
+        const SdsHoldings h = readSdsHoldings(root, par1(), day, day, 0.1, true);
+        ASSERT_EQ(h.refused.size(), 1u);
+        EXPECT_EQ(h.refused[0].path, path);
+        EXPECT_EQ(h.refused[0].day, day);
+        EXPECT_TRUE(h.refused[0].why.contains(QLatin1String(c.why)))
+            << h.refused[0].why.toStdString();
+        EXPECT_TRUE(h.spans.empty());
+        EXPECT_EQ(h.refusedDays(), std::set<int64_t>{day});
+        writeSamples(root, 0, 50, h.refusedDays());
+        EXPECT_EQ(fileBytes(target), c.bytes);
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.link);
+    }
+}
+
+// A day file that is a symbolic link is never written through, even by a writer not told to
+// leave its day alone; a linked folder is written into as any other.
+TEST(SdsArchive, NeverWritesThroughALinkedDayFileButIntoALinkedFolder) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath("root");
+    const int64_t day = sdsDay(kJan1Us);
+    const QString path = sdsDayFilePath(root, par1(), day);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    writeSamples(dir.filePath("other"), 0, 50);
+    const QString target = sdsDayFilePath(dir.filePath("other"), par1(), day);
+    const QByteArray before = fileBytes(target);
+    ASSERT_TRUE(QFile::link(target, path));
+    EXPECT_FALSE(storeSamples(root, 100, 50));
+    EXPECT_EQ(fileBytes(target), before);
+
+    // ROOT/2021/XX is a link to a folder on another disk.
+    const QString linked = dir.filePath("linked");
+    const QString disk = dir.filePath("disk/XX");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QDir().mkpath(linked + "/2021"));
+    ASSERT_TRUE(QFile::link(disk, linked + "/2021/XX"));
+    writeSamples(linked, 0, 50);
+    writeSamples(linked, 50, 50);
+    const SdsHoldings h = readSdsHoldings(linked, par1(), day, day, 0.1, true);
+    EXPECT_TRUE(h.refused.empty());
+    ASSERT_EQ(h.spans.size(), 1u);
+    EXPECT_EQ(h.spans[0].endUs, kJan1Us + 9900000);
+    EXPECT_TRUE(QFileInfo::exists(disk + "/PAR1/BHZ.D/" + QFileInfo(path).fileName()));
+}
+
+// A disk that fills while a record is appended leaves the day file with its whole records
+// only, never a partial one under its name.
+TEST(SdsArchive, AFullDiskLeavesOnlyWholeRecords) {
+    QTemporaryDir dir;
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 3 * 512 + 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool stored = storeSamples(dir.path(), 0, 5000);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(QFileInfo(sdsDayFilePath(dir.path(), par1(), sdsDay(kJan1Us))).size(), 3 * 512);
 }
 
 // A record cut short at a day file's end (a stopped writer) is found and cut off when

@@ -8,6 +8,7 @@
 #   - bin/ holds exactly the programs, each with its manual page; the desktop programs have a
 #     desktop entry, icons at every size and AppStream metainfo; the viewer the wfdisc MIME
 #     type; every path has the mode a package installs (root-owned, 0755 or 0644);
+#   - parvane-cli's serve has its systemd unit;
 #   - it depends on what no binary links: the Qt platform plugins of the windows and Qt's own
 #     translations for parvane;
 #   - every program prints VERSION for --version and the options of its --help are in its
@@ -80,6 +81,7 @@ for p in parvane vantler; do
   expect $doc "share/metainfo/local.parvane.$p.metainfo.xml"
 done
 has vantler && expect $doc share/mime/packages/parvane-wfdisc.xml
+has parvane-cli && expect $doc lib/systemd/system/parvane-serve.service
 expect $doc share/doc/parvane/copyright
 expect $doc share/doc/parvane/changelog.gz
 

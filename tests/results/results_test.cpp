@@ -43,6 +43,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -604,6 +606,10 @@ struct QuestionCase {
     bool rowsWritten;
 };
 
+void PrintTo(const QuestionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TransferQuestionBox : public GetData, public ::testing::WithParamInterface<QuestionCase> {};
 
 TEST_P(TransferQuestionBox, DecidesWhatIsConverted) {
@@ -813,7 +819,8 @@ TEST_P(ProgressTime, FollowsTheTimeFormat) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ProgressTime, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Formats, ProgressTime, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "Format" + std::to_string(info.param); });
 
 // A retrieval that cannot connect: the last message says where it tried, over which protocol,
 // why it failed (the job's reason) and how often, in the interface language.
@@ -826,6 +833,10 @@ struct ConnectCase {
     const char* cause; // the protocol client's reason
     const char* attempts;
 };
+
+void PrintTo(const ConnectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConnectFailure : public GetData, public ::testing::WithParamInterface<ConnectCase> {};
 
@@ -919,6 +930,10 @@ struct LayoutCase {
     const char* tbegTip;
     const char* tendTip;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ResultsLayout : public GetData, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,6 +22,16 @@ struct SaveCase {
     bool writable;
     const char* expected; // the message shown, or null for none
 };
+
+// "English, saved" or "Russian, not saved".
+std::string saveCaseName(const SaveCase& c) {
+    return std::string(c.language == 0 ? "English" : "Russian") +
+           (c.writable ? "Saved" : "NotSaved");
+}
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << saveCaseName(c);
+}
 
 class SettingsSave : public ::testing::TestWithParam<SaveCase> {
 protected:
@@ -82,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "The settings could not be saved: Parvane.ini was kept as it was\nIs a directory"},
         SaveCase{1, false,
                  "Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений\n"
-                 "Is a directory"}));
+                 "Is a directory"}),
+    [](const auto& info) { return saveCaseName(info.param); });
 
 } // namespace

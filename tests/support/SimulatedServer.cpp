@@ -49,6 +49,10 @@ void SimulatedServer::restart() {
 
 void SimulatedServer::listen(nrtssim::SimServer::Handler handler, int port) {
     handler_ = handler;
+    if (port == 0) {
+        heldPorts_.push_back(std::make_unique<ClosedPort>(ClosedPort::Sharing::AServer));
+        port = heldPorts_.back()->port();
+    }
     server_ = std::make_unique<nrtssim::SimServer>(std::move(handler), port, bounds_.lifetimeMs);
     EXPECT_TRUE(server_->start()) << "the simulated server cannot listen on port " << port;
 }

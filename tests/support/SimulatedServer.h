@@ -3,12 +3,14 @@
 #ifndef PARVANE_TESTS_SUPPORT_SIMULATEDSERVER_H
 #define PARVANE_TESTS_SUPPORT_SIMULATEDSERVER_H
 
+#include "tests/support/ClosedPort.h"
 #include "tools/nrtssim/SimIsi.h"
 #include "tools/nrtssim/SimServer.h"
 #include "tools/nrtssim/SimXfer.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace testsupport {
 
@@ -36,7 +38,9 @@ public:
 
     // Starts the ISI or the XFER side with the options (bounded as above) on a free port, or on
     // `port` (to come back on the port of a server stopped before); a test failure when it
-    // cannot listen. Replaces the server started before.
+    // cannot listen. Replaces the server started before. A free port is held (ClosedPort,
+    // Sharing::AServer) for this object's life: once the server has stopped, it refuses
+    // connections, and no other test takes it.
     void startIsi(nrtssim::SimIsiOptions options = {}, int port = 0);
     void startXfer(nrtssim::SimXferOptions options = {}, int port = 0);
     // Stops serving (the records stay readable). Safe to call more than once.
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<nrtssim::SimIsi> isi_;
     std::unique_ptr<nrtssim::SimXfer> xfer_;
     std::unique_ptr<nrtssim::SimServer> server_;
+    std::vector<std::unique_ptr<ClosedPort>> heldPorts_; // every free port taken, held
 };
 
 } // namespace testsupport

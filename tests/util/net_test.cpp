@@ -1,4 +1,5 @@
 // Socket helpers over the loopback interface.
+#include "tests/support/ClosedPort.h"
 #include "util/util.h"
 
 #include <gtest/gtest.h>
@@ -157,12 +158,8 @@ TEST_F(LoopbackTest, ResetPeerGivesErrorsNotSignals) {
 }
 
 TEST(NetTest, ConnectToClosedPortIsRefused) {
-    int port = 0;
-    const int listener = netListen("127.0.0.1", 0, &port);
-    ASSERT_GE(listener, 0);
-    netCloseSocket(listener);
     struct sockaddr_in addr {};
-    ASSERT_TRUE(netResolveAddress(&addr, port, nullptr));
+    ASSERT_TRUE(netResolveAddress(&addr, testsupport::closedPort(), nullptr));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int sock = netCreateSocket();
     errno = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -198,7 +199,32 @@ TEST(AttodtThreadTest, CallerBuffersAreIndependent) {
     EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
+// Durations as the live commands take them: a number of seconds, or with a unit.
+TEST(DurationTest, ReadsSecondsAndUnitsAndNothingElse) {
+    const struct {
+        const char* text;
+        bool ok;
+        double seconds;
+    } cases[] = {
+        {"90", true, 90},    {"1.5s", true, 1.5}, {"10m", true, 600}, {"2h", true, 7200},
+        {"1d", true, 86400}, {"0", true, 0},      {"", false, 0},     {"m", false, 0},
+        {"ten", false, 0},   {"-5m", false, 0},   {"5 m", false, 0},  {"5w", false, 0},
+        {"inf", false, 0},   {"nan", false, 0},   {"5mm", false, 0},  {"1e400", false, 0},
+    };
+    for (const auto& c : cases) {
+        double seconds = -1;
+        errno = 0;
+        EXPECT_EQ(utilParseDuration(c.text, &seconds), c.ok) << c.text;
+        EXPECT_EQ(seconds, c.ok ? c.seconds : -1) << c.text;
+        EXPECT_EQ(errno, c.ok ? 0 : EINVAL) << c.text;
+    }
+    EXPECT_FALSE(utilParseDuration(nullptr, nullptr));
+}
+
 TEST_F(RussianLocaleTest, NumbersKeepTheFullStop) {
+    double seconds = 0;
+    EXPECT_TRUE(utilParseDuration("1.5m", &seconds));
+    EXPECT_EQ(seconds, 90);
     EXPECT_STREQ(utilAttodt(kMay2011, 0, nullptr), "2011:123-12:34:23.560");
     EXPECT_STREQ(utilAttodt(90061.5, 8, nullptr), "001-01:01:01.500");
     char buf[32];

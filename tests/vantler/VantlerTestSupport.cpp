@@ -91,8 +91,8 @@ QByteArray wfdiscLine(const RowSpec& row) {
     b.real(row.time + double(row.nsamp - 1) / row.samprate, 17, 5);
     b.integer(row.nsamp, 8);
     b.real(row.samprate, 11, 7);
-    b.real(0.0, 16, 6);
-    b.real(-1.0, 16, 6);
+    b.real(row.calib, 16, 6);
+    b.real(row.calper, 16, 6);
     b.text("-", 6);
     b.character('-');
     b.text(row.datatype, 2);

@@ -27,6 +27,8 @@ struct RowSpec {
     double time = 1609459200.0; // 2021-01-01 00:00:00 UTC
     int64_t nsamp = 0;
     double samprate = 20.0;
+    double calib = 0.0; // nm per count; 0 for none
+    double calper = -1.0;
     QByteArray datatype = "s4";
     QByteArray dir = ".";
     QByteArray dfile = "a.w";

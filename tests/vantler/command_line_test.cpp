@@ -54,6 +54,7 @@ struct LiveCase {
     const char* host; // null: an error is expected
     int port;
     QStringList selectors;
+    double futureTolerance = kLiveFutureTolerance;
 };
 
 TEST(CommandLine, ReadsALiveServerAndItsStreams) {
@@ -76,6 +77,12 @@ TEST(CommandLine, ReadsALiveServerAndItsStreams) {
         {{"--live", "h", "../x.BHZ"}, nullptr, 0, {}},       // not a code
         {{"--live", "h", "--png", "o.png", "PAR1.BHZ"}, nullptr, 0, {}},
         {{"--live", "h", "--live", "g", "PAR1.BHZ"}, nullptr, 0, {}},
+        {{"--live", "h", "--future-tolerance", "1h", "PAR1.BHZ"}, "h", 39136, {"PAR1.BHZ"}, 3600},
+        {{"--future-tolerance", "90", "--live", "h", "PAR1.BHZ"}, "h", 39136, {"PAR1.BHZ"}, 90},
+        {{"--live", "h", "--future-tolerance", "soon", "PAR1.BHZ"}, nullptr, 0, {}},
+        {{"--live", "h", "--future-tolerance", "-1m", "PAR1.BHZ"}, nullptr, 0, {}},
+        {{"--live", "h", "PAR1.BHZ", "--future-tolerance"}, nullptr, 0, {}},
+        {{"--future-tolerance", "1h", "t.wfdisc"}, nullptr, 0, {}}, // not without --live
     };
     for (const LiveCase& c : cases) {
         const CommandLine parsed = parseCommandLine(c.args);
@@ -89,6 +96,7 @@ TEST(CommandLine, ReadsALiveServerAndItsStreams) {
         EXPECT_EQ(parsed.liveHost, QString::fromLatin1(c.host)) << qPrintable(args);
         EXPECT_EQ(parsed.livePort, c.port) << qPrintable(args);
         EXPECT_EQ(parsed.liveSelectors, c.selectors) << qPrintable(args);
+        EXPECT_EQ(parsed.liveFutureTolerance, c.futureTolerance) << qPrintable(args);
         EXPECT_TRUE(parsed.inputs.isEmpty()) << qPrintable(args);
     }
 }

@@ -26,15 +26,32 @@ FilterSpec spec(FilterSpec::Kind kind, double low, double high, int order, bool 
     return f;
 }
 
-// The digital Butterworth magnitude by definition: the analogue response at the pre-warped
-// frequency, 1 / sqrt(1 + (w / wc)^(2n)) for a low-pass, (wc / w) for a high-pass.
+// The digital Butterworth magnitude by definition: the analogue low-pass prototype
+// 1 / sqrt(1 + v^(2n)) at the pre-warped frequency w moved to the corners: v = w / wc for a
+// low-pass, wc / w for a high-pass, (w^2 - wl wh) / ((wh - wl) w) for a band-pass and its
+// inverse for a band-stop.
 double expectedMagnitude(const FilterSpec& f, double rate, double freq) {
     const auto warp = [rate](double x) { return std::tan(kPi * x / rate); };
-    double m2 = 1.0;
-    if (f.kind == FilterSpec::HighPass || f.kind == FilterSpec::BandPass)
-        m2 /= 1.0 + std::pow(warp(f.low) / warp(freq), 2 * f.order);
-    if (f.kind == FilterSpec::LowPass || f.kind == FilterSpec::BandPass)
-        m2 /= 1.0 + std::pow(warp(freq) / warp(f.high), 2 * f.order);
+    const double w = warp(freq), wl = warp(f.low), wh = warp(f.high);
+    const double band = (w * w - wl * wh) / ((wh - wl) * w);
+    double v = 0.0;
+    switch (f.kind) {
+    case FilterSpec::LowPass:
+        v = w / wh;
+        break;
+    case FilterSpec::HighPass:
+        v = wl / w;
+        break;
+    case FilterSpec::BandPass:
+        v = band;
+        break;
+    case FilterSpec::BandStop:
+        v = 1.0 / band;
+        break;
+    case FilterSpec::None:
+        break;
+    }
+    const double m2 = 1.0 / (1.0 + std::pow(v, 2 * f.order));
     return f.zeroPhase ? m2 : std::sqrt(m2);
 }
 
@@ -59,8 +76,7 @@ TEST_P(FilterResponse, ImpulseResponseMatchesTheButterworthMagnitude) {
     // A unit impulse amid zeros, long enough for the response to die away on both sides.
     std::vector<double> x(1 << 15, 0.0);
     x[x.size() / 2] = 1.0;
-    applyButterworth(designButterworth(c.filter, c.rate), c.filter.zeroPhase, x.data(),
-                     long(x.size()));
+    applyButterworth(designButterworth(c.filter, c.rate), c.filter, x.data(), long(x.size()));
     for (double fraction : {0.002, 0.01, 0.03, 0.08, 0.1, 0.15, 0.2, 0.3, 0.4, 0.45, 0.49}) {
         const double f = fraction * c.rate;
         EXPECT_NEAR(magnitudeAt(x, c.rate, f), expectedMagnitude(c.filter, c.rate, f), 2e-4)
@@ -86,6 +102,8 @@ const ResponseCase kResponses[] = {
     {"bp_order4_zero_phase", spec(FilterSpec::BandPass, 1, 5, 4, true), 100},
     {"hp_order8_zero_phase", spec(FilterSpec::HighPass, 4, 0, 8, true), 100},
     {"lp_order2_zero_phase", spec(FilterSpec::LowPass, 0, 20, 2, true), 200},
+    {"bs_order4", spec(FilterSpec::BandStop, 2, 8, 4, false), 50},
+    {"bs_order3_odd_zero_phase", spec(FilterSpec::BandStop, 1, 4, 3, true), 20},
 };
 INSTANTIATE_TEST_SUITE_P(Butterworth, FilterResponse, ::testing::ValuesIn(kResponses),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -97,8 +115,8 @@ TEST(ZeroPhase, KeepsASymmetricPulseSymmetricWhereOnePassDoesNot) {
         pulse[size_t(i)] = std::exp(-std::pow((i - middle) / 15.0, 2));
     const auto asymmetry = [&](bool zeroPhase) {
         std::vector<double> x = pulse;
-        applyButterworth(designButterworth(spec(FilterSpec::BandPass, 0.5, 4, 4, zeroPhase), 100),
-                         zeroPhase, x.data(), n);
+        const FilterSpec f = spec(FilterSpec::BandPass, 0.5, 4, 4, zeroPhase);
+        applyButterworth(designButterworth(f, 100), f, x.data(), n);
         double worst = 0.0, peak = 0.0;
         for (long k = 0; k <= middle; ++k) {
             worst = std::max(worst, std::abs(x[size_t(middle + k)] - x[size_t(middle - k)]));
@@ -137,8 +155,7 @@ TEST_P(SineAttenuation, SteadyAmplitudeIsTheInputTimesTheMagnitude) {
     const SineCase& c = GetParam();
     const double rate = 100.0, amplitude = 1000.0;
     std::vector<double> x = offsetSine(60000, rate, c.frequency, amplitude, 0.0);
-    applyButterworth(designButterworth(c.filter, rate), c.filter.zeroPhase, x.data(),
-                     long(x.size()));
+    applyButterworth(designButterworth(c.filter, rate), c.filter, x.data(), long(x.size()));
     // Away from both ends, where the start (and for zero-phase the end) transient has gone.
     const double expected = amplitude * expectedMagnitude(c.filter, rate, c.frequency);
     EXPECT_NEAR(peakAbs(x, 20000, 40000), expected, 0.005 * amplitude);
@@ -150,6 +167,8 @@ const SineCase kSines[] = {
     {"hp2_at_0_5hz_order2", spec(FilterSpec::HighPass, 2, 0, 2, false), 0.5},
     {"bp1_5_at_3hz_passes", spec(FilterSpec::BandPass, 1, 5, 4, true), 3},
     {"bp1_5_at_20hz_order6", spec(FilterSpec::BandPass, 1, 5, 6, false), 20},
+    {"bs2_8_at_4hz_stops", spec(FilterSpec::BandStop, 2, 8, 4, true), 4},
+    {"bs2_8_at_0_5hz_passes", spec(FilterSpec::BandStop, 2, 8, 4, false), 0.5},
 };
 INSTANTIATE_TEST_SUITE_P(Butterworth, SineAttenuation, ::testing::ValuesIn(kSines),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -158,8 +177,8 @@ TEST(FilterStart, AConstantOffsetStartsNoTransient) {
     // A high-pass of a sine on a large offset: at rest at the first value, the offset is gone
     // from the first sample on instead of ringing down.
     std::vector<double> x = offsetSine(2000, 100, 10, 10, 50000);
-    applyButterworth(designButterworth(spec(FilterSpec::HighPass, 1, 0, 4, false), 100), false,
-                     x.data(), long(x.size()));
+    const FilterSpec f = spec(FilterSpec::HighPass, 1, 0, 4, false);
+    applyButterworth(designButterworth(f, 100), f, x.data(), long(x.size()));
     EXPECT_LT(peakAbs(x, 0, x.size()), 20.0);
 }
 
@@ -251,6 +270,63 @@ TEST(ProcessTraceSet, LeavesATraceUnfilteredWhereACornerPassesItsNyquist) {
         ASSERT_NEAR(slow[i], demeaned[i], 1e-4);
     EXPECT_EQ(out->traces[0].processing, QString::fromUtf8("без среднего"));
     EXPECT_TRUE(out->traces[1].processing.contains(QString::fromUtf8("ПФ 1\u201315 Гц")));
+}
+
+TEST(ProcessingLabel, SaysWhereEachPassStartsInBothLanguages) {
+    FilterSpec fromZero = spec(FilterSpec::BandStop, 2, 8, 5, true);
+    fromZero.fromZero = true;
+    const struct {
+        FilterSpec filter;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {spec(FilterSpec::BandPass, 1, 5, 4, false), "BP 1\u20135 Hz \u00d74",
+         "ПФ 1\u20135 Гц \u00d74"},
+        {spec(FilterSpec::BandPass, 0.5, 8, 6, true),
+         "BP 0.5\u20138 Hz \u00d76, zero-phase from the first value",
+         "ПФ 0.5\u20138 Гц \u00d76, нуль-фазовый от первого значения"},
+        {fromZero, "BS 2\u20138 Hz \u00d75, zero-phase from 0",
+         "РФ 2\u20138 Гц \u00d75, нуль-фазовый от 0"},
+    };
+    for (const auto& c : cases) {
+        ProcessingSpec p;
+        p.filter = c.filter;
+        EXPECT_EQ(inLanguage(0, [&] { return processingLabel(p); }), QString::fromUtf8(c.english));
+        EXPECT_EQ(inLanguage(1, [&] { return processingLabel(p); }), QString::fromUtf8(c.russian));
+    }
+}
+
+TEST(ProcessTraceSet, GivesTheSameTracesAndMessagesOnAnyNumberOfThreads) {
+    TraceSet set;
+    for (int t = 0; t < 7; ++t) {
+        Trace trace;
+        trace.sta = QStringLiteral("S%1").arg(t);
+        trace.chan = QStringLiteral("BHZ");
+        const double rate = t == 3 ? 10.0 : 100.0; // its Nyquist is below the high corner
+        trace.samprate = rate;
+        trace.segments = {segment(0.0, rate, offsetSine(5000 + 100 * t, rate, 2, 300, 40 * t)),
+                          segment(100.0, rate, offsetSine(700, rate, 9, 50, -t))};
+        set.traces.push_back(trace);
+    }
+    ProcessingSpec p;
+    p.detrend = true;
+    p.filter = spec(FilterSpec::BandPass, 1, 8, 6, true);
+    const std::vector<ProcessingSpec> specs(set.traces.size() - 1, p); // the last as read
+    const auto serial = processTraceSet(set, specs, nullptr, 1);
+    for (int threads : {2, 4, 16}) {
+        const auto parallel = processTraceSet(set, specs, nullptr, threads);
+        EXPECT_EQ(parallel->messages, serial->messages) << threads;
+        ASSERT_EQ(parallel->traces.size(), serial->traces.size());
+        for (size_t t = 0; t < serial->traces.size(); ++t) {
+            EXPECT_EQ(parallel->traces[t].processing, serial->traces[t].processing);
+            for (size_t s = 0; s < 2; ++s)
+                EXPECT_EQ(valuesOf(parallel->traces[t].segments[s]),
+                          valuesOf(serial->traces[t].segments[s]))
+                    << threads << " threads, trace " << t << " segment " << s;
+        }
+    }
+    ASSERT_EQ(serial->messages.size(), 1);
+    EXPECT_TRUE(serial->messages[0].startsWith(QStringLiteral("S3.BHZ")));
 }
 
 TEST(FilterSpecCorners, OutOfRangeCornersAreNamed) {

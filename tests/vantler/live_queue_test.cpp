@@ -31,6 +31,31 @@ TEST(LiveQueue, HandsOverEverythingInOrder) {
     EXPECT_TRUE(queue.take().empty());
 }
 
+// Refusals of one stream for one reason in a row are one event that counts them; the channels
+// add them up per stream, with the reason of the last one.
+TEST(LiveQueue, CountsRefusalsInARowAsOneEvent) {
+    LiveQueue queue;
+    const LiveStream a = liveStream("PAR1");
+    const LiveStream b = liveStream("PAR2");
+    for (int k = 0; k < 3; ++k)
+        queue.refused(a, kLiveT0 + k, kLiveT0 + k + 0.5, kLiveRefusedAhead);
+    queue.refused(b, kLiveT0, kLiveT0 + 1, kLiveRefusedAhead);
+    queue.refused(a, kLiveT0 + 7, kLiveT0 + 8, kLiveRefusedRate);
+    const std::vector<LiveEvent> events = queue.take();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, LiveEvent::Refused);
+    EXPECT_EQ(events[0].refusals, 3);
+    EXPECT_DOUBLE_EQ(events[0].packet.start, kLiveT0 + 2);
+    EXPECT_DOUBLE_EQ(events[0].gapEnd, kLiveT0 + 2.5);
+    LiveChannels channels;
+    EXPECT_TRUE(channels.apply(events));
+    ASSERT_EQ(channels.sessionRefusals().size(), 2u);
+    EXPECT_EQ(channels.sessionRefusals().at(a).count, 4);
+    EXPECT_EQ(channels.sessionRefusals().at(a).reason, kLiveRefusedRate);
+    EXPECT_EQ(channels.sessionRefusals().at(b).count, 1);
+    EXPECT_TRUE(channels.channels().empty());
+}
+
 TEST(LiveQueue, LeavesOutWhatPassesItsBoundAsOneGap) {
     LiveQueue queue(std::chrono::milliseconds(0), kBound);
     const LiveStream s = liveStream("PAR1");

@@ -213,7 +213,7 @@ TEST_F(MiniSeedInput, AFolderDrawsWithoutAWindow) {
     c.inputs = QStringList{path("out")};
     c.png = path("out.png");
     c.svg = path("out.svg");
-    const PngExportResult result = exportTablePictures(c);
+    const PngExportResult result = exportTableFiles(c);
     EXPECT_EQ(result.status, VANTLER_EXIT_OK) << qPrintable(result.messages.join('\n'));
     EXPECT_FALSE(QImage(c.png).isNull());
     EXPECT_TRUE(QFile::exists(c.svg));

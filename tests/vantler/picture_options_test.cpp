@@ -20,25 +20,34 @@ struct FilterCase {
     double low, high;
     int order;
     bool zeroPhase;
+    bool fromZero;
 };
 
 TEST(ParseFilter, ReadsEachFormAndRefusesTheRest) {
     const FilterCase cases[] = {
-        {"bp:1:5", true, FilterSpec::BandPass, 1, 5, 4, false},
-        {"bp:0.5:8:6:zerophase", true, FilterSpec::BandPass, 0.5, 8, 6, true},
-        {"hp:2", true, FilterSpec::HighPass, 2, 0, 4, false},
-        {"lp:10:zerophase", true, FilterSpec::LowPass, 0, 10, 4, true},
-        {"lp:10:8", true, FilterSpec::LowPass, 0, 10, 8, false},
-        {"bp:5:1", false, FilterSpec::None, 0, 0, 0, false},
-        {"bp:1", false, FilterSpec::None, 0, 0, 0, false},
-        {"hp:0", false, FilterSpec::None, 0, 0, 0, false},
-        {"hp:-1", false, FilterSpec::None, 0, 0, 0, false},
-        {"lp:x", false, FilterSpec::None, 0, 0, 0, false},
-        {"lp:10:9", false, FilterSpec::None, 0, 0, 0, false},
-        {"lp:10:1", false, FilterSpec::None, 0, 0, 0, false},
-        {"lp:10:zerophase:4", false, FilterSpec::None, 0, 0, 0, false},
-        {"notch:50", false, FilterSpec::None, 0, 0, 0, false},
-        {"", false, FilterSpec::None, 0, 0, 0, false},
+        {"bp:1:5", true, FilterSpec::BandPass, 1, 5, 4, false, false},
+        {"bp:0.5:8:6:zerophase", true, FilterSpec::BandPass, 0.5, 8, 6, true, false},
+        {"hp:2", true, FilterSpec::HighPass, 2, 0, 4, false, false},
+        {"lp:10:zerophase", true, FilterSpec::LowPass, 0, 10, 4, true, false},
+        {"lp:10:8", true, FilterSpec::LowPass, 0, 10, 8, false, false},
+        {"bs:2:8", true, FilterSpec::BandStop, 2, 8, 4, false, false},
+        {"bs:0.5:3:5:zerophase", true, FilterSpec::BandStop, 0.5, 3, 5, true, false},
+        {"bs:2:8:6:zerophase-zero", true, FilterSpec::BandStop, 2, 8, 6, true, true},
+        {"lp:10:zerophase-zero", true, FilterSpec::LowPass, 0, 10, 4, true, true},
+        {"lp:10:zerophase-zero:4", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"lp:10:zero", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"bs:8:2", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"bs:8", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"bp:5:1", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"bp:1", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"hp:0", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"hp:-1", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"lp:x", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"lp:10:9", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"lp:10:1", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"lp:10:zerophase:4", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"notch:50", false, FilterSpec::None, 0, 0, 0, false, false},
+        {"", false, FilterSpec::None, 0, 0, 0, false, false},
     };
     for (const FilterCase& c : cases) {
         FilterSpec f;
@@ -53,6 +62,7 @@ TEST(ParseFilter, ReadsEachFormAndRefusesTheRest) {
         EXPECT_EQ(f.high, c.high) << c.text;
         EXPECT_EQ(f.order, c.order) << c.text;
         EXPECT_EQ(f.zeroPhase, c.zeroPhase) << c.text;
+        EXPECT_EQ(f.fromZero, c.fromZero) << c.text;
     }
 }
 

@@ -135,14 +135,44 @@ TEST_F(ProcessingWindowTest, FiltersACopyReportsTheNyquistAndResets) {
     EXPECT_FLOAT_EQ(firstSample(1), 20000.0f);
 }
 
-TEST_F(ProcessingWindowTest, ABandPassWithCornersReversedIsRefused) {
+TEST_F(ProcessingWindowTest, ABandWithCornersReversedIsRefused) {
     ASSERT_TRUE(open());
-    child<QComboBox>("filterKind")->setCurrentIndex(FilterSpec::BandPass);
-    child<QDoubleSpinBox>("lowCorner")->setValue(5);
-    child<QDoubleSpinBox>("highCorner")->setValue(1);
-    child<QPushButton>("applyProcessing")->click();
-    EXPECT_FALSE(window.processing()->busy());
-    EXPECT_FALSE(child<QLabel>("processingProblem")->text().isEmpty());
+    for (FilterSpec::Kind kind : {FilterSpec::BandPass, FilterSpec::BandStop}) {
+        child<QComboBox>("filterKind")->setCurrentIndex(kind);
+        child<QDoubleSpinBox>("lowCorner")->setValue(5);
+        child<QDoubleSpinBox>("highCorner")->setValue(1);
+        child<QPushButton>("applyProcessing")->click();
+        EXPECT_FALSE(window.processing()->busy()) << kind;
+        EXPECT_FALSE(child<QLabel>("processingProblem")->text().isEmpty()) << kind;
+        child<QLabel>("processingProblem")->clear();
+    }
+}
+
+TEST_F(ProcessingWindowTest, AZeroPhaseFilterStartsFromZeroWhenAsked) {
+    ASSERT_TRUE(open());
+    child<QComboBox>("filterKind")->setCurrentIndex(FilterSpec::HighPass);
+    child<QDoubleSpinBox>("lowCorner")->setValue(1);
+    EXPECT_FALSE(child<QCheckBox>("fromZero")->isEnabled());
+    child<QCheckBox>("zeroPhase")->setChecked(true);
+    ASSERT_TRUE(child<QCheckBox>("fromZero")->isEnabled());
+    child<QCheckBox>("fromZero")->setChecked(true);
+    ASSERT_TRUE(applyAndWait());
+    // From zero, the offset of 20000 rings at the start instead of being gone.
+    EXPECT_GT(std::abs(firstSample(0)), 1000.0f);
+    EXPECT_TRUE(window.traceView()->traceSet()->traces[0].processing.endsWith(
+        QStringLiteral("zero-phase from 0")));
+}
+
+TEST_F(ProcessingWindowTest, TheBandStopIsOffered) {
+    ASSERT_TRUE(open());
+    child<QComboBox>("filterKind")->setCurrentIndex(FilterSpec::BandStop);
+    EXPECT_TRUE(child<QDoubleSpinBox>("lowCorner")->isEnabled());
+    EXPECT_TRUE(child<QDoubleSpinBox>("highCorner")->isEnabled());
+    child<QDoubleSpinBox>("lowCorner")->setValue(1);
+    child<QDoubleSpinBox>("highCorner")->setValue(3);
+    ASSERT_TRUE(applyAndWait());
+    EXPECT_TRUE(window.traceView()->traceSet()->traces[0].processing.startsWith(
+        QString::fromUtf8("BS 1\u20133 Hz \u00d74")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Spectra through FFTW3: a sum of sines shows its peaks at their frequencies and relative
-// heights; a chirp's spectrogram shows the rising line, and a gap splits the columns.
+// heights, the bins at zero and the Nyquist frequency counted once; a chirp's spectrogram shows
+// the rising line, and a gap splits the columns.
 #include "vantler/Spectrum.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,64 @@ TEST(AmplitudeSpectrum, ASumOfSinesPeaksAtItsFrequenciesWithItsAmplitudes) {
     }
     EXPECT_LT(spec.amplitude[0], 1e-6);
     EXPECT_TRUE(amplitudeSpectrum({1.0}, rate).amplitude.empty());
+}
+
+// amplitude * cos(2 pi bin i / n + phase), n samples.
+std::vector<double> onBin(int n, int bin, double amplitude, double phase) {
+    std::vector<double> x(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[size_t(i)] = amplitude * std::cos(2.0 * kPi * bin * i / n + phase);
+    return x;
+}
+
+struct EdgeCase {
+    const char* name;
+    int bin;      // of a window of kEdgeWindow samples
+    double phase; // 0: a cosine
+};
+
+constexpr int kEdgeWindow = 256;
+
+// A cosine at the Nyquist frequency, (-1)^i, has one bin and no mirror image: counted once,
+// it shows its amplitude as the sines between do.
+const EdgeCase kEdges[] = {
+    {"nyquist_cosine", kEdgeWindow / 2, 0.0},
+    {"sine_bin_1", 1, -kPi / 2},
+    {"sine_bin_37", 37, 0.4},
+    {"cosine_bin_127", kEdgeWindow / 2 - 1, 0.0},
+};
+
+class SpectrumEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(SpectrumEdges, AnAmplitudeOf7Shows7) {
+    const EdgeCase& c = GetParam();
+    const AmplitudeSpectrum spec =
+        amplitudeSpectrum(onBin(kEdgeWindow, c.bin, 7.0, c.phase), 100.0);
+    EXPECT_NEAR(spec.amplitude[size_t(c.bin)], 7.0, 1e-9);
+}
+
+TEST_P(SpectrumEdges, TheSpectrogramShowsAnAmplitudeOf7As17Decibels) {
+    const EdgeCase& c = GetParam();
+    Spectrogram s;
+    addSpectrogramColumns(&s, onBin(kEdgeWindow, c.bin, 7.0, c.phase), 0.0, 100.0, kEdgeWindow,
+                          0.0);
+    ASSERT_EQ(s.times.size(), 1u);
+    EXPECT_NEAR(s.decibels[size_t(c.bin)], 20.0 * std::log10(7.0), 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bins, SpectrumEdges, ::testing::ValuesIn(kEdges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpectrumEdges, TheLeakageIntoZeroFrequencyIsCountedOnce) {
+    // A cosine at bin 1 under a Hann window leaks as much into bin 0 as it shows in bin 1;
+    // bin 1 doubles for its mirror image, bin 0 has none: half the amplitude, 6 dB lower.
+    const std::vector<double> x = onBin(kEdgeWindow, 1, 7.0, 0.0);
+    const AmplitudeSpectrum spec = amplitudeSpectrum(x, 100.0);
+    EXPECT_NEAR(spec.amplitude[1], 7.0, 1e-9);
+    EXPECT_NEAR(spec.amplitude[0], 3.5, 1e-9);
+    Spectrogram s;
+    addSpectrogramColumns(&s, x, 0.0, 100.0, kEdgeWindow, 0.0);
+    EXPECT_NEAR(s.decibels[1] - s.decibels[0], 20.0 * std::log10(2.0), 1e-4);
 }
 
 std::vector<double> chirp(double rate, double seconds, double f0, double f1) {

@@ -32,6 +32,10 @@ TEST(WfdiscReader, ReadsTheFixedColumnsOfTheWriterGoldenFile) {
     EXPECT_EQ(kiv.dir, ".");
     EXPECT_EQ(kiv.dfile, "KIV.BHZ.__.w");
     EXPECT_EQ(kiv.foff, 400);
+    EXPECT_DOUBLE_EQ(kiv.calib, 1.5);
+    EXPECT_DOUBLE_EQ(kiv.calper, 1.0);
+    EXPECT_EQ(table.rows[1].calib, 0.0);
+    EXPECT_EQ(table.rows[1].calper, -1.0);
     EXPECT_EQ(table.rows[1].chan, "HHZ00");
     EXPECT_DOUBLE_EQ(table.rows[1].samprate, 1000.0);
     EXPECT_EQ(table.rows[1].datatype, "i2");
@@ -44,6 +48,8 @@ TEST(WfdiscReader, ReadsTheLinesTheTestTablesWrite) {
     wanted.samprate = 0.1;
     wanted.dir = "/data/x y"; // a blank inside a column is kept
     wanted.foff = 987654;
+    wanted.calib = 0.25;
+    wanted.calper = 2.0;
     WfdiscRow row;
     QString error;
     QByteArray line = wfdiscLine(wanted);
@@ -54,6 +60,14 @@ TEST(WfdiscReader, ReadsTheLinesTheTestTablesWrite) {
     EXPECT_DOUBLE_EQ(row.samprate, 0.1);
     EXPECT_EQ(row.dir, "/data/x y");
     EXPECT_EQ(row.foff, 987654);
+    EXPECT_DOUBLE_EQ(row.calib, 0.25);
+    EXPECT_DOUBLE_EQ(row.calper, 2.0);
+    // The same fields with single blanks between them (and no blank inside one).
+    wanted.dir = "/data";
+    ASSERT_TRUE(parseWfdiscLine(wfdiscLine(wanted).simplified(), &row, &error))
+        << qPrintable(error);
+    EXPECT_DOUBLE_EQ(row.calib, 0.25);
+    EXPECT_DOUBLE_EQ(row.calper, 2.0);
 }
 
 struct LineCase {

@@ -4,6 +4,7 @@
 #include "util/util.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace nrtssim {
 
@@ -30,7 +31,8 @@ const SimStation& strayStation() {
 struct SimIsi::Connection {
     int index = 0;
     SimIsiFault fault;
-    int packets = 0; // data packets sent on this connection
+    int packets = 0;              // data packets sent on this connection
+    std::optional<OutFrame> held; // a packet kept back to go after the next one
 };
 
 SimIsi::SimIsi(SimIsiOptions options) : options_(std::move(options)) {}
@@ -309,10 +311,10 @@ bool SimIsi::sendPacket(IacpPeer& peer, Connection& conn, const SimIsiStream& st
     OutFrame frame;
     frame.type = kIsiGenericTs;
     frame.payload = simIsiPacket(*stream.station, *stream.channel, first, count, compress,
-                                 options_.blankLocation);
+                                 options_.blankLocation, headerLie(conn));
     if (options_.mutate)
         options_.mutate(conn.packets, frame);
-    if (!peer.writeFrame(frame))
+    if (!writePacket(peer, conn, frame))
         return false;
     ++conn.packets;
     {
@@ -323,6 +325,29 @@ bool SimIsi::sendPacket(IacpPeer& peer, Connection& conn, const SimIsiStream& st
         return false;
     recent_.remember(frame);
     return !recent_.dueAfter(conn.packets) || resendRecent(peer);
+}
+
+SimIsiHeaderLie SimIsi::headerLie(const Connection& conn) const {
+    SimIsiHeaderLie lie;
+    if (conn.packets == options_.lies.futureAfter)
+        lie.shiftSeconds = options_.lies.futureSeconds;
+    if (conn.packets == options_.lies.otherRateAfter)
+        lie.rateTimes = 2;
+    return lie;
+}
+
+bool SimIsi::writePacket(IacpPeer& peer, Connection& conn, const OutFrame& frame) {
+    if (conn.packets == options_.lies.swapAfter && !frame.cutAfter.has_value()) {
+        conn.held = frame;
+        return true;
+    }
+    if (!peer.writeFrame(frame))
+        return false;
+    if (!conn.held.has_value() || frame.cutAfter.has_value())
+        return true;
+    const OutFrame held = *conn.held;
+    conn.held.reset();
+    return peer.writeFrame(held);
 }
 
 bool SimIsi::resendRecent(IacpPeer& peer) {

@@ -76,6 +76,16 @@ struct SimIsiRequest {
     int seqnoEntries = 0;
 };
 
+// Data packets that a data connection sends wrong on purpose, each named by the number of data
+// packets the connection sent before it (counted in each connection from 0; -1: none). Their
+// samples stay the channel's; what is wrong is when or how they are said to be recorded.
+struct SimIsiLies {
+    int futureAfter = -1;         // this packet stamped futureSeconds ahead of its samples' time
+    double futureSeconds = 86400; // about a day
+    int swapAfter = -1;           // this packet goes out after the one that follows it
+    int otherRateAfter = -1;      // this packet claims twice the channel's rate
+};
+
 // The order in which a connection sends its data packets.
 enum class SimIsiOrder {
     kTime,           // in time order across the streams
@@ -94,6 +104,7 @@ struct SimIsiOptions {
     std::vector<SimIsiHole> holes; // samples left out of the data
     std::vector<SimIsiFault> faults; // faults[i] applies to connection i (from 0)
     SimResend resend;                // data packets sent a second time (copies of sent frames)
+    SimIsiLies lies;                 // data packets misstated or sent out of order
     // When set, may change data packet `index` (from 0 in each connection) before it goes; a
     // frame cut short (cutAfter) ends the connection after it.
     std::function<void(int index, OutFrame& frame)> mutate;
@@ -161,6 +172,11 @@ private:
     bool commitFault(IacpPeer& peer, const Connection& conn);
     bool sendPacket(IacpPeer& peer, Connection& conn, const SimIsiStream& stream, int64_t first,
                     int count, uint32_t compress);
+    // How the connection's next data packet lies about its header.
+    SimIsiHeaderLie headerLie(const Connection& conn) const;
+    // Writes a data frame, or keeps it back for after the next one when the lies say so; false
+    // when the link failed.
+    bool writePacket(IacpPeer& peer, Connection& conn, const OutFrame& frame);
     bool sendJunk(IacpPeer& peer, uint32_t compress);
     bool resendRecent(IacpPeer& peer);
     void holdOpen(IacpPeer& peer);

@@ -91,15 +91,17 @@ Bytes simIsiCnfEntry(const SimStation& station, const SimChannel& channel, bool 
 }
 
 Bytes simIsiPacket(const SimStation& station, const SimChannel& channel, int64_t first, int n,
-                   uint32_t compress, bool blankLocation) {
+                   uint32_t compress, bool blankLocation, const SimIsiHeaderLie& lie) {
     GenericTsFields fields;
     fields.sta = station.name;
     fields.chn = channel.chn;
     fields.loc = simIsiLocation(channel, blankLocation);
-    fields.factor = rateFactor(channel);
+    fields.factor = static_cast<int16_t>(rateFactor(channel) * lie.rateTimes);
     fields.multiplier = 1;
-    fields.tofs = channel.time(first);
-    fields.tols = channel.time(first + n - 1);
+    fields.tofs = channel.time(first) + lie.shiftSeconds;
+    fields.tols = channel.time(first + n - 1) + lie.shiftSeconds;
+    if (lie.rateTimes != 1)
+        fields.tols = fields.tofs + (fields.tols - fields.tofs) / lie.rateTimes;
     if (compress == kIsiCompNone) {
         std::vector<int64_t> samples;
         for (int64_t i = first; i < first + n; ++i)

@@ -63,11 +63,19 @@ Bytes simIsiSohEntry(const SimStation& station, const SimChannel& channel, bool 
 // and extraB fixed words derived from the channel, extraText the instrument type.
 Bytes simIsiCnfEntry(const SimStation& station, const SimChannel& channel, bool blankLocation);
 
+// How a packet misstates its header while its samples stay the channel's: its times moved by
+// shiftSeconds, its rate multiplied by rateTimes (the time of its last sample follows that rate,
+// so the header agrees with itself).
+struct SimIsiHeaderLie {
+    double shiftSeconds = 0.0;
+    int rateTimes = 1;
+};
+
 // The payload of a generic time-series packet of samples [first, first + n) of a channel:
 // "idacmp" 32-bit samples, or with compress kIsiCompNone big-endian integers of the channel's
-// word size.
+// word size; its header as the lie says.
 Bytes simIsiPacket(const SimStation& station, const SimChannel& channel, int64_t first, int n,
-                   uint32_t compress, bool blankLocation);
+                   uint32_t compress, bool blankLocation, const SimIsiHeaderLie& lie = {});
 
 } // namespace nrtssim
 

@@ -13,12 +13,16 @@ bool inViewOrder(const LiveStream& a, const LiveStream& b) {
 
 } // namespace
 
-QString LiveChannel::name() const {
+QString liveStreamName(const LiveStream& stream) {
     QString n = QString::fromStdString(stream.station) + QLatin1Char('.') +
                 QString::fromStdString(stream.channel);
     if (!stream.location.empty())
         n += QLatin1Char('.') + QString::fromStdString(stream.location);
     return n;
+}
+
+QString LiveChannel::name() const {
+    return liveStreamName(stream);
 }
 
 double LiveChannel::rate() const {
@@ -69,6 +73,15 @@ bool LiveChannels::addPacket(const LivePacket& packet) {
     return true;
 }
 
+void LiveChannels::addRefusals(const LiveEvent& e) {
+    const auto known = m_refusals.find(e.packet.stream);
+    if (known == m_refusals.end() && m_refusals.size() >= kMaxChannels)
+        return;
+    LiveRefusals& r = known != m_refusals.end() ? known->second : m_refusals[e.packet.stream];
+    r.count += e.refusals;
+    r.reason = e.message;
+}
+
 bool LiveChannels::apply(const std::vector<LiveEvent>& events) {
     bool changed = false;
     for (const LiveEvent& e : events) {
@@ -79,6 +92,9 @@ bool LiveChannels::apply(const std::vector<LiveEvent>& events) {
                 if (c.stream == e.packet.stream)
                     c.ring->breakRun();
             }
+        } else if (e.kind == LiveEvent::Refused) {
+            addRefusals(e);
+            changed = true;
         } else {
             changed = true;
             m_state = e.state;

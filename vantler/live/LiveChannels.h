@@ -8,9 +8,19 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+// "STA.CHA" or "STA.CHA.LOC".
+QString liveStreamName(const LiveStream& stream);
+
+// The packets of a stream the session refused: how many, and why the last one was.
+struct LiveRefusals {
+    int64_t count = 0;
+    std::string reason;
+};
 
 // One live stream as the window holds it.
 struct LiveChannel {
@@ -49,6 +59,8 @@ public:
     const std::string& message() const { return m_message; }
     // Streams left out because kMaxChannels were held, and packets refused as malformed.
     int64_t refused() const { return m_refused; }
+    // Per stream, the packets the session refused (of kMaxChannels streams at most).
+    const std::map<LiveStream, LiveRefusals>& sessionRefusals() const { return m_refusals; }
     // Bytes the rings hold in all.
     int64_t bytes() const;
     // Bytes the rings of all streams may take together, and the span each ring keeps now
@@ -65,6 +77,7 @@ private:
     // The span within the budget with a stream of `interval` more; the rings there are
     // shortened to it.
     void shareBudget(double interval);
+    void addRefusals(const LiveEvent& e);
 
     double m_keep;
     double m_kept;
@@ -73,6 +86,7 @@ private:
     LiveState m_state = LiveState::Connecting;
     std::string m_message;
     int64_t m_refused = 0;
+    std::map<LiveStream, LiveRefusals> m_refusals;
     std::vector<float> m_scratch;
 };
 

@@ -47,6 +47,30 @@ void LiveQueue::pushGap(const LiveStream& stream, double from, double to) {
     m_events.push_back(std::move(e));
 }
 
+void LiveQueue::refused(const LiveStream& stream, double first, double last,
+                        const std::string& reason) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_events.empty()) {
+        LiveEvent& e = m_events.back();
+        if (e.kind == LiveEvent::Refused && e.packet.stream == stream && e.message == reason) {
+            ++e.refusals;
+            e.packet.start = first;
+            e.gapEnd = last;
+            return;
+        }
+    }
+    if (m_events.size() >= kMaxEvents + kMaxEvents / 4)
+        return; // past the bound even for gaps: the count falls short
+    LiveEvent e;
+    e.kind = LiveEvent::Refused;
+    e.packet.stream = stream;
+    e.packet.start = first;
+    e.gapEnd = last;
+    e.refusals = 1;
+    e.message = reason;
+    m_events.push_back(std::move(e));
+}
+
 void LiveQueue::state(LiveState state, const std::string& message) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     LiveEvent e;

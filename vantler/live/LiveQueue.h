@@ -12,10 +12,14 @@
 
 // One thing a live session reported, in the order it came.
 struct LiveEvent {
-    enum Kind { Packet, Gap, State };
+    enum Kind { Packet, Gap, Refused, State };
     Kind kind = Packet;
-    LivePacket packet; // Packet: the samples; Gap: the stream, from packet.start to gapEnd
+    // Packet: the samples; Gap: the stream, from packet.start to gapEnd; Refused: the stream,
+    // the span the last packet refused claimed (packet.start to gapEnd), why (message) and how
+    // many packets in a row were refused so (refusals)
+    LivePacket packet;
     double gapEnd = 0;
+    int64_t refusals = 0;
     LiveState state = LiveState::Connecting; // State: the new state and its message
     std::string message;
 };
@@ -27,7 +31,7 @@ struct LiveEvent {
 // than it is drawn, and none of it is lost); past that, or once the queue is closed, the packet
 // is not kept but queued as a gap over its span (merged with the gap before it), so the window
 // shows a break where it fell behind and the memory stays bounded even when the window's thread
-// stalls.
+// stalls. Refusals of one stream for one reason in a row are queued as one event.
 class LiveQueue : public LiveSink {
 public:
     static constexpr int64_t kMaxSamples = 1 << 22;
@@ -39,6 +43,8 @@ public:
 
     void packet(const LivePacket& packet) override;
     void gap(const LiveStream& stream, double from, double to) override;
+    void refused(const LiveStream& stream, double first, double last,
+                 const std::string& reason) override;
     void state(LiveState state, const std::string& message) override;
 
     // Everything queued since the last take, oldest first.

@@ -34,5 +34,6 @@ std::unique_ptr<LiveSource> makeSessionSource(const LiveTarget& target) {
     options.port = target.port;
     options.selectors = target.selectors;
     options.backSeconds = target.backSeconds;
+    options.futureTolerance = target.futureTolerance;
     return std::make_unique<SessionSource>(std::move(options));
 }

@@ -21,8 +21,9 @@ public:
 struct LiveTarget {
     std::string host;
     int port = 39136;
-    std::vector<std::string> selectors; // "STA.CHA" or "STA.CHA.LOC", * and ? allowed
-    double backSeconds = 0;             // start this far back in the server's disk loop
+    std::vector<std::string> selectors;            // "STA.CHA" or "STA.CHA.LOC", * and ? allowed
+    double backSeconds = 0;                        // start this far back in the server's disk loop
+    double futureTolerance = kLiveFutureTolerance; // LiveOptions::futureTolerance
 };
 
 // A source following target through a live session with the server; null when this build of

@@ -1,5 +1,7 @@
 #include "vantler/live/LiveTexts.h"
 
+#include "live/LiveFeed.h"
+
 #include <QCoreApplication>
 
 LiveTexts liveTexts() {
@@ -20,6 +22,8 @@ LiveTexts liveTexts() {
     t.seconds = QCoreApplication::translate("LiveTexts", "%1 s");
     t.minutes = QCoreApplication::translate("LiveTexts", "%1 min");
     t.hoursUnit = QCoreApplication::translate("LiveTexts", "%1 h");
+    t.days = QCoreApplication::translate("LiveTexts", "%1 d");
+    t.years = QCoreApplication::translate("LiveTexts", "%1 years");
     t.clipTimes = QCoreApplication::translate("LiveTexts", "%1 x row spacing");
     t.latency = QCoreApplication::translate("LiveTexts", "latency %1");
     t.connecting = QCoreApplication::translate("LiveTexts", "Connecting...");
@@ -33,5 +37,17 @@ LiveTexts liveTexts() {
     t.stretchTitle = QCoreApplication::translate("LiveTexts", "%1 from %2 to %3 UTC");
     t.ringBudget = QCoreApplication::translate(
         "LiveTexts", "Memory budget %1 MiB: each stream keeps the last %2 hours");
+    t.refusedPackets = QCoreApplication::translate("LiveTexts", "%1: packets refused: %2 (%3)");
+    t.refusedAhead = QCoreApplication::translate("LiveTexts", "its time lies ahead of the clock");
+    t.refusedRate = QCoreApplication::translate("LiveTexts", "its sample rate is not the stream's");
+    t.readout = QCoreApplication::translate("LiveTexts", "%1 UTC   %2: %3");
     return t;
+}
+
+QString liveRefusalReason(const LiveTexts& texts, const std::string& reason) {
+    if (reason == kLiveRefusedAhead)
+        return texts.refusedAhead;
+    if (reason == kLiveRefusedRate)
+        return texts.refusedRate;
+    return QString::fromStdString(reason);
 }

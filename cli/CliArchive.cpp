@@ -1,0 +1,195 @@
+// parvane-cli archive index: brings the database of an SDS archive (its time-series index) up
+// to date with the archive's day files.
+#include "archive/ArchiveDatabase.h"
+#include "archive/ArchiveIndexer.h"
+#include "archive/TsIndex.h"
+#include "cli/CliCommands.h"
+#include "cli/CliOptions.h"
+#include "cli/CliSession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+const char* const ARCHIVE_COMMAND = "archive index";
+
+const char* const ARCHIVE_USAGE =
+    "Usage: parvane-cli archive index --archive ROOT [--index FILE] [--rebuild]\n"
+    "                                 [--quiet | --verbose]\n"
+    "Brings the database of an SDS archive up to date with its day files: the time-series\n"
+    "index (the tables tsindex and tsindex_summary as mseedindex makes them, which ObsPy's\n"
+    "TSIndex client reads), beside the ledger of the spans the archive is missing. A day\n"
+    "file unchanged since it was read is not read again; one that grew is read from the end of\n"
+    "its last record indexed on; one that shrank or changed is read again; the rows of files\n"
+    "gone from the archive are removed. Symbolic links and temporary files are left out. It\n"
+    "may run while sync or follow write into the archive: the rows of each file change in one\n"
+    "transaction, and a run that is stopped or killed keeps what it did.\n"
+    "\n"
+    "  --archive ROOT        the archive's top folder (ROOT/YEAR/NET/STA/CHA.D/...)\n"
+    "  --index FILE          the database (default ROOT/archive.sqlite; made when missing)\n"
+    "  --rebuild             read every day file again; a database that is damaged (or a file\n"
+    "                        that is none) is first set aside as FILE.damaged and made anew,\n"
+    "                        without the ledger it held\n"
+    "  --quiet               errors only on standard error\n"
+    "  --verbose             also each day file read\n"
+    "\n"
+    "It says on standard error how many day files it found, read, found unchanged and found\n"
+    "gone, and how many rows the index has of the archive. Exit status: 0 done (day files that\n"
+    "are not miniSEED are named, their records before the foreign bytes indexed), 2 an error\n"
+    "(no archive at ROOT, a database that cannot be opened or is damaged), 128+N stopped by\n"
+    "signal N (what was indexed until then is kept).\n"
+    "\n"
+    "Examples:\n"
+    "  parvane-cli archive index --archive sds\n"
+    "  parvane-cli archive index --archive sds --index sds-index.sqlite --rebuild\n";
+
+struct IndexRequest {
+    QString root;
+    QString database;
+    bool rebuild = false;
+    CliVerbosity verbosity = CliVerbosity::Normal;
+};
+
+bool readRequest(const QStringList& args, IndexRequest* request, QString* error) {
+    const std::vector<CliOption> table = {{"--archive", true, false},
+                                          {"--index", true, false},
+                                          {"--rebuild", false, false},
+                                          {"--quiet", false, false},
+                                          {"--verbose", false, false}};
+    QMap<QString, QStringList> values;
+    if (!parseCliOptions(args, table, &values, error) ||
+        !readCliVerbosity(values, &request->verbosity, error))
+        return false;
+    const QString root = values.value(QStringLiteral("--archive")).value(0);
+    if (root.isEmpty()) {
+        *error = QStringLiteral("--archive is required");
+        return false;
+    }
+    request->root = QDir(root).absolutePath();
+    request->database =
+        QFileInfo(
+            values.value(QStringLiteral("--index"), {archiveDatabasePath(request->root)}).first())
+            .absoluteFilePath();
+    request->rebuild = values.contains(QStringLiteral("--rebuild"));
+    return true;
+}
+
+QString damageHint() {
+    return QCoreApplication::translate("CliArchive",
+                                       "; run again with --rebuild to set it aside and make it "
+                                       "anew");
+}
+
+// Opens the database and checks it for damage; with rebuild, a damaged one is set aside and
+// made anew.
+bool openDatabase(const IndexRequest& request, ArchiveDatabase* db) {
+    QString error;
+    if (db->open(request.database, &error) && db->check(&error))
+        return true;
+    if (!db->damaged() || !request.rebuild) {
+        cliError(ARCHIVE_COMMAND, error + (db->damaged() ? damageHint() : QString()));
+        return false;
+    }
+    QString movedTo;
+    if (!setAsideDamagedDatabase(request.database, &movedTo, &error) ||
+        !db->open(request.database, &error)) {
+        cliError(ARCHIVE_COMMAND, error);
+        return false;
+    }
+    cliNote(ARCHIVE_COMMAND, QCoreApplication::translate(
+                                 "CliArchive", "the damaged database was set aside as %1; the "
+                                               "index is made anew")
+                                 .arg(movedTo));
+    return true;
+}
+
+void reportSummary(const IndexRequest& request, const ArchiveIndexSummary& summary) {
+    for (const QString& problem : summary.problems)
+        cliNote(ARCHIVE_COMMAND,
+                QCoreApplication::translate("CliArchive", "warning: %1").arg(problem));
+    cliNote(ARCHIVE_COMMAND,
+            QCoreApplication::translate("CliArchive", "%1: day files %2 (read %3, unchanged %4, "
+                                                      "gone %5); rows of the archive %6 in %7")
+                .arg(request.root)
+                .arg(summary.files)
+                .arg(summary.read)
+                .arg(summary.unchanged)
+                .arg(summary.removed)
+                .arg(summary.rows)
+                .arg(request.database));
+}
+
+int runIndex(const IndexRequest& request) {
+    ArchiveDatabase db;
+    if (!openDatabase(request, &db))
+        return CLI_EXIT_ERROR;
+    TsIndex index(&db);
+    ArchiveIndexOptions options;
+    options.mode = request.rebuild ? TsIndex::Mode::Whole : TsIndex::Mode::Changed;
+    options.stop = &cliStopFlag();
+    options.progress = [](const QString& path, const TsIndexFileResult& result, int64_t done,
+                          int64_t total) {
+        if (result.read == TsIndexFileResult::Read::Whole)
+            cliDetail(ARCHIVE_COMMAND, QCoreApplication::translate("CliArchive", "read %1: %2 rows")
+                                           .arg(path)
+                                           .arg(result.rowsWritten));
+        if (result.read == TsIndexFileResult::Read::From)
+            cliDetail(ARCHIVE_COMMAND,
+                      QCoreApplication::translate("CliArchive", "read %1 from byte %2: %3 rows")
+                          .arg(path)
+                          .arg(result.fromOffset)
+                          .arg(result.rowsWritten));
+        cliProgressLine(
+            QCoreApplication::translate("CliArchive", "day file %1 of %2").arg(done).arg(total));
+    };
+    ArchiveIndexSummary summary;
+    QString error;
+    if (!indexSdsArchive(request.root, &index, options, &summary, &error)) {
+        cliError(ARCHIVE_COMMAND, error + (db.damaged() ? damageHint() : QString()));
+        return CLI_EXIT_ERROR;
+    }
+    reportSummary(request, summary);
+    if (summary.stopped) {
+        cliError(ARCHIVE_COMMAND, QCoreApplication::translate(
+                                      "CliArchive", "stopped by %1; what was indexed is kept; "
+                                                    "run again to index the rest")
+                                      .arg(cliStopSignalName()));
+        return cliSignalExitStatus();
+    }
+    return CLI_EXIT_OK;
+}
+
+} // namespace
+
+int runArchiveCommand(const QStringList& args) {
+    const QString sub = args.value(0);
+    if (sub == QLatin1String("--help") || args.contains(QStringLiteral("--help"))) {
+        std::fputs(ARCHIVE_USAGE, stdout);
+        return CLI_EXIT_OK;
+    }
+    if (sub != QLatin1String("index")) {
+        cliError("archive", sub.isEmpty()
+                                ? QStringLiteral("a command is needed: index (see --help)")
+                                : QStringLiteral("unknown command '%1' (see --help)").arg(sub));
+        return CLI_EXIT_ERROR;
+    }
+    installCliStopHandlers();
+    IndexRequest request;
+    QString error;
+    if (!readRequest(args.mid(1), &request, &error)) {
+        cliError(ARCHIVE_COMMAND, error + QStringLiteral(" (see --help)"));
+        return CLI_EXIT_ERROR;
+    }
+    setCliVerbosity(request.verbosity);
+    if (!QFileInfo(request.root).isDir()) {
+        cliError(
+            ARCHIVE_COMMAND,
+            QCoreApplication::translate("CliArchive", "no archive folder %1").arg(request.root));
+        return CLI_EXIT_ERROR;
+    }
+    return runIndex(request);
+}

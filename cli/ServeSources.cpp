@@ -1,0 +1,92 @@
+#include "cli/ServeSources.h"
+
+#include "config/AppConfig.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// "host" or "host:port" into the server record.
+bool readHostPort(const QString& text, CliServer* server) {
+    const int colon = int(text.lastIndexOf(':'));
+    server->host = colon < 0 ? text : text.left(colon);
+    server->port = DEFAULT_SERVER_PORT;
+    if (colon < 0)
+        return !server->host.isEmpty();
+    bool ok = false;
+    server->port = text.mid(colon + 1).toInt(&ok);
+    return ok && !server->host.isEmpty() && server->port >= 1 && server->port <= 65535;
+}
+
+bool parseLine(const QString& line, const CliServer& defaults, ServeSource* source,
+               QString* error) {
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    static const QRegularExpression networkCode(QStringLiteral("^[A-Za-z0-9]{1,2}$"));
+    const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
+    if (words.size() < 4) {
+        *error = QStringLiteral("expected 'host[:port] protocol network selectors...'");
+        return false;
+    }
+    source->server = defaults;
+    source->server.protocol = 0;
+    if (!readHostPort(words[0], &source->server)) {
+        *error = QStringLiteral("bad server '%1'").arg(words[0]);
+        return false;
+    }
+    if (words[1].compare(QLatin1String("isi"), Qt::CaseInsensitive) != 0) {
+        *error = QStringLiteral("protocol '%1': only isi is offered live").arg(words[1]);
+        return false;
+    }
+    if (!networkCode.match(words[2]).hasMatch()) {
+        *error = QStringLiteral("bad network code '%1'").arg(words[2]);
+        return false;
+    }
+    source->network = words[2].toUpper().toLatin1();
+    source->key = words.join(' ');
+    return parseCliChannels(words.mid(3), &source->selectors, error);
+}
+
+} // namespace
+
+bool parseServeSources(const QString& text, const CliServer& defaults,
+                       std::vector<ServeSource>* sources, QString* error) {
+    std::vector<ServeSource> out;
+    const QStringList lines = text.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].section('#', 0, 0).trimmed();
+        if (line.isEmpty())
+            continue;
+        ServeSource source;
+        QString why;
+        if (!parseLine(line, defaults, &source, &why)) {
+            *error = QStringLiteral("line %1: %2").arg(i + 1).arg(why);
+            return false;
+        }
+        out.push_back(source);
+    }
+    *sources = out;
+    return true;
+}
+
+bool readServeSources(const QString& path, const CliServer& defaults,
+                      std::vector<ServeSource>* sources, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    // A servers file is a few lines; a larger one is not one.
+    constexpr qint64 kMaxBytes = 1 << 20;
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    QString why;
+    if (bytes.size() > kMaxBytes) {
+        *error = QStringLiteral("%1: longer than 1 MiB").arg(path);
+        return false;
+    }
+    if (!parseServeSources(QString::fromUtf8(bytes), defaults, sources, &why)) {
+        *error = QStringLiteral("%1: %2").arg(path, why);
+        return false;
+    }
+    return true;
+}
