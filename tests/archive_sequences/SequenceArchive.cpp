@@ -90,7 +90,11 @@ std::map<QString, QByteArray> archiveFiles(const QString& root) {
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (QFileInfo(path).fileName() == QLatin1String(".parvane-sync.lock"))
+        // The lock names its last holder; the archive's database (its index and ledger) is
+        // opened by each run.
+        const QString name = QFileInfo(path).fileName();
+        if (name == QLatin1String(".parvane-sync.lock") ||
+            name.startsWith(QLatin1String("archive.sqlite")))
             continue;
         QFile f(path);
         out[QDir(root).relativeFilePath(path)] =
@@ -446,9 +450,8 @@ bool SequenceArchive::finish(int64_t sinceUs, int64_t untilUs) {
     }
     if (!sync(all))
         return false;
-    if (!m_last.err.contains(QLatin1String("nothing to fetch")) &&
-        !m_last.err.contains(QLatin1String("done: 0 samples appended")))
-        problem(QStringLiteral("the second sync fetched samples; it said:\n") + m_last.err);
+    if (!m_last.err.contains(QLatin1String("nothing to fetch")))
+        problem(QStringLiteral("the second sync asked the server again; it said:\n") + m_last.err);
     if (archiveFiles(m_root) != first)
         problem(QStringLiteral("the second sync changed the archive"));
     return !failed();

@@ -106,7 +106,8 @@ private:
     QStringList m_problems;
 };
 
-// Every file under root (relative path -> bytes), but the lock file, which names its holder.
+// Every file under root (relative path -> bytes), but the lock file, which names its holder,
+// and the archive's database (archive.sqlite and its log), which each run opens.
 std::map<QString, QByteArray> archiveFiles(const QString& root);
 
 #endif
