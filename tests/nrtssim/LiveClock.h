@@ -10,7 +10,7 @@ namespace nrtssimtest {
 
 // The simulated time stays at nowUs; the loop holds loopUs.
 inline std::shared_ptr<const nrtssim::SimLive> standingLiveClock(int64_t nowUs, int64_t loopUs) {
-    return std::make_shared<nrtssim::SimLive>(nowUs, 1e-12, loopUs);
+    return std::make_shared<nrtssim::SimLive>(nowUs, 1.0, loopUs, [] { return int64_t{0}; });
 }
 
 } // namespace nrtssimtest

@@ -9,6 +9,7 @@
 
 #include <ostream>
 
+namespace livebytes {
 namespace {
 
 using nrtssim::SimIsiTwind;
@@ -101,3 +102,4 @@ INSTANTIATE_TEST_SUITE_P(Recorded, LiveBytes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace livebytes

@@ -59,18 +59,37 @@ int64_t lastIndex(const SimChannel& channel, double end) {
     return end >= 0.0 ? channel.lastIndexAtOrBefore(toUs(end)) : kNone;
 }
 
-bool inHole(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, int64_t i) {
-    for (const SimIsiHole& hole : holes) {
-        if (hole.name.sta == stream.station->name && hole.name.chn == stream.channel->chn &&
-            withoutBlanks(hole.name.loc) == stream.channel->loc && i >= hole.first &&
-            i < hole.first + hole.count)
-            return true;
+bool holds(const SimIsiHole& hole, const SimIsiStream& stream) {
+    return hole.name.sta == stream.station->name && hole.name.chn == stream.channel->chn &&
+           withoutBlanks(hole.name.loc) == stream.channel->loc;
+}
+
+// The first index at or after i in none of the stream's holes.
+int64_t pastHoles(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, int64_t i) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const SimIsiHole& hole : holes) {
+            if (holds(hole, stream) && i >= hole.first && i < hole.first + hole.count) {
+                i = hole.first + hole.count;
+                moved = true;
+            }
+        }
     }
-    return false;
+    return i;
+}
+
+// The first index after i where one of the stream's holes begins (INT64_MAX: none does).
+int64_t nextHole(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, int64_t i) {
+    int64_t first = INT64_MAX;
+    for (const SimIsiHole& hole : holes) {
+        if (holds(hole, stream) && hole.count > 0 && hole.first > i)
+            first = std::min(first, hole.first);
+    }
+    return first;
 }
 
 bool sendable(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, int64_t i) {
-    return stream.channel->present(i) && !inHole(stream, holes, i);
+    return stream.channel->present(i) && pastHoles(stream, holes, i) == i;
 }
 
 int64_t liveFirstIndex(const SimChannel& channel, double beg, const SimLive& live, int n) {
@@ -123,16 +142,14 @@ bool simIsiPeekLivePacket(SimIsiStream* stream, int samplesPerPacket,
                           SimIsiLivePacket* packet) {
     const int64_t n = samplesPerPacket;
     stream->next = std::max(stream->next, live.oldestIndex(*stream->channel, samplesPerPacket));
-    while (stream->next <= stream->last && inHole(*stream, holes, stream->next))
-        ++stream->next;
+    stream->next = pastHoles(*stream, holes, stream->next);
     if (stream->next > stream->last)
         return false;
     const int64_t packetEnd = (stream->next / n + 1) * n - 1;
     const int64_t end = std::min(packetEnd, stream->last);
     packet->first = stream->next;
-    packet->count = 0;
-    for (int64_t i = stream->next; i <= end && !inHole(*stream, holes, i); ++i)
-        ++packet->count;
+    packet->count =
+        static_cast<int>(std::min(end + 1, nextHole(*stream, holes, stream->next)) - stream->next);
     packet->dueUs = stream->channel->timeUs(end);
     return true;
 }
