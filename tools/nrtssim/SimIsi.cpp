@@ -163,7 +163,7 @@ bool SimIsi::answerList(IacpPeer& peer, const Connection& conn, SimIsiRequest::K
             answer.payload = kind == SimIsiRequest::kSoh
                                  ? simIsiSohEntry(station, held, options_.blankLocation)
                                  : simIsiCnfEntry(station, channel, options_.blankLocation);
-            if (!peer.writeFrame(answer))
+            if (!peer.queueFrame(answer))
                 return false;
         }
     }
@@ -182,12 +182,11 @@ bool SimIsi::acknowledge(IacpPeer& peer, const SimIsiRequest& request, uint32_t 
         frame.payload = simIsiTwindPayload(entry);
         frames.push_back(frame);
     }
-    frames.push_back(u32Frame(kIacpEnd, 0));
     for (const OutFrame& frame : frames) {
-        if (!peer.writeFrame(frame))
+        if (!peer.queueFrame(frame))
             return false;
     }
-    return true;
+    return peer.writeFrame(u32Frame(kIacpEnd, 0));
 }
 
 void SimIsi::sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& request) {
