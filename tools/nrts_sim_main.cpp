@@ -1,6 +1,7 @@
 // nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations.
 //
 //   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]
+//            [--stations N --channels-per-station M]
 //            [--live [--speed F] [--start TIME] [--loop-hours N]]
 //            [--future-after N] [--swap-after N] [--other-rate-after N]
 //   nrts-sim --help | --version
@@ -8,8 +9,10 @@
 // It runs the services whose ports are given, or both, each on a free port, when none is. Each
 // service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
 // standard output with a line such as "nrts-sim: ISI on 127.0.0.1:39136". The program ends when
-// the lifetime (default 3600 s) is over. With --live the ISI side serves a disk loop that fills
-// as its clock runs (tools/nrtssim/SimLive.h), and serves its connections side by side. The
+// the lifetime (default 3600 s) is over. --stations and --channels-per-station serve a network of
+// that size (simNetworkCatalogue) in place of the synthetic catalogue, on both sides. With --live
+// the ISI side serves a disk loop that fills as its clock runs (tools/nrtssim/SimLive.h), and
+// serves its connections side by side. The
 // --...-after options make the ISI side send one data packet of every data connection wrong on
 // purpose (SimIsiLies), after N packets: stamped a day ahead, sent after the one that follows
 // it, or claiming twice its channel's rate.
@@ -43,6 +46,9 @@ struct Options {
     double start = -1.0; // seconds since 1970; negative: the wall clock
     long loopHours = kDefaultLoopHours;
     nrtssim::SimIsiLies lies;
+    long stations = 0; // a network of stations x channelsPerStation channels when not 0
+    long channelsPerStation = 0;
+    nrtssim::SimServedCatalogue catalogue;     // the network, null for the synthetic catalogue
     std::vector<std::pair<int, int>> services; // index into kServices and port asked for
 };
 
@@ -55,6 +61,7 @@ struct Service {
 
 SimServer::Handler isiHandler(const Options& options) {
     nrtssim::SimIsiOptions isi;
+    isi.catalogue = options.catalogue;
     isi.lies = options.lies;
     if (options.live) {
         const double start = options.start >= 0 ? options.start : utilCurrentTime();
@@ -64,8 +71,11 @@ SimServer::Handler isiHandler(const Options& options) {
     return nrtssim::simIsiHandler(std::move(isi));
 }
 
-SimServer::Handler xferHandler(const Options&) {
-    return nrtssim::xferHandler();
+SimServer::Handler xferHandler(const Options& options) {
+    nrtssim::SimXferOptions xfer;
+    xfer.catalogue = options.catalogue;
+    xfer.record = false;
+    return nrtssim::simXferHandler(std::move(xfer));
 }
 
 const Service kServices[] = {
@@ -144,9 +154,26 @@ bool isLiveOption(const char* option) {
     return false;
 }
 
+// The network size a --stations / --channels-per-station option sets, with its bound, or null
+// for another option.
+long* networkSizeOf(const char* option, Options* options, long* high) {
+    if (std::strcmp(option, "--stations") == 0) {
+        *high = nrtssim::kSimNetworkMaxStations;
+        return &options->stations;
+    }
+    if (std::strcmp(option, "--channels-per-station") == 0) {
+        *high = nrtssim::kSimNetworkMaxChannelsPerStation;
+        return &options->channelsPerStation;
+    }
+    return nullptr;
+}
+
 // Parses one option that takes a value.
 bool parseValue(const char* option, const char* value, Options* options) {
     long number = 0;
+    long high = 0;
+    if (long* size = networkSizeOf(option, options, &high))
+        return parseNumber(value, 1, high, size);
     if (int* lie = lieOf(option, options)) {
         if (!parseNumber(value, 0, 1000000, &number))
             return false;
@@ -176,6 +203,25 @@ bool parseValue(const char* option, const char* value, Options* options) {
     return true;
 }
 
+// Builds the network the options ask for: none, or one of both sizes given within the bounds.
+bool networkOf(Options* options) {
+    if (options->stations == 0 && options->channelsPerStation == 0)
+        return true;
+    if (options->stations == 0 || options->channelsPerStation == 0) {
+        std::fputs("nrts-sim: --stations and --channels-per-station go together\n", stderr);
+        return false;
+    }
+    if (options->stations * options->channelsPerStation > nrtssim::kSimNetworkMaxChannels) {
+        std::fprintf(stderr, "nrts-sim: a network holds at most %d channels\n",
+                     nrtssim::kSimNetworkMaxChannels);
+        return false;
+    }
+    options->catalogue =
+        std::make_shared<const std::vector<nrtssim::SimStation>>(nrtssim::simNetworkCatalogue(
+            static_cast<int>(options->stations), static_cast<int>(options->channelsPerStation)));
+    return true;
+}
+
 bool parseOptions(int argc, char** argv, Options* options) {
     bool liveOnly = false; // --speed, --start or --loop-hours given
     for (int i = 1; i < argc; ++i) {
@@ -192,7 +238,7 @@ bool parseOptions(int argc, char** argv, Options* options) {
         for (size_t i = 0; i < sizeof(kServices) / sizeof(kServices[0]); ++i)
             options->services.emplace_back(static_cast<int>(i), 0);
     }
-    return options->live || !liveOnly;
+    return (options->live || !liveOnly) && networkOf(options);
 }
 
 void usage(FILE* out) {
@@ -200,10 +246,16 @@ void usage(FILE* out) {
     for (const Service& service : kServices)
         std::fprintf(out, " [%s PORT]", service.option);
     std::fputs(" [--lifetime SECONDS]\n"
+               "                [--stations N --channels-per-station M]\n"
                "                [--live [--speed F] [--start TIME] [--loop-hours N]]\n"
                "                [--future-after N] [--swap-after N] [--other-rate-after N]\n"
                "  PORT 0 picks a free port; without a PORT option both services run, each on a\n"
                "  free port. Each announces its port on standard output.\n"
+               "  --stations N --channels-per-station M: both services serve a network of N\n"
+               "  stations (S0001, S0002 ...; at most 9999) of M channels each (BHZ, BHN, BHE,\n"
+               "  HHZ ... SHE at 40, 100, 1 and 50 samples per second, then the same with\n"
+               "  location 01, 02 ...; at most 1200), 100000 channels in all, in place of the\n"
+               "  built-in catalogue (Parvane's XFER client takes at most 64 stations of 128).\n"
                "  --live: the ISI side records new data as its clock runs, from the wall clock\n"
                "  (or TIME: YYYY-MM-DDTHH:MM:SS UTC or seconds since 1970) at F times real speed\n"
                "  (default 1), holding the last N hours (default 6).\n"

@@ -194,7 +194,8 @@ TEST_P(LiveQueue, SendsWhatEveryStreamLookedAtForEveryPacketSent) {
     const nrtssim::SimLive live(kStartUs, c.speed, kLoopUs, [&clock] { return clock.ms; });
     const int n = c.samplesPerPacket;
     const std::vector<SimIsiHole> gaps = holes(live, n);
-    std::vector<SimIsiStream> scanned = nrtssim::simIsiLivePlan(entries(), live, n);
+    std::vector<SimIsiStream> scanned =
+        nrtssim::simIsiLivePlan(nrtssim::simCatalogue(), entries(), live, n);
     ASSERT_EQ(scanned.size(), 12u);
     nrtssim::SimLiveQueue queue(scanned, n, gaps, live);
     std::vector<Event> expected;

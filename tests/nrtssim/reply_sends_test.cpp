@@ -71,9 +71,9 @@ TEST(DataReply, AcknowledgesInOneSendAndSendsEachPacketInOne) {
         nrtssimtest::RawIsiClient client(server.port());
         ASSERT_TRUE(client.ok());
         const double t0 = testsupport::simTime(60.0);
-        ASSERT_TRUE(client.requestData(nrtssim::kIsiCompIda,
-                                       {{{"PAR1", "BHZ", ""}, t0, t0 + 9.99},
-                                        {{"PAR2", "BHZ", "00"}, t0, t0 + 19.99}}));
+        ASSERT_TRUE(
+            client.requestData(nrtssim::kIsiCompIda, {{{"PAR1", "BHZ", ""}, t0, t0 + 9.99},
+                                                      {{"PAR2", "BHZ", "00"}, t0, t0 + 19.99}}));
         std::vector<nrtssimtest::RawFrame> acknowledgment;
         ASSERT_TRUE(client.readThrough(nrtssim::kIacpEnd, &acknowledgment));
         EXPECT_EQ(acknowledgment.size(), 6u); // format, compression, policy, two windows, END

@@ -155,7 +155,7 @@ bool SimIsi::answerList(IacpPeer& peer, const Connection& conn, SimIsiRequest::K
         return peer.writeFrame(answer);
     }
     answer.type = kind == SimIsiRequest::kSoh ? kIsiSohEntry : kIsiCnfEntry;
-    for (const SimStation& station : simCatalogue()) {
+    for (const SimStation& station : simServed(options_.catalogue)) {
         for (const SimChannel& channel : station.channels) {
             const SimChannel held =
                 options_.live ? options_.live->loopView(channel, options_.samplesPerPacket)
@@ -227,7 +227,7 @@ bool SimIsi::streamPackets(IacpPeer& peer, Connection& conn, const SimIsiRequest
                            uint32_t compress) {
     if (conn.index > 0 && recent_.dueOnReconnect() && !resendRecent(peer))
         return false;
-    std::vector<SimIsiStream> streams = simIsiPlan(request.twind);
+    std::vector<SimIsiStream> streams = simIsiPlan(simServed(options_.catalogue), request.twind);
     for (const Planned& packet : planPackets(streams)) {
         if (commitFault(peer, conn))
             return false;
@@ -364,7 +364,7 @@ bool SimIsi::sendJunk(IacpPeer& peer, uint32_t compress) {
     }
     OutFrame stray;
     stray.type = kIsiGenericTs;
-    const SimChannel& channel = simCatalogue().front().channels.front();
+    const SimChannel& channel = simServed(options_.catalogue).front().channels.front();
     stray.payload = simIsiPacket(strayStation(), channel, 0, 10, compress, options_.blankLocation);
     return peer.writeFrame(stray);
 }

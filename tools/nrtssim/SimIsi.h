@@ -4,8 +4,9 @@
 // A connection: the IACP handshake, then the client's requests. Bytes that are no IACP frame
 // in place of the handshake (a client of another protocol) are answered with the alert
 // "illegal frame received" before the server closes.
-// - ISI_FRAME_SOH_REQUEST / ISI_FRAME_CNF_REQUEST: one entry frame per channel of the catalogue
-//   in catalogue order, then IACP_TYPE_END.
+// The stations served are the synthetic catalogue's, or a network's (SimIsiOptions::catalogue).
+// - ISI_FRAME_SOH_REQUEST / ISI_FRAME_CNF_REQUEST: one entry frame per channel of the stations
+//   in their order, then IACP_TYPE_END.
 // - A data request (format, compression, options, policy and entry frames closed by
 //   IACP_TYPE_END): acknowledged as accepted (the format, the compression actually sent, the
 //   options when not 0, the policy, every time-window entry as received, then END), then the
@@ -94,6 +95,7 @@ enum class SimIsiOrder {
 };
 
 struct SimIsiOptions {
+    SimServedCatalogue catalogue; // the stations served (null: simCatalogue())
     int samplesPerPacket = 200;
     SimIsiOrder order = SimIsiOrder::kTime;
     bool blankLocation = false;    // name streams without a location "  " instead of ""

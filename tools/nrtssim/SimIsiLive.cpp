@@ -12,7 +12,8 @@ bool SimIsi::streamLive(IacpPeer& peer, Connection& conn, const SimIsiRequest& r
                         uint32_t compress) {
     const SimLive& live = *options_.live;
     const int n = options_.samplesPerPacket;
-    SimLiveQueue queue(simIsiLivePlan(request.twind, live, n), n, options_.holes, live);
+    SimLiveQueue queue(simIsiLivePlan(simServed(options_.catalogue), request.twind, live, n), n,
+                       options_.holes, live);
     int64_t lastFrameMs = utilMonotonicMsec();
     for (;;) {
         const SimLiveQueue::Step step = queue.next(live.nowUs());

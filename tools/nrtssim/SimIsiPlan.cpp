@@ -34,11 +34,6 @@ bool fieldMatches(const std::string& wanted, const std::string& field) {
     return wanted == field;
 }
 
-bool nameMatches(const SimIsiName& wanted, const SimStation& station, const SimChannel& channel) {
-    return fieldMatches(wanted.sta, station.name) && fieldMatches(wanted.chn, channel.chn) &&
-           fieldMatches(withoutBlanks(wanted.loc), channel.loc);
-}
-
 int64_t toUs(double t) {
     return std::llround(t * 1.0e6);
 }
@@ -111,11 +106,15 @@ int64_t liveLastIndex(const SimChannel& channel, double end, const SimLive& live
     return end >= 0.0 ? channel.lastIndexAtOrBefore(toUs(end)) : kNone;
 }
 
-// Calls take(station, channel) for every channel of the catalogue the entry names.
-template <typename Take> void forEachMatch(const SimIsiTwind& entry, Take take) {
-    for (const SimStation& station : simCatalogue()) {
+// Calls take(station, channel) for every channel of the stations the entry names.
+template <typename Take>
+void forEachMatch(const std::vector<SimStation>& stations, const SimIsiTwind& entry, Take take) {
+    for (const SimStation& station : stations) {
+        if (!fieldMatches(entry.name.sta, station.name))
+            continue;
         for (const SimChannel& channel : station.channels) {
-            if (nameMatches(entry.name, station, channel))
+            if (fieldMatches(entry.name.chn, channel.chn) &&
+                fieldMatches(withoutBlanks(entry.name.loc), channel.loc))
                 take(station, channel);
         }
     }
@@ -123,11 +122,12 @@ template <typename Take> void forEachMatch(const SimIsiTwind& entry, Take take) 
 
 } // namespace
 
-std::vector<SimIsiStream> simIsiLivePlan(const std::vector<SimIsiTwind>& entries,
+std::vector<SimIsiStream> simIsiLivePlan(const std::vector<SimStation>& stations,
+                                         const std::vector<SimIsiTwind>& entries,
                                          const SimLive& live, int samplesPerPacket) {
     std::vector<SimIsiStream> streams;
     for (const SimIsiTwind& entry : entries) {
-        forEachMatch(entry, [&](const SimStation& station, const SimChannel& channel) {
+        forEachMatch(stations, entry, [&](const SimStation& station, const SimChannel& channel) {
             const int64_t first = liveFirstIndex(channel, entry.beg, live, samplesPerPacket);
             const int64_t last = liveLastIndex(channel, entry.end, live, samplesPerPacket);
             if (first != kNone && last != kNone && first <= last)
@@ -154,10 +154,11 @@ bool simIsiPeekLivePacket(SimIsiStream* stream, int samplesPerPacket,
     return true;
 }
 
-std::vector<SimIsiStream> simIsiPlan(const std::vector<SimIsiTwind>& entries) {
+std::vector<SimIsiStream> simIsiPlan(const std::vector<SimStation>& stations,
+                                     const std::vector<SimIsiTwind>& entries) {
     std::vector<SimIsiStream> streams;
     for (const SimIsiTwind& entry : entries) {
-        forEachMatch(entry, [&](const SimStation& station, const SimChannel& channel) {
+        forEachMatch(stations, entry, [&](const SimStation& station, const SimChannel& channel) {
             int64_t first = firstIndex(channel, entry.beg);
             int64_t last = lastIndex(channel, entry.end);
             if (first == kNone || last == kNone)
