@@ -2,6 +2,8 @@
 
 #include "util/util.h"
 
+#include <cstring>
+
 namespace nrtssimtest {
 
 using nrtssim::Bytes;
@@ -56,12 +58,14 @@ bool RawIsiClient::requestData(uint32_t compress,
 
 bool RawIsiClient::fill(size_t n, int timeoutMs) {
     uint8_t buf[65536];
-    while (pending_.size() < n) {
+    while (pending_.size() - taken_ < n) {
         if (netWaitReadable(fd_, timeoutMs) <= 0)
             return false;
         const long got = netRecv(fd_, buf, sizeof buf);
         if (got <= 0)
             return false;
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(taken_));
+        taken_ = 0;
         pending_.insert(pending_.end(), buf, buf + got);
     }
     return true;
@@ -70,19 +74,20 @@ bool RawIsiClient::fill(size_t n, int timeoutMs) {
 bool RawIsiClient::read(RawFrame* frame, int timeoutMs) {
     constexpr size_t kMaxLength = 1u << 20;
     if (fd_ < 0 || !fill(nrtssim::kPreambleLen, timeoutMs) ||
-        std::string(pending_.begin(), pending_.begin() + 4) != "IACP")
+        std::memcmp(pending_.data() + taken_, "IACP", 4) != 0)
         return false;
-    const size_t length = nrtssim::readU32(pending_, 12);
+    const size_t length = nrtssim::readU32(pending_, taken_ + 12);
     const size_t sigAt = nrtssim::kPreambleLen + length;
     if (length > kMaxLength || !fill(sigAt + nrtssim::kSigPreambleLen, timeoutMs))
         return false;
-    const size_t sigLength = nrtssim::readU32(pending_, sigAt + 4);
+    const size_t sigLength = nrtssim::readU32(pending_, taken_ + sigAt + 4);
     const size_t total = sigAt + nrtssim::kSigPreambleLen + sigLength;
     if (sigLength > kMaxLength || !fill(total, timeoutMs))
         return false;
-    frame->type = nrtssim::readU32(pending_, 8);
-    frame->bytes.assign(pending_.begin(), pending_.begin() + static_cast<long>(total));
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(total));
+    const auto begin = pending_.begin() + static_cast<long>(taken_);
+    frame->type = nrtssim::readU32(pending_, taken_ + 8);
+    frame->bytes.assign(begin, begin + static_cast<long>(total));
+    taken_ += total;
     return true;
 }
 

@@ -1,6 +1,6 @@
-// A bare ISI client for the simulator's own tests: IACP frames written and read by hand over a
-// loopback socket, so that what the simulator sends is seen byte for byte, without the client
-// library's buffering or checks in between.
+// A bare ISI client for the simulator's own tests and benchmark: IACP frames written and read by
+// hand over a loopback socket, so that what the simulator sends is seen byte for byte, without
+// the client library's buffering or checks in between.
 #ifndef PARVANE_TESTS_NRTSSIM_RAWISICLIENT_H
 #define PARVANE_TESTS_NRTSSIM_RAWISICLIENT_H
 
@@ -41,7 +41,8 @@ private:
 
     int fd_ = -1;
     uint32_t seqno_ = 0;
-    nrtssim::Bytes pending_;
+    nrtssim::Bytes pending_; // bytes received; those before taken_ are read
+    size_t taken_ = 0;
 };
 
 } // namespace nrtssimtest
