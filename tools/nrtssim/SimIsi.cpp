@@ -4,7 +4,10 @@
 #include "util/util.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <queue>
+#include <utility>
 
 namespace nrtssim {
 
@@ -238,15 +241,32 @@ bool SimIsi::streamPackets(IacpPeer& peer, Connection& conn, const SimIsiRequest
     return true;
 }
 
-std::vector<SimIsi::Planned> SimIsi::planPackets(std::vector<SimIsiStream>& streams) const {
-    std::vector<Pending> pending(streams.size());
+std::vector<SimIsi::Planned> SimIsi::timeOrder(std::vector<SimIsiStream>& streams) const {
+    using Next = std::pair<int64_t, int>; // the time of the next packet's first sample, stream
+    std::priority_queue<Next, std::vector<Next>, std::greater<Next>> heap;
+    std::vector<Planned> next(streams.size());
+    auto refill = [&](int k) {
+        Planned& p = next[size_t(k)];
+        p.stream = k;
+        SimIsiStream& stream = streams[size_t(k)];
+        if (simIsiNextPacket(&stream, options_.samplesPerPacket, options_.holes, &p.first,
+                             &p.count))
+            heap.push({stream.channel->timeUs(p.first), k});
+    };
     for (size_t k = 0; k < streams.size(); ++k)
-        refill(&streams[k], &pending[k]);
+        refill(static_cast<int>(k));
     std::vector<Planned> planned;
-    for (int pick = earliest(streams, pending); pick >= 0; pick = earliest(streams, pending)) {
-        planned.push_back({pick, pending[size_t(pick)].first, pending[size_t(pick)].count});
-        refill(&streams[size_t(pick)], &pending[size_t(pick)]);
+    while (!heap.empty()) {
+        const int k = heap.top().second;
+        heap.pop();
+        planned.push_back(next[size_t(k)]);
+        refill(k);
     }
+    return planned;
+}
+
+std::vector<SimIsi::Planned> SimIsi::planPackets(std::vector<SimIsiStream>& streams) const {
+    std::vector<Planned> planned = timeOrder(streams);
     switch (options_.order) {
     case SimIsiOrder::kTime:
         break;
@@ -259,22 +279,6 @@ std::vector<SimIsi::Planned> SimIsi::planPackets(std::vector<SimIsiStream>& stre
         break;
     }
     return planned;
-}
-
-void SimIsi::refill(SimIsiStream* stream, Pending* pending) const {
-    pending->has = simIsiNextPacket(stream, options_.samplesPerPacket, options_.holes,
-                                    &pending->first, &pending->count);
-}
-
-int SimIsi::earliest(const std::vector<SimIsiStream>& streams,
-                     const std::vector<Pending>& pending) {
-    int pick = -1;
-    for (size_t k = 0; k < streams.size(); ++k) {
-        if (pending[k].has && (pick < 0 || streams[k].channel->timeUs(pending[k].first) <
-                                               streams[pick].channel->timeUs(pending[pick].first)))
-            pick = static_cast<int>(k);
-    }
-    return pick;
 }
 
 bool SimIsi::commitFault(IacpPeer& peer, const Connection& conn) {

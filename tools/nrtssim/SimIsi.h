@@ -138,12 +138,6 @@ public:
 
 private:
     struct Connection;
-    // The next packet of a stream, if it has one.
-    struct Pending {
-        bool has = false;
-        int64_t first = 0;
-        int count = 0;
-    };
     // A packet to send: samples [first, first + count) of stream `stream`.
     struct Planned {
         int stream = 0;
@@ -165,10 +159,9 @@ private:
                     uint32_t compress);
     // The packets of the streams in the order they go out.
     std::vector<Planned> planPackets(std::vector<SimIsiStream>& streams) const;
-    void refill(SimIsiStream* stream, Pending* pending) const;
-    // Index of the stream whose next packet begins first, or -1 when none has one.
-    static int earliest(const std::vector<SimIsiStream>& streams,
-                        const std::vector<Pending>& pending);
+    // In time order: the stream whose next packet begins first goes next (the one given first
+    // on a tie), the streams kept in a heap by that time.
+    std::vector<Planned> timeOrder(std::vector<SimIsiStream>& streams) const;
     // Commits the connection's fault when its packet count has come; true when that ends the
     // connection.
     bool commitFault(IacpPeer& peer, const Connection& conn);

@@ -1,6 +1,7 @@
-// The live mode's packets for a clock that stands still, byte for byte: the figures below were
-// recorded from the simulator before it kept its live streams in a queue by the time of their
-// next packet, so any change to what it sends, or in what order, shows here.
+// The data packets of both modes byte for byte: of the live mode for a clock that stands still,
+// and of the archive. The figures below were recorded from the simulator before it kept its
+// streams in heaps by the time of their next packet, so any change to what it sends, or in what
+// order, shows here.
 #include "tests/nrtssim/LiveClock.h"
 #include "tests/nrtssim/RawIsiClient.h"
 #include "tests/support/SimulatedServer.h"
@@ -9,7 +10,7 @@
 
 #include <ostream>
 
-namespace livebytes {
+namespace packetbytes {
 namespace {
 
 using nrtssim::SimIsiTwind;
@@ -92,6 +93,31 @@ TEST_P(LiveBytes, AreTheOnesRecordedBefore) {
     EXPECT_EQ(fnv1a(frames), c.fnv1a) << std::hex << fnv1a(frames);
 }
 
+// Windows across the catalogue's gaps, with holes, and two of one channel.
+TEST(ArchiveBytes, AreTheOnesRecordedBefore) {
+    nrtssim::SimIsiOptions options;
+    options.samplesPerPacket = 150;
+    options.holes = {{{"PAR1", "BHN", ""}, 10000, 333}, {{"PAR4", "BHZ", ""}, 4000, 1}};
+    testsupport::SimulatedServer server;
+    server.startIsi(options);
+    nrtssimtest::RawIsiClient client(server.port());
+    ASSERT_TRUE(client.ok());
+    using testsupport::simTime;
+    ASSERT_TRUE(client.requestData(nrtssim::kIsiCompIda,
+                                   {{{"PAR1", "BH?", ""}, simTime(100.0), simTime(700.0)},
+                                    {{"PAR2", "*", "*"}, simTime(1200.0), simTime(1300.0)},
+                                    {{"PAR3", "*", "*"}, simTime(0.0), simTime(3200.0)},
+                                    {{"PAR4", "BHZ", ""}, -2.0, simTime(300.0)},
+                                    {{"PAR1", "LHZ", ""}, simTime(50.5), -3.0},
+                                    {{"PAR1", "BHZ", ""}, simTime(650.0), simTime(800.0)}}));
+    ASSERT_TRUE(client.readThrough(nrtssim::kIacpEnd)) << "no acknowledgment";
+    std::vector<nrtssimtest::RawFrame> frames;
+    ASSERT_TRUE(client.readThrough(nrtssim::kIacpAlert, &frames));
+    frames.pop_back();
+    EXPECT_EQ(frames.size(), 3301u);
+    EXPECT_EQ(fnv1a(frames), 0x4fd370c9f2e30fabULL) << std::hex << fnv1a(frames);
+}
+
 INSTANTIATE_TEST_SUITE_P(Recorded, LiveBytes,
                          ::testing::Values(Recorded{"Uncompressed", nrtssim::kIsiCompNone, 200,
                                                     1636, 0xfe1a2fcc2c548ba4ULL},
@@ -102,4 +128,4 @@ INSTANTIATE_TEST_SUITE_P(Recorded, LiveBytes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace livebytes
+} // namespace packetbytes
