@@ -62,6 +62,10 @@
         <source>cannot create the folder %1</source>
         <translation>не удаётся создать папку %1</translation>
     </message>
+    <message>
+        <source>the server&apos;s packets were refused: %1 skipped for a bad time</source>
+        <translation>пакеты сервера отвергнуты: пропущено из-за неверного времени: %1</translation>
+    </message>
 </context>
 <context>
     <name>CliArchive</name>
@@ -100,6 +104,188 @@
     <message>
         <source>no archive folder %1</source>
         <translation>нет папки архива %1</translation>
+    </message>
+</context>
+<context>
+    <name>CliArchiveCheck</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>a damaged record: its header cannot be read (%1)</source>
+        <translation>повреждённая запись: её заголовок не читается (%1)</translation>
+    </message>
+    <message>
+        <source>a damaged record of %1: its samples do not decode into the %2 its header gives (%3)</source>
+        <translation>повреждённая запись %1: её отсчёты не декодируются в %2, указанных в заголовке (%3)</translation>
+    </message>
+    <message>
+        <source>a damaged record of %1: its last sample decodes to %2, its Steim frames end with %3</source>
+        <translation>повреждённая запись %1: последний отсчёт декодируется как %2, а кадры Steim заканчиваются на %3</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>не читается: %1</translation>
+    </message>
+    <message>
+        <source>an empty day file</source>
+        <translation>пустой суточный файл</translation>
+    </message>
+    <message>
+        <source>%1 bytes that are no miniSEED record</source>
+        <translation>байты, не являющиеся записью miniSEED: %1</translation>
+    </message>
+    <message>
+        <source>a record cut short: %1 of its %2 bytes</source>
+        <translation>обрезанная запись: %1 байт из %2</translation>
+    </message>
+    <message>
+        <source>a record of another stream, %1</source>
+        <translation>запись другого потока, %1</translation>
+    </message>
+    <message>
+        <source>a record of another day: it starts on %1, the day file is of %2</source>
+        <translation>запись другого дня: она начинается %1, а суточный файл за %2</translation>
+    </message>
+    <message>
+        <source>a record of %1 overlaps the record at %2 byte %3 (samples at the same times: %4)</source>
+        <translation>запись за %1 перекрывает запись в %2 на байте %3 (отсчётов в одни и те же моменты: %4)</translation>
+    </message>
+    <message>
+        <source>a record of %1 repeats the record at %2 byte %3</source>
+        <translation>запись за %1 повторяет запись в %2 на байте %3</translation>
+    </message>
+    <message>
+        <source>%1: byte %2</source>
+        <translation>%1: байт %2</translation>
+    </message>
+    <message>
+        <source>streams %1, day files %2, records %3, samples %4</source>
+        <translation>потоков %1, суточных файлов %2, записей %3, отсчётов %4</translation>
+    </message>
+    <message>
+        <source>%1: no problem found</source>
+        <translation>%1: проблем не найдено</translation>
+    </message>
+    <message>
+        <source>%1: problems found %2</source>
+        <translation>%1: найдено проблем: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 day files</source>
+        <translation>%1: суточных файлов: %2</translation>
+    </message>
+    <message>
+        <source>stopped by %1 after %2</source>
+        <translation>остановлено: %1, проверено: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CliArchiveStatus</name>
+    <message>
+        <source>; &apos;parvane-cli archive index --rebuild&apos; sets it aside and makes it anew</source>
+        <translation>; &apos;parvane-cli archive index --rebuild&apos; отложит её и создаст заново</translation>
+    </message>
+    <message>
+        <source>stopped by %1 while the index was brought up to date</source>
+        <translation>остановлено: %1, пока индекс обновлялся</translation>
+    </message>
+    <message>
+        <source>%1 holds no stream: its index and its ledger are empty</source>
+        <translation>в %1 нет потоков: его индекс и журнал пусты</translation>
+    </message>
+    <message>
+        <source>no stream of %1 matches --channel</source>
+        <translation>ни один поток %1 не подходит под --channel</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>not yet fetched</source>
+        <translation>ещё не загружено</translation>
+    </message>
+    <message>
+        <source>the server had none (asked %1)</source>
+        <translation>сервер не имел данных (запрошено %1)</translation>
+    </message>
+    <message>
+        <source>refused: %1</source>
+        <translation>отвергнуто: %1</translation>
+    </message>
+    <message>
+        <source>lost to the server&apos;s loop (older than its oldest data)</source>
+        <translation>потеряно в кольцевом буфере сервера (старше его самых старых данных)</translation>
+    </message>
+    <message>
+        <source>the server had none</source>
+        <translation>сервер не имел данных</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>отвергнуто</translation>
+    </message>
+    <message>
+        <source>lost to the server&apos;s loop</source>
+        <translation>потеряно в кольцевом буфере сервера</translation>
+    </message>
+    <message>
+        <source>Total: streams %1, held %2 of %3 (%4), gaps %5</source>
+        <translation>Итого: потоков %1, хранится %2 из %3 (%4), разрывов %5</translation>
+    </message>
+    <message>
+        <source>Missing: nothing</source>
+        <translation>Недостаёт: ничего</translation>
+    </message>
+    <message>
+        <source>Missing: %1</source>
+        <translation>Недостаёт: %1</translation>
+    </message>
+    <message>
+        <source>Span asked: %1 to %2</source>
+        <translation>Запрошенный интервал: с %1 по %2</translation>
+    </message>
+    <message>
+        <source>each stream&apos;s first sample</source>
+        <translation>первого отсчёта каждого потока</translation>
+    </message>
+    <message>
+        <source>each stream&apos;s last sample</source>
+        <translation>последний отсчёт каждого потока</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Поток</translation>
+    </message>
+    <message>
+        <source>First sample</source>
+        <translation>Первый отсчёт</translation>
+    </message>
+    <message>
+        <source>Last sample</source>
+        <translation>Последний отсчёт</translation>
+    </message>
+    <message>
+        <source>Held</source>
+        <translation>Хранится</translation>
+    </message>
+    <message>
+        <source>Gaps</source>
+        <translation>Разрывы</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>Недостаёт</translation>
+    </message>
+    <message>
+        <source>  missing %1 to %2 (%3): %4</source>
+        <translation>  недостаёт с %1 по %2 (%3): %4</translation>
     </message>
 </context>
 <context>
@@ -458,6 +644,10 @@
         <source>incomplete: not every day is archived; move the day files named away and run again</source>
         <translation>не полностью: архивированы не все сутки; уберите названные суточные файлы и запустите снова</translation>
     </message>
+    <message>
+        <source>%1; run parvane-cli archive index --archive %2 --index %3 --rebuild to set it aside and make it anew (the spans it recorded as missing are then asked for again)</source>
+        <translation>%1; запустите parvane-cli archive index --archive %2 --index %3 --rebuild, чтобы отложить её и создать заново (промежутки, записанные в ней как отсутствующие, будут тогда запрошены снова)</translation>
+    </message>
 </context>
 <context>
     <name>ExchangeTexts</name>
@@ -731,6 +921,14 @@
         <translation>%1 ч</translation>
     </message>
     <message>
+        <source>%1 d</source>
+        <translation>%1 сут</translation>
+    </message>
+    <message>
+        <source>%1 years</source>
+        <translation>%1 г.</translation>
+    </message>
+    <message>
         <source>%1 x row spacing</source>
         <translation>%1 x шаг строк</translation>
     </message>
@@ -773,6 +971,10 @@
     <message>
         <source>Memory budget %1 MiB: each stream keeps the last %2 hours</source>
         <translation>Бюджет памяти %1 МиБ: каждый поток хранит последние %2 ч</translation>
+    </message>
+    <message>
+        <source>%1 UTC   %2: %3</source>
+        <translation>%1 UTC   %2: %3</translation>
     </message>
     <message>
         <source>Drums</source>
@@ -1230,12 +1432,52 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>%1 UTC   %2   отсчёт %3: %4</translation>
     </message>
     <message>
-        <source>%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7</source>
-        <translation>%1: %2 с, мин %3, макс %4, размах %5, среднее %6, СКЗ %7</translation>
+        <source>Measurements</source>
+        <translation>Измерения</translation>
     </message>
     <message>
-        <source>%1: no samples in the span</source>
-        <translation>%1: в интервале нет отсчётов</translation>
+        <source>Trace:</source>
+        <translation>Трасса:</translation>
+    </message>
+    <message>
+        <source>From, UTC:</source>
+        <translation>С, UTC:</translation>
+    </message>
+    <message>
+        <source>To, UTC:</source>
+        <translation>По, UTC:</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Длительность:</translation>
+    </message>
+    <message>
+        <source>Minimum:</source>
+        <translation>Минимум:</translation>
+    </message>
+    <message>
+        <source>Maximum:</source>
+        <translation>Максимум:</translation>
+    </message>
+    <message>
+        <source>Peak to peak:</source>
+        <translation>Размах:</translation>
+    </message>
+    <message>
+        <source>Mean:</source>
+        <translation>Среднее:</translation>
+    </message>
+    <message>
+        <source>RMS:</source>
+        <translation>СКЗ:</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>no samples in the span</source>
+        <translation>в интервале нет отсчётов</translation>
     </message>
     <message>
         <source>Scale per trace</source>
@@ -1258,8 +1500,8 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Амплитудный &amp;спектр выделения</translation>
     </message>
     <message>
-        <source>Spectro&amp;gram of the picked trace</source>
-        <translation>Спектро&amp;грамма выбранной трассы</translation>
+        <source>Spectro&amp;gram of the selection</source>
+        <translation>Спектро&amp;грамма выделения</translation>
     </message>
     <message>
         <source>Amplitude spectrum: %1</source>
@@ -1286,16 +1528,16 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Частота, Гц</translation>
     </message>
     <message>
+        <source>Amplitude</source>
+        <translation>Амплитуда</translation>
+    </message>
+    <message>
         <source>dB</source>
         <translation>дБ</translation>
     </message>
     <message>
         <source>Select a span of a trace with Shift + drag first</source>
         <translation>Сначала выделите интервал трассы: Shift + перетаскивание</translation>
-    </message>
-    <message>
-        <source>Pick a trace in the channel list first</source>
-        <translation>Сначала выберите трассу в списке каналов</translation>
     </message>
     <message>
         <source>Too few samples in view for a spectrum</source>
@@ -1367,21 +1609,6 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     </message>
 </context>
 <context>
-    <name>SdsArchiveLock</name>
-    <message>
-        <source>a follow (process %1, started %2) is writing into the archive %3 and goes on until it is stopped; stop it first</source>
-        <translation>в архив %3 пишет follow (процесс %1, запущен %2) и не закончит, пока его не остановят; сначала остановите его</translation>
-    </message>
-    <message>
-        <source>a sync (process %1, started %2) is writing into the archive %3; try again when it has finished</source>
-        <translation>в архив %3 пишет sync (процесс %1, запущен %2); повторите, когда он закончит</translation>
-    </message>
-    <message>
-        <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
-        <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
-    </message>
-</context>
-<context>
     <name>SdsArchive</name>
     <message>
         <source>cannot be read</source>
@@ -1414,6 +1641,21 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>%1: a partial record (%2 bytes) at its end was cut off</source>
         <translation>%1: неполная запись в конце (байт: %2) отрезана</translation>
+    </message>
+</context>
+<context>
+    <name>SdsArchiveLock</name>
+    <message>
+        <source>a follow (process %1, started %2) is writing into the archive %3 and goes on until it is stopped; stop it first</source>
+        <translation>в архив %3 пишет follow (процесс %1, запущен %2) и не закончит, пока его не остановят; сначала остановите его</translation>
+    </message>
+    <message>
+        <source>a sync (process %1, started %2) is writing into the archive %3; try again when it has finished</source>
+        <translation>в архив %3 пишет sync (процесс %1, запущен %2); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
+        <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
     </message>
 </context>
 <context>
@@ -1560,6 +1802,34 @@ The defaults are used, and the file is not changed.</source>
     <message>
         <source>Show &amp;all</source>
         <translation>Показать &amp;всё</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;in</source>
+        <translation>&amp;Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;out</source>
+        <translation>У&amp;меньшить</translation>
+    </message>
+    <message>
+        <source>Pan &amp;left</source>
+        <translation>Сдвинуть &amp;влево</translation>
+    </message>
+    <message>
+        <source>Pan &amp;right</source>
+        <translation>Сдвинуть в&amp;право</translation>
+    </message>
+    <message>
+        <source>&amp;Previous trace</source>
+        <translation>П&amp;редыдущая трасса</translation>
+    </message>
+    <message>
+        <source>&amp;Next trace</source>
+        <translation>&amp;Следующая трасса</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>Панель &amp;инструментов</translation>
     </message>
     <message>
         <source>Channels</source>

@@ -5,6 +5,7 @@
 #include "vantler/CloseOnSignal.h"
 #include "vantler/CommandLine.h"
 #include "vantler/PictureExport.h"
+#include "vantler/ScreenFit.h"
 #include "vantler/ViewerTexts.h"
 #include "vantler/ViewerWindow.h"
 #include "vantler/live/LiveWindow.h"
@@ -38,6 +39,8 @@ int runWindow(const CommandLine& c, int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     useLanguage(viewerLocale()); // before the window starts its threads
+    ScreenFit fit;
+    app.installEventFilter(&fit);
     ViewerWindow window;
     QObject::connect(&window, &ViewerWindow::loaded,
                      [](bool, const QStringList& messages) { printMessages(messages); });
@@ -54,6 +57,8 @@ int runLive(const CommandLine& c, int argc, char** argv) {
     CloseOnSignal::blockCloseSignals(); // before any thread starts
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    ScreenFit fit;
+    app.installEventFilter(&fit);
     LiveTarget target;
     target.host = c.liveHost.toStdString();
     target.port = c.livePort;
