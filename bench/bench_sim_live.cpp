@@ -93,7 +93,8 @@ void BM_SimLive(benchmark::State& state) {
         liveReads()[channels] = read;
     }
     state.counters["packets"] = double(liveReads()[channels].packets);
-    state.counters["packets/s"] = benchmark::Counter(double(total.packets), benchmark::Counter::kIsRate);
+    state.counters["packets/s"] =
+        benchmark::Counter(double(total.packets), benchmark::Counter::kIsRate);
     state.counters["us/packet"] = benchmark::Counter(
         double(total.packets), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -147,11 +148,9 @@ void BM_BareSends(benchmark::State& state) {
     }
     nrtssim::OutFrame packet;
     packet.type = nrtssim::kIsiGenericTs;
-    packet.payload.assign(size_t(live.bytes / live.packets) - nrtssim::kPreambleLen -
-                              nrtssim::kSigPreambleLen,
-                          0x5a);
-    const std::vector<nrtssim::Bytes> frames(size_t(live.packets),
-                                             nrtssim::encodeFrame(packet, 0));
+    packet.payload.assign(
+        size_t(live.bytes / live.packets) - nrtssim::kPreambleLen - nrtssim::kSigPreambleLen, 0x5a);
+    const std::vector<nrtssim::Bytes> frames(size_t(live.packets), nrtssim::encodeFrame(packet, 0));
     nrtssim::SimServer server(bareHandler(frames), 0, 3600000);
     if (!server.start()) {
         state.SkipWithError("the baseline cannot listen");

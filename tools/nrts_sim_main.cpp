@@ -1,4 +1,5 @@
-// nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations.
+// nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations. It calls
+// itself by the name it was started under (the package installs it as parvane-nrts-sim).
 //
 //   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]
 //            [--stations N --channels-per-station M]
@@ -203,16 +204,17 @@ bool parseValue(const char* option, const char* value, Options* options) {
     return true;
 }
 
-// Builds the network the options ask for: none, or one of both sizes given within the bounds.
-bool networkOf(Options* options) {
+// Builds the network the options ask for: none, or one of both sizes given within the bounds;
+// false (said on standard error under the program's name) for another.
+bool networkOf(Options* options, const char* name) {
     if (options->stations == 0 && options->channelsPerStation == 0)
         return true;
     if (options->stations == 0 || options->channelsPerStation == 0) {
-        std::fputs("nrts-sim: --stations and --channels-per-station go together\n", stderr);
+        std::fprintf(stderr, "%s: --stations and --channels-per-station go together\n", name);
         return false;
     }
     if (options->stations * options->channelsPerStation > nrtssim::kSimNetworkMaxChannels) {
-        std::fprintf(stderr, "nrts-sim: a network holds at most %d channels\n",
+        std::fprintf(stderr, "%s: a network holds at most %d channels\n", name,
                      nrtssim::kSimNetworkMaxChannels);
         return false;
     }
@@ -238,18 +240,29 @@ bool parseOptions(int argc, char** argv, Options* options) {
         for (size_t i = 0; i < sizeof(kServices) / sizeof(kServices[0]); ++i)
             options->services.emplace_back(static_cast<int>(i), 0);
     }
-    return (options->live || !liveOnly) && networkOf(options);
+    return options->live || !liveOnly;
 }
 
-void usage(FILE* out) {
-    std::fputs("usage: nrts-sim", out);
+// The program's name: the base name of the path it was started under.
+const char* programName(int argc, char** argv) {
+    if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0')
+        return "nrts-sim";
+    const char* slash = std::strrchr(argv[0], '/');
+    return slash != nullptr && slash[1] != '\0' ? slash + 1 : argv[0];
+}
+
+void usage(FILE* out, const char* name) {
+    const int indent = static_cast<int>(std::strlen("usage: ") + std::strlen(name)) + 1;
+    std::fprintf(out, "usage: %s", name);
     for (const Service& service : kServices)
         std::fprintf(out, " [%s PORT]", service.option);
-    std::fputs(" [--lifetime SECONDS]\n"
-               "                [--stations N --channels-per-station M]\n"
-               "                [--live [--speed F] [--start TIME] [--loop-hours N]]\n"
-               "                [--future-after N] [--swap-after N] [--other-rate-after N]\n"
-               "  PORT 0 picks a free port; without a PORT option both services run, each on a\n"
+    std::fprintf(out,
+                 " [--lifetime SECONDS]\n"
+                 "%*s[--stations N --channels-per-station M]\n"
+                 "%*s[--live [--speed F] [--start TIME] [--loop-hours N]]\n"
+                 "%*s[--future-after N] [--swap-after N] [--other-rate-after N]\n",
+                 indent, "", indent, "", indent, "");
+    std::fputs("  PORT 0 picks a free port; without a PORT option both services run, each on a\n"
                "  free port. Each announces its port on standard output.\n"
                "  --stations N --channels-per-station M: both services serve a network of N\n"
                "  stations (S0001, S0002 ...; at most 9999) of M channels each (BHZ, BHN, BHE,\n"
@@ -268,17 +281,18 @@ void usage(FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* name = programName(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        usage(stdout);
+        usage(stdout, name);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("nrts-sim %s\n", PARVANE_VERSION);
+        std::printf("%s %s\n", name, PARVANE_VERSION);
         return 0;
     }
     Options options;
-    if (!parseOptions(argc, argv, &options)) {
-        usage(stderr);
+    if (!parseOptions(argc, argv, &options) || !networkOf(&options, name)) {
+        usage(stderr, name);
         return 2;
     }
     netStartup();
@@ -289,11 +303,11 @@ int main(int argc, char** argv) {
             std::make_unique<SimServer>(service.handler(options), port,
                                         static_cast<int>(options.lifetimeSec * 1000), options.live);
         if (!server->start()) {
-            std::fprintf(stderr, "nrts-sim: %s on 127.0.0.1:%d: %s\n", service.name, port,
+            std::fprintf(stderr, "%s: %s on 127.0.0.1:%d: %s\n", name, service.name, port,
                          utilErrorText(errno));
             return 1;
         }
-        std::printf("nrts-sim: %s on 127.0.0.1:%d\n", service.name, server->port());
+        std::printf("%s: %s on 127.0.0.1:%d\n", name, service.name, server->port());
         std::fflush(stdout);
         servers.push_back(std::move(server));
     }

@@ -517,6 +517,145 @@
     </message>
 </context>
 <context>
+    <name>CliServe</name>
+    <message>
+        <source>an XFER server is not offered live; serve needs ISI</source>
+        <translation>XFER-сервер не передаёт данные вживую; для serve нужен ISI</translation>
+    </message>
+    <message>
+        <source>--channel is required with --host</source>
+        <translation>с --host нужен --channel</translation>
+    </message>
+    <message>
+        <source>--network must be one or two letters or digits</source>
+        <translation>--network должен состоять из одной или двух букв или цифр</translation>
+    </message>
+    <message>
+        <source>give either --servers or --host with --channel</source>
+        <translation>укажите либо --servers, либо --host с --channel</translation>
+    </message>
+    <message>
+        <source>--channel and --network go with --host, not --servers</source>
+        <translation>--channel и --network указываются с --host, а не с --servers</translation>
+    </message>
+    <message>
+        <source>bad address &apos;%1&apos; for --listen ([ADDR:]PORT)</source>
+        <translation>неверный адрес «%1» для --listen ([АДРЕС:]ПОРТ)</translation>
+    </message>
+    <message>
+        <source>--ring-size must be a size of at least 1M (N, NK, NM or NG)</source>
+        <translation>--ring-size должен быть размером не меньше 1M (N, NK, NM или NG)</translation>
+    </message>
+    <message>
+        <source>--flush must be a number of seconds from 0.1 to 86400</source>
+        <translation>--flush должен быть числом секунд от 0.1 до 86400</translation>
+    </message>
+    <message>
+        <source>bad address &apos;%1&apos; for --datalink (HOST:PORT)</source>
+        <translation>неверный адрес «%1» для --datalink (ХОСТ:ПОРТ)</translation>
+    </message>
+    <message>
+        <source>warning: %1; not served</source>
+        <translation>предупреждение: %1; не раздаётся</translation>
+    </message>
+    <message>
+        <source>%1: no channel to serve</source>
+        <translation>%1: нет каналов для раздачи</translation>
+    </message>
+    <message>
+        <source>following %1 channels of %2</source>
+        <translation>слежение за каналами %2: %1</translation>
+    </message>
+    <message>
+        <source>no longer following %1</source>
+        <translation>слежение за %1 прекращено</translation>
+    </message>
+    <message>
+        <source>; the servers followed are kept</source>
+        <translation>; прежние серверы остаются</translation>
+    </message>
+    <message>
+        <source>read %1 again</source>
+        <translation>%1 прочитан заново</translation>
+    </message>
+    <message>
+        <source>cannot listen on %1:%2: %3</source>
+        <translation>не удаётся принимать соединения на %1:%2: %3</translation>
+    </message>
+    <message>
+        <source>serving SeedLink on %1:%2 from %3 (%4 records held)</source>
+        <translation>SeedLink раздаётся на %1:%2 из %3 (записей в кольце: %4)</translation>
+    </message>
+    <message>
+        <source>stopped by %1; the ring holds %2 records</source>
+        <translation>остановлено: %1; записей в кольце: %2</translation>
+    </message>
+    <message>
+        <source> (see --help)</source>
+        <translation> (см. --help)</translation>
+    </message>
+    <message>
+        <source>the ring %1 is in use by another process</source>
+        <translation>кольцо %1 занято другим процессом</translation>
+    </message>
+    <message>
+        <source>cannot open the ring %1: %2</source>
+        <translation>не удаётся открыть кольцо %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 no longer holds %3 to %4</source>
+        <translation>%1: на %2 больше нет данных с %3 по %4</translation>
+    </message>
+    <message>
+        <source>%1: a packet of %2 from %3 to %4 was refused: %5</source>
+        <translation>%1: пакет с %2 с %3 по %4 отвергнут: %5</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>соединение</translation>
+    </message>
+    <message>
+        <source>receiving</source>
+        <translation>приём</translation>
+    </message>
+    <message>
+        <source>reconnecting</source>
+        <translation>повторное соединение</translation>
+    </message>
+    <message>
+        <source>ended</source>
+        <translation>завершено</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>сбой</translation>
+    </message>
+    <message>
+        <source>expected &apos;host[:port] protocol network selectors...&apos;</source>
+        <translation>ожидается «хост[:порт] протокол сеть селекторы...»</translation>
+    </message>
+    <message>
+        <source>bad server &apos;%1&apos;</source>
+        <translation>неверный сервер «%1»</translation>
+    </message>
+    <message>
+        <source>protocol &apos;%1&apos;: only isi is offered live</source>
+        <translation>протокол «%1»: вживую доступен только isi</translation>
+    </message>
+    <message>
+        <source>bad network code &apos;%1&apos;</source>
+        <translation>неверный код сети «%1»</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: longer than 1 MiB</source>
+        <translation>%1: длиннее 1 МиБ</translation>
+    </message>
+</context>
+<context>
     <name>CliSession</name>
     <message>
         <source>a closed standard output (SIGPIPE)</source>
