@@ -71,9 +71,7 @@ bool readRequest(const QStringList& args, IndexRequest* request, QString* error)
     }
     request->root = QDir(root).absolutePath();
     request->database =
-        QFileInfo(
-            values.value(QStringLiteral("--index"), {archiveDatabasePath(request->root)}).first())
-            .absoluteFilePath();
+        resolveArchiveDatabase(request->root, values.value(QStringLiteral("--index")).value(0));
     request->rebuild = values.contains(QStringLiteral("--rebuild"));
     return true;
 }
@@ -120,7 +118,7 @@ void reportSummary(const IndexRequest& request, const ArchiveIndexSummary& summa
                 .arg(summary.unchanged)
                 .arg(summary.removed)
                 .arg(summary.rows)
-                .arg(request.database));
+                .arg(archiveDatabaseShownName(request.database)));
 }
 
 int runIndex(const IndexRequest& request) {
