@@ -127,9 +127,7 @@ bool ArchiveDatabase::makeTables(QString* error) {
     if (version > kArchiveSchemaVersion) {
         *error = QStringLiteral("%1: made by a newer Parvane (tables of version %2; this one "
                                 "knows %3)")
-                     .arg(m_path)
-                     .arg(version)
-                     .arg(kArchiveSchemaVersion);
+                     .arg(m_path, QString::number(version), QString::number(kArchiveSchemaVersion));
         return false;
     }
     for (const ArchiveTable& table : archiveTables()) {

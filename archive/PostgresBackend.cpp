@@ -33,9 +33,10 @@ const std::map<QByteArray, const char*>& conversions() {
         {"timeindex_text",
          "(SELECT string_agg(key || '=>' || value, ',' ORDER BY key = 'latest', CASE WHEN key ~ "
          "'^-?[0-9]+(\\.[0-9]*)?$' THEN key::numeric END) FROM each(%1))"},
-        {"timespans", "(SELECT array_agg(numrange(split_part(p, ':', 1)::numeric, "
-                      "split_part(p, ':', 2)::numeric, '[]') ORDER BY o) FROM "
-                      "unnest(string_to_array(btrim(%1, '[]'), '],[')) WITH ORDINALITY AS s(p, o))"},
+        {"timespans",
+         "(SELECT array_agg(numrange(split_part(p, ':', 1)::numeric, "
+         "split_part(p, ':', 2)::numeric, '[]') ORDER BY o) FROM "
+         "unnest(string_to_array(btrim(%1, '[]'), '],[')) WITH ORDINALITY AS s(p, o))"},
         {"timespans_text", "(SELECT string_agg('[' || lower(r) || ':' || upper(r) || ']', ',' "
                            "ORDER BY o) FROM unnest(%1) WITH ORDINALITY AS s(r, o))"},
         {"timerates", "string_to_array(%1, ',')::numeric[]"},
@@ -165,7 +166,8 @@ void PostgresBackend::noteFailure(const PGresult* result) {
     m_message = firstLine(primary != nullptr ? primary : PQerrorMessage(m_conn));
 }
 
-PGresult* PostgresBackend::execute(const QByteArray& sql, const std::vector<QByteArray>& parameters) {
+PGresult* PostgresBackend::execute(const QByteArray& sql,
+                                   const std::vector<QByteArray>& parameters) {
     std::vector<const char*> values;
     for (const QByteArray& p : parameters)
         values.push_back(p.isNull() ? nullptr : p.constData());
@@ -199,8 +201,8 @@ bool PostgresBackend::open(const QString& name, const QString& shown, int busyTi
     // Defaults first: what the URI says overrides them.
     const char* const keywords[] = {"connect_timeout",  "application_name", "keepalives_idle",
                                     "tcp_user_timeout", "dbname",           nullptr};
-    const char* const values[] = {connectTimeout.constData(), "parvane", kKeepaliveIdleS,
-                                  kTcpUserTimeoutMs, uri.constData(), nullptr};
+    const char* const values[] = {connectTimeout.constData(), "parvane",       kKeepaliveIdleS,
+                                  kTcpUserTimeoutMs,          uri.constData(), nullptr};
     m_conn = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         m_message = firstLine(PQerrorMessage(m_conn));
@@ -212,7 +214,8 @@ bool PostgresBackend::open(const QString& name, const QString& shown, int busyTi
         m_conn, [](void*, const char*) {}, nullptr);
     PGresult* schema = nullptr;
     if (PQsetClientEncoding(m_conn, "UTF8") != 0 || !run("SET TIME ZONE 'UTC'") ||
-        !run(("SET lock_timeout = " + QByteArray::number(std::max(1, busyTimeoutMs))).constData()) ||
+        !run(
+            ("SET lock_timeout = " + QByteArray::number(std::max(1, busyTimeoutMs))).constData()) ||
         (schema = execute("SELECT current_schema()", {})) == nullptr) {
         if (m_message.isEmpty())
             m_message = firstLine(PQerrorMessage(m_conn));

@@ -26,9 +26,7 @@ public:
         return sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()),
                                  SQLITE_TRANSIENT) == SQLITE_OK;
     }
-    bool bindNull(int index) override {
-        return sqlite3_bind_null(m_statement, index) == SQLITE_OK;
-    }
+    bool bindNull(int index) override { return sqlite3_bind_null(m_statement, index) == SQLITE_OK; }
     int step() override {
         const int result = sqlite3_step(m_statement);
         return result == SQLITE_ROW ? 1 : result == SQLITE_DONE ? 0 : -1;

@@ -30,7 +30,9 @@ public:
     bool check(QStringList* problems) override;
     QString lastMessage() const override;
     bool lastDamaged() const override;
-    struct sqlite3* sqliteHandle() const override { return m_db; }
+    struct sqlite3* sqliteHandle() const override {
+        return m_db;
+    }
 
 private:
     bool execute(const char* sql);

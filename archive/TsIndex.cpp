@@ -44,8 +44,7 @@ bool adjacent(const std::vector<MiniSeedRecordInfo>& records) {
 
 QString racedText(const QString& path) {
     return QStringLiteral("%1: another process changed its rows while it was read, %2 times")
-        .arg(path)
-        .arg(kAttempts);
+        .arg(path, QString::number(kAttempts));
 }
 
 } // namespace

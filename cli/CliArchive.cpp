@@ -112,13 +112,11 @@ void reportSummary(const IndexRequest& request, const ArchiveIndexSummary& summa
     cliNote(ARCHIVE_COMMAND,
             QCoreApplication::translate("CliArchive", "%1: day files %2 (read %3, unchanged %4, "
                                                       "gone %5); rows of the archive %6 in %7")
-                .arg(request.root)
-                .arg(summary.files)
-                .arg(summary.read)
-                .arg(summary.unchanged)
-                .arg(summary.removed)
-                .arg(summary.rows)
-                .arg(archiveDatabaseShownName(request.database)));
+                // One pass: a '%' in a path or a URI (postgresql://...?options=-c%20...) is
+                // no place for a later argument.
+                .arg(request.root, QString::number(summary.files), QString::number(summary.read),
+                     QString::number(summary.unchanged), QString::number(summary.removed),
+                     QString::number(summary.rows), archiveDatabaseShownName(request.database)));
 }
 
 int runIndex(const IndexRequest& request) {
@@ -133,14 +131,12 @@ int runIndex(const IndexRequest& request) {
                           int64_t total) {
         if (result.read == TsIndexFileResult::Read::Whole)
             cliDetail(ARCHIVE_COMMAND, QCoreApplication::translate("CliArchive", "read %1: %2 rows")
-                                           .arg(path)
-                                           .arg(result.rowsWritten));
+                                           .arg(path, QString::number(result.rowsWritten)));
         if (result.read == TsIndexFileResult::Read::From)
             cliDetail(ARCHIVE_COMMAND,
                       QCoreApplication::translate("CliArchive", "read %1 from byte %2: %3 rows")
-                          .arg(path)
-                          .arg(result.fromOffset)
-                          .arg(result.rowsWritten));
+                          .arg(path, QString::number(result.fromOffset),
+                               QString::number(result.rowsWritten)));
         cliProgressLine(
             QCoreApplication::translate("CliArchive", "day file %1 of %2").arg(done).arg(total));
     };
