@@ -70,6 +70,13 @@ bool SqlStatement::run() {
     return !failed();
 }
 
+bool SqlStatement::run(QString* error) {
+    if (run())
+        return true;
+    *error = m_error;
+    return false;
+}
+
 void SqlStatement::reset() {
     if (!failed())
         m_statement->reset();

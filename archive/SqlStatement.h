@@ -44,6 +44,8 @@ public:
     bool next();
     // Steps to the end (a statement without rows); false after a failure.
     bool run();
+    // The same, *error set to the failure.
+    bool run(QString* error);
     // Makes the statement ready to run again with new bindings (kept until rebound).
     void reset();
 

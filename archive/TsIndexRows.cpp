@@ -22,14 +22,6 @@ QByteArray boundText(int64_t us, int64_t slackUs) {
     return tsIndexTimeText(clamped + slackUs);
 }
 
-// Runs a statement without rows; false with *error.
-bool run(SqlStatement* statement, QString* error) {
-    if (statement->run())
-        return true;
-    *error = statement->error();
-    return false;
-}
-
 // The bounds of the file names under folder: from "folder/" up to, not including, "folder0"
 // ('0' follows '/'), as SQLite compares texts byte by byte.
 QByteArray lowerBound(const QString& folder) {
@@ -81,13 +73,13 @@ bool TsIndexRows::putFile(const QString& path, const TsIndexKnownFile& file, QSt
         .bind(3, file.stamp.modifiedNs)
         .bind(4, file.indexedBytes)
         .bindOptional(5, file.problem.isEmpty() ? QByteArray() : file.problem.toUtf8());
-    return run(&insert, error);
+    return insert.run(error);
 }
 
 bool TsIndexRows::deleteFile(const QString& path, QString* error) {
     SqlStatement remove(m_db, "DELETE FROM parvane_files WHERE filename = ?1");
     remove.bind(1, path);
-    return run(&remove, error);
+    return remove.run(error);
 }
 
 bool TsIndexRows::fileRows(const QString& path, std::vector<MiniSeedCodes>* streams,
@@ -107,13 +99,13 @@ bool TsIndexRows::fileRows(const QString& path, std::vector<MiniSeedCodes>* stre
 bool TsIndexRows::deleteRows(const QString& path, QString* error) {
     SqlStatement remove(m_db, "DELETE FROM tsindex WHERE filename = ?1");
     remove.bind(1, path);
-    return run(&remove, error);
+    return remove.run(error);
 }
 
 bool TsIndexRows::deleteRow(const QString& path, int64_t byteOffset, QString* error) {
     SqlStatement remove(m_db, "DELETE FROM tsindex WHERE filename = ?1 AND byteoffset = ?2");
     remove.bind(1, path).bind(2, byteOffset);
-    return run(&remove, error);
+    return remove.run(error);
 }
 
 bool TsIndexRows::insertRow(const QString& path, const TsIndexSection& section,
@@ -141,14 +133,14 @@ bool TsIndexRows::insertRow(const QString& path, const TsIndexSection& section,
         .bind(16, times.modified)
         .bind(17, updated)
         .bind(18, times.scanned);
-    return run(&insert, error);
+    return insert.run(error);
 }
 
 bool TsIndexRows::touchRows(const QString& path, const TsIndexRowTimes& times, QString* error) {
     SqlStatement update(m_db, "UPDATE tsindex SET filemodtime = {time:?2}, scanned = {time:?3} "
                               "WHERE filename = ?1");
     update.bind(1, path).bind(2, times.modified).bind(3, times.scanned);
-    return run(&update, error);
+    return update.run(error);
 }
 
 bool TsIndexRows::lastRow(const QString& path, int64_t endOffset, TsIndexLastRow* row,
@@ -196,7 +188,7 @@ bool TsIndexRows::refreshSummary(const std::vector<MiniSeedCodes>& streams, cons
         insert.reset();
         remove.bindStream(codes);
         insert.bindStream(codes).bind(5, updt);
-        if (!run(&remove, error) || !run(&insert, error))
+        if (!remove.run(error) || !insert.run(error))
             return false;
     }
     return true;

@@ -179,7 +179,8 @@ TEST(DatabaseNames, AreToldApartAndShownWithoutPasswords) {
     }
     EXPECT_EQ(resolveArchiveDatabase("/sds", ""), "/sds/archive.sqlite");
     EXPECT_EQ(resolveArchiveDatabase("/sds", "postgres://h/db"), "postgres://h/db");
-    EXPECT_EQ(resolveArchiveDatabase("/sds", "index.sqlite"), QDir::current().filePath("index.sqlite"));
+    EXPECT_EQ(resolveArchiveDatabase("/sds", "index.sqlite"),
+              QDir::current().filePath("index.sqlite"));
 }
 
 // The statements' one form: SQLite's parameters and conversions, PostgreSQL's, and what is no
@@ -198,8 +199,9 @@ TEST(PortableSql, IsWrittenOutForEachDatabaseOrRefused) {
          12},
         {"UPDATE t SET s = {time:?2} WHERE x = '{time:?3}' AND y = \"?4\"",
          "UPDATE t SET s = time($2) WHERE x = '{time:?3}' AND y = \"?4\"", 2},
-        {"SELECT {timespans_text:min(s)}, {timerates: ?1 }", "SELECT timespans_text(min(s)), "
-                                                              "timerates($1)",
+        {"SELECT {timespans_text:min(s)}, {timerates: ?1 }",
+         "SELECT timespans_text(min(s)), "
+         "timerates($1)",
          1},
         {"SELECT {times:x}", nullptr, 0},
         {"SELECT {time:x", nullptr, 0},
