@@ -34,23 +34,30 @@ QByteArray streamName(const MiniSeedCodes& c) {
 QString heldText(const QString& stream, const QString& database,
                  const std::optional<StreamHolder>& by) {
     if (!by)
-        return QCoreApplication::translate("ArchiveStreamLocks", "another process is writing the stream %1 of the archive whose database is %2 "
-                  "(it left no word of who it is); try again when it has finished")
+        return QCoreApplication::translate(
+                   "ArchiveStreamLocks",
+                   "another process is writing the stream %1 of the archive whose database is %2 "
+                   "(it left no word of who it is); try again when it has finished")
             .arg(stream, database);
     const QString pid = QString::number(by->pid);
     if (by->command == QLatin1String("follow"))
-        return QCoreApplication::translate("ArchiveStreamLocks", "a follow (process %1 on %2, started %3) is writing the stream %4 and goes on "
-                  "until it is stopped; stop it first")
+        return QCoreApplication::translate(
+                   "ArchiveStreamLocks",
+                   "a follow (process %1 on %2, started %3) is writing the stream %4 and goes on "
+                   "until it is stopped; stop it first")
             .arg(pid, by->host, by->started, stream);
     if (by->command == QLatin1String("sync"))
-        return QCoreApplication::translate("ArchiveStreamLocks", "a sync (process %1 on %2, started %3) is writing the stream %4; try again when "
-                  "it has finished")
+        return QCoreApplication::translate(
+                   "ArchiveStreamLocks",
+                   "a sync (process %1 on %2, started %3) is writing the stream %4; try again when "
+                   "it has finished")
             .arg(pid, by->host, by->started, stream);
-    return QCoreApplication::translate("ArchiveStreamLocks", "%1 (process %2 on %3, started %4) is writing the stream %5; try again when it has "
-              "finished")
+    return QCoreApplication::translate(
+               "ArchiveStreamLocks",
+               "%1 (process %2 on %3, started %4) is writing the stream %5; try again when it has "
+               "finished")
         .arg(by->command, pid, by->host, by->started, stream);
 }
-
 
 } // namespace
 
@@ -63,7 +70,8 @@ ArchiveStreamLocks::~ArchiveStreamLocks() {
 void ArchiveStreamLocks::release() {
     if (m_db) {
         // Only informs: the locks go with the connection.
-        SqlStatement remove(m_db.get(), "DELETE FROM parvane_locks WHERE backend = pg_backend_pid()");
+        SqlStatement remove(m_db.get(),
+                            "DELETE FROM parvane_locks WHERE backend = pg_backend_pid()");
         remove.run();
     }
     m_db.reset();
@@ -74,8 +82,9 @@ bool ArchiveStreamLocks::acquire(const QString& database, const std::vector<Mini
                                  const QString& command, QString* error, const Params& params) {
     release();
     if (!isPostgresDatabaseName(database)) {
-        *error = QCoreApplication::translate("ArchiveStreamLocks", "the locks of streams are kept in a PostgreSQL database "
-                    "(postgresql://...); %1 is none")
+        *error = QCoreApplication::translate(
+                     "ArchiveStreamLocks", "the locks of streams are kept in a PostgreSQL database "
+                                           "(postgresql://...); %1 is none")
                      .arg(database);
         return false;
     }
@@ -147,9 +156,7 @@ void ArchiveStreamLocks::holderText(const Lock& lock, QString* error) {
                         "current_database()) AND k.classid::bigint = ?2 AND k.objid::bigint = ?3 "
                         "AND k.objsubid = 1)");
     const auto key = uint64_t(lock.key);
-    holder.bind(1, lock.stream)
-        .bind(2, int64_t(key >> 32))
-        .bind(3, int64_t(key & 0xffffffffU));
+    holder.bind(1, lock.stream).bind(2, int64_t(key >> 32)).bind(3, int64_t(key & 0xffffffffU));
     std::optional<StreamHolder> by;
     if (holder.next())
         by = StreamHolder{holder.string(0), holder.integer(1), holder.string(2),
@@ -193,6 +200,8 @@ bool ArchiveStreamLocks::held(QString* error) {
     if (count.next() && count.integer(0) >= int64_t(m_locks.size()))
         return true;
     *error = count.failed() ? count.error()
-                            : QCoreApplication::translate("ArchiveStreamLocks", "the locks of the streams in %1 were lost").arg(m_db->path());
+                            : QCoreApplication::translate(
+                                  "ArchiveStreamLocks", "the locks of the streams in %1 were lost")
+                                  .arg(m_db->path());
     return false;
 }

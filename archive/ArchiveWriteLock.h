@@ -20,8 +20,7 @@ public:
     // resolveArchiveDatabase gives it) for command ("sync", "follow"), which writes streams.
     // False with *error naming the holder, or why it could not be taken. Once only.
     bool acquire(const QString& root, const QString& database,
-                 const std::vector<MiniSeedCodes>& streams, const QString& command,
-                 QString* error);
+                 const std::vector<MiniSeedCodes>& streams, const QString& command, QString* error);
 
     // True while the lock is held: a lock file's until it is destroyed; the streams' while
     // their connection lasts (ArchiveStreamLocks::held). False with *error.

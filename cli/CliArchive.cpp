@@ -18,7 +18,7 @@ namespace {
 const char* const ARCHIVE_COMMAND = "archive index";
 
 const char* const ARCHIVE_USAGE =
-    "Usage: parvane-cli archive index --archive ROOT [--index FILE] [--rebuild]\n"
+    "Usage: parvane-cli archive index --archive ROOT [--index FILE|URI] [--rebuild]\n"
     "                                 [--quiet | --verbose]\n"
     "Brings the database of an SDS archive up to date with its day files: the time-series\n"
     "index (the tables tsindex and tsindex_summary as mseedindex makes them, which ObsPy's\n"
@@ -30,7 +30,10 @@ const char* const ARCHIVE_USAGE =
     "transaction, and a run that is stopped or killed keeps what it did.\n"
     "\n"
     "  --archive ROOT        the archive's top folder (ROOT/YEAR/NET/STA/CHA.D/...)\n"
-    "  --index FILE          the database (default ROOT/archive.sqlite; made when missing)\n"
+    "  --index FILE|URI      the database: a file (default ROOT/archive.sqlite; made when\n"
+    "                        missing) or, for an archive several machines write into, a\n"
+    "                        PostgreSQL database postgresql://USER@HOST:PORT/DB (its tables\n"
+    "                        made when missing; a password is best kept in ~/.pgpass)\n"
     "  --rebuild             read every day file again; a database that is damaged (or a file\n"
     "                        that is none) is first set aside as FILE.damaged and made anew,\n"
     "                        without the ledger it held\n"

@@ -49,8 +49,9 @@ TEST_F(StreamLocks, ASecondHolderIsRefusedAndToldWhoHasTheStream) {
         const char* command;
         QString says;
     } cases[] = {
-        {"sync", "a sync " + held(::getpid()) + "%1Z) is writing the stream XX.L2.00.BHZ; try "
-                                                "again when it has finished"},
+        {"sync", "a sync " + held(::getpid()) +
+                     "%1Z) is writing the stream XX.L2.00.BHZ; try "
+                     "again when it has finished"},
         {"follow", "a follow " + held(::getpid()) +
                        "%1Z) is writing the stream XX.L2.00.BHZ and goes on until it is "
                        "stopped; stop it first"},
