@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 class SqliteStatement : public BackendStatement {
@@ -59,7 +61,14 @@ SqliteBackend::~SqliteBackend() {
 QString SqliteBackend::lastMessage() const {
     if (!m_message.isEmpty())
         return m_message;
-    return m_db == nullptr ? QStringLiteral("not open") : QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (m_db == nullptr)
+        return QStringLiteral("not open");
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // A write the system refused (a full disk, a file too large): its own reason too.
+    if ((sqlite3_extended_errcode(m_db) & 0xff) == SQLITE_IOERR && sqlite3_system_errno(m_db) != 0)
+        message += QStringLiteral(" (%1)").arg(
+            QString::fromLocal8Bit(std::strerror(sqlite3_system_errno(m_db))));
+    return message;
 }
 
 bool SqliteBackend::lastDamaged() const {

@@ -50,15 +50,6 @@ bool parseSelector(const QString& text, CliChannel* channel) {
     return true;
 }
 
-bool selects(const CliChannel& selector, const CNRTSSTAINFO& station,
-             const CNRTSCHANINFO& channel) {
-    const QString loc =
-        selector.loc == kNoLocation ? QString::fromLatin1(STREAM_NO_LOCATION) : selector.loc;
-    return globMatches(selector.sta, station.name.trimmed()) &&
-           globMatches(selector.chn, channel.name.trimmed()) &&
-           globMatches(loc, locationToken(channel.lcode));
-}
-
 bool sameStream(const CliChannel& a, const CliChannel& b) {
     return a.text().compare(b.text(), Qt::CaseInsensitive) == 0;
 }
@@ -76,6 +67,14 @@ void addOnce(std::vector<CliChannel>* list, const CliChannel& channel) {
 QString CliChannel::text() const {
     return sta + QLatin1Char('.') + chn + QLatin1Char('.') +
            (loc == kAnyLocation ? loc : locationToken(loc));
+}
+
+bool cliChannelSelects(const CliChannel& selector, const QString& sta, const QString& chn,
+                       const QString& loc) {
+    const QString pattern =
+        selector.loc == kNoLocation ? QString::fromLatin1(STREAM_NO_LOCATION) : selector.loc;
+    return globMatches(selector.sta, sta.trimmed()) && globMatches(selector.chn, chn.trimmed()) &&
+           globMatches(pattern, locationToken(loc));
 }
 
 bool parseCliChannels(const QStringList& values, std::vector<CliChannel>* channels,
@@ -130,7 +129,7 @@ std::vector<CliChannel> expandCliChannels(const std::vector<CliChannel>& selecto
         bool any = false;
         for (const CNRTSSTAINFO* station : catalogue.stations) {
             for (const CNRTSCHANINFO* channel : station->channels) {
-                if (!selects(selector, *station, *channel))
+                if (!cliChannelSelects(selector, station->name, channel->name, channel->lcode))
                     continue;
                 any = true;
                 addOnce(&streams, {station->name.trimmed(), channel->name.trimmed(),

@@ -42,5 +42,10 @@ bool readCliChannelFile(const QString& path, QStringList* selectors, QString* er
 std::vector<CliChannel> expandCliChannels(const std::vector<CliChannel>& selectors,
                                           const CNRTSINFO& catalogue, QStringList* unmatched);
 
+// True when selector names the stream of these codes (letter case ignored; loc empty or blank
+// for none).
+bool cliChannelSelects(const CliChannel& selector, const QString& sta, const QString& chn,
+                       const QString& loc);
+
 // True when the catalogue holds the stream (codes compared ignoring letter case).
 bool catalogueHasChannel(const CNRTSINFO& catalogue, const CliChannel& channel);

@@ -94,3 +94,15 @@ bool parseCliTime(const QString& text, double now, double* seconds) {
     return parseEpoch(text, seconds) || parseRelative(text, now, seconds) ||
            parseCalendar(text, seconds);
 }
+
+QString cliUtcTime(int64_t us) {
+    int64_t seconds = us / 1000000;
+    int64_t micro = us % 1000000;
+    if (micro < 0) {
+        micro += 1000000;
+        --seconds;
+    }
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
+               .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           QStringLiteral(".%1Z").arg(micro, 6, 10, QLatin1Char('0'));
+}

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // A time given on the command line, in seconds since 1970 (UTC):
 //   epoch seconds               1304426063, 1304426063.5
 //   a calendar date and time    2011-05-03T12:34:23, 2011-05-03 12:34:23.5, 2011-05-03T12:34
@@ -13,3 +15,7 @@
 // A trailing "Z" is allowed after a date or time. False for anything else, or a date or time of
 // day that does not exist.
 bool parseCliTime(const QString& text, double now, double* seconds);
+
+// A time in microseconds since 1970 as parvane-cli prints it for scripts and people alike:
+// "2011-05-03T12:34:23.500000Z" (UTC, always six decimals, independent of the locale).
+QString cliUtcTime(int64_t us);

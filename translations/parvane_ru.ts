@@ -93,6 +93,10 @@
         <source>cannot create the folder %1</source>
         <translation>не удаётся создать папку %1</translation>
     </message>
+    <message>
+        <source>the server&apos;s packets were refused: %1 skipped for a bad time</source>
+        <translation>пакеты сервера отвергнуты: пропущено из-за неверного времени: %1</translation>
+    </message>
 </context>
 <context>
     <name>CliArchive</name>
@@ -131,6 +135,188 @@
     <message>
         <source>no archive folder %1</source>
         <translation>нет папки архива %1</translation>
+    </message>
+</context>
+<context>
+    <name>CliArchiveCheck</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>a damaged record: its header cannot be read (%1)</source>
+        <translation>повреждённая запись: её заголовок не читается (%1)</translation>
+    </message>
+    <message>
+        <source>a damaged record of %1: its samples do not decode into the %2 its header gives (%3)</source>
+        <translation>повреждённая запись %1: её отсчёты не декодируются в %2, указанных в заголовке (%3)</translation>
+    </message>
+    <message>
+        <source>a damaged record of %1: its last sample decodes to %2, its Steim frames end with %3</source>
+        <translation>повреждённая запись %1: последний отсчёт декодируется как %2, а кадры Steim заканчиваются на %3</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>не читается: %1</translation>
+    </message>
+    <message>
+        <source>an empty day file</source>
+        <translation>пустой суточный файл</translation>
+    </message>
+    <message>
+        <source>%1 bytes that are no miniSEED record</source>
+        <translation>байты, не являющиеся записью miniSEED: %1</translation>
+    </message>
+    <message>
+        <source>a record cut short: %1 of its %2 bytes</source>
+        <translation>обрезанная запись: %1 байт из %2</translation>
+    </message>
+    <message>
+        <source>a record of another stream, %1</source>
+        <translation>запись другого потока, %1</translation>
+    </message>
+    <message>
+        <source>a record of another day: it starts on %1, the day file is of %2</source>
+        <translation>запись другого дня: она начинается %1, а суточный файл за %2</translation>
+    </message>
+    <message>
+        <source>a record of %1 overlaps the record at %2 byte %3 (samples at the same times: %4)</source>
+        <translation>запись за %1 перекрывает запись в %2 на байте %3 (отсчётов в одни и те же моменты: %4)</translation>
+    </message>
+    <message>
+        <source>a record of %1 repeats the record at %2 byte %3</source>
+        <translation>запись за %1 повторяет запись в %2 на байте %3</translation>
+    </message>
+    <message>
+        <source>%1: byte %2</source>
+        <translation>%1: байт %2</translation>
+    </message>
+    <message>
+        <source>streams %1, day files %2, records %3, samples %4</source>
+        <translation>потоков %1, суточных файлов %2, записей %3, отсчётов %4</translation>
+    </message>
+    <message>
+        <source>%1: no problem found</source>
+        <translation>%1: проблем не найдено</translation>
+    </message>
+    <message>
+        <source>%1: problems found %2</source>
+        <translation>%1: найдено проблем: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 day files</source>
+        <translation>%1: суточных файлов: %2</translation>
+    </message>
+    <message>
+        <source>stopped by %1 after %2</source>
+        <translation>остановлено: %1, проверено: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CliArchiveStatus</name>
+    <message>
+        <source>; &apos;parvane-cli archive index --rebuild&apos; sets it aside and makes it anew</source>
+        <translation>; &apos;parvane-cli archive index --rebuild&apos; отложит её и создаст заново</translation>
+    </message>
+    <message>
+        <source>stopped by %1 while the index was brought up to date</source>
+        <translation>остановлено: %1, пока индекс обновлялся</translation>
+    </message>
+    <message>
+        <source>%1 holds no stream: its index and its ledger are empty</source>
+        <translation>в %1 нет потоков: его индекс и журнал пусты</translation>
+    </message>
+    <message>
+        <source>no stream of %1 matches --channel</source>
+        <translation>ни один поток %1 не подходит под --channel</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>not yet fetched</source>
+        <translation>ещё не загружено</translation>
+    </message>
+    <message>
+        <source>the server had none (asked %1)</source>
+        <translation>сервер не имел данных (запрошено %1)</translation>
+    </message>
+    <message>
+        <source>refused: %1</source>
+        <translation>отвергнуто: %1</translation>
+    </message>
+    <message>
+        <source>lost to the server&apos;s loop (older than its oldest data)</source>
+        <translation>потеряно в кольцевом буфере сервера (старше его самых старых данных)</translation>
+    </message>
+    <message>
+        <source>the server had none</source>
+        <translation>сервер не имел данных</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>отвергнуто</translation>
+    </message>
+    <message>
+        <source>lost to the server&apos;s loop</source>
+        <translation>потеряно в кольцевом буфере сервера</translation>
+    </message>
+    <message>
+        <source>Total: streams %1, held %2 of %3 (%4), gaps %5</source>
+        <translation>Итого: потоков %1, хранится %2 из %3 (%4), разрывов %5</translation>
+    </message>
+    <message>
+        <source>Missing: nothing</source>
+        <translation>Недостаёт: ничего</translation>
+    </message>
+    <message>
+        <source>Missing: %1</source>
+        <translation>Недостаёт: %1</translation>
+    </message>
+    <message>
+        <source>Span asked: %1 to %2</source>
+        <translation>Запрошенный интервал: с %1 по %2</translation>
+    </message>
+    <message>
+        <source>each stream&apos;s first sample</source>
+        <translation>первого отсчёта каждого потока</translation>
+    </message>
+    <message>
+        <source>each stream&apos;s last sample</source>
+        <translation>последний отсчёт каждого потока</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Поток</translation>
+    </message>
+    <message>
+        <source>First sample</source>
+        <translation>Первый отсчёт</translation>
+    </message>
+    <message>
+        <source>Last sample</source>
+        <translation>Последний отсчёт</translation>
+    </message>
+    <message>
+        <source>Held</source>
+        <translation>Хранится</translation>
+    </message>
+    <message>
+        <source>Gaps</source>
+        <translation>Разрывы</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>Недостаёт</translation>
+    </message>
+    <message>
+        <source>  missing %1 to %2 (%3): %4</source>
+        <translation>  недостаёт с %1 по %2 (%3): %4</translation>
     </message>
 </context>
 <context>
@@ -488,6 +674,10 @@
     <message>
         <source>incomplete: not every day is archived; move the day files named away and run again</source>
         <translation>не полностью: архивированы не все сутки; уберите названные суточные файлы и запустите снова</translation>
+    </message>
+    <message>
+        <source>%1; run parvane-cli archive index --archive %2 --index %3 --rebuild to set it aside and make it anew (the spans it recorded as missing are then asked for again)</source>
+        <translation>%1; запустите parvane-cli archive index --archive %2 --index %3 --rebuild, чтобы отложить её и создать заново (промежутки, записанные в ней как отсутствующие, будут тогда запрошены снова)</translation>
     </message>
 </context>
 <context>
@@ -1450,21 +1640,6 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     </message>
 </context>
 <context>
-    <name>SdsArchiveLock</name>
-    <message>
-        <source>a follow (process %1, started %2) is writing into the archive %3 and goes on until it is stopped; stop it first</source>
-        <translation>в архив %3 пишет follow (процесс %1, запущен %2) и не закончит, пока его не остановят; сначала остановите его</translation>
-    </message>
-    <message>
-        <source>a sync (process %1, started %2) is writing into the archive %3; try again when it has finished</source>
-        <translation>в архив %3 пишет sync (процесс %1, запущен %2); повторите, когда он закончит</translation>
-    </message>
-    <message>
-        <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
-        <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
-    </message>
-</context>
-<context>
     <name>SdsArchive</name>
     <message>
         <source>cannot be read</source>
@@ -1497,6 +1672,21 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>%1: a partial record (%2 bytes) at its end was cut off</source>
         <translation>%1: неполная запись в конце (байт: %2) отрезана</translation>
+    </message>
+</context>
+<context>
+    <name>SdsArchiveLock</name>
+    <message>
+        <source>a follow (process %1, started %2) is writing into the archive %3 and goes on until it is stopped; stop it first</source>
+        <translation>в архив %3 пишет follow (процесс %1, запущен %2) и не закончит, пока его не остановят; сначала остановите его</translation>
+    </message>
+    <message>
+        <source>a sync (process %1, started %2) is writing into the archive %3; try again when it has finished</source>
+        <translation>в архив %3 пишет sync (процесс %1, запущен %2); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
+        <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,19 @@ bool readSize(const QString& option, const QString& text, int* value, QString* e
     return true;
 }
 
+bool readCompression(const QString& text, int* value, QString* error) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < 0 || v > 9) {
+        *error = QStringLiteral("--png-compression needs a zlib level from 0 (none) to 9 "
+                                "(smallest), not '%1'")
+                     .arg(text);
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
 bool readTime(const QString& option, const QString& text, double* value, QString* error) {
     if (parseUtcTime(text, value))
         return true;
@@ -49,6 +62,8 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
     } else if (a == QLatin1String("--write")) {
         c->mode = CommandLine::Png;
         c->write = value;
+    } else if (a == QLatin1String("--png-compression")) {
+        return readCompression(value, &c->pngCompression, error);
     } else if (a == QLatin1String("--filter")) {
         return parseFilter(value, &c->processing.filter, error);
     } else if (a == QLatin1String("--scale")) {
@@ -72,8 +87,8 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
 }
 
 bool isPictureOption(const QString& a) {
-    for (const char* o :
-         {"--svg", "--write", "--filter", "--scale", "--units", "--begin", "--end"}) {
+    for (const char* o : {"--svg", "--write", "--png-compression", "--filter", "--scale", "--units",
+                          "--begin", "--end"}) {
         if (a == QLatin1String(o))
             return true;
     }
@@ -221,7 +236,7 @@ QString usageText() {
         "Usage: vantler [FILE.wfdisc | MSEED...]\n"
         "       vantler --live HOST[:PORT] [--future-tolerance DURATION] STA.CHA[.LOC]...\n"
         "       vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]\n"
-        "               [--width W] [--height H]\n"
+        "               [--width W] [--height H] [--png-compression N]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
         "               [--units counts|nm] [--begin T] [--end T] FILE.wfdisc | MSEED...\n"
         "\n"
@@ -242,6 +257,8 @@ QString usageText() {
         "                 network XX), without a window\n"
         "  --width W      picture width in pixels (default 1600)\n"
         "  --height H     picture height in pixels (default 900)\n"
+        "  --png-compression N  zlib level of OUT.png, 0 (none) to 9 (the smallest file,\n"
+        "                 the slowest); default 1, the fastest that compresses\n"
         "  --filter F     Butterworth filter in Hz: bp:LOW:HIGH (band-pass), bs:LOW:HIGH\n"
         "                 (band-stop), hp:F or lp:F, then [:ORDER] (2 to 8, default 4) and\n"
         "                 [:zerophase] (forwards and backwards, each pass at rest at its\n"

@@ -7,11 +7,11 @@
 
 namespace {
 
-float lowOf(float v) {
-    return v;
+template <typename T> float lowOf(T v) {
+    return float(v);
 }
-float highOf(float v) {
-    return v;
+template <typename T> float highOf(T v) {
+    return float(v);
 }
 float lowOf(const MinMax& m) {
     return m.min;
@@ -49,16 +49,18 @@ template <typename Elements> std::vector<MinMax> summarize(const Elements& below
 
 MinMaxPyramid::MinMaxPyramid(SampleVector samples)
     : m_count(int64_t(samples.size())), m_samples(std::move(samples)) {
+    m_levels.resize(1);
+    m_levels.back().reserve((m_samples.size() + kFanOut - 1) / kFanOut);
+    summarizeCompleteBlocks();
     finish();
 }
 
 MinMaxPyramid::MinMaxPyramid(int64_t count, int finest) : m_finest(finest) {
-    if (finest == 0) {
+    if (finest == 0)
         m_samples.reserve(size_t(count));
-        return;
-    }
-    m_levels.resize(size_t(finest));
-    m_levels.back().reserve(size_t((count + blockOf(finest) - 1) / blockOf(finest)));
+    const int filled = std::max(finest, 1);
+    m_levels.resize(size_t(filled));
+    m_levels.back().reserve(size_t((count + blockOf(filled) - 1) / blockOf(filled)));
 }
 
 int64_t MinMaxPyramid::blockOf(int level) {
@@ -84,10 +86,11 @@ int64_t MinMaxPyramid::bytesFor(int64_t count, int finest) {
     return bytes;
 }
 
-void MinMaxPyramid::append(const float* values, int64_t n) {
+template <typename T> void MinMaxPyramid::append(const T* values, int64_t n) {
     m_count += n;
     if (m_finest == 0) {
         m_samples.insert(m_samples.end(), values, values + n);
+        summarizeCompleteBlocks();
         return;
     }
     const int64_t block = blockOf(m_finest);
@@ -106,13 +109,24 @@ void MinMaxPyramid::append(const float* values, int64_t n) {
     }
 }
 
+template void MinMaxPyramid::append(const float*, int64_t);
+template void MinMaxPyramid::append(const double*, int64_t);
+template void MinMaxPyramid::append(const int32_t*, int64_t);
+
+void MinMaxPyramid::summarizeCompleteBlocks() {
+    // Read while the samples just added are still in the cache.
+    std::vector<MinMax>& first = m_levels.back();
+    const float* samples = m_samples.data();
+    for (size_t b = first.size(); (b + 1) * kFanOut <= m_samples.size(); ++b)
+        first.push_back(extremes(samples + b * kFanOut, samples + (b + 1) * kFanOut));
+}
+
 void MinMaxPyramid::finish() {
-    if (m_finest == 0) {
-        buildAbove(summarize(m_samples));
-        return;
-    }
     std::vector<MinMax> level = std::move(m_levels.back());
     m_levels.pop_back();
+    if (m_finest == 0 && m_samples.size() % kFanOut != 0)
+        level.push_back(extremes(m_samples.data() + level.size() * kFanOut,
+                                 m_samples.data() + m_samples.size()));
     if (m_pendingCount > 0)
         level.push_back(m_pending);
     m_pending = MinMax();

@@ -17,9 +17,10 @@
 // unfiltered or not written, any write failure. Needs a QGuiApplication.
 PngExportResult exportTableFiles(const CommandLine& c);
 
-// Writes image as a PNG file to path (temporary name, then rename); false when it cannot be
-// written.
-bool writePng(const QImage& image, const QString& path);
+// Writes image as a PNG file to path (temporary name, then rename), compressed at zlib level
+// `compression` (0: none, 9: the smallest file, the slowest); a picture of at most 256 colours
+// is written with a colour table, as exactly the same pixels. False when it cannot be written.
+bool writePng(const QImage& image, const QString& path, int compression = kFastPngCompression);
 
 // Writes what draw paints into a picture of size as an SVG file to path (temporary name, then
 // rename); false when it cannot be written.

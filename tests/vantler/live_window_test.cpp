@@ -5,6 +5,7 @@
 // (and the window says how many hours each then keeps), the state reaches the status line, and
 // closing the window ends the source before anything it feeds is gone.
 #include "LiveTestSupport.h"
+#include "VantlerTestSupport.h"
 
 #include "config/InterfaceLanguage.h"
 #include "tests/support/InLanguage.h"
