@@ -1,5 +1,6 @@
 // parvane-cli follow: writes the streams of a server into an SDS archive as their data are
 // recorded, through a live session, until a signal ends it.
+#include "archive/ArchiveWriteLock.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
@@ -11,7 +12,6 @@
 #include "cli/FollowArchive.h"
 #include "jobs/ArchiveSync.h"
 #include "live/LiveSession.h"
-#include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
 #include <QDir>
@@ -304,9 +304,13 @@ void follow(const FollowRequest& request, LiveOptions options, FollowArchive* ar
 }
 
 int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targets) {
-    SdsArchiveLock lock;
+    ArchiveWriteLock lock; // the archive's lock file, or the streams' in a PostgreSQL index
     QString error;
-    if (!lock.acquire(request.root, QLatin1String(FOLLOW_COMMAND), &error)) {
+    std::vector<MiniSeedCodes> written;
+    for (const FollowTarget& t : targets)
+        written.push_back(t.stream.codes);
+    if (!lock.acquire(request.root, request.database, written, QLatin1String(FOLLOW_COMMAND),
+                      &error)) {
         cliError(FOLLOW_COMMAND, error);
         return CLI_EXIT_ERROR;
     }

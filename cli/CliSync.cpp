@@ -1,5 +1,6 @@
 // parvane-cli sync: keeps an SDS archive of miniSEED day files complete with what the server
 // holds, fetching only the spans the archive is missing.
+#include "archive/ArchiveWriteLock.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
@@ -11,7 +12,6 @@
 #include "cli/CliSession.h"
 #include "cli/CliTime.h"
 #include "jobs/ArchiveSync.h"
-#include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
 #include <QCoreApplication>
@@ -340,9 +340,13 @@ int runSync(const SyncRequest& request, ArchiveBooks* books,
 }
 
 int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& streams) {
-    SdsArchiveLock lock;
+    ArchiveWriteLock lock; // the archive's lock file, or the streams' in a PostgreSQL index
     QString error;
-    if (!request.dryRun && !lock.acquire(request.root, QLatin1String(SYNC_COMMAND), &error)) {
+    std::vector<MiniSeedCodes> written;
+    for (const ArchiveStream& s : streams)
+        written.push_back(s.codes);
+    if (!request.dryRun && !lock.acquire(request.root, request.database, written,
+                                         QLatin1String(SYNC_COMMAND), &error)) {
         cliError(SYNC_COMMAND, error);
         return CLI_EXIT_ERROR;
     }
