@@ -450,9 +450,8 @@ bool SequenceArchive::finish(int64_t sinceUs, int64_t untilUs) {
     }
     if (!sync(all))
         return false;
-    if (!m_last.err.contains(QLatin1String("nothing to fetch")) &&
-        !m_last.err.contains(QLatin1String("done: 0 samples appended")))
-        problem(QStringLiteral("the second sync fetched samples; it said:\n") + m_last.err);
+    if (!m_last.err.contains(QLatin1String("nothing to fetch")))
+        problem(QStringLiteral("the second sync asked the server again; it said:\n") + m_last.err);
     if (archiveFiles(m_root) != first)
         problem(QStringLiteral("the second sync changed the archive"));
     return !failed();
