@@ -279,10 +279,16 @@ void PostgresBackend::rollback() {
 }
 
 bool PostgresBackend::prepareSchema() {
-    // One connection at a time makes the extension (the database's, not the schema's).
-    return runWithKey("SELECT pg_advisory_xact_lock($1)",
-                      postgresLockKey("extension", QByteArray(), "hstore")) &&
-           run("CREATE EXTENSION IF NOT EXISTS hstore") &&
+    PGresult* present = execute("SELECT 1 FROM pg_extension WHERE extname = 'hstore'", {});
+    if (present == nullptr)
+        return false;
+    const bool made = PQntuples(present) > 0;
+    PQclear(present);
+    // One connection at a time makes the extension (the database's, not the schema's): only
+    // when it is missing, so that the archives of other schemas never wait for it.
+    return (made || (runWithKey("SELECT pg_advisory_xact_lock($1)",
+                                postgresLockKey("extension", QByteArray(), "hstore")) &&
+                     run("CREATE EXTENSION IF NOT EXISTS hstore"))) &&
            run("CREATE TABLE IF NOT EXISTS parvane_schema (version integer NOT NULL)");
 }
 
