@@ -53,6 +53,37 @@
     </message>
 </context>
 <context>
+    <name>ArchiveStreamLocks</name>
+    <message>
+        <source>another process is writing the stream %1 of the archive whose database is %2 (it left no word of who it is); try again when it has finished</source>
+        <translation>поток %1 архива с базой данных %2 пишет другой процесс (он не оставил сведений о себе); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>a follow (process %1 on %2, started %3) is writing the stream %4 and goes on until it is stopped; stop it first</source>
+        <translation>поток %4 пишет follow (процесс %1 на %2, запущен %3) и не закончит, пока его не остановят; сначала остановите его</translation>
+    </message>
+    <message>
+        <source>a sync (process %1 on %2, started %3) is writing the stream %4; try again when it has finished</source>
+        <translation>поток %4 пишет sync (процесс %1 на %2, запущен %3); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>%1 (process %2 on %3, started %4) is writing the stream %5; try again when it has finished</source>
+        <translation>поток %5 пишет %1 (процесс %2 на %3, запущен %4); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>the locks of streams are kept in a PostgreSQL database (postgresql://...); %1 is none</source>
+        <translation>блокировки потоков хранятся в базе данных PostgreSQL (postgresql://...); %1 ею не является</translation>
+    </message>
+    <message>
+        <source>no locks of streams are held</source>
+        <translation>блокировки потоков не удерживаются</translation>
+    </message>
+    <message>
+        <source>the locks of the streams in %1 were lost</source>
+        <translation>блокировки потоков в %1 потеряны</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveSync</name>
     <message>
         <source>the server gives no data times for %1</source>
