@@ -56,7 +56,7 @@ const char* const ARCHIVE_STATUS_USAGE =
     "\n"
     "Examples:\n"
     "  parvane-cli archive status --archive sds\n"
-    "  parvane-cli archive status --archive sds --channel GOLD.LHZ --since 2021-01-01 --format "
+    "  parvane-cli archive status --archive sds --channel PAR1.LHZ --since 2021-01-01 --format "
     "csv\n"
     "  parvane-cli archive status --archive sds --since 2021-01-01 --until 2021-01-02 --format "
     "json\n";

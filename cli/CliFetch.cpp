@@ -105,7 +105,7 @@ const char* const FETCH_USAGE =
     "\n"
     "Examples:\n"
     "  parvane-cli fetch --host 127.0.0.1 --channel PAR1.BHZ --channel PAR1.HHZ.00 \\\n"
-    "      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out demo/par1.wfdisc\n"
+    "      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out par1.wfdisc\n"
     "  parvane-cli fetch --host 127.0.0.1 --protocol xfer --port 14002 \\\n"
     "      --channel PAR2.BHZ.00,PAR2.HNZ.00 --begin 1609459200 --end 1609459500 \\\n"
     "      --out par2.wfdisc --byte-order big --overwrite\n"
