@@ -13,6 +13,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliSummary.h"
 #include "cli/CliTime.h"
+#include "jobs/RetrievalJob.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "util/util.h"
 
@@ -470,16 +471,10 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
             return CLI_EXIT_NO_DATA; // nothing else was asked
     }
     if (stopped) {
+        const double last = latestSample(outcome.written);
         cliError(FETCH_COMMAND,
-                 QCoreApplication::translate("CliFetch",
-                                             "stopped by %1 at %2% of the window; incomplete: %3")
-                     .arg(cliStopSignalName())
-                     .arg(percent)
-                     .arg(outcome.rows > 0
-                              ? QCoreApplication::translate("CliFetch",
-                                                            "what had arrived was converted: ") +
-                                    outcome.amount()
-                              : QCoreApplication::translate("CliFetch", "nothing was written")));
+                 describeStop(cliStopSignalName(), last,
+                              windowPercent(last, request.begin, request.end), outcome.amount()));
         return cliSignalExitStatus();
     }
     if (timedOut) {

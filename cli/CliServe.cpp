@@ -16,9 +16,11 @@
 #include "seedlink/seedlink.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +35,7 @@ const char* const SERVE_USAGE =
     "Usage: parvane-cli serve [--listen [ADDR:]PORT]\n"
     "                         (--servers FILE | --host H[:PORT] --channel STA.CHN[.LOC] ...)\n"
     "                         [--network NN] [--archive ROOT] [--ring DIR] [--ring-size SIZE]\n"
+    "                         [--flush SECONDS]\n"
     "                         [--datalink HOST:PORT] [--connect-attempts N]\n"
     "                         [--connect-timeout SECONDS] [--quiet | --verbose]\n"
     "Follows the channels of ISI servers as their data are recorded, cuts them into 512-byte\n"
@@ -46,8 +49,8 @@ const char* const SERVE_USAGE =
     "dropped (it says why in the log). With --archive it also keeps an SDS archive of the\n"
     "channels as follow does: the same lock (ROOT/.parvane-sync.lock), each channel going on\n"
     "after the last sample the archive's index holds, the same day files and index updates\n"
-    "(records flushed at least every 10 seconds); each sample goes once into the ring and once\n"
-    "into the archive.\n"
+    "(records written at least every --flush seconds); each sample goes once into the ring\n"
+    "and once into the archive.\n"
     "\n"
     "  --listen [ADDR:]PORT  where clients connect (default 127.0.0.1:18000; 0.0.0.0:18000\n"
     "                        for every address, PORT 0 for a free one)\n"
@@ -61,6 +64,9 @@ const char* const SERVE_USAGE =
     "  --ring DIR            the ring's folder (default ROOT/.parvane-ring with --archive, else\n"
     "                        $XDG_STATE_HOME/parvane/ring or ~/.local/state/parvane/ring)\n"
     "  --ring-size SIZE      bytes the ring may take: N, NK, NM or NG (default 1G)\n"
+    "  --flush SECONDS       the longest time a received sample waits for its record to be\n"
+    "                        full: the record is then finished short and served (default 10,\n"
+    "                        0.1 to 86400)\n"
     "  --datalink HOST:PORT  also send every record to a DataLink server (ringserver), each\n"
     "                        until it is acknowledged\n"
     "  --connect-attempts N  failed attempts to load a server's catalogue (default 3); the\n"
@@ -75,8 +81,8 @@ const char* const SERVE_USAGE =
     "  parvane-cli serve --host 127.0.0.1 --channel 'PAR1.*' --ring-size 64M\n"
     "  slinktool -Q 127.0.0.1:18000\n";
 
-constexpr unsigned long kServeTickMs = 200;
-constexpr double kArchiveFlushSeconds = 10;
+constexpr double kServeTickSeconds = 0.2;
+constexpr double kServeFlushSeconds = 10;
 
 struct ServeRequest {
     CliVerbosity verbosity = CliVerbosity::Normal;
@@ -89,6 +95,7 @@ struct ServeRequest {
     QString archiveRoot; // empty: no archive kept
     QString archiveDatabase;
     uint64_t ringBytes = 1ull << 30;
+    double flushSeconds = kServeFlushSeconds;
     std::string datalinkHost;
     int datalinkPort = 0;
 };
@@ -102,6 +109,7 @@ std::vector<CliOption> serveOptions() {
                                {"--ring", true, false},
                                {"--archive", true, false},
                                {"--ring-size", true, false},
+                               {"--flush", true, false},
                                {"--datalink", true, false}});
     return table;
 }
@@ -152,18 +160,20 @@ bool readHostSource(const QMap<QString, QStringList>& values, ServeRequest* requ
         !parseCliChannels(values.value(QStringLiteral("--channel")), &source.selectors, error))
         return false;
     if (source.server.protocol != 0) {
-        *error = QStringLiteral("an XFER server is not offered live; serve needs ISI");
+        *error = QCoreApplication::translate("CliServe",
+                                             "an XFER server is not offered live; serve needs ISI");
         return false;
     }
     if (source.selectors.empty()) {
-        *error = QStringLiteral("--channel is required with --host");
+        *error = QCoreApplication::translate("CliServe", "--channel is required with --host");
         return false;
     }
     source.network = values.value(QStringLiteral("--network"), {"XX"}).first().toUpper().toLatin1();
     if (!QRegularExpression(QStringLiteral("^[A-Z0-9]{1,2}$"))
              .match(QString::fromLatin1(source.network))
              .hasMatch()) {
-        *error = QStringLiteral("--network must be one or two letters or digits");
+        *error = QCoreApplication::translate("CliServe",
+                                             "--network must be one or two letters or digits");
         return false;
     }
     request->sources = {source};
@@ -184,12 +194,14 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
     request->serversFile = values.value(QStringLiteral("--servers")).value(0);
     const bool host = values.contains(QStringLiteral("--host"));
     if (host == !request->serversFile.isEmpty()) {
-        *error = QStringLiteral("give either --servers or --host with --channel");
+        *error = QCoreApplication::translate("CliServe",
+                                             "give either --servers or --host with --channel");
         return false;
     }
     if (!request->serversFile.isEmpty() && (values.contains(QStringLiteral("--channel")) ||
                                             values.contains(QStringLiteral("--network")))) {
-        *error = QStringLiteral("--channel and --network go with --host, not --servers");
+        *error = QCoreApplication::translate(
+            "CliServe", "--channel and --network go with --host, not --servers");
         return false;
     }
     if (host ? !readHostSource(values, request, error)
@@ -198,13 +210,25 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
     const QString listen = values.value(QStringLiteral("--listen")).value(0);
     if (!listen.isEmpty() &&
         !readAddress(listen, false, &request->listenHost, &request->listenPort)) {
-        *error = QStringLiteral("bad address '%1' for --listen ([ADDR:]PORT)").arg(listen);
+        *error =
+            QCoreApplication::translate("CliServe", "bad address '%1' for --listen ([ADDR:]PORT)")
+                .arg(listen);
         return false;
     }
     const QString size = values.value(QStringLiteral("--ring-size")).value(0);
     if (!size.isEmpty() &&
         (!readSize(size, &request->ringBytes) || request->ringBytes < (1 << 20))) {
-        *error = QStringLiteral("--ring-size must be a size of at least 1M (N, NK, NM or NG)");
+        *error = QCoreApplication::translate(
+            "CliServe", "--ring-size must be a size of at least 1M (N, NK, NM or NG)");
+        return false;
+    }
+    const QString flush = values.value(QStringLiteral("--flush")).value(0);
+    bool ok = true;
+    if (!flush.isEmpty())
+        request->flushSeconds = flush.toDouble(&ok);
+    if (!ok || !(request->flushSeconds >= 0.1 && request->flushSeconds <= 86400)) {
+        *error = QCoreApplication::translate(
+            "CliServe", "--flush must be a number of seconds from 0.1 to 86400");
         return false;
     }
     const QString archive = values.value(QStringLiteral("--archive")).value(0);
@@ -220,7 +244,9 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
     const QString datalink = values.value(QStringLiteral("--datalink")).value(0);
     if (!datalink.isEmpty() &&
         !readAddress(datalink, true, &request->datalinkHost, &request->datalinkPort)) {
-        *error = QStringLiteral("bad address '%1' for --datalink (HOST:PORT)").arg(datalink);
+        *error =
+            QCoreApplication::translate("CliServe", "bad address '%1' for --datalink (HOST:PORT)")
+                .arg(datalink);
         return false;
     }
     return true;
@@ -302,7 +328,9 @@ std::unique_ptr<RunningSource> startSource(const ServeRequest& request, const Se
             held && s.stream.rate > 0 ? double(endUs) / 1e6 + 1 / s.stream.rate : std::nan("");
         QString problem;
         if (!running->feed->addStream(live, next, &problem)) {
-            cliNote(SERVE_COMMAND, QStringLiteral("warning: %1; not served").arg(problem));
+            cliNote(
+                SERVE_COMMAND,
+                QCoreApplication::translate("CliServe", "warning: %1; not served").arg(problem));
             continue;
         }
         if (held)
@@ -312,11 +340,11 @@ std::unique_ptr<RunningSource> startSource(const ServeRequest& request, const Se
         targets.push_back(followTarget(s));
     }
     if (options.selectors.empty()) {
-        cliError(SERVE_COMMAND,
-                 QStringLiteral("%1: no channel to serve").arg(cliServerName(source.server)));
+        cliError(SERVE_COMMAND, QCoreApplication::translate("CliServe", "%1: no channel to serve")
+                                    .arg(cliServerName(source.server)));
         return nullptr;
     }
-    cliNote(SERVE_COMMAND, QStringLiteral("following %1 channels of %2")
+    cliNote(SERVE_COMMAND, QCoreApplication::translate("CliServe", "following %1 channels of %2")
                                .arg(options.selectors.size())
                                .arg(cliServerName(source.server)));
     if (!request.archiveRoot.isEmpty() &&
@@ -387,7 +415,9 @@ public:
                 ++it;
                 continue;
             }
-            cliNote(SERVE_COMMAND, QStringLiteral("no longer following %1").arg(it->first));
+            cliNote(
+                SERVE_COMMAND,
+                QCoreApplication::translate("CliServe", "no longer following %1").arg(it->first));
             stopSource(it->second.get());
             it = m_running.erase(it);
         }
@@ -401,6 +431,13 @@ public:
     }
 
     bool empty() const { return m_running.empty(); }
+
+    // Serves the records whose first sample was received seconds or more before now (on the
+    // sessions' receive clock).
+    void flushWaiting(double now, double seconds) {
+        for (auto& entry : m_running)
+            entry.second->feed->flushWaiting(now, seconds);
+    }
 
     // The lines of every feed, the archives flushed when flushArchives; the first error of one,
     // empty when none failed.
@@ -429,10 +466,12 @@ void reload(const ServeRequest& request, Serving* serving) {
     if (request.serversFile.isEmpty())
         return;
     if (!readServeSources(request.serversFile, request.defaults, &sources, &error)) {
-        cliError(SERVE_COMMAND, error + QStringLiteral("; the servers followed are kept"));
+        cliError(SERVE_COMMAND, error + QCoreApplication::translate(
+                                            "CliServe", "; the servers followed are kept"));
         return;
     }
-    cliNote(SERVE_COMMAND, QStringLiteral("read %1 again").arg(request.serversFile));
+    cliNote(SERVE_COMMAND,
+            QCoreApplication::translate("CliServe", "read %1 again").arg(request.serversFile));
     serving->follow(sources);
 }
 
@@ -456,13 +495,15 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
     params.logger = logger;
     SlServer* server = slServerStart(params, ring);
     if (server == nullptr) {
-        cliError(SERVE_COMMAND, QStringLiteral("cannot listen on %1:%2: %3")
-                                    .arg(QString::fromStdString(request.listenHost))
-                                    .arg(request.listenPort)
-                                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        cliError(SERVE_COMMAND,
+                 QCoreApplication::translate("CliServe", "cannot listen on %1:%2: %3")
+                     .arg(QString::fromStdString(request.listenHost))
+                     .arg(request.listenPort)
+                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return CLI_EXIT_ERROR;
     }
-    cliNote(SERVE_COMMAND, QStringLiteral("serving SeedLink on %1:%2 from %3 (%4 records held)")
+    cliNote(SERVE_COMMAND, QCoreApplication::translate(
+                               "CliServe", "serving SeedLink on %1:%2 from %3 (%4 records held)")
                                .arg(QString::fromStdString(request.listenHost))
                                .arg(slServerPort(server))
                                .arg(request.ringFolder)
@@ -483,14 +524,17 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
         if (serving.empty() && request.serversFile.isEmpty())
             status = CLI_EXIT_NO_DATA;
         QString error;
-        double nextFlush = utilMonotonicMsec() / 1000.0 + kArchiveFlushSeconds;
+        // A record waits at most a fifth of the flush interval more than it.
+        const double tick = std::min(kServeTickSeconds, request.flushSeconds / 5);
+        double nextArchiveFlush = utilMonotonicMsec() / 1000.0 + request.flushSeconds;
         while (status == CLI_EXIT_OK && cliStopFlag().load() == 0 && error.isEmpty()) {
-            sleepMsecUnless(kServeTickMs, &cliStopFlag());
+            sleepMsecUnless((unsigned long)(tick * 1000), &cliStopFlag());
             if (reloadFlag().exchange(0) != 0)
                 reload(request, &serving);
-            const bool due = utilMonotonicMsec() / 1000.0 >= nextFlush;
+            serving.flushWaiting(liveSteadySeconds(), request.flushSeconds);
+            const bool due = utilMonotonicMsec() / 1000.0 >= nextArchiveFlush;
             if (due)
-                nextFlush += kArchiveFlushSeconds;
+                nextArchiveFlush += request.flushSeconds;
             error = serving.report(due);
         }
         if (!error.isEmpty()) {
@@ -501,9 +545,10 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
     dlFeederStop(feeder);
     slServerStop(server);
     if (status == CLI_EXIT_OK)
-        cliNote(SERVE_COMMAND, QStringLiteral("stopped by %1; the ring holds %2 records")
-                                   .arg(cliStopSignalName())
-                                   .arg(slRingPackets(ring)));
+        cliNote(SERVE_COMMAND,
+                QCoreApplication::translate("CliServe", "stopped by %1; the ring holds %2 records")
+                    .arg(cliStopSignalName())
+                    .arg(slRingPackets(ring)));
     return status;
 }
 
@@ -519,7 +564,7 @@ int runServeCommand(const QStringList& args) {
     ServeRequest request;
     QString error;
     if (!readServeRequest(args, &request, &error)) {
-        cliError(SERVE_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(SERVE_COMMAND, error + QCoreApplication::translate("CliServe", " (see --help)"));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
@@ -536,12 +581,13 @@ int runServeCommand(const QStringList& args) {
     ringParams.logger = logger;
     SlRing* ring = slRingOpen(ringParams);
     if (ring == nullptr) {
-        cliError(
-            SERVE_COMMAND,
-            errno == EBUSY
-                ? QStringLiteral("the ring %1 is in use by another process").arg(request.ringFolder)
-                : QStringLiteral("cannot open the ring %1: %2")
-                      .arg(request.ringFolder, QString::fromLocal8Bit(std::strerror(errno))));
+        cliError(SERVE_COMMAND,
+                 errno == EBUSY
+                     ? QCoreApplication::translate("CliServe",
+                                                   "the ring %1 is in use by another process")
+                           .arg(request.ringFolder)
+                     : QCoreApplication::translate("CliServe", "cannot open the ring %1: %2")
+                           .arg(request.ringFolder, QString::fromLocal8Bit(std::strerror(errno))));
         return CLI_EXIT_ERROR;
     }
     const int status = serve(request, ring, logger);
