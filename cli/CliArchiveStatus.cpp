@@ -18,7 +18,7 @@
 #include <cstdio>
 
 const char* const ARCHIVE_STATUS_USAGE =
-    "Usage: parvane-cli archive status --archive ROOT [--index FILE] [--channel SELECTORS]\n"
+    "Usage: parvane-cli archive status --archive ROOT [--index FILE|URI] [--channel SELECTORS]\n"
     "                                  [--since T] [--until T] [--format text|csv|json]\n"
     "Says what an SDS archive holds of each stream and why the rest is missing. It first\n"
     "brings the archive's database up to date with the day files as 'archive index' does (a\n"
@@ -32,7 +32,8 @@ const char* const ARCHIVE_STATUS_USAGE =
     "(older than the server's oldest data); then the totals.\n"
     "\n"
     "  --archive ROOT        the archive's top folder (ROOT/YEAR/NET/STA/CHA.D/...)\n"
-    "  --index FILE          the database (default ROOT/archive.sqlite; made when missing)\n"
+    "  --index FILE|URI      the database (default ROOT/archive.sqlite; made when missing), or\n"
+    "                        a PostgreSQL URI as for archive index\n"
     "  --channel SELECTORS   only these streams: STA.CHN or STA.CHN.LOC, wildcards allowed,\n"
     "                        several separated by commas or the option repeated (default all)\n"
     "  --since T             the span starts at T (default each stream's first sample); T as\n"
@@ -55,7 +56,7 @@ const char* const ARCHIVE_STATUS_USAGE =
     "\n"
     "Examples:\n"
     "  parvane-cli archive status --archive sds\n"
-    "  parvane-cli archive status --archive sds --channel GOLD.LHZ --since 2021-01-01 --format "
+    "  parvane-cli archive status --archive sds --channel PAR1.LHZ --since 2021-01-01 --format "
     "csv\n"
     "  parvane-cli archive status --archive sds --since 2021-01-01 --until 2021-01-02 --format "
     "json\n";

@@ -1,5 +1,6 @@
 // parvane-cli follow: writes the streams of a server into an SDS archive as their data are
 // recorded, through a live session, until a signal ends it.
+#include "archive/ArchiveWriteLock.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
@@ -9,9 +10,9 @@
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
 #include "cli/FollowArchive.h"
+#include "cli/FollowPreparation.h"
 #include "jobs/ArchiveSync.h"
 #include "live/LiveSession.h"
-#include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
 #include <QDir>
@@ -31,7 +32,8 @@ const char* const FOLLOW_USAGE =
     "                          [--archive ROOT] [--format mseed]\n"
     "                          [--flush SECONDS] [--network NN] [--record-length 4096|512]\n"
     "                          [--encoding steim2|steim1|int32] [--connect-attempts N]\n"
-    "                          [--connect-timeout SECONDS] [--index FILE] [--quiet | --verbose]\n"
+    "                          [--connect-timeout SECONDS] [--index FILE|URI] [--quiet | "
+    "--verbose]\n"
     "Follows the channels of an ISI server as their data are recorded and appends them to the\n"
     "miniSEED day files of an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY),\n"
     "until SIGINT or SIGTERM; everything received is written before it ends. Records are\n"
@@ -66,7 +68,8 @@ const char* const FOLLOW_USAGE =
     "  --network, --record-length, --encoding\n"
     "                        as for sync\n"
     "  --connect-attempts N  failed connections in a row before it gives up (0: never)\n"
-    "  --index FILE          the archive's database (default ROOT/archive.sqlite), as for sync\n"
+    "  --index FILE|URI      the archive's database (default ROOT/archive.sqlite, or a\n"
+    "                        PostgreSQL URI), as for sync\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
     "error (no connection, another command holds the archive, a file that cannot be written,\n"
@@ -91,13 +94,6 @@ struct FollowRequest {
     double flushSeconds = kDefaultFlushSeconds;
     MiniSeedFormat format;
     QString database; // --index
-};
-
-// A channel to follow: its stream and what the archive holds of it.
-struct FollowTarget {
-    ArchiveStream stream;
-    LiveStream live;
-    ArchiveStreamPlan plan;
 };
 
 std::vector<CliOption> followOptions() {
@@ -201,34 +197,14 @@ bool readRequest(const QStringList& args, FollowRequest* request, QString* error
 // The channels of the catalogue the selectors name, with the server's data times.
 std::vector<FollowTarget> selectTargets(const FollowRequest& request, const CNRTSINFO& catalogue) {
     std::vector<FollowTarget> targets;
-    for (const SelectedStream& s : selectArchiveStreams(
-             FOLLOW_COMMAND, request.selectors, request.network, request.server, catalogue)) {
-        FollowTarget t;
-        t.stream = s.stream;
-        t.live = {s.channel.sta.toStdString(), s.channel.chn.toStdString(),
-                  s.channel.loc.trimmed().toStdString()};
-        targets.push_back(t);
-    }
+    for (const SelectedStream& s : selectArchiveStreams(FOLLOW_COMMAND, request.selectors,
+                                                        request.network, request.server, catalogue))
+        targets.push_back(followTarget(s));
     return targets;
 }
 
-// Where a target resumes: after the last sample the archive holds in the server's loop (the
-// holdings are in time order, whatever order the day files have their records in), continuing
-// its segment when the next sample goes into the same day file.
-bool resumeOf(const QString& root, const FollowTarget& t, FollowResume* resume) {
-    if (t.plan.holdings.spans.empty() || !(t.stream.rate > 0))
-        return false;
-    const int64_t lastUs = t.plan.holdings.spans.back().endUs;
-    resume->lastTime = double(lastUs) / 1e6;
-    resume->interval = 1.0 / t.stream.rate;
-    resume->hasValue =
-        archiveSegmentEnd(root, t.stream.codes, lastUs,
-                          lastUs + std::llround(resume->interval * 1e6), &resume->lastValue);
-    return true;
-}
-
-// Reads what the archive holds of each target from its index (repairing cut records) and sets
-// up its stream; false after a failure of the database was said.
+// Sets up the session's options and each target's stream from what the archive holds; false
+// after a failure of the database was said.
 bool prepare(const FollowRequest& request, std::vector<FollowTarget>& targets, ArchiveBooks* books,
              FollowArchive* archive, LiveOptions* options) {
     options->host = request.server.host.toStdString();
@@ -237,36 +213,7 @@ bool prepare(const FollowRequest& request, std::vector<FollowTarget>& targets, A
     options->futureTolerance = request.futureTolerance;
     options->connectAttempts = request.server.connectAttempts;
     options->isi.logger = cliLogger();
-    for (FollowTarget& t : targets) {
-        QString error;
-        if (!readArchiveStream(books->index.get(), request.root, t.stream, t.stream.serverFirst,
-                               t.stream.serverLast, true, &t.plan, &error)) {
-            cliArchiveDatabaseError(FOLLOW_COMMAND, *books, error);
-            return false;
-        }
-        for (const SdsRefusedFile& f : t.plan.holdings.refused)
-            cliNote(FOLLOW_COMMAND, QStringLiteral("warning: ") + f.text());
-        for (const QString& line : t.plan.holdings.cut)
-            cliNote(FOLLOW_COMMAND, line);
-        if (!t.plan.problem.isEmpty()) {
-            cliNote(FOLLOW_COMMAND,
-                    QStringLiteral("warning: %1; not followed").arg(t.plan.problem));
-            continue;
-        }
-        if (t.stream.rate > 0)
-            options->intervals[t.live] = 1.0 / t.stream.rate;
-        FollowResume resume;
-        const bool resumes = resumeOf(request.root, t, &resume);
-        if (resumes)
-            options->resumeAfter[t.live] = resume.lastTime;
-        archive->addStream(t.live, t.plan.holdings.refusedDays(), resumes ? &resume : nullptr);
-        const QString loc = t.live.location.empty() ? QStringLiteral("--")
-                                                    : QString::fromStdString(t.live.location);
-        options->selectors.push_back(
-            (QString::fromStdString(t.live.station + "." + t.live.channel + ".") + loc)
-                .toStdString());
-    }
-    return true;
+    return prepareFollowTargets(FOLLOW_COMMAND, request.root, books, targets, archive, options);
 }
 
 void showLatency(const FollowArchive& archive, bool lines) {
@@ -304,9 +251,13 @@ void follow(const FollowRequest& request, LiveOptions options, FollowArchive* ar
 }
 
 int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targets) {
-    SdsArchiveLock lock;
+    ArchiveWriteLock lock; // the archive's lock file, or the streams' in a PostgreSQL index
     QString error;
-    if (!lock.acquire(request.root, QLatin1String(FOLLOW_COMMAND), &error)) {
+    std::vector<MiniSeedCodes> written;
+    for (const FollowTarget& t : targets)
+        written.push_back(t.stream.codes);
+    if (!lock.acquire(request.root, request.database, written, QLatin1String(FOLLOW_COMMAND),
+                      &error)) {
         cliError(FOLLOW_COMMAND, error);
         return CLI_EXIT_ERROR;
     }

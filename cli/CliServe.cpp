@@ -6,16 +6,21 @@
 #include "cli/CliCatalogueLoad.h"
 #include "cli/CliCommands.h"
 #include "cli/CliSession.h"
+#include "cli/FollowPreparation.h"
+#include "cli/LiveFanout.h"
 #include "cli/ServeFeed.h"
 #include "cli/ServeSources.h"
 #include "config/AppConfig.h"
 #include "live/LiveSession.h"
+#include "output/SdsArchiveLock.h"
 #include "seedlink/seedlink.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +34,8 @@ const char* const SERVE_COMMAND = "serve";
 const char* const SERVE_USAGE =
     "Usage: parvane-cli serve [--listen [ADDR:]PORT]\n"
     "                         (--servers FILE | --host H[:PORT] --channel STA.CHN[.LOC] ...)\n"
-    "                         [--network NN] [--ring DIR] [--ring-size SIZE]\n"
+    "                         [--network NN] [--archive ROOT] [--ring DIR] [--ring-size SIZE]\n"
+    "                         [--flush SECONDS]\n"
     "                         [--datalink HOST:PORT] [--connect-attempts N]\n"
     "                         [--connect-timeout SECONDS] [--quiet | --verbose]\n"
     "Follows the channels of ISI servers as their data are recorded, cuts them into 512-byte\n"
@@ -40,7 +46,11 @@ const char* const SERVE_USAGE =
     "also after the server was restarted; each channel goes on right after the last sample\n"
     "the ring holds. SIGHUP reads the servers file again: servers no longer listed are left,\n"
     "new ones followed, the others go on untouched. A client that falls too far behind is\n"
-    "dropped (it says why in the log).\n"
+    "dropped (it says why in the log). With --archive it also keeps an SDS archive of the\n"
+    "channels as follow does: the same lock (ROOT/.parvane-sync.lock), each channel going on\n"
+    "after the last sample the archive's index holds, the same day files and index updates\n"
+    "(records written at least every --flush seconds); each sample goes once into the ring\n"
+    "and once into the archive.\n"
     "\n"
     "  --listen [ADDR:]PORT  where clients connect (default 127.0.0.1:18000; 0.0.0.0:18000\n"
     "                        for every address, PORT 0 for a free one)\n"
@@ -50,23 +60,29 @@ const char* const SERVE_USAGE =
     "  --channel STA.CHN[.LOC]\n"
     "                        its channels, as for fetch (wildcards allowed)\n"
     "  --network NN          the network code of its records (default XX)\n"
-    "  --ring DIR            the ring's folder (default $XDG_STATE_HOME/parvane/ring, or\n"
-    "                        ~/.local/state/parvane/ring)\n"
+    "  --archive ROOT        also keep the SDS archive there (its database ROOT/archive.sqlite)\n"
+    "  --ring DIR            the ring's folder (default ROOT/.parvane-ring with --archive, else\n"
+    "                        $XDG_STATE_HOME/parvane/ring or ~/.local/state/parvane/ring)\n"
     "  --ring-size SIZE      bytes the ring may take: N, NK, NM or NG (default 1G)\n"
+    "  --flush SECONDS       the longest time a received sample waits for its record to be\n"
+    "                        full: the record is then finished short and served (default 10,\n"
+    "                        0.1 to 86400)\n"
     "  --datalink HOST:PORT  also send every record to a DataLink server (ringserver), each\n"
     "                        until it is acknowledged\n"
     "  --connect-attempts N  failed attempts to load a server's catalogue (default 3); the\n"
     "                        live data are asked for again without end\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
-    "error (bad arguments, the port or the ring in use, a record that cannot be stored).\n"
+    "error (bad arguments, the port or the ring in use, a record that cannot be stored, another\n"
+    "command holds the archive, a database that cannot be used).\n"
     "\n"
     "Examples:\n"
     "  parvane-nrts-sim --live --isi-port 39136 &\n"
     "  parvane-cli serve --host 127.0.0.1 --channel 'PAR1.*' --ring-size 64M\n"
     "  slinktool -Q 127.0.0.1:18000\n";
 
-constexpr unsigned long kServeTickMs = 200;
+constexpr double kServeTickSeconds = 0.2;
+constexpr double kServeFlushSeconds = 10;
 
 struct ServeRequest {
     CliVerbosity verbosity = CliVerbosity::Normal;
@@ -76,7 +92,10 @@ struct ServeRequest {
     std::string listenHost = "127.0.0.1";
     int listenPort = SL_DEFAULT_PORT;
     QString ringFolder;
+    QString archiveRoot; // empty: no archive kept
+    QString archiveDatabase;
     uint64_t ringBytes = 1ull << 30;
+    double flushSeconds = kServeFlushSeconds;
     std::string datalinkHost;
     int datalinkPort = 0;
 };
@@ -88,7 +107,9 @@ std::vector<CliOption> serveOptions() {
                                {"--channel", true, true},
                                {"--network", true, false},
                                {"--ring", true, false},
+                               {"--archive", true, false},
                                {"--ring-size", true, false},
+                               {"--flush", true, false},
                                {"--datalink", true, false}});
     return table;
 }
@@ -139,18 +160,20 @@ bool readHostSource(const QMap<QString, QStringList>& values, ServeRequest* requ
         !parseCliChannels(values.value(QStringLiteral("--channel")), &source.selectors, error))
         return false;
     if (source.server.protocol != 0) {
-        *error = QStringLiteral("an XFER server is not offered live; serve needs ISI");
+        *error = QCoreApplication::translate("CliServe",
+                                             "an XFER server is not offered live; serve needs ISI");
         return false;
     }
     if (source.selectors.empty()) {
-        *error = QStringLiteral("--channel is required with --host");
+        *error = QCoreApplication::translate("CliServe", "--channel is required with --host");
         return false;
     }
     source.network = values.value(QStringLiteral("--network"), {"XX"}).first().toUpper().toLatin1();
     if (!QRegularExpression(QStringLiteral("^[A-Z0-9]{1,2}$"))
              .match(QString::fromLatin1(source.network))
              .hasMatch()) {
-        *error = QStringLiteral("--network must be one or two letters or digits");
+        *error = QCoreApplication::translate("CliServe",
+                                             "--network must be one or two letters or digits");
         return false;
     }
     request->sources = {source};
@@ -171,12 +194,14 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
     request->serversFile = values.value(QStringLiteral("--servers")).value(0);
     const bool host = values.contains(QStringLiteral("--host"));
     if (host == !request->serversFile.isEmpty()) {
-        *error = QStringLiteral("give either --servers or --host with --channel");
+        *error = QCoreApplication::translate("CliServe",
+                                             "give either --servers or --host with --channel");
         return false;
     }
     if (!request->serversFile.isEmpty() && (values.contains(QStringLiteral("--channel")) ||
                                             values.contains(QStringLiteral("--network")))) {
-        *error = QStringLiteral("--channel and --network go with --host, not --servers");
+        *error = QCoreApplication::translate(
+            "CliServe", "--channel and --network go with --host, not --servers");
         return false;
     }
     if (host ? !readHostSource(values, request, error)
@@ -185,37 +210,104 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
     const QString listen = values.value(QStringLiteral("--listen")).value(0);
     if (!listen.isEmpty() &&
         !readAddress(listen, false, &request->listenHost, &request->listenPort)) {
-        *error = QStringLiteral("bad address '%1' for --listen ([ADDR:]PORT)").arg(listen);
+        *error =
+            QCoreApplication::translate("CliServe", "bad address '%1' for --listen ([ADDR:]PORT)")
+                .arg(listen);
         return false;
     }
     const QString size = values.value(QStringLiteral("--ring-size")).value(0);
     if (!size.isEmpty() &&
         (!readSize(size, &request->ringBytes) || request->ringBytes < (1 << 20))) {
-        *error = QStringLiteral("--ring-size must be a size of at least 1M (N, NK, NM or NG)");
+        *error = QCoreApplication::translate(
+            "CliServe", "--ring-size must be a size of at least 1M (N, NK, NM or NG)");
         return false;
     }
+    const QString flush = values.value(QStringLiteral("--flush")).value(0);
+    bool ok = true;
+    if (!flush.isEmpty())
+        request->flushSeconds = flush.toDouble(&ok);
+    if (!ok || !(request->flushSeconds >= 0.1 && request->flushSeconds <= 86400)) {
+        *error = QCoreApplication::translate(
+            "CliServe", "--flush must be a number of seconds from 0.1 to 86400");
+        return false;
+    }
+    const QString archive = values.value(QStringLiteral("--archive")).value(0);
+    if (!archive.isEmpty()) {
+        request->archiveRoot = QDir(archive).absolutePath();
+        request->archiveDatabase = cliArchiveDatabasePath(values, request->archiveRoot);
+    }
+    const QString ring = archive.isEmpty()
+                             ? defaultRingFolder()
+                             : request->archiveRoot + QStringLiteral("/.parvane-ring");
     request->ringFolder =
-        QDir(values.value(QStringLiteral("--ring"), {defaultRingFolder()}).first()).absolutePath();
+        QDir(values.value(QStringLiteral("--ring"), {ring}).first()).absolutePath();
     const QString datalink = values.value(QStringLiteral("--datalink")).value(0);
     if (!datalink.isEmpty() &&
         !readAddress(datalink, true, &request->datalinkHost, &request->datalinkPort)) {
-        *error = QStringLiteral("bad address '%1' for --datalink (HOST:PORT)").arg(datalink);
+        *error =
+            QCoreApplication::translate("CliServe", "bad address '%1' for --datalink (HOST:PORT)")
+                .arg(datalink);
         return false;
     }
     return true;
 }
 
-// A server followed: its live session and the feed its samples go to.
+// What a source keeps of the archive: its own connection to the database (each session writes
+// on its own thread), the index feed and the writer of its streams, and the sink that hands the
+// session's samples to both the ring and the archive.
+struct SourceArchive {
+    ArchiveBooks books;
+    std::unique_ptr<ArchiveIndexFeed> index;
+    std::unique_ptr<FollowArchive> archive;
+    std::unique_ptr<LiveFanout> fanout;
+};
+
+// A server followed: its live session and the feeds its samples go to.
 struct RunningSource {
     std::unique_ptr<ServeFeed> feed;
+    std::unique_ptr<SourceArchive> archive; // null without --archive
     std::unique_ptr<LiveSession> session;
 };
 
+// Sets up the archive of a source's targets (the streams the ring takes, and where it holds
+// each up to) and has the session resume each at the earlier of the ring's and the archive's
+// ends; false after a failure of the database was said.
+bool keepArchive(const ServeRequest& request, const ServeSource& source,
+                 std::vector<FollowTarget>& targets, RunningSource* running, LiveOptions* options) {
+    auto kept = std::make_unique<SourceArchive>();
+    if (!openArchiveBooks(SERVE_COMMAND, request.archiveRoot, request.archiveDatabase, false,
+                          &kept->books))
+        return false;
+    kept->index = std::make_unique<ArchiveIndexFeed>(kept->books.index.get());
+    kept->archive = std::make_unique<FollowArchive>(request.archiveRoot, source.network,
+                                                    MiniSeedFormat{}, kept->index.get());
+    LiveOptions archived;
+    if (!prepareFollowTargets(SERVE_COMMAND, request.archiveRoot, &kept->books, targets,
+                              kept->archive.get(), &archived))
+        return false;
+    kept->fanout = std::make_unique<LiveFanout>(running->feed.get(), kept->archive.get());
+    options->intervals = archived.intervals;
+    for (const auto& [live, last] : options->resumeAfter)
+        kept->fanout->holds(0, live, last);
+    // Streams the archive holds nothing of begin where the ring ends, or at the newest data.
+    for (const auto& [live, last] : archived.resumeAfter) {
+        kept->fanout->holds(1, live, last);
+        const auto ring = options->resumeAfter.find(live);
+        options->resumeAfter[live] =
+            ring == options->resumeAfter.end() ? last : std::min(ring->second, last);
+    }
+    running->archive = std::move(kept);
+    return true;
+}
+
 // The channels of a source's catalogue, declared in the ring, with a session that goes on
 // after what the ring holds of each. Null when there is nothing to follow (said why).
-std::unique_ptr<RunningSource> startSource(const ServeSource& source, SlRing* ring) {
+std::unique_ptr<RunningSource> startSource(const ServeRequest& request, const ServeSource& source,
+                                           SlRing* ring) {
     CNRTSINFO catalogue;
-    if (cliLoadCatalogue(SERVE_COMMAND, source.server, false, &catalogue) != CLI_EXIT_OK)
+    // The archive plans each stream within the data times the server holds.
+    if (cliLoadCatalogue(SERVE_COMMAND, source.server, !request.archiveRoot.isEmpty(),
+                         &catalogue) != CLI_EXIT_OK)
         return nullptr;
     auto running = std::make_unique<RunningSource>();
     running->feed = std::make_unique<ServeFeed>(ring, source.network, cliServerName(source.server));
@@ -224,6 +316,7 @@ std::unique_ptr<RunningSource> startSource(const ServeSource& source, SlRing* ri
     options.port = source.server.port;
     options.connectAttempts = 0;
     options.isi.logger = cliLogger();
+    std::vector<FollowTarget> targets;
     for (const SelectedStream& s : selectArchiveStreams(SERVE_COMMAND, source.selectors,
                                                         source.network, source.server, catalogue)) {
         const LiveStream live{s.channel.sta.toStdString(), s.channel.chn.toStdString(),
@@ -235,35 +328,56 @@ std::unique_ptr<RunningSource> startSource(const ServeSource& source, SlRing* ri
             held && s.stream.rate > 0 ? double(endUs) / 1e6 + 1 / s.stream.rate : std::nan("");
         QString problem;
         if (!running->feed->addStream(live, next, &problem)) {
-            cliNote(SERVE_COMMAND, QStringLiteral("warning: %1; not served").arg(problem));
+            cliNote(
+                SERVE_COMMAND,
+                QCoreApplication::translate("CliServe", "warning: %1; not served").arg(problem));
             continue;
         }
         if (held)
             options.resumeAfter[live] = double(endUs) / 1e6;
         slRingDeclare(ring, source.network.toStdString(), live.station);
-        const QString loc =
-            live.location.empty() ? QStringLiteral("--") : QString::fromStdString(live.location);
-        options.selectors.push_back(
-            (QString::fromStdString(live.station + "." + live.channel + ".") + loc).toStdString());
+        options.selectors.push_back(followSelector(live));
+        targets.push_back(followTarget(s));
     }
     if (options.selectors.empty()) {
-        cliError(SERVE_COMMAND,
-                 QStringLiteral("%1: no channel to serve").arg(cliServerName(source.server)));
+        cliError(SERVE_COMMAND, QCoreApplication::translate("CliServe", "%1: no channel to serve")
+                                    .arg(cliServerName(source.server)));
         return nullptr;
     }
-    cliNote(SERVE_COMMAND, QStringLiteral("following %1 channels of %2")
+    cliNote(SERVE_COMMAND, QCoreApplication::translate("CliServe", "following %1 channels of %2")
                                .arg(options.selectors.size())
                                .arg(cliServerName(source.server)));
-    running->session = std::make_unique<LiveSession>(std::move(options), running->feed.get());
+    if (!request.archiveRoot.isEmpty() &&
+        !keepArchive(request, source, targets, running.get(), &options))
+        return nullptr;
+    LiveSink* sink = running->archive ? static_cast<LiveSink*>(running->archive->fanout.get())
+                                      : running->feed.get();
+    running->session = std::make_unique<LiveSession>(std::move(options), sink);
     running->session->start();
     return running;
 }
 
-// Stops a source's session and stores what its streams hold into the ring.
+// Stops a source's session and stores what its streams hold into the ring and the archive.
 void stopSource(RunningSource* source) {
     source->session->stop();
     source->session.reset();
     source->feed->flush();
+    if (!source->archive)
+        return;
+    FollowArchive& archive = *source->archive->archive;
+    if (!archive.flush())
+        cliArchiveDatabaseError(SERVE_COMMAND, source->archive->books, archive.error());
+    for (const QString& line : archive.refusalLines())
+        cliNote(SERVE_COMMAND, line);
+}
+
+// The error of a source's archive after a flush when one is due, empty while all is well. Its
+// gap lines are dropped: the ring's feed says the same.
+QString keepUp(SourceArchive* kept, bool flush) {
+    kept->archive->takeGapLines();
+    if (flush)
+        kept->archive->flush();
+    return kept->archive->error();
 }
 
 std::atomic<int>& reloadFlag() {
@@ -285,7 +399,7 @@ void installReloadHandler() {
 
 class Serving {
 public:
-    explicit Serving(SlRing* ring) : m_ring(ring) {}
+    Serving(const ServeRequest& request, SlRing* ring) : m_request(request), m_ring(ring) {}
     ~Serving() {
         for (auto& entry : m_running)
             stopSource(entry.second.get());
@@ -301,14 +415,16 @@ public:
                 ++it;
                 continue;
             }
-            cliNote(SERVE_COMMAND, QStringLiteral("no longer following %1").arg(it->first));
+            cliNote(
+                SERVE_COMMAND,
+                QCoreApplication::translate("CliServe", "no longer following %1").arg(it->first));
             stopSource(it->second.get());
             it = m_running.erase(it);
         }
         for (const auto& [key, source] : wanted) {
             if (m_running.count(key) > 0)
                 continue;
-            std::unique_ptr<RunningSource> running = startSource(*source, m_ring);
+            std::unique_ptr<RunningSource> running = startSource(m_request, *source, m_ring);
             if (running)
                 m_running[key] = std::move(running);
         }
@@ -316,12 +432,22 @@ public:
 
     bool empty() const { return m_running.empty(); }
 
-    // The lines of every feed; the first error of one, empty when none failed.
-    QString report() {
+    // Serves the records whose first sample was received seconds or more before now (on the
+    // sessions' receive clock).
+    void flushWaiting(double now, double seconds) {
+        for (auto& entry : m_running)
+            entry.second->feed->flushWaiting(now, seconds);
+    }
+
+    // The lines of every feed, the archives flushed when flushArchives; the first error of one,
+    // empty when none failed.
+    QString report(bool flushArchives) {
         for (auto& entry : m_running) {
             for (const QString& line : entry.second->feed->takeLines())
                 cliNote(SERVE_COMMAND, line);
-            const QString error = entry.second->feed->error();
+            QString error = entry.second->feed->error();
+            if (error.isEmpty() && entry.second->archive)
+                error = keepUp(entry.second->archive.get(), flushArchives);
             if (!error.isEmpty())
                 return error;
         }
@@ -329,6 +455,7 @@ public:
     }
 
 private:
+    const ServeRequest& m_request;
     SlRing* m_ring;
     std::map<QString, std::unique_ptr<RunningSource>> m_running;
 };
@@ -339,10 +466,12 @@ void reload(const ServeRequest& request, Serving* serving) {
     if (request.serversFile.isEmpty())
         return;
     if (!readServeSources(request.serversFile, request.defaults, &sources, &error)) {
-        cliError(SERVE_COMMAND, error + QStringLiteral("; the servers followed are kept"));
+        cliError(SERVE_COMMAND, error + QCoreApplication::translate(
+                                            "CliServe", "; the servers followed are kept"));
         return;
     }
-    cliNote(SERVE_COMMAND, QStringLiteral("read %1 again").arg(request.serversFile));
+    cliNote(SERVE_COMMAND,
+            QCoreApplication::translate("CliServe", "read %1 again").arg(request.serversFile));
     serving->follow(sources);
 }
 
@@ -366,13 +495,15 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
     params.logger = logger;
     SlServer* server = slServerStart(params, ring);
     if (server == nullptr) {
-        cliError(SERVE_COMMAND, QStringLiteral("cannot listen on %1:%2: %3")
-                                    .arg(QString::fromStdString(request.listenHost))
-                                    .arg(request.listenPort)
-                                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        cliError(SERVE_COMMAND,
+                 QCoreApplication::translate("CliServe", "cannot listen on %1:%2: %3")
+                     .arg(QString::fromStdString(request.listenHost))
+                     .arg(request.listenPort)
+                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return CLI_EXIT_ERROR;
     }
-    cliNote(SERVE_COMMAND, QStringLiteral("serving SeedLink on %1:%2 from %3 (%4 records held)")
+    cliNote(SERVE_COMMAND, QCoreApplication::translate(
+                               "CliServe", "serving SeedLink on %1:%2 from %3 (%4 records held)")
                                .arg(QString::fromStdString(request.listenHost))
                                .arg(slServerPort(server))
                                .arg(request.ringFolder)
@@ -388,16 +519,23 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
     }
     int status = CLI_EXIT_OK;
     {
-        Serving serving(ring);
+        Serving serving(request, ring);
         serving.follow(request.sources);
         if (serving.empty() && request.serversFile.isEmpty())
             status = CLI_EXIT_NO_DATA;
         QString error;
+        // A record waits at most a fifth of the flush interval more than it.
+        const double tick = std::min(kServeTickSeconds, request.flushSeconds / 5);
+        double nextArchiveFlush = utilMonotonicMsec() / 1000.0 + request.flushSeconds;
         while (status == CLI_EXIT_OK && cliStopFlag().load() == 0 && error.isEmpty()) {
-            sleepMsecUnless(kServeTickMs, &cliStopFlag());
+            sleepMsecUnless((unsigned long)(tick * 1000), &cliStopFlag());
             if (reloadFlag().exchange(0) != 0)
                 reload(request, &serving);
-            error = serving.report();
+            serving.flushWaiting(liveSteadySeconds(), request.flushSeconds);
+            const bool due = utilMonotonicMsec() / 1000.0 >= nextArchiveFlush;
+            if (due)
+                nextArchiveFlush += request.flushSeconds;
+            error = serving.report(due);
         }
         if (!error.isEmpty()) {
             cliError(SERVE_COMMAND, error);
@@ -407,9 +545,10 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
     dlFeederStop(feeder);
     slServerStop(server);
     if (status == CLI_EXIT_OK)
-        cliNote(SERVE_COMMAND, QStringLiteral("stopped by %1; the ring holds %2 records")
-                                   .arg(cliStopSignalName())
-                                   .arg(slRingPackets(ring)));
+        cliNote(SERVE_COMMAND,
+                QCoreApplication::translate("CliServe", "stopped by %1; the ring holds %2 records")
+                    .arg(cliStopSignalName())
+                    .arg(slRingPackets(ring)));
     return status;
 }
 
@@ -425,10 +564,16 @@ int runServeCommand(const QStringList& args) {
     ServeRequest request;
     QString error;
     if (!readServeRequest(args, &request, &error)) {
-        cliError(SERVE_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(SERVE_COMMAND, error + QCoreApplication::translate("CliServe", " (see --help)"));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
+    SdsArchiveLock lock;
+    if (!request.archiveRoot.isEmpty() &&
+        !lock.acquire(request.archiveRoot, QLatin1String(SERVE_COMMAND), &error)) {
+        cliError(SERVE_COMMAND, error);
+        return CLI_EXIT_ERROR;
+    }
     LogioHandle* logger = serveLogger(request.verbosity);
     SlRingParams ringParams;
     ringParams.folder = request.ringFolder.toStdString();
@@ -436,12 +581,13 @@ int runServeCommand(const QStringList& args) {
     ringParams.logger = logger;
     SlRing* ring = slRingOpen(ringParams);
     if (ring == nullptr) {
-        cliError(
-            SERVE_COMMAND,
-            errno == EBUSY
-                ? QStringLiteral("the ring %1 is in use by another process").arg(request.ringFolder)
-                : QStringLiteral("cannot open the ring %1: %2")
-                      .arg(request.ringFolder, QString::fromLocal8Bit(std::strerror(errno))));
+        cliError(SERVE_COMMAND,
+                 errno == EBUSY
+                     ? QCoreApplication::translate("CliServe",
+                                                   "the ring %1 is in use by another process")
+                           .arg(request.ringFolder)
+                     : QCoreApplication::translate("CliServe", "cannot open the ring %1: %2")
+                           .arg(request.ringFolder, QString::fromLocal8Bit(std::strerror(errno))));
         return CLI_EXIT_ERROR;
     }
     const int status = serve(request, ring, logger);

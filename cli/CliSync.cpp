@@ -1,5 +1,6 @@
 // parvane-cli sync: keeps an SDS archive of miniSEED day files complete with what the server
 // holds, fetching only the spans the archive is missing.
+#include "archive/ArchiveWriteLock.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
@@ -12,7 +13,6 @@
 #include "cli/CliTime.h"
 #include "cli/ServeSources.h"
 #include "jobs/ArchiveSync.h"
-#include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
 #include <QCoreApplication>
@@ -39,7 +39,7 @@ const char* const SYNC_USAGE =
     "                        [--since T] [--until T] [--record-length 4096|512]\n"
     "                        [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]\n"
     "                        [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]\n"
-    "                        [--recheck AGE] [--index FILE] [--quiet | --verbose]\n"
+    "                        [--recheck AGE] [--index FILE|URI] [--quiet | --verbose]\n"
     "       parvane-cli sync --archive ROOT --servers FILE [--parallel N] [options above\n"
     "                        but --host, --port, --protocol, --channel, --network]\n"
     "Keeps an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY, miniSEED day\n"
@@ -80,9 +80,11 @@ const char* const SYNC_USAGE =
     "                        Ends with a line per server and the totals; the exit status is\n"
     "                        the worst of the servers': 2, then 3, then 1, then 0\n"
     "  --parallel N          servers synced at once with --servers: 1 to 64 (default 4)\n"
-    "  --index FILE          the archive's database (default ROOT/archive.sqlite); a damaged\n"
+    "  --index FILE|URI      the archive's database (default ROOT/archive.sqlite); a damaged\n"
     "                        one is an error (exit status 2) until parvane-cli archive index\n"
-    "                        --rebuild makes it anew\n"
+    "                        --rebuild makes it anew. A PostgreSQL URI (postgresql://...; see\n"
+    "                        archive index --help) for an archive several machines write:\n"
+    "                        the streams written are locked there, not the whole archive\n"
     "\n"
     "Exit status as for fetch: 0 done (also when nothing was missing), 1 none of the channels\n"
     "on the server, 2 an error (another sync holds the archive, a file that cannot be written,\n"
@@ -469,10 +471,17 @@ int loadStreams(const SyncRequest& request, std::vector<ArchiveStream>* streams)
     return CLI_EXIT_OK;
 }
 
-// Takes the archive's lock unless the request is a dry run; false after saying why not.
-bool lockArchive(const SyncRequest& request, SdsArchiveLock* lock) {
+// Takes the archive's lock for writing the streams (the lock file, or the streams' in a
+// PostgreSQL index) unless the request is a dry run; false after saying why not.
+bool lockArchive(const SyncRequest& request, const std::vector<ArchiveStream>& streams,
+                 ArchiveWriteLock* lock) {
+    if (request.dryRun)
+        return true;
+    std::vector<MiniSeedCodes> written;
+    for (const ArchiveStream& s : streams)
+        written.push_back(s.codes);
     QString error;
-    if (request.dryRun || lock->acquire(request.root, QLatin1String(SYNC_COMMAND), &error))
+    if (lock->acquire(request.root, request.database, written, QLatin1String(SYNC_COMMAND), &error))
         return true;
     cliError(SYNC_COMMAND, error);
     return false;
@@ -607,15 +616,24 @@ int summarise(const SyncRequest& request, const std::vector<ServerSync>& runs) {
 }
 
 // sync --servers: the catalogues of every server loaded, each stream given to the first server
-// listing it, then every server's streams planned and fetched under the one lock, up to
-// request.parallel servers at once, each through its own connection to the archive's database
-// (SQLite serialises their transactions; a busy database is waited for).
+// listing it, then the one lock taken for all of them, and every server's streams planned and
+// fetched, up to request.parallel servers at once, each through its own connection to the
+// archive's database (SQLite serialises their transactions; a busy database is waited for).
 int syncServers(const SyncRequest& request) {
     std::vector<ServerSync> runs;
     if (!readServerSyncs(request, &runs))
         return CLI_EXIT_ERROR;
-    SdsArchiveLock lock;
-    if (!lockArchive(request, &lock))
+    runParallel(runs.size(), request.parallel, [&runs](size_t i) {
+        runs[i].status = loadStreams(runs[i].request, &runs[i].streams);
+    });
+    claimStreams(&runs);
+    std::vector<ArchiveStream> streams;
+    for (const ServerSync& run : runs)
+        streams.insert(streams.end(), run.streams.begin(), run.streams.end());
+    if (streams.empty())
+        return summarise(request, runs);
+    ArchiveWriteLock lock;
+    if (!lockArchive(request, streams, &lock))
         return CLI_EXIT_ERROR;
     {
         // Made (or checked) once, before the workers open it.
@@ -625,10 +643,6 @@ int syncServers(const SyncRequest& request) {
     }
     if (!request.dryRun)
         QDir(archiveSyncWorkFolder(request.root)).removeRecursively();
-    runParallel(runs.size(), request.parallel, [&runs](size_t i) {
-        runs[i].status = loadStreams(runs[i].request, &runs[i].streams);
-    });
-    claimStreams(&runs);
     runParallel(runs.size(), request.parallel, [&runs](size_t i) {
         ServerSync& run = runs[i];
         if (run.status == CLI_EXIT_OK && !run.streams.empty() && !cliStoppedBySignal())
@@ -658,8 +672,8 @@ int runSyncCommand(const QStringList& args) {
     const int status = loadStreams(request, &streams);
     if (status != CLI_EXIT_OK)
         return status;
-    SdsArchiveLock lock;
-    if (!lockArchive(request, &lock))
+    ArchiveWriteLock lock;
+    if (!lockArchive(request, streams, &lock))
         return CLI_EXIT_ERROR;
     int64_t samples = 0;
     return syncStreams(request, streams, &samples);

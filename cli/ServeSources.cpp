@@ -2,6 +2,7 @@
 
 #include "config/AppConfig.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -29,10 +30,12 @@ bool readProtocol(const QString& word, ServeProtocols protocols, CliServer* serv
         server->protocol = PROTOCOL_XFER;
         if (word.compare(QLatin1String("xfer"), Qt::CaseInsensitive) == 0)
             return true;
-        *error = QStringLiteral("protocol '%1': must be isi or xfer").arg(word);
+        *error =
+            QCoreApplication::translate("CliServe", "protocol '%1': must be isi or xfer").arg(word);
         return false;
     }
-    *error = QStringLiteral("protocol '%1': only isi is offered live").arg(word);
+    *error = QCoreApplication::translate("CliServe", "protocol '%1': only isi is offered live")
+                 .arg(word);
     return false;
 }
 
@@ -42,18 +45,19 @@ bool parseLine(const QString& line, const CliServer& defaults, ServeProtocols pr
     static const QRegularExpression networkCode(QStringLiteral("^[A-Za-z0-9]{1,2}$"));
     const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
     if (words.size() < 4) {
-        *error = QStringLiteral("expected 'host[:port] protocol network selectors...'");
+        *error = QCoreApplication::translate(
+            "CliServe", "expected 'host[:port] protocol network selectors...'");
         return false;
     }
     source->server = defaults;
     if (!readHostPort(words[0], &source->server)) {
-        *error = QStringLiteral("bad server '%1'").arg(words[0]);
+        *error = QCoreApplication::translate("CliServe", "bad server '%1'").arg(words[0]);
         return false;
     }
     if (!readProtocol(words[1], protocols, &source->server, error))
         return false;
     if (!networkCode.match(words[2]).hasMatch()) {
-        *error = QStringLiteral("bad network code '%1'").arg(words[2]);
+        *error = QCoreApplication::translate("CliServe", "bad network code '%1'").arg(words[2]);
         return false;
     }
     source->network = words[2].toUpper().toLatin1();
@@ -75,7 +79,7 @@ bool parseServeSources(const QString& text, const CliServer& defaults,
         ServeSource source;
         QString why;
         if (!parseLine(line, defaults, protocols, &source, &why)) {
-            *error = QStringLiteral("line %1: %2").arg(i + 1).arg(why);
+            *error = QCoreApplication::translate("CliServe", "line %1: %2").arg(i + 1).arg(why);
             return false;
         }
         out.push_back(source);
@@ -96,7 +100,7 @@ bool readServeSources(const QString& path, const CliServer& defaults,
     const QByteArray bytes = file.read(kMaxBytes + 1);
     QString why;
     if (bytes.size() > kMaxBytes) {
-        *error = QStringLiteral("%1: longer than 1 MiB").arg(path);
+        *error = QCoreApplication::translate("CliServe", "%1: longer than 1 MiB").arg(path);
         return false;
     }
     if (!parseServeSources(QString::fromUtf8(bytes), defaults, sources, &why, protocols)) {

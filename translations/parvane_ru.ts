@@ -53,6 +53,37 @@
     </message>
 </context>
 <context>
+    <name>ArchiveStreamLocks</name>
+    <message>
+        <source>another process is writing the stream %1 of the archive whose database is %2 (it left no word of who it is); try again when it has finished</source>
+        <translation>поток %1 архива с базой данных %2 пишет другой процесс (он не оставил сведений о себе); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>a follow (process %1 on %2, started %3) is writing the stream %4 and goes on until it is stopped; stop it first</source>
+        <translation>поток %4 пишет follow (процесс %1 на %2, запущен %3) и не закончит, пока его не остановят; сначала остановите его</translation>
+    </message>
+    <message>
+        <source>a sync (process %1 on %2, started %3) is writing the stream %4; try again when it has finished</source>
+        <translation>поток %4 пишет sync (процесс %1 на %2, запущен %3); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>%1 (process %2 on %3, started %4) is writing the stream %5; try again when it has finished</source>
+        <translation>поток %5 пишет %1 (процесс %2 на %3, запущен %4); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>the locks of streams are kept in a PostgreSQL database (postgresql://...); %1 is none</source>
+        <translation>блокировки потоков хранятся в базе данных PostgreSQL (postgresql://...); %1 ею не является</translation>
+    </message>
+    <message>
+        <source>no locks of streams are held</source>
+        <translation>блокировки потоков не удерживаются</translation>
+    </message>
+    <message>
+        <source>the locks of the streams in %1 were lost</source>
+        <translation>блокировки потоков в %1 потеряны</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveSync</name>
     <message>
         <source>the server gives no data times for %1</source>
@@ -461,18 +492,6 @@
         <translation>соединение прервалось, и --on-error ignore завершил передачу</translation>
     </message>
     <message>
-        <source>stopped by %1 at %2% of the window; incomplete: %3</source>
-        <translation>остановлено: %1 на %2% периода; не полностью: %3</translation>
-    </message>
-    <message>
-        <source>what had arrived was converted: </source>
-        <translation>полученное сконвертировано: </translation>
-    </message>
-    <message>
-        <source>nothing was written</source>
-        <translation>ничего не записано</translation>
-    </message>
-    <message>
         <source>done: %1 written to %2</source>
         <translation>готово: %1 записано в %2</translation>
     </message>
@@ -517,6 +536,149 @@
     </message>
 </context>
 <context>
+    <name>CliServe</name>
+    <message>
+        <source>an XFER server is not offered live; serve needs ISI</source>
+        <translation>XFER-сервер не передаёт данные вживую; для serve нужен ISI</translation>
+    </message>
+    <message>
+        <source>--channel is required with --host</source>
+        <translation>с --host нужен --channel</translation>
+    </message>
+    <message>
+        <source>--network must be one or two letters or digits</source>
+        <translation>--network должен состоять из одной или двух букв или цифр</translation>
+    </message>
+    <message>
+        <source>give either --servers or --host with --channel</source>
+        <translation>укажите либо --servers, либо --host с --channel</translation>
+    </message>
+    <message>
+        <source>--channel and --network go with --host, not --servers</source>
+        <translation>--channel и --network указываются с --host, а не с --servers</translation>
+    </message>
+    <message>
+        <source>bad address &apos;%1&apos; for --listen ([ADDR:]PORT)</source>
+        <translation>неверный адрес «%1» для --listen ([АДРЕС:]ПОРТ)</translation>
+    </message>
+    <message>
+        <source>--ring-size must be a size of at least 1M (N, NK, NM or NG)</source>
+        <translation>--ring-size должен быть размером не меньше 1M (N, NK, NM или NG)</translation>
+    </message>
+    <message>
+        <source>--flush must be a number of seconds from 0.1 to 86400</source>
+        <translation>--flush должен быть числом секунд от 0.1 до 86400</translation>
+    </message>
+    <message>
+        <source>bad address &apos;%1&apos; for --datalink (HOST:PORT)</source>
+        <translation>неверный адрес «%1» для --datalink (ХОСТ:ПОРТ)</translation>
+    </message>
+    <message>
+        <source>warning: %1; not served</source>
+        <translation>предупреждение: %1; не раздаётся</translation>
+    </message>
+    <message>
+        <source>%1: no channel to serve</source>
+        <translation>%1: нет каналов для раздачи</translation>
+    </message>
+    <message>
+        <source>following %1 channels of %2</source>
+        <translation>слежение за каналами %2: %1</translation>
+    </message>
+    <message>
+        <source>no longer following %1</source>
+        <translation>слежение за %1 прекращено</translation>
+    </message>
+    <message>
+        <source>; the servers followed are kept</source>
+        <translation>; прежние серверы остаются</translation>
+    </message>
+    <message>
+        <source>read %1 again</source>
+        <translation>%1 прочитан заново</translation>
+    </message>
+    <message>
+        <source>cannot listen on %1:%2: %3</source>
+        <translation>не удаётся принимать соединения на %1:%2: %3</translation>
+    </message>
+    <message>
+        <source>serving SeedLink on %1:%2 from %3 (%4 records held)</source>
+        <translation>SeedLink раздаётся на %1:%2 из %3 (записей в кольце: %4)</translation>
+    </message>
+    <message>
+        <source>stopped by %1; the ring holds %2 records</source>
+        <translation>остановлено: %1; записей в кольце: %2</translation>
+    </message>
+    <message>
+        <source> (see --help)</source>
+        <translation> (см. --help)</translation>
+    </message>
+    <message>
+        <source>the ring %1 is in use by another process</source>
+        <translation>кольцо %1 занято другим процессом</translation>
+    </message>
+    <message>
+        <source>cannot open the ring %1: %2</source>
+        <translation>не удаётся открыть кольцо %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 no longer holds %3 to %4</source>
+        <translation>%1: на %2 больше нет данных с %3 по %4</translation>
+    </message>
+    <message>
+        <source>%1: a packet of %2 from %3 to %4 was refused: %5</source>
+        <translation>%1: пакет с %2 с %3 по %4 отвергнут: %5</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>соединение</translation>
+    </message>
+    <message>
+        <source>receiving</source>
+        <translation>приём</translation>
+    </message>
+    <message>
+        <source>reconnecting</source>
+        <translation>повторное соединение</translation>
+    </message>
+    <message>
+        <source>ended</source>
+        <translation>завершено</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>сбой</translation>
+    </message>
+    <message>
+        <source>expected &apos;host[:port] protocol network selectors...&apos;</source>
+        <translation>ожидается «хост[:порт] протокол сеть селекторы...»</translation>
+    </message>
+    <message>
+        <source>bad server &apos;%1&apos;</source>
+        <translation>неверный сервер «%1»</translation>
+    </message>
+    <message>
+        <source>protocol &apos;%1&apos;: only isi is offered live</source>
+        <translation>протокол «%1»: вживую доступен только isi</translation>
+    </message>
+    <message>
+        <source>protocol &apos;%1&apos;: must be isi or xfer</source>
+        <translation>протокол «%1»: должен быть isi или xfer</translation>
+    </message>
+    <message>
+        <source>bad network code &apos;%1&apos;</source>
+        <translation>неверный код сети «%1»</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: longer than 1 MiB</source>
+        <translation>%1: длиннее 1 МиБ</translation>
+    </message>
+</context>
+<context>
     <name>CliSession</name>
     <message>
         <source>a closed standard output (SIGPIPE)</source>
@@ -544,6 +706,14 @@
             <numerusform>готово с предупреждениями: записано %1 в %2; %n пакета пропущено из-за неверного времени</numerusform>
             <numerusform>готово с предупреждениями: записано %1 в %2; %n пакетов пропущено из-за неверного времени</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>stopped by %1: nothing of the window was written</source>
+        <translation>остановлено: %1; из периода ничего не записано</translation>
+    </message>
+    <message>
+        <source>stopped by %1 at %2: %3% of the window written; what had arrived was converted: %4</source>
+        <translation>остановлено: %1 на %2: записано %3% периода; полученное сконвертировано: %4</translation>
     </message>
 </context>
 <context>
@@ -682,6 +852,13 @@
     </message>
 </context>
 <context>
+    <name>DateTimeEdit</name>
+    <message>
+        <source>No such date and time: this time cannot be used</source>
+        <translation>Такой даты и времени нет: это время использовать нельзя</translation>
+    </message>
+</context>
+<context>
     <name>ExchangeTexts</name>
     <message numerus="yes">
         <source>%n attempt</source>
@@ -774,6 +951,14 @@
     <message>
         <source>%1 from %2, %3 UTC</source>
         <translation>%1 с сервера %2, %3 UTC</translation>
+    </message>
+    <message>
+        <source>; it may be an ISI server: choose ISI in its Protocol column</source>
+        <translation>; возможно, это сервер ISI: выберите ISI в столбце «Протокол»</translation>
+    </message>
+    <message>
+        <source>; it may be an XFER server: choose XFER in its Protocol column</source>
+        <translation>; возможно, это сервер XFER: выберите XFER в столбце «Протокол»</translation>
     </message>
 </context>
 <context>
@@ -882,6 +1067,22 @@
         <source>Waiting: Parvane (process %2, started %3) is writing into %1</source>
         <translation>Ожидание: в папку %1 пишет Parvane (процесс %2, запущен %3)</translation>
     </message>
+    <message>
+        <source>Link to %1 lost; reconnecting (attempt %2, next in %3 s)</source>
+        <translation>Связь с %1 потеряна; переподключение (попытка %2, следующая через %3 с)</translation>
+    </message>
+    <message>
+        <source>Reconnected; resuming at %1</source>
+        <translation>Связь восстановлена; передача продолжается с %1</translation>
+    </message>
+    <message>
+        <source>Reconnected; resuming with the newest data</source>
+        <translation>Связь восстановлена; передача продолжается с самых новых данных</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 % of the window written</source>
+        <translation>Остановлено на %1: записано %2 % интервала</translation>
+    </message>
 </context>
 <context>
     <name>LiveLauncher</name>
@@ -900,6 +1101,22 @@
     <message>
         <source>Watch the marked channels as their data arrives</source>
         <translation>Смотреть отмеченные каналы по мере поступления данных</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 сут.</translation>
+    </message>
+    <message>
+        <source>The newest data of the marked channels on %1 end at %2, %3 ago: a live view may show nothing new. Open it anyway?</source>
+        <translation>Последние данные отмеченных каналов на %1 заканчиваются в %2, %3 назад: в реальном времени новых данных может не оказаться. Всё равно открыть?</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
     </message>
 </context>
 <context>
@@ -1050,6 +1267,21 @@
     <message>
         <source>no sample to write to %1</source>
         <translation>нет отсчётов для записи в %1</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFolderCheck</name>
+    <message>
+        <source>The folder %1 does not exist. Create it?</source>
+        <translation>Папка %1 не существует. Создать её?</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created</source>
+        <translation>Не удалось создать папку %1</translation>
+    </message>
+    <message>
+        <source>Nothing can be written into the folder %1</source>
+        <translation>В папку %1 ничего нельзя записать</translation>
     </message>
 </context>
 <context>
@@ -1348,6 +1580,30 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>miniSEED folder:</source>
         <translation>Папка miniSEED:</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Нет данных</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 to %2 (%3 s)</source>
+        <translation>с %1 по %2 (%3 с)</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... и ещё %1</translation>
+    </message>
+    <message>
+        <source>Lcode</source>
+        <translation>Lcode</translation>
+    </message>
+    <message>
+        <source>Time without samples between the channel&apos;s segments; the cell&apos;s tool tip lists the gaps</source>
+        <translation>Время без отсчётов между отрезками данных канала; подсказка ячейки перечисляет разрывы</translation>
     </message>
 </context>
 <context>
@@ -1773,6 +2029,137 @@ The defaults are used, and the file is not changed.</source>
 %1</source>
         <translation>Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>SystemError</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Нет такого файла или каталога</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Отказано в доступе</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Операция не позволена</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Файл существует</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Это не каталог</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Это каталог</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>На устройстве не осталось свободного места</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Превышена дисковая квота</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Файловая система доступна только для чтения</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Ошибка ввода/вывода</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>Файл слишком велик</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Слишком длинное имя файла</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Слишком много уровней символьных ссылок</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Слишком много открытых файлов</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>Невозможно выделить память</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>Устройство или ресурс занято</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>В соединении отказано</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Соединение разорвано другой стороной</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>Программа вызвала разрыв соединения</translation>
+    </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Время ожидания соединения истекло</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>Нет маршрута до узла</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>Сеть недоступна</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>Узел выключен</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>Обрыв канала</translation>
+    </message>
+    <message>
+        <source>Protocol wrong type for socket</source>
+        <translation>Неподдерживаемый тип протокола для сокета</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>Ошибка протокола</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>Неправильное сообщение</translation>
+    </message>
+    <message>
+        <source>Message too long</source>
+        <translation>Сообщение слишком длинное</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Неподдерживаемая операция</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Операция отменена</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>Ошибка удалённого ввода/вывода</translation>
+    </message>
+    <message>
+        <source>host name cannot be resolved</source>
+        <translation>не удалось найти адрес сервера по имени</translation>
     </message>
 </context>
 <context>
