@@ -29,7 +29,8 @@ const char* const FETCH_COMMAND = "fetch";
 
 const char* const FETCH_USAGE =
     "Usage: parvane-cli fetch --host H [--port P] [--protocol isi|xfer]\n"
-    "                         --channel STA.CHN[.LOC] [--channel ...] [--channel-file FILE]\n"
+    "                         --channel [NET.]STA.CHA[.LOC] [--channel ...]\n"
+    "                         [--channel-file FILE]\n"
     "                         --begin T --end T --out FILE.wfdisc\n"
     "                         [--format wfdisc|mseed] [--network NN]\n"
     "                         [--byte-order little|big] [--on-error retry|ignore|abort]\n"
@@ -37,7 +38,7 @@ const char* const FETCH_USAGE =
     "                         [--reconnect-pause SECONDS] [--overwrite] [--dry-run]\n"
     "                         [--quiet | --verbose]\n"
     "Fetches the channels for the time window and writes a CSS 3.0 wfdisc table with one\n"
-    "data file per channel (STA.CHN.LOC.w) beside it. The window includes both ends: a sample\n"
+    "data file per channel (STA.CHA.LOC.w) beside it. The window includes both ends: a sample\n"
     "at exactly --end is fetched, so back-to-back windows share one sample. At the end each\n"
     "channel's rows, samples, first and last sample and gaps are listed on standard error.\n"
     "Ctrl-C, SIGTERM and SIGHUP stop the transfer and convert what has arrived.\n"
@@ -50,13 +51,15 @@ const char* const FETCH_USAGE =
     "  --host H              server name or address (required)\n"
     "  --port P              TCP port (default 39136)\n"
     "  --protocol isi|xfer   protocol the server speaks (default isi)\n"
-    "  --channel STA.CHN[.LOC]\n"
+    "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        a stream to fetch; repeat the option or separate streams with\n"
     "                        commas. Without LOC (or with LOC --): the stream without a\n"
-    "                        location code. Each part may hold the wildcards ?, * and [...]\n"
+    "                        location code. NET, when given (then LOC too), must match\n"
+    "                        --network. Each part may hold the wildcards ?, * and [...]\n"
     "                        (PAR1.BH?, *.HHZ, PAR2.BHZ.*), matched against the server's\n"
-    "                        catalogue; a selector with wildcards and no LOC takes every\n"
-    "                        location. '--channel -' reads selectors from standard input\n"
+    "                        catalogue, letter case ignored; a selector with wildcards and\n"
+    "                        no LOC takes every location. '--channel -' reads selectors\n"
+    "                        from standard input\n"
     "  --channel-file FILE   selectors from FILE, one or more per line, '#' starts a comment\n"
     "  --begin T, --end T    the window (UTC): epoch seconds; 2011-05-03T12:34:23 (a blank\n"
     "                        for the T, a fraction and a final Z allowed); 2011-05-03;\n"
@@ -67,7 +70,8 @@ const char* const FETCH_USAGE =
     "  --format wfdisc|mseed the output: a wfdisc table (default), or miniSEED, one file\n"
     "                        NET.STA.LOC.CHA.mseed per channel in the folder --out names\n"
     "                        (4096-byte records, Steim-2)\n"
-    "  --network NN          the network code of the miniSEED records (default XX)\n"
+    "  --network NN          the network code of the streams and of the miniSEED records\n"
+    "                        (default XX)\n"
     "  --byte-order little|big\n"
     "                        byte order of the samples in the data files (default little)\n"
     "  --on-error retry|ignore|abort\n"
@@ -289,22 +293,22 @@ QString streamList(const std::vector<CliChannel>& channels) {
 // Expands the wildcard selectors against the server's catalogue (one list request), saying
 // what each selected with --verbose. CLI_EXIT_OK, or the exit status.
 int expandSelectors(FetchRequest* request, CNRTSINFO* catalogue) {
-    if (!hasWildcards(request->selectors)) {
-        request->channels = request->selectors;
-        return CLI_EXIT_OK;
+    if (hasWildcards(request->selectors)) {
+        const int status = cliLoadCatalogue(FETCH_COMMAND, request->server, false, catalogue);
+        if (status != CLI_EXIT_OK)
+            return status;
     }
-    const int status = cliLoadCatalogue(FETCH_COMMAND, request->server, false, catalogue);
-    if (status != CLI_EXIT_OK)
-        return status;
     QStringList unmatched;
-    request->channels = expandCliChannels(request->selectors, *catalogue, &unmatched);
+    request->channels =
+        expandCliChannels(request->selectors, request->network, *catalogue, &unmatched);
     for (const CliChannel& selector : request->selectors) {
         QStringList none;
         if (selector.wildcard && !unmatched.contains(selector.text()))
-            cliDetail(FETCH_COMMAND,
-                      QStringLiteral("%1 selects %2")
-                          .arg(selector.text(),
-                               streamList(expandCliChannels({selector}, *catalogue, &none))));
+            cliDetail(
+                FETCH_COMMAND,
+                QCoreApplication::translate("CliFetch", "%1 selects %2")
+                    .arg(selector.text(), streamList(expandCliChannels({selector}, request->network,
+                                                                       *catalogue, &none))));
     }
     for (const QString& selector : unmatched)
         cliNote(FETCH_COMMAND,

@@ -26,7 +26,8 @@ namespace {
 const char* const FOLLOW_COMMAND = "follow";
 
 const char* const FOLLOW_USAGE =
-    "Usage: parvane-cli follow --host H[:PORT] [--port P] --channel STA.CHN[.LOC] [--channel ...]\n"
+    "Usage: parvane-cli follow --host H[:PORT] [--port P] --channel [NET.]STA.CHA[.LOC]\n"
+    "                          [--channel ...]\n"
     "                          [--back DURATION] [--future-tolerance DURATION]\n"
     "                          [--archive ROOT] [--format mseed]\n"
     "                          [--flush SECONDS] [--network NN] [--record-length 4096|512]\n"
@@ -50,7 +51,7 @@ const char* const FOLLOW_USAGE =
     "An XFER server is not offered live.\n"
     "\n"
     "  --host H[:PORT]       the ISI server (port default 39136)\n"
-    "  --channel STA.CHN[.LOC]\n"
+    "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        the channels, as for fetch (wildcards allowed)\n"
     "  --back DURATION       start that far before the newest data: N, Ns, Nm, Nh or Nd\n"
     "                        (default: at the newest data); not for channels the archive holds\n"

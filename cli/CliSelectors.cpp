@@ -3,11 +3,11 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
-#include "catalogue/CodeGlob.h"
 #include "catalogue/StreamName.h"
+#include "select/select.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -16,47 +16,28 @@ namespace {
 const QString kNoLocation = QStringLiteral("  ");
 const QString kAnyLocation = QStringLiteral("*");
 
-// A part of a selector: letters, digits, "-", "_" and wildcards; an exact part of the lengths
-// given, a pattern whose bracket sets are closed.
-bool validPart(const QString& part, int minLength, int maxLength) {
-    static const QRegularExpression chars(QStringLiteral("^[A-Za-z0-9_\\-?*\\[\\]!]+$"));
-    if (!chars.match(part).hasMatch())
-        return false;
-    if (!globHasWildcard(part))
-        return part.size() >= minLength && part.size() <= maxLength && !part.contains('!') &&
-               !part.contains(']');
-    return globWellFormed(part);
-}
-
 bool parseSelector(const QString& text, CliChannel* channel) {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() < 2 || parts.size() > 3)
+    StreamSelector s;
+    if (!selectParse(text.toUtf8().constData(), &s))
         return false;
-    const QString loc = parts.value(2);
-    const bool noLocation = loc == QLatin1String(STREAM_NO_LOCATION);
-    if (!validPart(parts[0], 1, 7) || !validPart(parts[1], 3, 3) ||
-        (parts.size() == 3 && !noLocation && !validPart(loc, 1, 2)))
-        return false;
-    channel->sta = parts[0];
-    channel->chn = parts[1];
-    channel->wildcard =
-        globHasWildcard(parts[0]) || globHasWildcard(parts[1]) || globHasWildcard(loc);
-    if (noLocation)
-        channel->loc = kNoLocation;
-    else if (loc.isEmpty())
-        channel->loc = channel->wildcard ? kAnyLocation : kNoLocation;
-    else
-        channel->loc = loc;
+    channel->net = QString::fromStdString(s.net);
+    channel->sta = QString::fromStdString(s.sta);
+    channel->chn = QString::fromStdString(s.cha);
+    channel->loc = s.loc == SELECT_NO_LOCATION ? kNoLocation : QString::fromStdString(s.loc);
+    channel->wildcard = s.wildcard;
     return true;
 }
 
-bool selects(const CliChannel& selector, const CNRTSSTAINFO& station,
+StreamSelector selectorOf(const CliChannel& c) {
+    return {c.net.toStdString(), c.sta.toStdString(), c.chn.toStdString(),
+            c.loc == kNoLocation ? std::string(SELECT_NO_LOCATION) : c.loc.toStdString(),
+            c.wildcard};
+}
+
+bool selects(const StreamSelector& selector, const QByteArray& network, const CNRTSSTAINFO& station,
              const CNRTSCHANINFO& channel) {
-    const QString loc =
-        selector.loc == kNoLocation ? QString::fromLatin1(STREAM_NO_LOCATION) : selector.loc;
-    return globMatches(selector.sta, station.name.trimmed()) &&
-           globMatches(selector.chn, channel.name.trimmed()) &&
-           globMatches(loc, locationToken(channel.lcode));
+    return selectMatches(selector, {network.toStdString(), station.name.toStdString(),
+                                    channel.name.toStdString(), channel.lcode.toStdString()});
 }
 
 bool sameStream(const CliChannel& a, const CliChannel& b) {
@@ -71,11 +52,36 @@ void addOnce(std::vector<CliChannel>* list, const CliChannel& channel) {
     list->push_back(channel);
 }
 
+// The streams of the catalogue a wildcard selector names, in catalogue order.
+std::vector<CliChannel> catalogueStreams(const CliChannel& selector, const QByteArray& network,
+                                         const CNRTSINFO& catalogue) {
+    const StreamSelector s = selectorOf(selector);
+    std::vector<CliChannel> streams;
+    for (const CNRTSSTAINFO* station : catalogue.stations) {
+        for (const CNRTSCHANINFO* channel : station->channels) {
+            if (selects(s, network, *station, *channel))
+                streams.push_back(
+                    {QString(), station->name.trimmed(), channel->name.trimmed(),
+                     channel->lcode.trimmed().isEmpty() ? kNoLocation : channel->lcode.trimmed(),
+                     false});
+        }
+    }
+    return streams;
+}
+
 } // namespace
 
 QString CliChannel::text() const {
-    return sta + QLatin1Char('.') + chn + QLatin1Char('.') +
+    const QString prefix = net.isEmpty() ? QString() : net + QLatin1Char('.');
+    return prefix + sta + QLatin1Char('.') + chn + QLatin1Char('.') +
            (loc == kAnyLocation ? loc : locationToken(loc));
+}
+
+QString cliBadChannelText(const QString& text) {
+    return QCoreApplication::translate("CliSelectors",
+                                       "bad channel '%1': expected [NET.]STA.CHA[.LOC], LOC -- for "
+                                       "none, wildcards *, ? and [...]")
+        .arg(text);
 }
 
 bool parseCliChannels(const QStringList& values, std::vector<CliChannel>* channels,
@@ -84,8 +90,7 @@ bool parseCliChannels(const QStringList& values, std::vector<CliChannel>* channe
         for (const QString& text : value.split(QLatin1Char(','))) {
             CliChannel channel;
             if (!parseSelector(text.trimmed(), &channel)) {
-                *error =
-                    QStringLiteral("bad channel '%1': expected STA.CHN or STA.CHN.LOC").arg(text);
+                *error = cliBadChannelText(text);
                 return false;
             }
             channels->push_back(channel);
@@ -111,8 +116,8 @@ bool readCliChannelFile(const QString& path, QStringList* selectors, QString* er
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                    : file.open(QIODevice::ReadOnly);
     if (!opened) {
-        *error =
-            QStringLiteral("cannot read the channel file %1: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("CliSelectors", "cannot read the channel file %1: %2")
+                     .arg(path, file.errorString());
         return false;
     }
     *selectors += cliSelectorLines(QString::fromUtf8(file.readAll()));
@@ -120,26 +125,23 @@ bool readCliChannelFile(const QString& path, QStringList* selectors, QString* er
 }
 
 std::vector<CliChannel> expandCliChannels(const std::vector<CliChannel>& selectors,
-                                          const CNRTSINFO& catalogue, QStringList* unmatched) {
+                                          const QByteArray& network, const CNRTSINFO& catalogue,
+                                          QStringList* unmatched) {
     std::vector<CliChannel> streams;
     for (const CliChannel& selector : selectors) {
-        if (!selector.wildcard) {
-            addOnce(&streams, selector);
-            continue;
+        std::vector<CliChannel> named;
+        if (selector.wildcard) {
+            named = catalogueStreams(selector, network, catalogue);
+        } else if (selectMatches(selectorOf(selector),
+                                 {network.toStdString(), selector.sta.toStdString(),
+                                  selector.chn.toStdString(), selector.loc.toStdString()})) {
+            // An exact selector names its own stream when its NET (if any) is the network's.
+            named = {selector};
+            named.front().net.clear();
         }
-        bool any = false;
-        for (const CNRTSSTAINFO* station : catalogue.stations) {
-            for (const CNRTSCHANINFO* channel : station->channels) {
-                if (!selects(selector, *station, *channel))
-                    continue;
-                any = true;
-                addOnce(&streams, {station->name.trimmed(), channel->name.trimmed(),
-                                   channel->lcode.trimmed().isEmpty() ? kNoLocation
-                                                                      : channel->lcode.trimmed(),
-                                   false});
-            }
-        }
-        if (!any)
+        for (const CliChannel& c : named)
+            addOnce(&streams, c);
+        if (named.empty())
             unmatched->append(selector.text());
     }
     return streams;

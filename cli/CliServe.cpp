@@ -28,7 +28,8 @@ const char* const SERVE_COMMAND = "serve";
 
 const char* const SERVE_USAGE =
     "Usage: parvane-cli serve [--listen [ADDR:]PORT]\n"
-    "                         (--servers FILE | --host H[:PORT] --channel STA.CHN[.LOC] ...)\n"
+    "                         (--servers FILE |\n"
+    "                          --host H[:PORT] --channel [NET.]STA.CHA[.LOC] ...)\n"
     "                         [--network NN] [--ring DIR] [--ring-size SIZE]\n"
     "                         [--datalink HOST:PORT] [--connect-attempts N]\n"
     "                         [--connect-timeout SECONDS] [--quiet | --verbose]\n"
@@ -47,7 +48,7 @@ const char* const SERVE_USAGE =
     "  --servers FILE        one server a line: host[:port] protocol network selectors...\n"
     "                        (protocol isi; '#' starts a comment)\n"
     "  --host H[:PORT]       one ISI server instead (port default 39136)\n"
-    "  --channel STA.CHN[.LOC]\n"
+    "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        its channels, as for fetch (wildcards allowed)\n"
     "  --network NN          the network code of its records (default XX)\n"
     "  --ring DIR            the ring's folder (default $XDG_STATE_HOME/parvane/ring, or\n"

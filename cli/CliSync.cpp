@@ -27,7 +27,7 @@ const char* const SYNC_COMMAND = "sync";
 
 const char* const SYNC_USAGE =
     "Usage: parvane-cli sync --archive ROOT --host H [--port P] [--protocol isi|xfer]\n"
-    "                        --channel STA.CHN[.LOC] [--channel ...] [--network NN]\n"
+    "                        --channel [NET.]STA.CHA[.LOC] [--channel ...] [--network NN]\n"
     "                        [--since T] [--until T] [--record-length 4096|512]\n"
     "                        [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]\n"
     "                        [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]\n"
@@ -45,7 +45,7 @@ const char* const SYNC_USAGE =
     "  --archive ROOT        the archive's top folder (created when missing)\n"
     "  --host, --port, --protocol, --connect-attempts, --connect-timeout, --on-error\n"
     "                        as for fetch\n"
-    "  --channel STA.CHN[.LOC]\n"
+    "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        the channels, as for fetch (wildcards allowed)\n"
     "  --network NN          the network code of the records (default XX)\n"
     "  --since T, --until T  the span to keep (as fetch's times; default: all the server\n"

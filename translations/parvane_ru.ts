@@ -302,6 +302,10 @@
         <source>incomplete: %1 at %2% of the window; what had arrived was converted: %3</source>
         <translation>не полностью: %1 на %2% периода; полученное сконвертировано: %3</translation>
     </message>
+    <message>
+        <source>%1 selects %2</source>
+        <translation>%1 выбирает %2</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -328,6 +332,17 @@
     <message>
         <source>no connection to %1 within %2 s (--connect-timeout)</source>
         <translation>нет соединения с %1 за %2 с (--connect-timeout)</translation>
+    </message>
+</context>
+<context>
+    <name>CliSelectors</name>
+    <message>
+        <source>bad channel &apos;%1&apos;: expected [NET.]STA.CHA[.LOC], LOC -- for none, wildcards *, ? and [...]</source>
+        <translation>неверный канал &apos;%1&apos;: ожидается [NET.]STA.CHA[.LOC], LOC -- для потока без кода местоположения, шаблоны *, ? и [...]</translation>
+    </message>
+    <message>
+        <source>cannot read the channel file %1: %2</source>
+        <translation>не удаётся прочитать файл каналов %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1367,21 +1382,6 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     </message>
 </context>
 <context>
-    <name>SdsArchiveLock</name>
-    <message>
-        <source>a follow (process %1, started %2) is writing into the archive %3 and goes on until it is stopped; stop it first</source>
-        <translation>в архив %3 пишет follow (процесс %1, запущен %2) и не закончит, пока его не остановят; сначала остановите его</translation>
-    </message>
-    <message>
-        <source>a sync (process %1, started %2) is writing into the archive %3; try again when it has finished</source>
-        <translation>в архив %3 пишет sync (процесс %1, запущен %2); повторите, когда он закончит</translation>
-    </message>
-    <message>
-        <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
-        <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
-    </message>
-</context>
-<context>
     <name>SdsArchive</name>
     <message>
         <source>cannot be read</source>
@@ -1414,6 +1414,21 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>%1: a partial record (%2 bytes) at its end was cut off</source>
         <translation>%1: неполная запись в конце (байт: %2) отрезана</translation>
+    </message>
+</context>
+<context>
+    <name>SdsArchiveLock</name>
+    <message>
+        <source>a follow (process %1, started %2) is writing into the archive %3 and goes on until it is stopped; stop it first</source>
+        <translation>в архив %3 пишет follow (процесс %1, запущен %2) и не закончит, пока его не остановят; сначала остановите его</translation>
+    </message>
+    <message>
+        <source>a sync (process %1, started %2) is writing into the archive %3; try again when it has finished</source>
+        <translation>в архив %3 пишет sync (процесс %1, запущен %2); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>another process is writing into the archive %1 (it holds the lock file %2); try again when it has finished</source>
+        <translation>в архив %1 пишет другой процесс (он держит файл блокировки %2); повторите, когда он закончит</translation>
     </message>
 </context>
 <context>

@@ -104,6 +104,27 @@ LinkedList* tokenList(const char* text, const char* delimiters);
 int tokenArray(char* text, char** tokens, int max, const char* delimiters);
 
 // ---------------------------------------------------------------------------------------------
+// Code patterns
+// ---------------------------------------------------------------------------------------------
+// Patterns over the codes of streams (network, station, channel, location), by one set of rules
+// wherever a code is matched: stream selectors (select/select.h), the ISI client's wildcard
+// requests, the desktop window's station filter and channel mask.
+//   "*"       any run of characters, none included
+//   "?"       any one character
+//   "[abc]"   one character of the set; "a-z" in a set is a range, "-" first or last itself
+//   "[!abc]"  one character not in the set; "]" first in a set is itself
+// Letters A-Z and a-z are compared without regard to case; every other byte stands for itself.
+// A "[" that no "]" closes stands for itself too (utilGlobWellFormed tells such patterns apart).
+// Matching takes time linear in the text for each "*" of the pattern, never exponential.
+
+// True when the whole of text matches pattern. False (errno EINVAL) when either is null.
+bool utilGlobMatch(const char* pattern, const char* text);
+// True when every "[" of pattern opens a set that a "]" closes; false for null.
+bool utilGlobWellFormed(const char* pattern);
+// True when text holds a "*", "?" or "[": a pattern rather than a code; false for null.
+bool utilGlobHasWildcard(const char* text);
+
+// ---------------------------------------------------------------------------------------------
 // Sockets, processes and threads
 // ---------------------------------------------------------------------------------------------
 // A socket is an int; -1 means no socket. Errors are left in errno (ETIMEDOUT, ECONNRESET,

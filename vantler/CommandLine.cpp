@@ -1,6 +1,7 @@
 #include "vantler/CommandLine.h"
 
 #include "config/Version.h"
+#include "select/select.h"
 #include "util/util.h"
 #include "vantler/ProcessingOptions.h"
 
@@ -115,11 +116,10 @@ bool readTolerance(const QString& text, CommandLine* c, QString* error) {
     return false;
 }
 
-// STA.CHA or STA.CHA.LOC of letters, digits and the wildcards * and ?.
+// [NET.]STA.CHA[.LOC], as every program reads stream selectors.
 bool isSelector(const QString& text) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[A-Za-z0-9*?]{1,16}\\.[A-Za-z0-9*?]{1,16}(\\.[A-Za-z0-9*?]{1,16})?$"));
-    return pattern.match(text).hasMatch();
+    StreamSelector selector;
+    return selectParse(text.toUtf8().constData(), &selector);
 }
 
 // The positional arguments as the mode takes them: streams to follow, or the one table.
@@ -129,12 +129,12 @@ CommandLine placeArguments(CommandLine c, const QStringList& positional) {
         return c;
     }
     if (positional.isEmpty())
-        return failure(QStringLiteral("--live needs at least one stream STA.CHA[.LOC]"));
+        return failure(QStringLiteral("--live needs at least one stream [NET.]STA.CHA[.LOC]"));
     for (const QString& p : positional) {
         if (!isSelector(p))
-            return failure(
-                QStringLiteral("a stream is STA.CHA or STA.CHA.LOC (* and ? allowed), not '%1'")
-                    .arg(p));
+            return failure(QStringLiteral("a stream is [NET.]STA.CHA[.LOC], LOC -- for none, "
+                                          "wildcards *, ? and [...], not '%1'")
+                               .arg(p));
     }
     c.liveSelectors = positional;
     return c;
@@ -219,7 +219,7 @@ CommandLine parseCommandLine(const QStringList& args) {
 QString usageText() {
     return QStringLiteral(
         "Usage: vantler [FILE.wfdisc | MSEED...]\n"
-        "       vantler --live HOST[:PORT] [--future-tolerance DURATION] STA.CHA[.LOC]...\n"
+        "       vantler --live HOST[:PORT] [--future-tolerance DURATION] [NET.]STA.CHA[.LOC]...\n"
         "       vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]\n"
         "               [--width W] [--height H]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
@@ -257,10 +257,13 @@ QString usageText() {
         "                 wfdisc rows all have a calib; the others stay in counts and say so\n"
         "                 (miniSEED records carry no calibration)\n"
         "  --begin T, --end T  the span drawn and written, UTC YYYY-MM-DDTHH:MM:SS[.fff]\n"
-        "  --live HOST[:PORT] STA.CHA[.LOC]...  follow the streams live from an ISI server\n"
-        "                 (port 39136 unless given; * and ? in a stream match any text and\n"
-        "                 any one character): the newest minutes scrolling, or a\n"
-        "                 helicorder drum per stream filled from the server's disk loop\n"
+        "  --live HOST[:PORT] [NET.]STA.CHA[.LOC]...  follow the streams live from an ISI\n"
+        "                 server (port 39136 unless given): the newest minutes scrolling, or\n"
+        "                 a helicorder drum per stream filled from the server's disk loop.\n"
+        "                 A stream without LOC (or with LOC --) is the one without a\n"
+        "                 location code; the wildcards *, ? and [...] match the server's\n"
+        "                 streams (a selector with wildcards and no LOC: every location),\n"
+        "                 letter case ignored\n"
         "  --future-tolerance DURATION  with --live: how far after the clock the last\n"
         "                 sample of a packet may lie (N, Ns, Nm, Nh or Nd; default 10m); a\n"
         "                 packet beyond is refused, and the status line counts it per stream,\n"

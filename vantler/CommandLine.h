@@ -34,7 +34,7 @@ struct CommandLine {
     int height = 900;
     QString liveHost;          // with Live: the server
     int livePort = 39136;      // its ISI port
-    QStringList liveSelectors; // STA.CHA or STA.CHA.LOC, * and ? allowed
+    QStringList liveSelectors; // [NET.]STA.CHA[.LOC] (select/select.h)
     // How far after the clock a packet's last sample may lie, in seconds (--future-tolerance).
     double liveFutureTolerance = kLiveFutureTolerance;
     QString error; // with Error: what is wrong
@@ -46,7 +46,7 @@ struct CommandLine {
 //           [--filter F] [--demean]
 //           [--detrend] [--scale trace|robust|common] [--units counts|nm] [--begin T] [--end T]
 //           FILE.wfdisc | MSEED-FILE-OR-FOLDER...
-//   vantler --live HOST[:PORT] [--future-tolerance DURATION] STA.CHA[.LOC]...
+//   vantler --live HOST[:PORT] [--future-tolerance DURATION] [NET.]STA.CHA[.LOC]...
 //   vantler --help | --version
 CommandLine parseCommandLine(const QStringList& args);
 

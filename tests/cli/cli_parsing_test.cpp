@@ -6,6 +6,7 @@
 #include "cli/CliSummary.h"
 #include "cli/CliTime.h"
 #include "output/CWfdisc.h"
+#include "tests/support/StreamCases.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST_P(CliExpand, SelectsTheCataloguesStreams) {
     ASSERT_TRUE(parseCliChannels(GetParam().selectors, &selectors, &error));
     QStringList unmatched;
     QStringList streams;
-    for (const CliChannel& c : expandCliChannels(selectors, catalogue(), &unmatched)) {
+    for (const CliChannel& c : expandCliChannels(selectors, "XX", catalogue(), &unmatched)) {
         EXPECT_FALSE(c.wildcard);
         streams.append(c.text());
     }
@@ -181,6 +182,41 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"PAR9.BHZ.--", "PAR1.BHZ.--", "PAR1.BHE.--", "PAR1.BHN.--"},
                                  {}},
                       ExpandCase{{"PAR1.LH?", "PAR3.SHZ"}, {"PAR3.SHZ.--"}, {"PAR1.LH?.*"}}));
+
+// The shared table of selector cases: read as --channel, and expanded against a catalogue of
+// the shared streams under the command's network.
+class CliSharedSelector : public ::testing::TestWithParam<testsupport::SelectorCase> {};
+
+TEST_P(CliSharedSelector, NamesTheStreamsOfTheCatalogue) {
+    const testsupport::SelectorCase& c = GetParam();
+    std::vector<CliChannel> selectors;
+    QString error;
+    ASSERT_EQ(parseCliChannels({QString::fromUtf8(c.text)}, &selectors, &error), c.valid)
+        << error.toStdString();
+    if (!c.valid) {
+        EXPECT_EQ(error, cliBadChannelText(QString::fromUtf8(c.text)));
+        return;
+    }
+    ASSERT_EQ(selectors.size(), 1u);
+    EXPECT_EQ(selectors[0].wildcard, c.wildcard);
+    CNRTSINFO catalogue;
+    for (const testsupport::SelectorStream& s : testsupport::selectorStreams())
+        catalogue.AddChannel(s.sta, s.cha, *s.loc ? s.loc : "  ", 20, false, 0);
+    QStringList unmatched;
+    std::vector<std::string> streams;
+    for (const CliChannel& stream :
+         expandCliChannels(selectors, testsupport::kSelectorNetwork, catalogue, &unmatched))
+        streams.push_back(stream.text().toStdString());
+    // An exact selector is taken as it is (a stream the server lacks is named after the fetch).
+    const std::vector<std::string> expected =
+        c.wildcard ? testsupport::selectorNames(c.named)
+                   : (c.own ? std::vector<std::string>{c.own} : std::vector<std::string>{});
+    EXPECT_EQ(streams, expected);
+    EXPECT_EQ(unmatched.isEmpty(), !expected.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliSharedSelector, ::testing::ValuesIn(testsupport::selectorCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliSummary, CountsRowsSamplesAndGapsPerStream) {
     QTemporaryDir dir;

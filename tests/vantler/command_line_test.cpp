@@ -3,6 +3,7 @@
 
 #include "tests/support/InLanguage.h"
 #include "tests/support/LangEnvironment.h"
+#include "tests/support/StreamCases.h"
 #include "vantler/CommandLine.h"
 #include "vantler/ViewerTexts.h"
 
@@ -100,6 +101,25 @@ TEST(CommandLine, ReadsALiveServerAndItsStreams) {
         EXPECT_TRUE(parsed.inputs.isEmpty()) << qPrintable(args);
     }
 }
+
+// The shared table of selector cases: vantler --live takes the selectors every program takes
+// (the live session then names the streams, tests/live).
+class LiveSelectorArgument : public ::testing::TestWithParam<testsupport::SelectorCase> {};
+
+TEST_P(LiveSelectorArgument, IsTakenWhenItIsASelector) {
+    const testsupport::SelectorCase& c = GetParam();
+    const CommandLine parsed = parseCommandLine({"--live", "h", QString::fromUtf8(c.text)});
+    if (!c.valid) {
+        EXPECT_EQ(parsed.mode, CommandLine::Error);
+        EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.text))) << qPrintable(parsed.error);
+        return;
+    }
+    ASSERT_EQ(parsed.mode, CommandLine::Live) << qPrintable(parsed.error);
+    EXPECT_EQ(parsed.liveSelectors, QStringList{QString::fromUtf8(c.text)});
+}
+
+INSTANTIATE_TEST_SUITE_P(, LiveSelectorArgument, ::testing::ValuesIn(testsupport::selectorCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ProgramRun {
     int status;
