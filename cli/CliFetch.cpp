@@ -12,7 +12,6 @@
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
 #include "cli/CliSummary.h"
-#include "cli/CliTime.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "util/util.h"
 
@@ -151,20 +150,11 @@ std::vector<CliOption> fetchOptions() {
 
 bool readTime(const QMap<QString, QStringList>& values, const char* name, double now, double* t,
               QString* error) {
-    const QString text = values.value(QLatin1String(name)).value(0);
-    if (text.isEmpty()) {
+    if (values.value(QLatin1String(name)).isEmpty()) {
         *error = QStringLiteral("%1 is required").arg(QLatin1String(name));
         return false;
     }
-    if (!parseCliTime(text, now, t)) {
-        *error = QStringLiteral("bad time '%1' for %2: expected epoch seconds, an ISO-8601 "
-                                "UTC time such as 2011-05-03T12:34:23, a day of the year such "
-                                "as 2011:123-12:34:23.000, or a time relative to now such as "
-                                "now-1h")
-                     .arg(text, QLatin1String(name));
-        return false;
-    }
-    return true;
+    return readCliTime(values, name, now, t, error);
 }
 
 bool readChoice(const QMap<QString, QStringList>& values, const char* name,

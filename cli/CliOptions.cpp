@@ -1,6 +1,8 @@
 #include "cli/CliOptions.h"
 
 #include "config/AppConfig.h"
+#include "config/CommandLineTexts.h"
+#include "util/util.h"
 
 #include <QCoreApplication>
 
@@ -57,6 +59,17 @@ bool parseCliOptions(const QStringList& args, const std::vector<CliOption>& tabl
         (*values)[name].append(value);
     }
     return true;
+}
+
+bool readCliTime(const QMap<QString, QStringList>& values, const char* name, double now, double* t,
+                 QString* error) {
+    const QStringList given = values.value(QLatin1String(name));
+    if (given.isEmpty())
+        return true;
+    if (utilParseTime(given.first().toUtf8().constData(), now, t))
+        return true;
+    *error = badTimeText(QLatin1String(name), given.first());
+    return false;
 }
 
 std::vector<CliOption> cliServerOptions() {

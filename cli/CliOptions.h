@@ -32,6 +32,12 @@ struct CliOption {
 bool parseCliOptions(const QStringList& args, const std::vector<CliOption>& table,
                      QMap<QString, QStringList>* values, QString* error);
 
+// Reads the time of option `name` (utilParseTime: relative times count from now) into *t when
+// the option is given; true and *t unchanged when it is not. False with *error (badTimeText)
+// for a text that is no time.
+bool readCliTime(const QMap<QString, QStringList>& values, const char* name, double now, double* t,
+                 QString* error);
+
 // The server options every command that talks to a server takes.
 struct CliServer {
     QString host;

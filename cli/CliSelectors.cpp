@@ -4,6 +4,7 @@
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/StreamName.h"
+#include "config/CommandLineTexts.h"
 #include "select/select.h"
 
 #include <QCoreApplication>
@@ -77,20 +78,13 @@ QString CliChannel::text() const {
            (loc == kAnyLocation ? loc : locationToken(loc));
 }
 
-QString cliBadChannelText(const QString& text) {
-    return QCoreApplication::translate("CliSelectors",
-                                       "bad channel '%1': expected [NET.]STA.CHA[.LOC], LOC -- for "
-                                       "none, wildcards *, ? and [...]")
-        .arg(text);
-}
-
 bool parseCliChannels(const QStringList& values, std::vector<CliChannel>* channels,
                       QString* error) {
     for (const QString& value : values) {
         for (const QString& text : value.split(QLatin1Char(','))) {
             CliChannel channel;
             if (!parseSelector(text.trimmed(), &channel)) {
-                *error = cliBadChannelText(text);
+                *error = badSelectorText(text);
                 return false;
             }
             channels->push_back(channel);

@@ -24,12 +24,8 @@ struct CliChannel {
 };
 
 // Parses the values of --channel (each may hold several selectors separated by commas). False
-// with *error naming the first text that is no selector.
+// with *error naming the first text that is no selector (badSelectorText).
 bool parseCliChannels(const QStringList& values, std::vector<CliChannel>* channels, QString* error);
-
-// "bad channel 'TEXT': expected [NET.]STA.CHA[.LOC] ...", the error of a text that is no
-// selector.
-QString cliBadChannelText(const QString& text);
 
 // The selectors of a channel file's text: one or more per line (separated by commas), "#"
 // starting a comment, blank lines skipped.

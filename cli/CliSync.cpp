@@ -9,7 +9,6 @@
 #include "cli/CliQuestion.h"
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
-#include "cli/CliTime.h"
 #include "jobs/ArchiveSync.h"
 #include "output/SdsArchiveLock.h"
 #include "util/util.h"
@@ -91,18 +90,6 @@ std::vector<CliOption> syncOptions() {
     return table;
 }
 
-bool readOptionalTime(const QMap<QString, QStringList>& values, const char* name, double* t,
-                      QString* error) {
-    const QString text = values.value(QLatin1String(name)).value(0);
-    if (text.isEmpty())
-        return true;
-    if (parseCliTime(text, utilCurrentTime(), t))
-        return true;
-    *error = QStringLiteral("bad time '%1' for %2 (see fetch --help for the forms)")
-                 .arg(text, QLatin1String(name));
-    return false;
-}
-
 // The value of an option from choices (the first when it is not given); its index.
 bool readPick(const QMap<QString, QStringList>& values, const char* name,
               const QStringList& choices, int* index, QString* error) {
@@ -132,12 +119,13 @@ bool readFormat(const QMap<QString, QStringList>& values, SyncRequest* request, 
 
 bool readRequest(const QStringList& args, SyncRequest* request, QString* error) {
     QMap<QString, QStringList> values;
+    const double now = utilCurrentTime();
     if (!parseCliOptions(args, syncOptions(), &values, error) ||
         !readCliServer(values, &request->server, error) ||
         !readCliVerbosity(values, &request->verbosity, error) ||
         !parseCliChannels(values.value(QStringLiteral("--channel")), &request->selectors, error) ||
-        !readOptionalTime(values, "--since", &request->since, error) ||
-        !readOptionalTime(values, "--until", &request->until, error) ||
+        !readCliTime(values, "--since", now, &request->since, error) ||
+        !readCliTime(values, "--until", now, &request->until, error) ||
         !readFormat(values, request, error))
         return false;
     request->dryRun = values.contains(QStringLiteral("--dry-run"));

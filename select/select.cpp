@@ -11,8 +11,8 @@ namespace {
 
 // The characters of a code, and of a pattern besides its wildcards.
 bool codeCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
 }
 
 // A part of a selector: an exact code of minLength to maxLength characters, or a pattern whose

@@ -337,10 +337,6 @@
 <context>
     <name>CliSelectors</name>
     <message>
-        <source>bad channel &apos;%1&apos;: expected [NET.]STA.CHA[.LOC], LOC -- for none, wildcards *, ? and [...]</source>
-        <translation>неверный канал &apos;%1&apos;: ожидается [NET.]STA.CHA[.LOC], LOC -- для потока без кода местоположения, шаблоны *, ? и [...]</translation>
-    </message>
-    <message>
         <source>cannot read the channel file %1: %2</source>
         <translation>не удаётся прочитать файл каналов %1: %2</translation>
     </message>
@@ -472,6 +468,21 @@
     <message>
         <source>incomplete: not every day is archived; move the day files named away and run again</source>
         <translation>не полностью: архивированы не все сутки; уберите названные суточные файлы и запустите снова</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLineTexts</name>
+    <message>
+        <source>bad time &apos;%1&apos; for %2: expected epoch seconds, a UTC date and time such as 2011-05-03T12:34:23 or 2011-05-03, a day of the year such as 2011-123 or 2011:123-12:34:23.000, or a time relative to now such as now, now-1h or -30m</source>
+        <translation>неверное время &apos;%1&apos; для %2: ожидаются секунды от 1970 года, дата и время UTC, например 2011-05-03T12:34:23 или 2011-05-03, день года, например 2011-123 или 2011:123-12:34:23.000, или время относительно текущего, например now, now-1h или -30m</translation>
+    </message>
+    <message>
+        <source>bad channel &apos;%1&apos;: expected [NET.]STA.CHA[.LOC], LOC -- for none, wildcards *, ? and [...]</source>
+        <translation>неверный канал &apos;%1&apos;: ожидается [NET.]STA.CHA[.LOC], LOC -- для потока без кода местоположения, шаблоны *, ? и [...]</translation>
+    </message>
+    <message>
+        <source>%1 (see --help)</source>
+        <translation>%1 (см. --help)</translation>
     </message>
 </context>
 <context>

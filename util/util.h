@@ -304,6 +304,17 @@ bool utilPlausibleDataTime(double t);
 // d (seconds, minutes, hours, days), N finite and not negative; locale-independent. False with
 // EINVAL (*seconds unchanged) for anything else.
 bool utilParseDuration(const char* text, double* seconds);
+// Reads a time as people give it on a command line into *seconds (epoch seconds, UTC), every
+// program's time options alike; locale-independent:
+//   epoch seconds               1304426063, 1304426063.5
+//   a calendar date and time    2011-05-03T12:34:23, 2011-05-03 12:34:23.5, 2011-05-03T12:34
+//   a date alone                2011-05-03 (midnight)
+//   a day of the year           2011-123T12:34:23, 2011-123
+//   the form utilAttodt 0 gives 2011:123-12:34:23.000 (what parvane-cli times prints)
+//   relative to now             now, now-1h, now+30m, -30m, -2d (units s, m, h, d)
+// A trailing "Z" is allowed after a date or time. False with EINVAL (*seconds unchanged) for
+// anything else, for a date or time of day that does not exist, or for null arguments.
+bool utilParseTime(const char* text, double now, double* seconds);
 // Builds an epoch time; a day of year of 0 is taken as 1. The seconds are carried as a
 // single-precision value (sub-microsecond error).
 double timeCompose(int year, int doy, int hour, int minute, int second, int msec);

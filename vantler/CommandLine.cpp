@@ -1,5 +1,6 @@
 #include "vantler/CommandLine.h"
 
+#include "config/CommandLineTexts.h"
 #include "config/Version.h"
 #include "select/select.h"
 #include "util/util.h"
@@ -34,16 +35,17 @@ bool readSize(const QString& option, const QString& text, int* value, QString* e
     return true;
 }
 
-bool readTime(const QString& option, const QString& text, double* value, QString* error) {
-    if (parseUtcTime(text, value))
+bool readTime(const QString& option, const QString& text, double now, double* value,
+              QString* error) {
+    if (utilParseTime(text.toUtf8().constData(), now, value))
         return true;
-    *error =
-        QStringLiteral("%1 needs a UTC time YYYY-MM-DDTHH:MM:SS[.fff], not '%2'").arg(option, text);
+    *error = badTimeText(option, text);
     return false;
 }
 
 // Reads the value of a processing or span option a; false with *error when it is bad.
-bool readPictureOption(const QString& a, const QString& value, CommandLine* c, QString* error) {
+bool readPictureOption(const QString& a, const QString& value, double now, CommandLine* c,
+                       QString* error) {
     if (a == QLatin1String("--svg")) {
         c->mode = CommandLine::Png;
         c->svg = value;
@@ -64,10 +66,10 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
         }
     } else if (a == QLatin1String("--begin")) {
         c->hasBegin = true;
-        return readTime(a, value, &c->begin, error);
+        return readTime(a, value, now, &c->begin, error);
     } else {
         c->hasEnd = true;
-        return readTime(a, value, &c->end, error);
+        return readTime(a, value, now, &c->end, error);
     }
     return true;
 }
@@ -142,7 +144,7 @@ CommandLine placeArguments(CommandLine c, const QStringList& positional) {
 
 } // namespace
 
-CommandLine parseCommandLine(const QStringList& args) {
+CommandLine parseCommandLine(const QStringList& args, double now) {
     CommandLine c;
     QStringList positional;
     bool tolerance = false;
@@ -181,7 +183,7 @@ CommandLine parseCommandLine(const QStringList& args) {
             if (!readSize(a, args[++i], &c.height, &error))
                 return failure(error);
         } else if (isPictureOption(a)) {
-            if (!readPictureOption(a, args[++i], &c, &error))
+            if (!readPictureOption(a, args[++i], now, &c, &error))
                 return failure(error);
         } else if (a == QLatin1String("--demean")) {
             c.processing.demean = true;
@@ -256,7 +258,11 @@ QString usageText() {
         "                 (nanometres at the row's period calper), for the traces whose\n"
         "                 wfdisc rows all have a calib; the others stay in counts and say so\n"
         "                 (miniSEED records carry no calibration)\n"
-        "  --begin T, --end T  the span drawn and written, UTC YYYY-MM-DDTHH:MM:SS[.fff]\n"
+        "  --begin T, --end T  the span drawn and written (UTC), as parvane-cli reads times:\n"
+        "                 epoch seconds; 2011-05-03T12:34:23 (a blank for the T, a fraction\n"
+        "                 and a final Z allowed); 2011-05-03; day of year 2011-123T12:34:23\n"
+        "                 or 2011:123-12:34:23.000; relative to now: now, now-1h, -30m, -2d\n"
+        "                 (units s, m, h, d)\n"
         "  --live HOST[:PORT] [NET.]STA.CHA[.LOC]...  follow the streams live from an ISI\n"
         "                 server (port 39136 unless given): the newest minutes scrolling, or\n"
         "                 a helicorder drum per stream filled from the server's disk loop.\n"

@@ -48,7 +48,8 @@ struct CommandLine {
 //           FILE.wfdisc | MSEED-FILE-OR-FOLDER...
 //   vantler --live HOST[:PORT] [--future-tolerance DURATION] [NET.]STA.CHA[.LOC]...
 //   vantler --help | --version
-CommandLine parseCommandLine(const QStringList& args);
+// Times (--begin, --end) are read by utilParseTime, relative ones from `now`.
+CommandLine parseCommandLine(const QStringList& args, double now);
 
 // The text --help prints.
 QString usageText();

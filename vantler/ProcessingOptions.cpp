@@ -1,6 +1,5 @@
 #include "vantler/ProcessingOptions.h"
 
-#include <QDateTime>
 #include <QStringList>
 
 namespace {
@@ -73,18 +72,5 @@ bool parseFilter(const QString& text, FilterSpec* filter, QString* error) {
     if (!readTail(parts, 1 + corners, &f, error))
         return false;
     *filter = f;
-    return true;
-}
-
-bool parseUtcTime(const QString& text, double* seconds) {
-    QString iso = text.trimmed();
-    iso.replace(QLatin1Char(' '), QLatin1Char('T'));
-    if (iso.size() == 10)
-        iso += QStringLiteral("T00:00:00");
-    QDateTime t = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!t.isValid() || iso.endsWith(QLatin1Char('Z')) || iso.contains(QLatin1Char('+')))
-        return false;
-    t.setTimeSpec(Qt::UTC);
-    *seconds = double(t.toMSecsSinceEpoch()) / 1000.0;
     return true;
 }

@@ -1,7 +1,9 @@
 // vantler: the quick-look waveform viewer for the wfdisc tables and miniSEED files Parvane
 // writes.
+#include "config/CommandLineTexts.h"
 #include "config/InterfaceLanguage.h"
 #include "output/ControlEscape.h"
+#include "util/util.h"
 #include "vantler/CloseOnSignal.h"
 #include "vantler/CommandLine.h"
 #include "vantler/PictureExport.h"
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const CommandLine c = parseCommandLine(args);
+    const CommandLine c = parseCommandLine(args, utilCurrentTime());
     switch (c.mode) {
     case CommandLine::Help:
         std::fputs(qPrintable(usageText()), stdout);
@@ -91,8 +93,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(versionText()));
         return VANTLER_EXIT_OK;
     case CommandLine::Error:
-        std::fprintf(stderr, "vantler: %s\n%s", qPrintable(escapeControls(c.error)),
-                     qPrintable(usageText()));
+        std::fprintf(stderr, "vantler: %s\n", qPrintable(seeHelpText(escapeControls(c.error))));
         return VANTLER_EXIT_USAGE;
     case CommandLine::Png:
         return runPng(c, argc, argv);

@@ -54,7 +54,8 @@ const std::vector<CodePatternCase>& codePatternCases() {
         {"PAR?", "PAR12", false},
         {"PAR?", "PAR1", true},
         {"P*R?", "PAR1", true},
-        {"*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+        {"*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         false},
     };
     return cases;
 }
@@ -82,8 +83,8 @@ const std::vector<SelectorCase>& selectorCases() {
         {"ExactNoSuchLocation", "PAR1.BHZ.00", true, false, "", "PAR1.BHZ.00", false},
         {"ExactNotListed", "PAR9.BHZ", true, false, "", "PAR9.BHZ.--", false},
         // wildcards; a wildcard selector without LOC takes every location
-        {"AnyChannelLetter", "PAR1.BH?", true, true, "PAR1.BHE.-- PAR1.BHN.-- PAR1.BHZ.--",
-         nullptr, false},
+        {"AnyChannelLetter", "PAR1.BH?", true, true, "PAR1.BHE.-- PAR1.BHN.-- PAR1.BHZ.--", nullptr,
+         false},
         {"AnyStation", "*.HHZ", true, true, "PAR1.HHZ.00", nullptr, false},
         {"AnyLocation", "PAR2.BHZ.*", true, true, "PAR2.BHZ.00 PAR2.BHZ.10", nullptr, false},
         {"NoLocationOnly", "*.BHZ.--", true, true, "PAR1.BHZ.--", nullptr, false},

@@ -1,9 +1,11 @@
 // The command line: parsing in process, and the real program run once per kind of outcome.
 #include "VantlerTestSupport.h"
 
+#include "config/CommandLineTexts.h"
 #include "tests/support/InLanguage.h"
 #include "tests/support/LangEnvironment.h"
 #include "tests/support/StreamCases.h"
+#include "tests/support/TimeCases.h"
 #include "vantler/CommandLine.h"
 #include "vantler/ViewerTexts.h"
 
@@ -36,14 +38,14 @@ TEST(CommandLine, ReadsEachForm) {
         {{"a.wfdisc", "b.wfdisc"}, CommandLine::Error},
     };
     for (const ParseCase& c : cases) {
-        const CommandLine parsed = parseCommandLine(c.args);
+        const CommandLine parsed = parseCommandLine(c.args, kCommandLineNow);
         EXPECT_EQ(parsed.mode, c.mode) << qPrintable(c.args.join(' '));
         if (c.mode == CommandLine::Error) {
             EXPECT_FALSE(parsed.error.isEmpty());
         }
     }
-    const CommandLine png =
-        parseCommandLine({"t.wfdisc", "--png", "o.png", "--width", "640", "--height", "480"});
+    const CommandLine png = parseCommandLine(
+        {"t.wfdisc", "--png", "o.png", "--width", "640", "--height", "480"}, kCommandLineNow);
     EXPECT_EQ(png.inputs, QStringList{"t.wfdisc"});
     EXPECT_EQ(png.png, "o.png");
     EXPECT_EQ(png.width, 640);
@@ -86,7 +88,7 @@ TEST(CommandLine, ReadsALiveServerAndItsStreams) {
         {{"--future-tolerance", "1h", "t.wfdisc"}, nullptr, 0, {}}, // not without --live
     };
     for (const LiveCase& c : cases) {
-        const CommandLine parsed = parseCommandLine(c.args);
+        const CommandLine parsed = parseCommandLine(c.args, kCommandLineNow);
         const QString args = c.args.join(' ');
         if (!c.host) {
             EXPECT_EQ(parsed.mode, CommandLine::Error) << qPrintable(args);
@@ -108,7 +110,8 @@ class LiveSelectorArgument : public ::testing::TestWithParam<testsupport::Select
 
 TEST_P(LiveSelectorArgument, IsTakenWhenItIsASelector) {
     const testsupport::SelectorCase& c = GetParam();
-    const CommandLine parsed = parseCommandLine({"--live", "h", QString::fromUtf8(c.text)});
+    const CommandLine parsed =
+        parseCommandLine({"--live", "h", QString::fromUtf8(c.text)}, kCommandLineNow);
     if (!c.valid) {
         EXPECT_EQ(parsed.mode, CommandLine::Error);
         EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.text))) << qPrintable(parsed.error);
@@ -119,6 +122,33 @@ TEST_P(LiveSelectorArgument, IsTakenWhenItIsASelector) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, LiveSelectorArgument, ::testing::ValuesIn(testsupport::selectorCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shared table of time cases: vantler's --begin and --end read times as parvane-cli does.
+class SpanTime : public ::testing::TestWithParam<testsupport::TimeCase> {};
+
+TEST_P(SpanTime, IsReadOrNamedAsBad) {
+    const testsupport::TimeCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    const CommandLine begin =
+        parseCommandLine({"--begin", text, "t.wfdisc"}, testsupport::kTimeCaseNow);
+    const CommandLine end =
+        parseCommandLine({"--end", text, "t.wfdisc"}, testsupport::kTimeCaseNow);
+    if (!c.valid) {
+        EXPECT_EQ(begin.mode, CommandLine::Error);
+        EXPECT_EQ(begin.error, badTimeText("--begin", text));
+        EXPECT_EQ(end.error, badTimeText("--end", text));
+        return;
+    }
+    ASSERT_EQ(begin.mode, CommandLine::Window) << qPrintable(begin.error);
+    EXPECT_TRUE(begin.hasBegin);
+    EXPECT_NEAR(begin.begin, c.seconds, 1e-6);
+    ASSERT_EQ(end.mode, CommandLine::Window) << qPrintable(end.error);
+    EXPECT_TRUE(end.hasEnd);
+    EXPECT_NEAR(end.end, c.seconds, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SpanTime, ::testing::ValuesIn(testsupport::timeCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ProgramRun {
@@ -176,6 +206,10 @@ TEST(VantlerProgram, ExitStatusesSayWhatHappened) {
     const ProgramRun bad = runVantler({"--png", png, "--height", "0", folder.table()});
     EXPECT_EQ(bad.status, VANTLER_EXIT_USAGE);
     EXPECT_TRUE(bad.err.contains("--height")) << qPrintable(bad.err);
+    // One line, as parvane-cli names bad arguments, not the whole help.
+    EXPECT_EQ(bad.err.count('\n'), 1) << qPrintable(bad.err);
+    EXPECT_TRUE(bad.err.startsWith("vantler: ") && bad.err.endsWith(" (see --help)\n"))
+        << qPrintable(bad.err);
     EXPECT_EQ(runVantler({"--png", folder.path("no/such/dir.png"), folder.table()}).status,
               VANTLER_EXIT_WRITE_FAILED);
     const ProgramRun help = runVantler({"--help"});

@@ -1,0 +1,23 @@
+#include "config/CommandLineTexts.h"
+
+#include <QCoreApplication>
+
+QString badTimeText(const QString& option, const QString& text) {
+    return QCoreApplication::translate(
+               "CommandLineTexts",
+               "bad time '%1' for %2: expected epoch seconds, a UTC date and time such as "
+               "2011-05-03T12:34:23 or 2011-05-03, a day of the year such as 2011-123 or "
+               "2011:123-12:34:23.000, or a time relative to now such as now, now-1h or -30m")
+        .arg(text, option);
+}
+
+QString badSelectorText(const QString& text) {
+    return QCoreApplication::translate("CommandLineTexts",
+                                       "bad channel '%1': expected [NET.]STA.CHA[.LOC], LOC -- "
+                                       "for none, wildcards *, ? and [...]")
+        .arg(text);
+}
+
+QString seeHelpText(const QString& error) {
+    return QCoreApplication::translate("CommandLineTexts", "%1 (see --help)").arg(error);
+}
