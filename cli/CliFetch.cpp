@@ -27,7 +27,7 @@ namespace {
 const char* const FETCH_COMMAND = "fetch";
 
 const char* const FETCH_USAGE =
-    "Usage: parvane-cli fetch --host H [--port P] [--protocol isi|xfer]\n"
+    "Usage: parvane-cli fetch --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
     "                         --channel [NET.]STA.CHA[.LOC] [--channel ...]\n"
     "                         [--channel-file FILE]\n"
     "                         --begin T --end T --out FILE.wfdisc\n"
@@ -47,8 +47,8 @@ const char* const FETCH_USAGE =
     "Without --overwrite, a table or miniSEED file that another run wrote there while this one\n"
     "was transferring is kept: this one then writes nothing, says so and exits with status 2.\n"
     "\n"
-    "  --host H              server name or address (required)\n"
-    "  --port P              TCP port (default 39136)\n"
+    "  --host HOST[:PORT]    the server's name or address, and its TCP port (required)\n"
+    "  --port P              the TCP port when --host names none (default 39136)\n"
     "  --protocol isi|xfer   protocol the server speaks (default isi)\n"
     "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        a stream to fetch; repeat the option or separate streams with\n"
@@ -108,7 +108,7 @@ const char* const FETCH_USAGE =
     "Examples:\n"
     "  parvane-cli fetch --host 127.0.0.1 --channel PAR1.BHZ --channel PAR1.HHZ.00 \\\n"
     "      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out demo/par1.wfdisc\n"
-    "  parvane-cli fetch --host 127.0.0.1 --protocol xfer --port 14002 \\\n"
+    "  parvane-cli fetch --host 127.0.0.1:14002 --protocol xfer \\\n"
     "      --channel PAR2.BHZ.00,PAR2.HNZ.00 --begin 1609459200 --end 1609459500 \\\n"
     "      --out par2.wfdisc --byte-order big --overwrite\n"
     "  parvane-cli fetch --host 127.0.0.1 --channel 'PAR1.BH?' --begin now-1h --end now \\\n"

@@ -26,7 +26,7 @@ namespace {
 const char* const FOLLOW_COMMAND = "follow";
 
 const char* const FOLLOW_USAGE =
-    "Usage: parvane-cli follow --host H[:PORT] [--port P] --channel [NET.]STA.CHA[.LOC]\n"
+    "Usage: parvane-cli follow --host HOST[:PORT] [--port P] --channel [NET.]STA.CHA[.LOC]\n"
     "                          [--channel ...]\n"
     "                          [--back DURATION] [--future-tolerance DURATION]\n"
     "                          [--archive ROOT] [--format mseed]\n"
@@ -50,7 +50,8 @@ const char* const FOLLOW_USAGE =
     "a symbolic link) is named and left alone, and that day of its channel is not archived.\n"
     "An XFER server is not offered live.\n"
     "\n"
-    "  --host H[:PORT]       the ISI server (port default 39136)\n"
+    "  --host HOST[:PORT], --port P\n"
+    "                        the ISI server, as for fetch\n"
     "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        the channels, as for fetch (wildcards allowed)\n"
     "  --back DURATION       start that far before the newest data: N, Ns, Nm, Nh or Nd\n"
@@ -64,7 +65,8 @@ const char* const FOLLOW_USAGE =
     "                        written (default 10)\n"
     "  --network, --record-length, --encoding\n"
     "                        as for sync\n"
-    "  --connect-attempts N  failed connections in a row before it gives up (0: never)\n"
+    "  --connect-attempts N  give up after N failed connection attempts in a row (default 3;\n"
+    "                        0: without end)\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
     "error (no connection, another command holds the archive, a file that cannot be written),\n"
@@ -111,25 +113,6 @@ std::vector<CliOption> followOptions() {
     return table;
 }
 
-// "--host H:PORT" (or --host=H:PORT) as "--host H --port PORT".
-QStringList splitHostPort(QStringList args) {
-    for (int i = 0; i < args.size(); ++i) {
-        QString* host = nullptr;
-        if (args[i] == QLatin1String("--host") && i + 1 < args.size())
-            host = &args[i + 1];
-        else if (args[i].startsWith(QLatin1String("--host=")))
-            host = &args[i];
-        const int colon = host != nullptr ? int(host->lastIndexOf(':')) : -1;
-        if (colon <= 0 || host->count(':') != 1)
-            continue;
-        const QString port = host->mid(colon + 1);
-        host->truncate(colon);
-        args.insert(i + (host == &args[i] ? 1 : 2), QStringLiteral("--port=") + port);
-        return args;
-    }
-    return args;
-}
-
 // The duration of an option (N, Ns, Nm, Nh or Nd) into *seconds when it is given.
 bool readDuration(const QMap<QString, QStringList>& values, const QString& option, double* seconds,
                   QString* error) {
@@ -169,7 +152,7 @@ bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* reques
 
 bool readRequest(const QStringList& args, FollowRequest* request, QString* error) {
     QMap<QString, QStringList> values;
-    if (!parseCliOptions(splitHostPort(args), followOptions(), &values, error) ||
+    if (!parseCliOptions(args, followOptions(), &values, error) ||
         !readCliServer(values, &request->server, error) ||
         !readCliVerbosity(values, &request->verbosity, error) ||
         !parseCliChannels(values.value(QStringLiteral("--channel")), &request->selectors, error) ||

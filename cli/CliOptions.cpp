@@ -83,12 +83,23 @@ std::vector<CliOption> cliServerOptions() {
 }
 
 bool readCliServer(const QMap<QString, QStringList>& values, CliServer* server, QString* error) {
-    server->host = values.value(QStringLiteral("--host")).value(0);
-    if (server->host.isEmpty()) {
+    const QString host = values.value(QStringLiteral("--host")).value(0);
+    if (host.isEmpty()) {
         *error = QStringLiteral("--host is required");
         return false;
     }
+    std::string name;
     server->port = DEFAULT_SERVER_PORT;
+    if (!utilSplitHostPort(host.toUtf8().constData(), &name, &server->port)) {
+        *error = badServerText(QStringLiteral("--host"), host);
+        return false;
+    }
+    server->host = QString::fromStdString(name);
+    if (host.contains(QLatin1Char(':')) && values.contains(QStringLiteral("--port"))) {
+        *error = QCoreApplication::translate(
+            "CliOptions", "give the port once: in --host HOST:PORT or with --port P");
+        return false;
+    }
     if (values.contains(QStringLiteral("--port")) &&
         !parseWholeNumber(values[QStringLiteral("--port")].first(), 1, 65535, &server->port)) {
         *error = QStringLiteral("--port must be a number from 1 to 65535");

@@ -58,9 +58,10 @@ enum class CliVerbosity {
 // --quiet and --verbose.
 std::vector<CliOption> cliServerOptions();
 
-// Reads the server options from parsed values (--host required; --port 1-65535, default 39136;
-// --protocol isi or xfer, default isi; --connect-attempts a whole number >= 0;
-// --connect-timeout seconds > 0). False with *error.
+// Reads the server options from parsed values (--host HOST[:PORT] required, utilSplitHostPort;
+// --port 1-65535, default 39136, when --host names no port; --protocol isi or xfer, default
+// isi; --connect-attempts a whole number >= 0; --connect-timeout seconds > 0). False with
+// *error.
 bool readCliServer(const QMap<QString, QStringList>& values, CliServer* server, QString* error);
 
 // Reads --quiet and --verbose (not both). False with *error.

@@ -29,7 +29,7 @@ const char* const SERVE_COMMAND = "serve";
 const char* const SERVE_USAGE =
     "Usage: parvane-cli serve [--listen [ADDR:]PORT]\n"
     "                         (--servers FILE |\n"
-    "                          --host H[:PORT] --channel [NET.]STA.CHA[.LOC] ...)\n"
+    "                          --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)\n"
     "                         [--network NN] [--ring DIR] [--ring-size SIZE]\n"
     "                         [--datalink HOST:PORT] [--connect-attempts N]\n"
     "                         [--connect-timeout SECONDS] [--quiet | --verbose]\n"
@@ -47,7 +47,8 @@ const char* const SERVE_USAGE =
     "                        for every address, PORT 0 for a free one)\n"
     "  --servers FILE        one server a line: host[:port] protocol network selectors...\n"
     "                        (protocol isi; '#' starts a comment)\n"
-    "  --host H[:PORT]       one ISI server instead (port default 39136)\n"
+    "  --host HOST[:PORT], --port P\n"
+    "                        one ISI server instead, as for fetch\n"
     "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        its channels, as for fetch (wildcards allowed)\n"
     "  --network NN          the network code of its records (default XX)\n"
@@ -56,8 +57,9 @@ const char* const SERVE_USAGE =
     "  --ring-size SIZE      bytes the ring may take: N, NK, NM or NG (default 1G)\n"
     "  --datalink HOST:PORT  also send every record to a DataLink server (ringserver), each\n"
     "                        until it is acknowledged\n"
-    "  --connect-attempts N  failed attempts to load a server's catalogue (default 3); the\n"
-    "                        live data are asked for again without end\n"
+    "  --connect-attempts N  give up loading a server's catalogue after N failed connection\n"
+    "                        attempts (default 3); the live data are asked for again without\n"
+    "                        end\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
     "error (bad arguments, the port or the ring in use, a record that cannot be stored).\n"
@@ -129,14 +131,7 @@ QString defaultRingFolder() {
 bool readHostSource(const QMap<QString, QStringList>& values, ServeRequest* request,
                     QString* error) {
     ServeSource source;
-    QMap<QString, QStringList> server = values;
-    const QString host = values.value(QStringLiteral("--host")).value(0);
-    const int colon = int(host.lastIndexOf(':'));
-    if (colon > 0 && !values.contains(QStringLiteral("--port"))) {
-        server[QStringLiteral("--host")] = QStringList{host.left(colon)};
-        server[QStringLiteral("--port")] = QStringList{host.mid(colon + 1)};
-    }
-    if (!readCliServer(server, &source.server, error) ||
+    if (!readCliServer(values, &source.server, error) ||
         !parseCliChannels(values.value(QStringLiteral("--channel")), &source.selectors, error))
         return false;
     if (source.server.protocol != 0) {

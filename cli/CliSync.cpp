@@ -25,7 +25,7 @@ namespace {
 const char* const SYNC_COMMAND = "sync";
 
 const char* const SYNC_USAGE =
-    "Usage: parvane-cli sync --archive ROOT --host H [--port P] [--protocol isi|xfer]\n"
+    "Usage: parvane-cli sync --archive ROOT --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
     "                        --channel [NET.]STA.CHA[.LOC] [--channel ...] [--network NN]\n"
     "                        [--since T] [--until T] [--record-length 4096|512]\n"
     "                        [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]\n"

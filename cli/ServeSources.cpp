@@ -1,6 +1,7 @@
 #include "cli/ServeSources.h"
 
 #include "config/AppConfig.h"
+#include "util/util.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -9,14 +10,12 @@ namespace {
 
 // "host" or "host:port" into the server record.
 bool readHostPort(const QString& text, CliServer* server) {
-    const int colon = int(text.lastIndexOf(':'));
-    server->host = colon < 0 ? text : text.left(colon);
+    std::string host;
     server->port = DEFAULT_SERVER_PORT;
-    if (colon < 0)
-        return !server->host.isEmpty();
-    bool ok = false;
-    server->port = text.mid(colon + 1).toInt(&ok);
-    return ok && !server->host.isEmpty() && server->port >= 1 && server->port <= 65535;
+    if (!utilSplitHostPort(text.toUtf8().constData(), &host, &server->port))
+        return false;
+    server->host = QString::fromStdString(host);
+    return true;
 }
 
 bool parseLine(const QString& line, const CliServer& defaults, ServeSource* source,

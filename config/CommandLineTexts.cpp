@@ -18,6 +18,13 @@ QString badSelectorText(const QString& text) {
         .arg(text);
 }
 
+QString badServerText(const QString& option, const QString& text) {
+    return QCoreApplication::translate(
+               "CommandLineTexts",
+               "bad server '%1' for %2: expected HOST or HOST:PORT, PORT from 1 to 65535")
+        .arg(text, option);
+}
+
 QString seeHelpText(const QString& error) {
     return QCoreApplication::translate("CommandLineTexts", "%1 (see --help)").arg(error);
 }

@@ -14,6 +14,10 @@ QString badTimeText(const QString& option, const QString& text);
 // stream selector.
 QString badSelectorText(const QString& text);
 
+// "bad server 'TEXT' for OPTION: expected HOST or HOST:PORT ...", the error of a text that is no
+// server.
+QString badServerText(const QString& option, const QString& text);
+
 // "ERROR (see --help)": the one line a program prints for bad arguments.
 QString seeHelpText(const QString& error);
 

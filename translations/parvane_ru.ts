@@ -333,6 +333,10 @@
         <source>no connection to %1 within %2 s (--connect-timeout)</source>
         <translation>нет соединения с %1 за %2 с (--connect-timeout)</translation>
     </message>
+    <message>
+        <source>give the port once: in --host HOST:PORT or with --port P</source>
+        <translation>укажите порт один раз: в --host HOST:PORT или в --port P</translation>
+    </message>
 </context>
 <context>
     <name>CliSelectors</name>
@@ -483,6 +487,10 @@
     <message>
         <source>%1 (see --help)</source>
         <translation>%1 (см. --help)</translation>
+    </message>
+    <message>
+        <source>bad server &apos;%1&apos; for %2: expected HOST or HOST:PORT, PORT from 1 to 65535</source>
+        <translation>неверный сервер &apos;%1&apos; для %2: ожидается HOST или HOST:PORT, PORT от 1 до 65535</translation>
     </message>
 </context>
 <context>

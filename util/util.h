@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <netinet/in.h>
+#include <string>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -143,6 +144,11 @@ int netResetSocket(int sock);
 // lookup), any other text is looked up as a host name. False with errno NET_ENOHOST (no such
 // host) or EINVAL (null addr, port outside 0-65535).
 bool netResolveAddress(struct sockaddr_in* addr, int port, const char* host);
+// Splits a server as people name one on command lines, "HOST" or "HOST:PORT": *host gets the
+// text before the ":" (all of it without one), *port the decimal PORT from 1 to 65535 when one
+// is given and stays as it was otherwise. False with EINVAL (nothing set) for null arguments, an
+// empty HOST, a second ":" or a PORT that is no such number.
+bool utilSplitHostPort(const char* text, std::string* host, int* port);
 // The errno of a host name that cannot be resolved: outside the system's codes, so that callers
 // tell it from a host that cannot be reached; utilErrorText names it, and it is no transient
 // error (netIsTransientError), so nothing retries it.

@@ -96,16 +96,12 @@ QString wfdiscAmongOthers(const QStringList& inputs) {
 
 // HOST or HOST:PORT into c.
 bool readServer(const QString& text, CommandLine* c, QString* error) {
-    const int colon = text.lastIndexOf(QLatin1Char(':'));
-    c->liveHost = colon < 0 ? text : text.left(colon);
-    bool ok = true;
-    if (colon >= 0)
-        c->livePort = text.mid(colon + 1).toInt(&ok);
-    if (c->liveHost.isEmpty() || !ok || c->livePort < 1 || c->livePort > 65535) {
-        *error =
-            QStringLiteral("--live needs HOST or HOST:PORT (port 1 to 65535), not '%1'").arg(text);
+    std::string host;
+    if (!utilSplitHostPort(text.toUtf8().constData(), &host, &c->livePort)) {
+        *error = badServerText(QStringLiteral("--live"), text);
         return false;
     }
+    c->liveHost = QString::fromStdString(host);
     return true;
 }
 

@@ -5,8 +5,10 @@
 #include "cli/CliOptions.h"
 #include "cli/CliSelectors.h"
 #include "cli/CliSummary.h"
+#include "cli/ServeSources.h"
 #include "config/CommandLineTexts.h"
 #include "output/CWfdisc.h"
+#include "tests/support/ServerCases.h"
 #include "tests/support/StreamCases.h"
 #include "tests/support/TimeCases.h"
 
@@ -204,6 +206,55 @@ TEST_P(CliSharedSelector, NamesTheStreamsOfTheCatalogue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, CliSharedSelector, ::testing::ValuesIn(testsupport::selectorCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shared table of server cases as --host, alone and with --port.
+class CliHost : public ::testing::TestWithParam<testsupport::ServerCase> {};
+
+TEST_P(CliHost, NamesTheServerAndItsPort) {
+    const testsupport::ServerCase& c = GetParam();
+    QMap<QString, QStringList> values;
+    values[QStringLiteral("--host")] = QStringList{QString::fromUtf8(c.text)};
+    CliServer server;
+    QString error;
+    ASSERT_EQ(readCliServer(values, &server, &error), c.valid) << error.toStdString();
+    if (!c.valid) {
+        EXPECT_EQ(error, badServerText("--host", QString::fromUtf8(c.text)));
+        return;
+    }
+    EXPECT_EQ(server.host, QString::fromUtf8(c.host));
+    EXPECT_EQ(server.port, c.port != 0 ? c.port : 39136);
+    // --port names the port of a --host without one, and only then.
+    values[QStringLiteral("--port")] = QStringList{QStringLiteral("4000")};
+    const bool once = readCliServer(values, &server, &error);
+    EXPECT_EQ(once, c.port == 0) << error.toStdString();
+    if (once) {
+        EXPECT_EQ(server.port, 4000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliHost, ::testing::ValuesIn(testsupport::serverCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shared table of server cases as the first word of a line of serve's servers file.
+class ServeFileServer : public ::testing::TestWithParam<testsupport::ServerCase> {};
+
+TEST_P(ServeFileServer, NamesTheServerAndItsPort) {
+    const testsupport::ServerCase& c = GetParam();
+    std::vector<ServeSource> sources;
+    QString error;
+    ASSERT_EQ(parseServeSources(QString::fromUtf8(c.text) + " isi XX PAR1.BHZ", CliServer(),
+                                &sources, &error),
+              c.valid)
+        << error.toStdString();
+    if (!c.valid)
+        return;
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0].server.host, QString::fromUtf8(c.host));
+    EXPECT_EQ(sources[0].server.port, c.port != 0 ? c.port : 39136);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ServeFileServer, ::testing::ValuesIn(testsupport::serverCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliSummary, CountsRowsSamplesAndGapsPerStream) {

@@ -694,6 +694,48 @@ TEST_F(Cli, DryRunListsWhatWildcardsAndChannelFilesSelect) {
     EXPECT_EQ(sim_.isi()->packetsSent(), 0);
 }
 
+struct HostCommand {
+    const char* name;
+    QStringList args; // after --host 127.0.0.1:PORT; "DIR" stands for the scratch folder
+    int status;
+};
+
+void PrintTo(const HostCommand& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliHostPort : public Cli, public ::testing::WithParamInterface<HostCommand> {};
+
+// Every command that talks to a server takes its port in --host HOST:PORT.
+TEST_P(CliHostPort, EveryCommandTakesThePortInHost) {
+    startIsi();
+    QStringList args = QStringList{GetParam().args.first(), "--host",
+                                   QStringLiteral("127.0.0.1:%1").arg(sim_.port())} +
+                       GetParam().args.mid(1);
+    args.replaceInStrings(QStringLiteral("DIR"), dir_.path());
+    const CliResult r = run(args, [](QProcess& p) { p.closeWriteChannel(); });
+    EXPECT_EQ(r.status, GetParam().status) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("cannot be resolved")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("see --help")) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CliHostPort,
+    ::testing::Values(
+        HostCommand{"Catalogue", {"catalogue"}, 0}, HostCommand{"Times", {"times"}, 0},
+        HostCommand{"Fetch",
+                    {"fetch", "--channel", "PAR1.BH?", "--begin", "2021-01-01", "--end",
+                     "2021-01-01T00:00:10", "--out", "DIR/out.wfdisc"},
+                    0},
+        HostCommand{
+            "Sync", {"sync", "--archive", "DIR/sds", "--channel", "PAR1.BHZ", "--dry-run"}, 0},
+        HostCommand{"Follow", {"follow", "--channel", "PAR9.BHZ"}, 1},
+        HostCommand{
+            "Serve",
+            {"serve", "--channel", "PAR9.BHZ", "--ring", "DIR/ring", "--listen", "127.0.0.1:0"},
+            1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Cli, EveryProgramTellsItsVersion) {
     const CliResult r = run({"--version"});
     EXPECT_EQ(r.status, 0);
@@ -760,6 +802,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"BadPort",
                               {"times", "--host", "h", "--port", "70000"},
                               "--port must be a number from 1 to 65535"},
+                      BadArgs{"BadPortInHost",
+                              {"catalogue", "--host", "h:70000"},
+                              "bad server 'h:70000' for --host"},
+                      BadArgs{"PortTwice",
+                              {"sync", "--archive", "a", "--channel", "PAR1.BHZ", "--host",
+                               "h:4000", "--port", "4000"},
+                              "give the port once"},
                       BadArgs{"BadOnError", QStringList{"fetch", "--on-error", "panic"} + kGood,
                               "--on-error must be retry|ignore|abort"}),
     [](const ::testing::TestParamInfo<BadArgs>& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 #include "config/CommandLineTexts.h"
 #include "tests/support/InLanguage.h"
 #include "tests/support/LangEnvironment.h"
+#include "tests/support/ServerCases.h"
 #include "tests/support/StreamCases.h"
 #include "tests/support/TimeCases.h"
 #include "vantler/CommandLine.h"
@@ -149,6 +150,26 @@ TEST_P(SpanTime, IsReadOrNamedAsBad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, SpanTime, ::testing::ValuesIn(testsupport::timeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shared table of server cases as the server of --live.
+class LiveServerArgument : public ::testing::TestWithParam<testsupport::ServerCase> {};
+
+TEST_P(LiveServerArgument, NamesTheServerAndItsPort) {
+    const testsupport::ServerCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    const CommandLine parsed = parseCommandLine({"--live", text, "PAR1.BHZ"}, kCommandLineNow);
+    if (!c.valid) {
+        EXPECT_EQ(parsed.mode, CommandLine::Error);
+        EXPECT_EQ(parsed.error, badServerText("--live", text));
+        return;
+    }
+    ASSERT_EQ(parsed.mode, CommandLine::Live) << qPrintable(parsed.error);
+    EXPECT_EQ(parsed.liveHost, QString::fromUtf8(c.host));
+    EXPECT_EQ(parsed.livePort, c.port != 0 ? c.port : 39136);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LiveServerArgument, ::testing::ValuesIn(testsupport::serverCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ProgramRun {
