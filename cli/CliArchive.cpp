@@ -6,6 +6,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
+#include "config/CommandLineTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,8 @@ namespace {
 
 const char* const ARCHIVE_COMMAND = "archive index";
 
-const char* const ARCHIVE_USAGE =
+const char* const ARCHIVE_USAGE = QT_TRANSLATE_NOOP(
+    "CliArchive",
     "Usage: parvane-cli archive index --archive ROOT [--index FILE] [--rebuild]\n"
     "                                 [--quiet | --verbose]\n"
     "Brings the database of an SDS archive up to date with its day files: the time-series\n"
@@ -45,7 +47,7 @@ const char* const ARCHIVE_USAGE =
     "\n"
     "Examples:\n"
     "  parvane-cli archive index --archive sds\n"
-    "  parvane-cli archive index --archive sds --index sds-index.sqlite --rebuild\n";
+    "  parvane-cli archive index --archive sds --index sds-index.sqlite --rebuild\n");
 
 struct IndexRequest {
     QString root;
@@ -66,7 +68,7 @@ bool readRequest(const QStringList& args, IndexRequest* request, QString* error)
         return false;
     const QString root = values.value(QStringLiteral("--archive")).value(0);
     if (root.isEmpty()) {
-        *error = QStringLiteral("--archive is required");
+        *error = cliRequiredText(QStringLiteral("--archive"));
         return false;
     }
     request->root = QDir(root).absolutePath();
@@ -168,20 +170,24 @@ int runIndex(const IndexRequest& request) {
 int runArchiveCommand(const QStringList& args) {
     const QString sub = args.value(0);
     if (sub == QLatin1String("--help") || args.contains(QStringLiteral("--help"))) {
-        std::fputs(ARCHIVE_USAGE, stdout);
+        cliPrintHelp("CliArchive", ARCHIVE_USAGE);
         return CLI_EXIT_OK;
     }
     if (sub != QLatin1String("index")) {
-        cliError("archive", sub.isEmpty()
-                                ? QStringLiteral("a command is needed: index (see --help)")
-                                : QStringLiteral("unknown command '%1' (see --help)").arg(sub));
+        cliError(
+            "archive",
+            sub.isEmpty()
+                ? seeHelpText(
+                      QCoreApplication::translate("CliArchive", "a command is needed: index"))
+                : seeHelpText(
+                      QCoreApplication::translate("CliArchive", "unknown command '%1'").arg(sub)));
         return CLI_EXIT_ERROR;
     }
     installCliStopHandlers();
     IndexRequest request;
     QString error;
     if (!readRequest(args.mid(1), &request, &error)) {
-        cliError(ARCHIVE_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(ARCHIVE_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);

@@ -11,6 +11,7 @@
 #include "cli/CliConnectTimer.h"
 #include "cli/CliSession.h"
 #include "config/AppConfig.h"
+#include "config/CommandLineTexts.h"
 #include "util/util.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,8 @@
 
 namespace {
 
-const char* const CATALOGUE_USAGE =
+const char* const CATALOGUE_USAGE = QT_TRANSLATE_NOOP(
+    "CliCatalogue",
     "Usage: parvane-cli catalogue --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
     "                             [--connect-attempts N] [--connect-timeout SECONDS]\n"
     "                             [--quiet | --verbose]\n"
@@ -40,9 +42,10 @@ const char* const CATALOGUE_USAGE =
     "\n"
     "Examples:\n"
     "  parvane-cli catalogue --host 127.0.0.1:39136\n"
-    "  parvane-cli catalogue --host nrts.example.org --protocol xfer --port 14002\n";
+    "  parvane-cli catalogue --host nrts.example.org --protocol xfer --port 14002\n");
 
-const char* const TIMES_USAGE =
+const char* const TIMES_USAGE = QT_TRANSLATE_NOOP(
+    "CliCatalogue",
     "Usage: parvane-cli times --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
     "                         [--connect-attempts N] [--connect-timeout SECONDS]\n"
     "                         [--quiet | --verbose]\n"
@@ -52,7 +55,7 @@ const char* const TIMES_USAGE =
     "\n"
     "Examples:\n"
     "  parvane-cli times --host 127.0.0.1\n"
-    "  parvane-cli times --host 127.0.0.1 --protocol xfer --port 14002 --connect-attempts 0\n";
+    "  parvane-cli times --host 127.0.0.1 --protocol xfer --port 14002 --connect-attempts 0\n");
 
 // The loader's exchange with the attempts bounded as --connect-attempts says, stopped by a
 // signal or --connect-timeout.
@@ -180,7 +183,7 @@ bool printChannels(const CNRTSINFO& catalogue, bool times) {
 
 int runListing(const char* command, const char* usage, bool times, const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(usage, stdout);
+        cliPrintHelp("CliCatalogue", usage);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
@@ -190,7 +193,7 @@ int runListing(const char* command, const char* usage, bool times, const QString
     CliVerbosity verbosity = CliVerbosity::Normal;
     if (!parseCliOptions(args, cliServerOptions(), &values, &error) ||
         !readCliServer(values, &server, &error) || !readCliVerbosity(values, &verbosity, &error)) {
-        cliError(command, error + QStringLiteral(" (see --help)"));
+        cliError(command, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(verbosity);

@@ -12,6 +12,7 @@
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
 #include "cli/CliSummary.h"
+#include "config/CommandLineTexts.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "util/util.h"
 
@@ -26,7 +27,8 @@ namespace {
 
 const char* const FETCH_COMMAND = "fetch";
 
-const char* const FETCH_USAGE =
+const char* const FETCH_USAGE = QT_TRANSLATE_NOOP(
+    "CliFetch",
     "Usage: parvane-cli fetch --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
     "                         --channel [NET.]STA.CHA[.LOC] [--channel ...]\n"
     "                         [--channel-file FILE]\n"
@@ -88,7 +90,9 @@ const char* const FETCH_USAGE =
     "                        once the whole fetch is written; data files no remaining table\n"
     "                        describes are removed)\n"
     "  --dry-run             print the streams and the window that would be requested, one\n"
-    "                        stream per line on standard output, and exit\n"
+    "                        stream per line on standard output, and exit; the streams are\n"
+    "                        checked against the server's catalogue as the fetch checks them\n"
+    "                        (those it lacks named, exit status 1 when it has none)\n"
     "  --quiet               errors only on standard error\n"
     "  --verbose             also the protocol clients' log lines on standard error, what each\n"
     "                        wildcard selected, and each packet as a line on standard output\n"
@@ -112,7 +116,7 @@ const char* const FETCH_USAGE =
     "      --channel PAR2.BHZ.00,PAR2.HNZ.00 --begin 1609459200 --end 1609459500 \\\n"
     "      --out par2.wfdisc --byte-order big --overwrite\n"
     "  parvane-cli fetch --host 127.0.0.1 --channel 'PAR1.BH?' --begin now-1h --end now \\\n"
-    "      --out last-hour.wfdisc --dry-run\n";
+    "      --out last-hour.wfdisc --dry-run\n");
 
 struct FetchRequest {
     CliServer server;
@@ -151,7 +155,7 @@ std::vector<CliOption> fetchOptions() {
 bool readTime(const QMap<QString, QStringList>& values, const char* name, double now, double* t,
               QString* error) {
     if (values.value(QLatin1String(name)).isEmpty()) {
-        *error = QStringLiteral("%1 is required").arg(QLatin1String(name));
+        *error = cliRequiredText(QLatin1String(name));
         return false;
     }
     return readCliTime(values, name, now, t, error);
@@ -162,7 +166,7 @@ bool readChoice(const QMap<QString, QStringList>& values, const char* name,
     const QString text = values.value(QLatin1String(name), {choices.first()}).first();
     *index = int(choices.indexOf(text));
     if (*index < 0)
-        *error = QStringLiteral("%1 must be %2").arg(QLatin1String(name), choices.join('|'));
+        *error = cliChoiceText(QLatin1String(name), choices);
     return *index >= 0;
 }
 
@@ -185,7 +189,7 @@ bool readSelectors(const QMap<QString, QStringList>& values, FetchRequest* reque
     if (!parseCliChannels(selectors, &request->selectors, error))
         return false;
     if (request->selectors.empty()) {
-        *error = QStringLiteral("--channel is required");
+        *error = cliRequiredText(QStringLiteral("--channel"));
         return false;
     }
     return true;
@@ -194,29 +198,31 @@ bool readSelectors(const QMap<QString, QStringList>& values, FetchRequest* reque
 bool readOutput(const QMap<QString, QStringList>& values, FetchRequest* request, QString* error) {
     const QString out = values.value(QStringLiteral("--out")).value(0);
     if (out.isEmpty()) {
-        *error = QStringLiteral("--out is required");
+        *error = cliRequiredText(QStringLiteral("--out"));
         return false;
     }
     request->overwrite = values.contains(QStringLiteral("--overwrite"));
     if (request->mseed) {
         if (!QFileInfo(out).isDir()) {
-            *error = QStringLiteral("--out must name an existing folder for --format mseed");
+            *error = QCoreApplication::translate(
+                "CliFetch", "--out must name an existing folder for --format mseed");
             return false;
         }
         request->out = QFileInfo(out).absoluteFilePath();
         return true;
     }
     if (!out.endsWith(QLatin1String(".wfdisc"), Qt::CaseInsensitive)) {
-        *error = QStringLiteral("--out must name a .wfdisc file");
+        *error = QCoreApplication::translate("CliFetch", "--out must name a .wfdisc file");
         return false;
     }
     const QFileInfo info(out);
     if (!info.absoluteDir().exists()) {
-        *error = QStringLiteral("the folder of %1 does not exist").arg(out);
+        *error =
+            QCoreApplication::translate("CliFetch", "the folder of %1 does not exist").arg(out);
         return false;
     }
     if (info.exists() && !values.contains(QStringLiteral("--overwrite"))) {
-        *error = QStringLiteral("%1 exists; give --overwrite to replace it").arg(out);
+        *error = cliExistsText(out);
         return false;
     }
     request->out = info.absoluteFilePath();
@@ -230,7 +236,8 @@ bool readReconnectPause(const QMap<QString, QStringList>& values, FetchRequest* 
     bool ok = false;
     request->reconnectPause = values[QStringLiteral("--reconnect-pause")].first().toDouble(&ok);
     if (!ok || request->reconnectPause < 0 || request->reconnectPause > 3600) {
-        *error = QStringLiteral("--reconnect-pause must be a number of seconds from 0 to 3600");
+        *error = QCoreApplication::translate(
+            "CliFetch", "--reconnect-pause must be a number of seconds from 0 to 3600");
         return false;
     }
     return true;
@@ -259,7 +266,7 @@ bool readRequest(const QStringList& args, FetchRequest* request, QString* error)
     request->mseed = format == 1;
     request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (!(request->end > request->begin)) {
-        *error = QStringLiteral("--end must be after --begin");
+        *error = QCoreApplication::translate("CliFetch", "--end must be after --begin");
         return false;
     }
     return readOutput(values, request, error);
@@ -426,7 +433,7 @@ void printSummary(const FetchRequest& request, const Outcome& outcome, const QSt
         if (onlyUnknown)
             cliError(FETCH_COMMAND, text);
         else
-            cliNote(FETCH_COMMAND, QStringLiteral("warning: ") + text);
+            cliWarning(FETCH_COMMAND, text);
     }
 }
 
@@ -571,14 +578,14 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
 
 int runFetchCommand(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(FETCH_USAGE, stdout);
+        cliPrintHelp("CliFetch", FETCH_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
     FetchRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(FETCH_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(FETCH_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);

@@ -9,11 +9,13 @@
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
 #include "cli/FollowArchive.h"
+#include "config/CommandLineTexts.h"
 #include "jobs/ArchiveSync.h"
 #include "live/LiveSession.h"
 #include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <unistd.h>
@@ -25,7 +27,8 @@ namespace {
 
 const char* const FOLLOW_COMMAND = "follow";
 
-const char* const FOLLOW_USAGE =
+const char* const FOLLOW_USAGE = QT_TRANSLATE_NOOP(
+    "CliFollow",
     "Usage: parvane-cli follow --host HOST[:PORT] [--port P] --channel [NET.]STA.CHA[.LOC]\n"
     "                          [--channel ...]\n"
     "                          [--back DURATION] [--future-tolerance DURATION]\n"
@@ -75,7 +78,7 @@ const char* const FOLLOW_USAGE =
     "\n"
     "Example:\n"
     "  parvane-cli follow --host nrts.example.org --channel 'PAR1.*' --back 30m \\\n"
-    "      --archive /srv/sds\n";
+    "      --archive /srv/sds\n");
 
 constexpr double kDefaultFlushSeconds = 10;
 constexpr unsigned long kTickMs = 200;
@@ -119,7 +122,7 @@ bool readDuration(const QMap<QString, QStringList>& values, const QString& optio
     const QString text = values.value(option).value(0);
     if (text.isEmpty() || utilParseDuration(text.toLatin1().constData(), seconds))
         return true;
-    *error = QStringLiteral("bad duration '%1' for %2").arg(text, option);
+    *error = QCoreApplication::translate("CliFollow", "bad duration '%1' for %2").arg(text, option);
     return false;
 }
 
@@ -133,14 +136,16 @@ bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* reques
     if (!flush.isEmpty())
         request->flushSeconds = flush.toDouble(&ok);
     if (!ok || !(request->flushSeconds >= 0.1 && request->flushSeconds <= 86400)) {
-        *error = QStringLiteral("--flush must be a number of seconds from 0.1 to 86400");
+        *error = QCoreApplication::translate(
+            "CliFollow", "--flush must be a number of seconds from 0.1 to 86400");
         return false;
     }
     const QString length = values.value(QStringLiteral("--record-length"), {"4096"}).first();
     const QString encoding = values.value(QStringLiteral("--encoding"), {"steim2"}).first();
     const QStringList encodings = {"steim2", "steim1", "int32"};
     if ((length != "4096" && length != "512") || !encodings.contains(encoding)) {
-        *error = QStringLiteral("--record-length must be 4096|512, --encoding steim2|steim1|int32");
+        *error = QCoreApplication::translate(
+            "CliFollow", "--record-length must be 4096|512, --encoding steim2|steim1|int32");
         return false;
     }
     request->format.recordLength = length.toInt();
@@ -159,18 +164,19 @@ bool readRequest(const QStringList& args, FollowRequest* request, QString* error
         !readNumbers(values, request, error))
         return false;
     if (request->server.protocol != 0) {
-        *error = QStringLiteral("an XFER server is not offered live; follow needs ISI");
+        *error = QCoreApplication::translate(
+            "CliFollow", "an XFER server is not offered live; follow needs ISI");
         return false;
     }
     if (values.value(QStringLiteral("--format"), {"mseed"}).first() != QLatin1String("mseed")) {
-        *error = QStringLiteral("--format must be mseed");
+        *error = cliChoiceText(QStringLiteral("--format"), {QStringLiteral("mseed")});
         return false;
     }
     request->root = QDir(values.value(QStringLiteral("--archive"), {QStringLiteral(".")}).first())
                         .absolutePath();
     request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (request->selectors.empty()) {
-        *error = QStringLiteral("--channel is required");
+        *error = cliRequiredText(QStringLiteral("--channel"));
         return false;
     }
     return true;
@@ -221,12 +227,13 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
         t.plan = planArchiveStream(request.root, t.stream, t.stream.serverFirst,
                                    t.stream.serverLast, true);
         for (const SdsRefusedFile& f : t.plan.holdings.refused)
-            cliNote(FOLLOW_COMMAND, QStringLiteral("warning: ") + f.text());
+            cliWarning(FOLLOW_COMMAND, f.text());
         for (const QString& line : t.plan.holdings.cut)
             cliNote(FOLLOW_COMMAND, line);
         if (!t.plan.problem.isEmpty()) {
-            cliNote(FOLLOW_COMMAND,
-                    QStringLiteral("warning: %1; not followed").arg(t.plan.problem));
+            cliWarning(
+                FOLLOW_COMMAND,
+                QCoreApplication::translate("CliFollow", "%1; not followed").arg(t.plan.problem));
             continue;
         }
         if (t.stream.rate > 0)
@@ -253,11 +260,13 @@ void showLatency(const FollowArchive& archive, bool lines) {
         const QString age =
             std::isnan(seconds) ? QStringLiteral("-") : QString::number(seconds, 'f', 1) + " s";
         if (!terminal && lines)
-            cliNote(FOLLOW_COMMAND, QStringLiteral("%1: latency %2").arg(name, age));
+            cliNote(FOLLOW_COMMAND,
+                    QCoreApplication::translate("CliFollow", "%1: latency %2").arg(name, age));
         parts.append(name + ' ' + age);
     }
     if (terminal)
-        cliProgressLine(QStringLiteral("latency: ") + parts.join(QStringLiteral(", ")));
+        cliProgressLine(QCoreApplication::translate("CliFollow", "latency: %1")
+                            .arg(parts.join(QStringLiteral(", "))));
 }
 
 // Runs the session until a signal, a failure of the session or of the archive.
@@ -289,7 +298,8 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
     FollowArchive archive(request.root, request.network, request.format);
     LiveOptions options = prepare(request, targets, &archive);
     if (options.selectors.empty()) {
-        cliError(FOLLOW_COMMAND, QStringLiteral("none of the channels can be followed"));
+        cliError(FOLLOW_COMMAND,
+                 QCoreApplication::translate("CliFollow", "none of the channels can be followed"));
         return CLI_EXIT_ERROR;
     }
     follow(request, std::move(options), &archive);
@@ -307,10 +317,11 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
         cliError(FOLLOW_COMMAND, QString::fromStdString(message));
         return CLI_EXIT_ERROR;
     }
-    cliNote(FOLLOW_COMMAND, QStringLiteral("stopped by %1; %2 samples written to %3")
-                                .arg(cliStopSignalName())
-                                .arg(archive.samplesWritten())
-                                .arg(request.root));
+    cliNote(FOLLOW_COMMAND,
+            QCoreApplication::translate("CliFollow", "stopped by %1; %2 samples written to %3")
+                .arg(cliStopSignalName())
+                .arg(archive.samplesWritten())
+                .arg(request.root));
     int unarchived = 0;
     for (const FollowTarget& t : targets)
         unarchived += reportUnarchivedDays(FOLLOW_COMMAND, t.plan);
@@ -321,14 +332,14 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
 
 int runFollowCommand(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(FOLLOW_USAGE, stdout);
+        cliPrintHelp("CliFollow", FOLLOW_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
     FollowRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(FOLLOW_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(FOLLOW_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
@@ -338,7 +349,7 @@ int runFollowCommand(const QStringList& args) {
         return status;
     std::vector<FollowTarget> targets = selectTargets(request, catalogue);
     if (targets.empty()) {
-        cliError(FOLLOW_COMMAND, QStringLiteral("no channel to follow"));
+        cliError(FOLLOW_COMMAND, QCoreApplication::translate("CliFollow", "no channel to follow"));
         return CLI_EXIT_NO_DATA;
     }
     return followTargets(request, targets);

@@ -68,6 +68,14 @@ bool readCliServer(const QMap<QString, QStringList>& values, CliServer* server, 
 bool readCliVerbosity(const QMap<QString, QStringList>& values, CliVerbosity* verbosity,
                       QString* error);
 
+// "OPTION is required".
+QString cliRequiredText(const QString& option);
+// "OPTION must be A|B|C".
+QString cliChoiceText(const QString& option, const QStringList& choices);
+
+// "FILE exists; give --overwrite to replace it".
+QString cliExistsText(const QString& file);
+
 // "host:port", for messages.
 QString cliServerName(const CliServer& server);
 

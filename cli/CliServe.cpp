@@ -9,10 +9,12 @@
 #include "cli/ServeFeed.h"
 #include "cli/ServeSources.h"
 #include "config/AppConfig.h"
+#include "config/CommandLineTexts.h"
 #include "live/LiveSession.h"
 #include "seedlink/seedlink.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -26,7 +28,8 @@ namespace {
 
 const char* const SERVE_COMMAND = "serve";
 
-const char* const SERVE_USAGE =
+const char* const SERVE_USAGE = QT_TRANSLATE_NOOP(
+    "CliServe",
     "Usage: parvane-cli serve [--listen [ADDR:]PORT]\n"
     "                         (--servers FILE |\n"
     "                          --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)\n"
@@ -67,7 +70,7 @@ const char* const SERVE_USAGE =
     "Examples:\n"
     "  parvane-nrts-sim --live --isi-port 39136 &\n"
     "  parvane-cli serve --host 127.0.0.1 --channel 'PAR1.*' --ring-size 64M\n"
-    "  slinktool -Q 127.0.0.1:18000\n";
+    "  slinktool -Q 127.0.0.1:18000\n");
 
 constexpr unsigned long kServeTickMs = 200;
 
@@ -135,18 +138,20 @@ bool readHostSource(const QMap<QString, QStringList>& values, ServeRequest* requ
         !parseCliChannels(values.value(QStringLiteral("--channel")), &source.selectors, error))
         return false;
     if (source.server.protocol != 0) {
-        *error = QStringLiteral("an XFER server is not offered live; serve needs ISI");
+        *error = QCoreApplication::translate("CliServe",
+                                             "an XFER server is not offered live; serve needs ISI");
         return false;
     }
     if (source.selectors.empty()) {
-        *error = QStringLiteral("--channel is required with --host");
+        *error = QCoreApplication::translate("CliServe", "--channel is required with --host");
         return false;
     }
     source.network = values.value(QStringLiteral("--network"), {"XX"}).first().toUpper().toLatin1();
     if (!QRegularExpression(QStringLiteral("^[A-Z0-9]{1,2}$"))
              .match(QString::fromLatin1(source.network))
              .hasMatch()) {
-        *error = QStringLiteral("--network must be one or two letters or digits");
+        *error = QCoreApplication::translate("CliServe",
+                                             "--network must be one or two letters or digits");
         return false;
     }
     request->sources = {source};
@@ -167,12 +172,14 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
     request->serversFile = values.value(QStringLiteral("--servers")).value(0);
     const bool host = values.contains(QStringLiteral("--host"));
     if (host == !request->serversFile.isEmpty()) {
-        *error = QStringLiteral("give either --servers or --host with --channel");
+        *error = QCoreApplication::translate("CliServe",
+                                             "give either --servers or --host with --channel");
         return false;
     }
     if (!request->serversFile.isEmpty() && (values.contains(QStringLiteral("--channel")) ||
                                             values.contains(QStringLiteral("--network")))) {
-        *error = QStringLiteral("--channel and --network go with --host, not --servers");
+        *error = QCoreApplication::translate(
+            "CliServe", "--channel and --network go with --host, not --servers");
         return false;
     }
     if (host ? !readHostSource(values, request, error)
@@ -181,13 +188,16 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
     const QString listen = values.value(QStringLiteral("--listen")).value(0);
     if (!listen.isEmpty() &&
         !readAddress(listen, false, &request->listenHost, &request->listenPort)) {
-        *error = QStringLiteral("bad address '%1' for --listen ([ADDR:]PORT)").arg(listen);
+        *error =
+            QCoreApplication::translate("CliServe", "bad address '%1' for --listen ([ADDR:]PORT)")
+                .arg(listen);
         return false;
     }
     const QString size = values.value(QStringLiteral("--ring-size")).value(0);
     if (!size.isEmpty() &&
         (!readSize(size, &request->ringBytes) || request->ringBytes < (1 << 20))) {
-        *error = QStringLiteral("--ring-size must be a size of at least 1M (N, NK, NM or NG)");
+        *error = QCoreApplication::translate(
+            "CliServe", "--ring-size must be a size of at least 1M (N, NK, NM or NG)");
         return false;
     }
     request->ringFolder =
@@ -195,7 +205,9 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
     const QString datalink = values.value(QStringLiteral("--datalink")).value(0);
     if (!datalink.isEmpty() &&
         !readAddress(datalink, true, &request->datalinkHost, &request->datalinkPort)) {
-        *error = QStringLiteral("bad address '%1' for --datalink (HOST:PORT)").arg(datalink);
+        *error =
+            QCoreApplication::translate("CliServe", "bad address '%1' for --datalink (HOST:PORT)")
+                .arg(datalink);
         return false;
     }
     return true;
@@ -231,7 +243,8 @@ std::unique_ptr<RunningSource> startSource(const ServeSource& source, SlRing* ri
             held && s.stream.rate > 0 ? double(endUs) / 1e6 + 1 / s.stream.rate : std::nan("");
         QString problem;
         if (!running->feed->addStream(live, next, &problem)) {
-            cliNote(SERVE_COMMAND, QStringLiteral("warning: %1; not served").arg(problem));
+            cliWarning(SERVE_COMMAND,
+                       QCoreApplication::translate("CliServe", "%1; not served").arg(problem));
             continue;
         }
         if (held)
@@ -243,11 +256,11 @@ std::unique_ptr<RunningSource> startSource(const ServeSource& source, SlRing* ri
             (QString::fromStdString(live.station + "." + live.channel + ".") + loc).toStdString());
     }
     if (options.selectors.empty()) {
-        cliError(SERVE_COMMAND,
-                 QStringLiteral("%1: no channel to serve").arg(cliServerName(source.server)));
+        cliError(SERVE_COMMAND, QCoreApplication::translate("CliServe", "%1: no channel to serve")
+                                    .arg(cliServerName(source.server)));
         return nullptr;
     }
-    cliNote(SERVE_COMMAND, QStringLiteral("following %1 channels of %2")
+    cliNote(SERVE_COMMAND, QCoreApplication::translate("CliServe", "following %1 channels of %2")
                                .arg(options.selectors.size())
                                .arg(cliServerName(source.server)));
     running->session = std::make_unique<LiveSession>(std::move(options), running->feed.get());
@@ -297,7 +310,9 @@ public:
                 ++it;
                 continue;
             }
-            cliNote(SERVE_COMMAND, QStringLiteral("no longer following %1").arg(it->first));
+            cliNote(
+                SERVE_COMMAND,
+                QCoreApplication::translate("CliServe", "no longer following %1").arg(it->first));
             stopSource(it->second.get());
             it = m_running.erase(it);
         }
@@ -335,10 +350,13 @@ void reload(const ServeRequest& request, Serving* serving) {
     if (request.serversFile.isEmpty())
         return;
     if (!readServeSources(request.serversFile, request.defaults, &sources, &error)) {
-        cliError(SERVE_COMMAND, error + QStringLiteral("; the servers followed are kept"));
+        cliError(SERVE_COMMAND,
+                 QCoreApplication::translate("CliServe", "%1; the servers followed are kept")
+                     .arg(error));
         return;
     }
-    cliNote(SERVE_COMMAND, QStringLiteral("read %1 again").arg(request.serversFile));
+    cliNote(SERVE_COMMAND,
+            QCoreApplication::translate("CliServe", "read %1 again").arg(request.serversFile));
     serving->follow(sources);
 }
 
@@ -362,13 +380,15 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
     params.logger = logger;
     SlServer* server = slServerStart(params, ring);
     if (server == nullptr) {
-        cliError(SERVE_COMMAND, QStringLiteral("cannot listen on %1:%2: %3")
-                                    .arg(QString::fromStdString(request.listenHost))
-                                    .arg(request.listenPort)
-                                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        cliError(SERVE_COMMAND,
+                 QCoreApplication::translate("CliServe", "cannot listen on %1:%2: %3")
+                     .arg(QString::fromStdString(request.listenHost))
+                     .arg(request.listenPort)
+                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return CLI_EXIT_ERROR;
     }
-    cliNote(SERVE_COMMAND, QStringLiteral("serving SeedLink on %1:%2 from %3 (%4 records held)")
+    cliNote(SERVE_COMMAND, QCoreApplication::translate(
+                               "CliServe", "serving SeedLink on %1:%2 from %3 (%4 records held)")
                                .arg(QString::fromStdString(request.listenHost))
                                .arg(slServerPort(server))
                                .arg(request.ringFolder)
@@ -403,9 +423,10 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
     dlFeederStop(feeder);
     slServerStop(server);
     if (status == CLI_EXIT_OK)
-        cliNote(SERVE_COMMAND, QStringLiteral("stopped by %1; the ring holds %2 records")
-                                   .arg(cliStopSignalName())
-                                   .arg(slRingPackets(ring)));
+        cliNote(SERVE_COMMAND,
+                QCoreApplication::translate("CliServe", "stopped by %1; the ring holds %2 records")
+                    .arg(cliStopSignalName())
+                    .arg(slRingPackets(ring)));
     return status;
 }
 
@@ -413,7 +434,7 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
 
 int runServeCommand(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(SERVE_USAGE, stdout);
+        cliPrintHelp("CliServe", SERVE_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
@@ -421,7 +442,7 @@ int runServeCommand(const QStringList& args) {
     ServeRequest request;
     QString error;
     if (!readServeRequest(args, &request, &error)) {
-        cliError(SERVE_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(SERVE_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
@@ -432,12 +453,13 @@ int runServeCommand(const QStringList& args) {
     ringParams.logger = logger;
     SlRing* ring = slRingOpen(ringParams);
     if (ring == nullptr) {
-        cliError(
-            SERVE_COMMAND,
-            errno == EBUSY
-                ? QStringLiteral("the ring %1 is in use by another process").arg(request.ringFolder)
-                : QStringLiteral("cannot open the ring %1: %2")
-                      .arg(request.ringFolder, QString::fromLocal8Bit(std::strerror(errno))));
+        cliError(SERVE_COMMAND,
+                 errno == EBUSY
+                     ? QCoreApplication::translate("CliServe",
+                                                   "the ring %1 is in use by another process")
+                           .arg(request.ringFolder)
+                     : QCoreApplication::translate("CliServe", "cannot open the ring %1: %2")
+                           .arg(request.ringFolder, QString::fromLocal8Bit(std::strerror(errno))));
         return CLI_EXIT_ERROR;
     }
     const int status = serve(request, ring, logger);

@@ -9,6 +9,7 @@
 #include "cli/CliQuestion.h"
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
+#include "config/CommandLineTexts.h"
 #include "jobs/ArchiveSync.h"
 #include "output/SdsArchiveLock.h"
 #include "util/util.h"
@@ -24,7 +25,8 @@ namespace {
 
 const char* const SYNC_COMMAND = "sync";
 
-const char* const SYNC_USAGE =
+const char* const SYNC_USAGE = QT_TRANSLATE_NOOP(
+    "CliSync",
     "Usage: parvane-cli sync --archive ROOT --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
     "                        --channel [NET.]STA.CHA[.LOC] [--channel ...] [--network NN]\n"
     "                        [--since T] [--until T] [--record-length 4096|512]\n"
@@ -61,7 +63,7 @@ const char* const SYNC_USAGE =
     "\n"
     "Example:\n"
     "  parvane-cli sync --archive /srv/sds --host nrts.example.org --network II \\\n"
-    "      --channel '*.BH?' --since now-7d\n";
+    "      --channel '*.BH?' --since now-7d\n");
 
 struct SyncRequest {
     CliServer server;
@@ -95,7 +97,7 @@ bool readPick(const QMap<QString, QStringList>& values, const char* name,
               const QStringList& choices, int* index, QString* error) {
     *index = int(choices.indexOf(values.value(QLatin1String(name), {choices.first()}).first()));
     if (*index < 0)
-        *error = QStringLiteral("%1 must be %2").arg(QLatin1String(name), choices.join('|'));
+        *error = cliChoiceText(QLatin1String(name), choices);
     return *index >= 0;
 }
 
@@ -132,16 +134,16 @@ bool readRequest(const QStringList& args, SyncRequest* request, QString* error) 
     request->root = values.value(QStringLiteral("--archive")).value(0);
     request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (request->root.isEmpty()) {
-        *error = QStringLiteral("--archive is required");
+        *error = cliRequiredText(QStringLiteral("--archive"));
         return false;
     }
     request->root = QDir(request->root).absolutePath();
     if (request->selectors.empty()) {
-        *error = QStringLiteral("--channel is required");
+        *error = cliRequiredText(QStringLiteral("--channel"));
         return false;
     }
     if (request->until < request->since) {
-        *error = QStringLiteral("--until must not be before --since");
+        *error = QCoreApplication::translate("CliSync", "--until must not be before --since");
         return false;
     }
     return true;
@@ -162,7 +164,7 @@ void reportPlans(const std::vector<ArchiveStreamPlan>& plans) {
                 SYNC_COMMAND,
                 QCoreApplication::translate("CliSync", "warning: %1; not synced").arg(p.problem));
         for (const SdsRefusedFile& f : p.holdings.refused)
-            cliNote(SYNC_COMMAND, QStringLiteral("warning: ") + f.text());
+            cliWarning(SYNC_COMMAND, f.text());
         for (const QString& line : p.holdings.cut)
             cliNote(SYNC_COMMAND, line);
     }
@@ -335,14 +337,14 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
 
 int runSyncCommand(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(SYNC_USAGE, stdout);
+        cliPrintHelp("CliSync", SYNC_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
     SyncRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(SYNC_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(SYNC_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);

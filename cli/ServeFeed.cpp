@@ -1,7 +1,10 @@
 #include "cli/ServeFeed.h"
 
+#include "cli/CliSession.h"
 #include "seedlink/seedlink.h"
 #include "util/util.h"
+
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <cmath>
@@ -83,7 +86,7 @@ void ServeFeed::gap(const LiveStream& stream, double from, double to) {
     char a[UTIL_ATTODT_BUFLEN];
     char b[UTIL_ATTODT_BUFLEN];
     m_lines.append(
-        QStringLiteral("%1: %2 no longer holds %3 to %4")
+        QCoreApplication::translate("ServeFeed", "%1: %2 no longer holds %3 to %4")
             .arg(it != m_streams.end() ? it->second.name : QString::fromStdString(stream.station),
                  m_server, QLatin1String(utilAttodt(from, 0, a)),
                  QLatin1String(utilAttodt(to, 0, b))));
@@ -96,20 +99,23 @@ void ServeFeed::refused(const LiveStream& stream, double first, double last,
     char a[UTIL_ATTODT_BUFLEN];
     char b[UTIL_ATTODT_BUFLEN];
     m_lines.append(
-        QStringLiteral("%1: a packet of %2 from %3 to %4 was refused: %5")
+        QCoreApplication::translate("ServeFeed", "%1: a packet of %2 from %3 to %4 was refused: %5")
             .arg(it != m_streams.end() ? it->second.name : QString::fromStdString(stream.station),
                  m_server, QLatin1String(utilAttodt(first, 0, a)),
-                 QLatin1String(utilAttodt(last, 0, b)), QString::fromStdString(reason)));
+                 QLatin1String(utilAttodt(last, 0, b)), cliRefusalText(reason)));
 }
 
 void ServeFeed::state(LiveState state, const std::string& message) {
-    static const char* const names[] = {"connecting", "receiving", "reconnecting", "ended",
-                                        "failed"};
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("ServeFeed", "connecting"), QT_TRANSLATE_NOOP("ServeFeed", "receiving"),
+        QT_TRANSLATE_NOOP("ServeFeed", "reconnecting"), QT_TRANSLATE_NOOP("ServeFeed", "ended"),
+        QT_TRANSLATE_NOOP("ServeFeed", "failed")};
     std::lock_guard<std::mutex> lock(m_mutex);
     if (state == m_state && message.empty())
         return;
     m_state = state;
-    QString line = QStringLiteral("%1: %2").arg(m_server, QLatin1String(names[int(state)]));
+    QString line = QStringLiteral("%1: %2").arg(
+        m_server, QCoreApplication::translate("ServeFeed", names[int(state)]));
     if (!message.empty())
         line += QStringLiteral(" (%1)").arg(QString::fromStdString(message));
     m_lines.append(line);

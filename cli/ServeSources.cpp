@@ -3,6 +3,7 @@
 #include "config/AppConfig.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -24,21 +25,27 @@ bool parseLine(const QString& line, const CliServer& defaults, ServeSource* sour
     static const QRegularExpression networkCode(QStringLiteral("^[A-Za-z0-9]{1,2}$"));
     const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
     if (words.size() < 4) {
-        *error = QStringLiteral("expected 'host[:port] protocol network selectors...'");
+        *error = QCoreApplication::translate(
+            "ServeSources", "expected 'host[:port] protocol network selectors...'");
         return false;
     }
     source->server = defaults;
     source->server.protocol = 0;
     if (!readHostPort(words[0], &source->server)) {
-        *error = QStringLiteral("bad server '%1'").arg(words[0]);
+        *error =
+            QCoreApplication::translate(
+                "ServeSources", "bad server '%1': expected host or host:port, port from 1 to 65535")
+                .arg(words[0]);
         return false;
     }
     if (words[1].compare(QLatin1String("isi"), Qt::CaseInsensitive) != 0) {
-        *error = QStringLiteral("protocol '%1': only isi is offered live").arg(words[1]);
+        *error =
+            QCoreApplication::translate("ServeSources", "protocol '%1': only isi is offered live")
+                .arg(words[1]);
         return false;
     }
     if (!networkCode.match(words[2]).hasMatch()) {
-        *error = QStringLiteral("bad network code '%1'").arg(words[2]);
+        *error = QCoreApplication::translate("ServeSources", "bad network code '%1'").arg(words[2]);
         return false;
     }
     source->network = words[2].toUpper().toLatin1();
@@ -59,7 +66,7 @@ bool parseServeSources(const QString& text, const CliServer& defaults,
         ServeSource source;
         QString why;
         if (!parseLine(line, defaults, &source, &why)) {
-            *error = QStringLiteral("line %1: %2").arg(i + 1).arg(why);
+            *error = QCoreApplication::translate("ServeSources", "line %1: %2").arg(i + 1).arg(why);
             return false;
         }
         out.push_back(source);
@@ -80,7 +87,7 @@ bool readServeSources(const QString& path, const CliServer& defaults,
     const QByteArray bytes = file.read(kMaxBytes + 1);
     QString why;
     if (bytes.size() > kMaxBytes) {
-        *error = QStringLiteral("%1: longer than 1 MiB").arg(path);
+        *error = QCoreApplication::translate("ServeSources", "%1: longer than 1 MiB").arg(path);
         return false;
     }
     if (!parseServeSources(QString::fromUtf8(bytes), defaults, sources, &why)) {

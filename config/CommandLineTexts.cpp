@@ -25,6 +25,14 @@ QString badServerText(const QString& option, const QString& text) {
         .arg(text, option);
 }
 
+QString unknownOptionText(const QString& option) {
+    return QCoreApplication::translate("CommandLineTexts", "unknown option '%1'").arg(option);
+}
+
+QString needsValueText(const QString& option) {
+    return QCoreApplication::translate("CommandLineTexts", "%1 needs a value").arg(option);
+}
+
 QString seeHelpText(const QString& error) {
     return QCoreApplication::translate("CommandLineTexts", "%1 (see --help)").arg(error);
 }

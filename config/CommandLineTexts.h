@@ -18,6 +18,12 @@ QString badSelectorText(const QString& text);
 // server.
 QString badServerText(const QString& option, const QString& text);
 
+// "unknown option 'OPTION'".
+QString unknownOptionText(const QString& option);
+
+// "OPTION needs a value".
+QString needsValueText(const QString& option);
+
 // "ERROR (see --help)": the one line a program prints for bad arguments.
 QString seeHelpText(const QString& error);
 

@@ -6,7 +6,7 @@
 #include "util/util.h"
 #include "vantler/ProcessingOptions.h"
 
-#include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace {
 
@@ -24,7 +24,8 @@ bool readSize(const QString& option, const QString& text, int* value, QString* e
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < kMinSize || v > kMaxSize) {
-        *error = QStringLiteral("%1 needs a number of pixels from %2 to %3, not '%4'")
+        *error = QCoreApplication::translate("CommandLine",
+                                             "%1 needs a number of pixels from %2 to %3, not '%4'")
                      .arg(option)
                      .arg(kMinSize)
                      .arg(kMaxSize)
@@ -56,12 +57,16 @@ bool readPictureOption(const QString& a, const QString& value, double now, Comma
         return parseFilter(value, &c->processing.filter, error);
     } else if (a == QLatin1String("--scale")) {
         if (!scalingFromName(value, &c->scaling)) {
-            *error = QStringLiteral("--scale takes trace, robust or common, not '%1'").arg(value);
+            *error = QCoreApplication::translate("CommandLine",
+                                                 "--scale takes trace, robust or common, not '%1'")
+                         .arg(value);
             return false;
         }
     } else if (a == QLatin1String("--units")) {
         if (!unitsFromName(value, &c->processing.units)) {
-            *error = QStringLiteral("--units takes counts or nm, not '%1'").arg(value);
+            *error =
+                QCoreApplication::translate("CommandLine", "--units takes counts or nm, not '%1'")
+                    .arg(value);
             return false;
         }
     } else if (a == QLatin1String("--begin")) {
@@ -109,7 +114,8 @@ bool readServer(const QString& text, CommandLine* c, QString* error) {
 bool readTolerance(const QString& text, CommandLine* c, QString* error) {
     if (utilParseDuration(text.toLatin1().constData(), &c->liveFutureTolerance))
         return true;
-    *error = QStringLiteral("--future-tolerance needs a duration N, Ns, Nm, Nh or Nd, not '%1'")
+    *error = QCoreApplication::translate(
+                 "CommandLine", "--future-tolerance needs a duration N, Ns, Nm, Nh or Nd, not '%1'")
                  .arg(text);
     return false;
 }
@@ -127,12 +133,11 @@ CommandLine placeArguments(CommandLine c, const QStringList& positional) {
         return c;
     }
     if (positional.isEmpty())
-        return failure(QStringLiteral("--live needs at least one stream [NET.]STA.CHA[.LOC]"));
+        return failure(QCoreApplication::translate(
+            "CommandLine", "--live needs at least one stream [NET.]STA.CHA[.LOC]"));
     for (const QString& p : positional) {
         if (!isSelector(p))
-            return failure(QStringLiteral("a stream is [NET.]STA.CHA[.LOC], LOC -- for none, "
-                                          "wildcards *, ? and [...], not '%1'")
-                               .arg(p));
+            return failure(badSelectorText(p));
     }
     c.liveSelectors = positional;
     return c;
@@ -158,14 +163,15 @@ CommandLine parseCommandLine(const QStringList& args, double now) {
                                 a == QLatin1String("--live") || a == QLatin1String("--height") ||
                                 a == QLatin1String("--future-tolerance") || isPictureOption(a);
         if (takesValue && i + 1 >= args.size())
-            return failure(QStringLiteral("%1 needs a value").arg(a));
+            return failure(needsValueText(a));
         QString error;
         if (a == QLatin1String("--png")) {
             c.mode = CommandLine::Png;
             c.png = args[++i];
         } else if (a == QLatin1String("--live")) {
             if (!c.liveHost.isEmpty())
-                return failure(QStringLiteral("one --live server only"));
+                return failure(
+                    QCoreApplication::translate("CommandLine", "one --live server only"));
             if (!readServer(args[++i], &c, &error))
                 return failure(error);
         } else if (a == QLatin1String("--future-tolerance")) {
@@ -186,36 +192,40 @@ CommandLine parseCommandLine(const QStringList& args, double now) {
         } else if (a == QLatin1String("--detrend")) {
             c.processing.detrend = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return failure(QStringLiteral("unknown option '%1'").arg(a));
+            return failure(unknownOptionText(a));
         } else {
             positional << a;
         }
     }
     if (tolerance && c.liveHost.isEmpty())
-        return failure(QStringLiteral("--future-tolerance goes with --live"));
+        return failure(
+            QCoreApplication::translate("CommandLine", "--future-tolerance goes with --live"));
     if (!c.liveHost.isEmpty()) {
         if (c.mode == CommandLine::Png)
-            return failure(
-                QStringLiteral("--live shows a window: it takes no --png, --svg or --write"));
+            return failure(QCoreApplication::translate(
+                "CommandLine", "--live shows a window: it takes no --png, --svg or --write"));
         c.mode = CommandLine::Live;
     }
     c = placeArguments(c, positional);
     if (c.mode == CommandLine::Error)
         return c;
     if (c.mode == CommandLine::Png && c.inputs.isEmpty())
-        return failure(
-            QStringLiteral("--png, --svg and --write need a wfdisc table or miniSEED files"));
+        return failure(QCoreApplication::translate(
+            "CommandLine", "--png, --svg and --write need a wfdisc table or miniSEED files"));
     const QString table = wfdiscAmongOthers(c.inputs);
     if (!table.isEmpty())
         return failure(
-            QStringLiteral("a wfdisc table is shown alone, not with other files: '%1'").arg(table));
+            QCoreApplication::translate("CommandLine",
+                                        "a wfdisc table is shown alone, not with other files: '%1'")
+                .arg(table));
     if (c.hasBegin && c.hasEnd && !(c.begin < c.end))
-        return failure(QStringLiteral("--begin must be before --end"));
+        return failure(QCoreApplication::translate("CommandLine", "--begin must be before --end"));
     return c;
 }
 
 QString usageText() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CommandLine",
         "Usage: vantler [FILE.wfdisc | MSEED...]\n"
         "       vantler --live HOST[:PORT] [--future-tolerance DURATION] [NET.]STA.CHA[.LOC]...\n"
         "       vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]\n"
@@ -285,7 +295,8 @@ QString usageText() {
         "Rows and records that cannot be read in full are reported on standard error.\n"
         "Exit status with --png, --svg or --write: 0 when something was drawn or written, 1\n"
         "when the input cannot be read or holds no readable sample (in the span), 2 for bad\n"
-        "arguments, 3 when a picture or the miniSEED file cannot be written.\n");
+        "arguments (named in one line on standard error), 3 when a picture or the miniSEED\n"
+        "file cannot be written.\n");
 }
 
 QString versionText() {

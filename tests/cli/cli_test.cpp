@@ -2,6 +2,7 @@
 // connection, bad arguments, an existing table, each way a transfer can end early (signals, a
 // closed standard output, a broken link), and the messages that tell failures apart.
 #include "tests/support/ClosedPort.h"
+#include "tests/support/EnglishLines.h"
 #include "tests/support/LangEnvironment.h"
 #include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
@@ -735,6 +736,88 @@ INSTANTIATE_TEST_SUITE_P(
             {"serve", "--channel", "PAR9.BHZ", "--ring", "DIR/ring", "--listen", "127.0.0.1:0"},
             1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RussianRun {
+    const char* name;
+    QStringList args; // PORT: the simulator's, CLOSED: a port nobody listens on, DIR: a scratch
+};
+
+void PrintTo(const RussianRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliRussian : public Cli, public ::testing::WithParamInterface<RussianRun> {};
+
+// Under a Russian locale every line a command prints is Russian: its help, its errors, its
+// warnings and its summary.
+TEST_P(CliRussian, SaysEveryLineInRussian) {
+    startIsi();
+    lang_ = "ru_RU.UTF-8";
+    QStringList args = GetParam().args;
+    args.replaceInStrings(QStringLiteral("PORT"), QString::number(sim_.port()));
+    args.replaceInStrings(QStringLiteral("CLOSED"), QString::number(closedPort()));
+    args.replaceInStrings(QStringLiteral("DIR"), dir_.path());
+    const CliResult r = run(args, [](QProcess& p) { p.closeWriteChannel(); });
+    const QString said = r.out + r.err;
+    EXPECT_FALSE(said.trimmed().isEmpty());
+    const std::vector<std::string> english = testsupport::englishLines(said.toStdString());
+    EXPECT_TRUE(english.empty()) << "in English: " << english.front() << "\n" << said.toStdString();
+}
+
+const QStringList kRussianFetch = {"--channel",           "PAR1.BHZ", "--begin",
+                                   "2021-01-01T00:00:00", "--end",    "2021-01-01T00:00:10"};
+
+INSTANTIATE_TEST_SUITE_P(
+    , CliRussian,
+    ::testing::Values(
+        RussianRun{"Usage", {}}, RussianRun{"Help", {"--help"}},
+        RussianRun{"UnknownCommand", {"fly"}}, RussianRun{"ConfigHelp", {"config", "--help"}},
+        RussianRun{"ConfigBadOption", {"config", "--bogus"}},
+        RussianRun{"CatalogueHelp", {"catalogue", "--help"}},
+        RussianRun{"CatalogueNoConnection",
+                   {"catalogue", "--host", "127.0.0.1:CLOSED", "--connect-attempts", "1"}},
+        RussianRun{"CatalogueNoHost", {"catalogue"}}, RussianRun{"TimesHelp", {"times", "--help"}},
+        RussianRun{"TimesBadServer", {"times", "--host", "h:0"}},
+        RussianRun{"FetchHelp", {"fetch", "--help"}},
+        RussianRun{"FetchBadTime",
+                   {"fetch", "--host", "h", "--channel", "PAR1.BHZ", "--begin", "yesterday",
+                    "--end", "now", "--out", "DIR/x.wfdisc"}},
+        RussianRun{"FetchBadChannel",
+                   {"fetch", "--host", "h", "--channel", "PAR1", "--begin", "-1h", "--end", "now",
+                    "--out", "DIR/x.wfdisc"}},
+        RussianRun{"FetchWithSummary",
+                   QStringList{"fetch", "--host", "127.0.0.1:PORT", "--out", "DIR/x.wfdisc"} +
+                       kRussianFetch},
+        RussianRun{"FetchUnknownChannel",
+                   {"fetch", "--host", "127.0.0.1:PORT", "--channel", "PAR9.BHZ,PAR1.LH?",
+                    "--begin", "2021-01-01", "--end", "2021-01-01T00:00:10", "--out",
+                    "DIR/x.wfdisc"}},
+        RussianRun{"SyncHelp", {"sync", "--help"}},
+        RussianRun{"SyncNoArchive", {"sync", "--host", "h", "--channel", "PAR1.BHZ"}},
+        RussianRun{"FollowHelp", {"follow", "--help"}},
+        RussianRun{"FollowNoChannel",
+                   {"follow", "--host", "127.0.0.1:PORT", "--channel", "PAR9.BHZ", "--archive",
+                    "DIR/sds"}},
+        RussianRun{"ArchiveHelp", {"archive", "--help"}},
+        RussianRun{"ArchiveNoCommand", {"archive"}},
+        RussianRun{"ArchiveNoRoot", {"archive", "index"}},
+        RussianRun{"ServeHelp", {"serve", "--help"}},
+        RussianRun{"ServeNoChannel", {"serve", "--host", "h"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnglishLines, AreTheLinesWithEnglishWordsAndNoRussianOnes) {
+    const std::string text = "Usage: parvane-cli fetch --host HOST[:PORT]\n"
+                             "Использование: parvane-cli fetch --host HOST[:PORT]\n"
+                             "  --protocol isi|xfer --begin T --end T\n"
+                             "  parvane-cli sync --archive /srv/sds --channel 'PAR1.*'\n"
+                             "parvane-cli follow: no channel to follow\n"
+                             "vantler: unknown option '--colour' (see --help)\n"
+                             "PAR1.BHZ.-- 2021:001-00:00:00.000 2021:001-00:00:10.000\n";
+    EXPECT_EQ(testsupport::englishLines(text),
+              std::vector<std::string>({"Usage: parvane-cli fetch --host HOST[:PORT]",
+                                        "parvane-cli follow: no channel to follow",
+                                        "vantler: unknown option '--colour' (see --help)"}));
+}
 
 TEST_F(Cli, EveryProgramTellsItsVersion) {
     const CliResult r = run({"--version"});

@@ -2,6 +2,7 @@
 #include "VantlerTestSupport.h"
 
 #include "config/CommandLineTexts.h"
+#include "tests/support/EnglishLines.h"
 #include "tests/support/InLanguage.h"
 #include "tests/support/LangEnvironment.h"
 #include "tests/support/ServerCases.h"
@@ -240,6 +241,33 @@ TEST(VantlerProgram, ExitStatusesSayWhatHappened) {
     EXPECT_EQ(version.status, VANTLER_EXIT_OK);
     EXPECT_EQ(version.out.trimmed(), versionText());
     EXPECT_TRUE(versionText().startsWith("vantler 1."));
+}
+
+// Under a Russian locale (and no Parvane.ini) every line vantler prints of its command line
+// is Russian: its help and what is wrong with the arguments, that in one line.
+TEST(VantlerProgram, AnswersItsCommandLineInTheLocalesLanguage) {
+    TableFolder folder;
+    const struct {
+        QStringList args;
+        int status;
+    } runs[] = {{{"--help"}, VANTLER_EXIT_OK},
+                {{"--colour", "t.wfdisc"}, VANTLER_EXIT_USAGE},
+                {{"--begin", "yesterday", "t.wfdisc"}, VANTLER_EXIT_USAGE},
+                {{"--filter", "bp:5:1", "t.wfdisc"}, VANTLER_EXIT_USAGE},
+                {{"--live", "h:0", "PAR1.BHZ"}, VANTLER_EXIT_USAGE},
+                {{"--live", "h", "PAR1"}, VANTLER_EXIT_USAGE},
+                {{"--png", "o.png"}, VANTLER_EXIT_USAGE}};
+    for (const auto& r : runs) {
+        const ProgramRun run = runVantler(r.args, folder.path(""), "ru_RU.UTF-8");
+        SCOPED_TRACE(qPrintable(r.args.join(' ')));
+        EXPECT_EQ(run.status, r.status);
+        const QString said = run.out + run.err;
+        EXPECT_FALSE(said.trimmed().isEmpty());
+        EXPECT_TRUE(testsupport::englishLines(said.toStdString()).empty()) << qPrintable(said);
+        if (r.status != VANTLER_EXIT_OK) {
+            EXPECT_EQ(run.err.count('\n'), 1) << qPrintable(run.err);
+        }
+    }
 }
 
 TEST(ViewerLanguage, FollowsTheLangKeyOfParvaneIni) {
