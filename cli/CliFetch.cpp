@@ -318,12 +318,43 @@ int expandSelectors(FetchRequest* request, CNRTSINFO* catalogue) {
     return CLI_EXIT_OK;
 }
 
-int printDryRun(const FetchRequest& request) {
+// Names a stream the server does not have: as an error when such streams were all that was
+// asked for, else as a warning.
+void sayUnknown(const FetchRequest& request, const QString& stream, bool onlyUnknown) {
+    const QString text = QCoreApplication::translate("CliFetch", "%1 has no channel %2")
+                             .arg(cliServerName(request.server), printableText(stream));
+    if (onlyUnknown)
+        cliError(FETCH_COMMAND, text);
+    else
+        cliWarning(FETCH_COMMAND, text);
+}
+
+// Prints the streams and the window the fetch would request, checked against the server's
+// catalogue (loaded here when no wildcard had it loaded) as the fetch checks them: the streams
+// the server does not have are named, and when it has none of them, the status is 1.
+int printDryRun(const FetchRequest& request, CNRTSINFO* catalogue) {
+    if (!hasWildcards(request.selectors)) {
+        const int status = cliLoadCatalogue(FETCH_COMMAND, request.server, false, catalogue);
+        if (status != CLI_EXIT_OK)
+            return status;
+    }
+    std::vector<CliChannel> known;
+    QStringList unknown;
+    for (const CliChannel& c : request.channels) {
+        if (catalogueHasChannel(*catalogue, c))
+            known.push_back(c);
+        else
+            unknown.append(c.text());
+    }
+    for (const QString& stream : unknown)
+        sayUnknown(request, stream, known.empty());
+    if (known.empty())
+        return CLI_EXIT_NO_DATA;
     char beg[UTIL_ATTODT_BUFLEN];
     char end[UTIL_ATTODT_BUFLEN];
     utilAttodt(request.begin, 0, beg);
     utilAttodt(request.end, 0, end);
-    for (const CliChannel& c : request.channels) {
+    for (const CliChannel& c : known) {
         if (!cliPrintLine(printableCode(c.text()) + ' ' + beg + ' ' + end))
             return cliStoppedBySignal() ? cliSignalExitStatus() : CLI_EXIT_ERROR;
     }
@@ -428,12 +459,7 @@ void printSummary(const FetchRequest& request, const Outcome& outcome, const QSt
                         .arg(printableText(stream)));
             continue;
         }
-        const QString text = QCoreApplication::translate("CliFetch", "%1 has no channel %2")
-                                 .arg(cliServerName(request.server), printableText(stream));
-        if (onlyUnknown)
-            cliError(FETCH_COMMAND, text);
-        else
-            cliWarning(FETCH_COMMAND, text);
+        sayUnknown(request, stream, onlyUnknown);
     }
 }
 
@@ -594,6 +620,6 @@ int runFetchCommand(const QStringList& args) {
     if (status != CLI_EXIT_OK)
         return status;
     if (request.dryRun)
-        return printDryRun(request);
+        return printDryRun(request, &catalogue);
     return runFetch(request, &catalogue);
 }

@@ -819,6 +819,59 @@ TEST(EnglishLines, AreTheLinesWithEnglishWordsAndNoRussianOnes) {
                                         "vantler: unknown option '--colour' (see --help)"}));
 }
 
+struct DryRunCase {
+    const char* name;
+    const char* channels;
+    int status;              // of the dry run and of the fetch
+    QStringList listed;      // by the dry run
+    QStringList notOnServer; // named by both
+};
+
+void PrintTo(const DryRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliDryRun : public Cli, public ::testing::WithParamInterface<DryRunCase> {};
+
+// --dry-run checks the streams against the catalogue as the fetch does: it lists what the
+// fetch would ask for, names what the server lacks, and ends with the fetch's status.
+TEST_P(CliDryRun, ChecksTheStreamsAsTheFetchDoes) {
+    startIsi();
+    const DryRunCase& c = GetParam();
+    const QStringList args =
+        QStringList{"fetch"} + serverArgs(false) +
+        QStringList{"--channel", c.channels, "--begin", kBegin,
+                    "--end",     kEnd,       "--out",   dir_.filePath("out.wfdisc")};
+    const CliResult dry = run(args + QStringList{"--dry-run"});
+    EXPECT_EQ(dry.status, c.status) << dry.err.toStdString();
+    QStringList listed;
+    for (const QString& line : dry.out.split('\n', Qt::SkipEmptyParts))
+        listed.append(line.section(' ', 0, 0));
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(sim_.isi()->packetsSent(), 0);
+    const CliResult fetch = run(args);
+    EXPECT_EQ(fetch.status, c.status) << fetch.err.toStdString();
+    for (const QString& stream : c.notOnServer) {
+        const QString named =
+            QStringLiteral("127.0.0.1:%1 has no channel %2").arg(sim_.port()).arg(stream);
+        EXPECT_TRUE(dry.err.contains(named)) << dry.err.toStdString();
+        EXPECT_TRUE(fetch.err.contains(named)) << fetch.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CliDryRun,
+    ::testing::Values(
+        DryRunCase{"OnServer", "PAR1.BHZ,PAR2.BHZ.10", 0, {"PAR1.BHZ.--", "PAR2.BHZ.10"}, {}},
+        DryRunCase{"NoneOnServer", "PAR2.BHZ.--", 1, {}, {"PAR2.BHZ.--"}},
+        DryRunCase{"SomeOnServer", "PAR9.BHZ,PAR1.BHZ", 0, {"PAR1.BHZ.--"}, {"PAR9.BHZ.--"}},
+        DryRunCase{"WildcardAndExact",
+                   "PAR1.BH[NE],PAR1.BHZ.00",
+                   0,
+                   {"PAR1.BHE.--", "PAR1.BHN.--"},
+                   {"PAR1.BHZ.00"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Cli, EveryProgramTellsItsVersion) {
     const CliResult r = run({"--version"});
     EXPECT_EQ(r.status, 0);

@@ -14,12 +14,13 @@ namespace {
 // the software of the field.
 const std::set<std::string>& names() {
     static const std::set<std::string> words = {
-        "parvane", "vantler", "config", "catalogue", "times", "fetch", "sync", "follow",
-        "archive", "index", "serve", "isi", "xfer", "little", "big", "retry", "ignore", "abort",
-        "wfdisc", "mseed", "trace", "robust", "common", "counts", "nm", "now", "zerophase",
-        "ObsPy", "SeisComP", "slinktool", "libslink", "ringserver", "mseedindex",
-        "TSIndex", "SeedLink", "DataLink", "miniSEED", "libmseed", "Butterworth", "Nyquist",
-        "Steim", "Parvane", "Vantler", "ssh", "systemd"};
+        "parvane",  "vantler",   "config",   "catalogue",   "times",      "fetch",     "sync",
+        "follow",   "archive",   "index",    "serve",       "isi",        "xfer",      "little",
+        "big",      "retry",     "ignore",   "abort",       "wfdisc",     "mseed",     "trace",
+        "robust",   "common",    "counts",   "nm",          "now",        "zerophase", "ObsPy",
+        "SeisComP", "slinktool", "libslink", "ringserver",  "mseedindex", "TSIndex",   "SeedLink",
+        "DataLink", "miniSEED",  "libmseed", "Butterworth", "Nyquist",    "Steim",     "Parvane",
+        "Vantler",  "ssh",       "systemd"};
     return words;
 }
 
