@@ -28,7 +28,7 @@ const char* const CLI_USAGE = QT_TRANSLATE_NOOP(
                "  fetch      fetch channels for a time window into a wfdisc table\n"
                "  sync       keep an SDS archive of miniSEED day files complete\n"
                "  follow     write channels into an SDS archive as their data arrive\n"
-               "  archive    index an SDS archive's day files (archive index)\n"
+               "  archive    index, sum up or check an SDS archive (index, status, check)\n"
                "  serve      serve channels to SeedLink clients as their data arrive\n"
                "\n"
                "Run 'parvane-cli <command> --help' for the options of a command,\n"

@@ -98,9 +98,13 @@ void ArchiveDatabase::close() {
 }
 
 QString ArchiveDatabase::failure(const char* what) {
-    const QString message =
+    QString message =
         m_db == nullptr ? QStringLiteral("not open") : QString::fromUtf8(sqlite3_errmsg(m_db));
     const int code = m_db == nullptr ? SQLITE_MISUSE : sqlite3_extended_errcode(m_db) & 0xff;
+    // A write the system refused (a full disk, a file too large): its own reason too.
+    if (code == SQLITE_IOERR && sqlite3_system_errno(m_db) != 0)
+        message += QStringLiteral(" (%1)").arg(
+            QString::fromLocal8Bit(std::strerror(sqlite3_system_errno(m_db))));
     if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
         m_damaged = true;
         return QStringLiteral("%1: the database is damaged or is no SQLite database (%2)")

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
 namespace {
 
 // The folders of folder that are no symbolic links.
@@ -47,16 +51,41 @@ void addDayFiles(const QString& root, const QString& folder, std::vector<SdsDayF
     }
 }
 
-} // namespace
-
-bool findSdsDayFiles(const QString& root, std::vector<SdsDayFile>* files, QString* error) {
-    const QString top = QDir::cleanPath(root);
+bool readableFolder(const QString& top, QString* error) {
     const QFileInfo info(top);
-    if (!info.isDir() || !info.isReadable()) {
-        *error = QStringLiteral("%1: no archive folder there").arg(top);
-        return false;
+    if (info.isDir() && info.isReadable())
+        return true;
+    *error = QStringLiteral("%1: no archive folder there").arg(top);
+    return false;
+}
+
+// The channel folder of the stream's day files under the year folder year of top, as
+// sdsDayFilePath places them; empty when it is not there or a folder on the way is a symbolic
+// link.
+QString streamFolder(const QString& top, const QString& year, const MiniSeedCodes& codes) {
+    bool isYear = false;
+    const QDate first(year.toInt(&isYear), 1, 1);
+    if (!isYear || !first.isValid())
+        return QString();
+    const int64_t day = first.toJulianDay() - QDate(1970, 1, 1).toJulianDay();
+    const QString folder = QFileInfo(sdsDayFilePath(top, codes, day)).path();
+    const QString yearFolder = top + QLatin1Char('/') + year;
+    if (!folder.startsWith(yearFolder + QLatin1Char('/')))
+        return QString();
+    for (QString f = folder; f != yearFolder; f = QFileInfo(f).path()) {
+        const QFileInfo info(f);
+        if (!info.isDir() || info.isSymLink())
+            return QString();
     }
-    files->clear();
+    return folder;
+}
+
+// Calls visit with each channel folder of the archive at top (TOP/YEAR/NET/STA/CHA.D, no
+// symbolic link on the way); false with *error when top is not a folder that can be read.
+bool forEachChannelFolder(const QString& top, const std::function<void(const QString&)>& visit,
+                          QString* error) {
+    if (!readableFolder(top, error))
+        return false;
     const QDir dir(top);
     for (const QString& year : subfolders(top)) {
         for (const QString& network : subfolders(dir.filePath(year))) {
@@ -64,9 +93,63 @@ bool findSdsDayFiles(const QString& root, std::vector<SdsDayFile>* files, QStrin
             for (const QString& station : subfolders(networkPath)) {
                 const QString stationPath = networkPath + QLatin1Char('/') + station;
                 for (const QString& channel : subfolders(stationPath))
-                    addDayFiles(top, stationPath + QLatin1Char('/') + channel, files);
+                    visit(stationPath + QLatin1Char('/') + channel);
             }
         }
     }
+    return true;
+}
+
+bool codesBefore(const MiniSeedCodes& a, const MiniSeedCodes& b) {
+    return std::make_tuple(a.network, a.station, a.recordLocation(), a.channel) <
+           std::make_tuple(b.network, b.station, b.recordLocation(), b.channel);
+}
+
+} // namespace
+
+bool findSdsDayFiles(const QString& root, std::vector<SdsDayFile>* files, QString* error) {
+    const QString top = QDir::cleanPath(root);
+    files->clear();
+    return forEachChannelFolder(
+        top, [&](const QString& folder) { addDayFiles(top, folder, files); }, error);
+}
+
+bool findSdsStreams(const QString& root, std::vector<MiniSeedCodes>* streams, QString* error) {
+    const QString top = QDir::cleanPath(root);
+    streams->clear();
+    std::vector<SdsDayFile> files;
+    const auto visit = [&](const QString& folder) {
+        files.clear();
+        addDayFiles(top, folder, &files);
+        for (const SdsDayFile& f : files) {
+            const auto at =
+                std::lower_bound(streams->begin(), streams->end(), f.codes, codesBefore);
+            if (at == streams->end() || !sameMiniSeedStream(*at, f.codes))
+                streams->insert(at, f.codes);
+        }
+    };
+    return forEachChannelFolder(top, visit, error);
+}
+
+bool findSdsStreamDayFiles(const QString& root, const MiniSeedCodes& codes,
+                           std::vector<SdsDayFile>* files, QString* error) {
+    const QString top = QDir::cleanPath(root);
+    files->clear();
+    if (!readableFolder(top, error))
+        return false;
+    std::vector<SdsDayFile> found;
+    for (const QString& year : subfolders(top)) {
+        const QString folder = streamFolder(top, year, codes);
+        if (folder.isEmpty())
+            continue;
+        found.clear();
+        addDayFiles(top, folder, &found);
+        for (const SdsDayFile& f : found) {
+            if (sameMiniSeedStream(f.codes, codes))
+                files->push_back(f);
+        }
+    }
+    std::sort(files->begin(), files->end(),
+              [](const SdsDayFile& a, const SdsDayFile& b) { return a.day < b.day; });
     return true;
 }

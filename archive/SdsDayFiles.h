@@ -21,4 +21,14 @@ struct SdsDayFile {
 // tree holds are left out. False with *error when root is not a folder that can be read.
 bool findSdsDayFiles(const QString& root, std::vector<SdsDayFile>* files, QString* error);
 
+// The streams that have day files in the archive at root (as findSdsDayFiles finds them), each
+// once, in the order of their codes (network, station, location, channel). Memory: the streams
+// and one folder's names, whatever the number of day files. False with *error as there.
+bool findSdsStreams(const QString& root, std::vector<MiniSeedCodes>* streams, QString* error);
+
+// The day files of one stream (as findSdsDayFiles finds them), in day order. False with *error
+// as there.
+bool findSdsStreamDayFiles(const QString& root, const MiniSeedCodes& codes,
+                           std::vector<SdsDayFile>* files, QString* error);
+
 #endif

@@ -42,6 +42,39 @@ bool adjacent(const std::vector<MiniSeedRecordInfo>& records) {
     return true;
 }
 
+// True when a file of stamp is as it was when the index read it: it is not read again.
+bool unchangedSince(const TsIndexKnownFile& known, const FileStamp& stamp) {
+    return known.known && known.stamp == stamp;
+}
+
+// The folder part of a path ("" for none).
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+// Fills what the index knows of a file into its state.
+void setKnown(const TsIndexKnownFile& known, const TsIndexFileStreams& streams,
+              TsIndexFileState* state) {
+    state->known = known.known;
+    state->stamp = known.stamp;
+    state->indexedBytes = known.indexedBytes;
+    state->problem = known.problem;
+    state->rows = streams.rows;
+    state->streams = streams.streams;
+}
+
+// The pieces joined into the spans they hold, cut to range.
+void joinedWithin(std::vector<TsIndexPiece> pieces, const ArchiveTimeSpan& range,
+                  std::vector<ArchiveTimeSpan>* spans) {
+    spans->clear();
+    for (const TsIndexPiece& p : tsIndexJoinedPieces(std::move(pieces))) {
+        if (p.lastUs >= range.firstUs && p.firstUs <= range.lastUs)
+            spans->push_back(
+                {std::max(p.firstUs, range.firstUs), std::min(p.lastUs, range.lastUs)});
+    }
+}
+
 QString racedText(const QString& path) {
     return QStringLiteral("%1: another process changed its rows while it was read, %2 times")
         .arg(path)
@@ -104,7 +137,7 @@ bool TsIndex::indexOnce(const QString& path, Mode mode, TsIndexFileResult* resul
         result->problem = missing ? QString() : why;
         return forget(path, known, raced, error);
     }
-    if (mode == Mode::Changed && known.known && known.stamp == stamp) {
+    if (mode == Mode::Changed && unchangedSince(known, stamp)) {
         result->problem = known.problem.isEmpty() ? QString() : path + ": " + known.problem;
         return true;
     }
@@ -381,16 +414,71 @@ bool TsIndex::rowsUnder(const QString& folder, int64_t* rows, QString* error) {
     return m_rows.rowsUnder(folder, rows, error);
 }
 
+bool TsIndex::checkFiles(const QStringList& paths, std::vector<TsIndexFileState>* states,
+                         QString* error) {
+    states->assign(size_t(paths.size()), TsIndexFileState());
+    std::map<QString, std::pair<QStringList, std::vector<TsIndexFileState*>>> folders;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        auto& folder = folders[folderOf(paths[i])];
+        folder.first.append(paths[i]);
+        folder.second.push_back(&(*states)[size_t(i)]);
+    }
+    for (auto& [folder, files] : folders) {
+        if (!checkFolder(folder, files.first, &files.second, error))
+            return false;
+    }
+    return true;
+}
+
+bool TsIndex::checkFolder(const QString& folder, const QStringList& paths,
+                          std::vector<TsIndexFileState*>* states, QString* error) {
+    std::map<QString, TsIndexKnownFile> known;
+    std::map<QString, TsIndexFileStreams> streams;
+    if (!m_rows.knownFilesUnder(folder, &known, error) ||
+        !m_rows.streamsUnder(folder, &streams, error))
+        return false;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        TsIndexFileState* state = (*states)[size_t(i)];
+        state->path = path;
+        FileStamp stamp;
+        bool missing = false;
+        QString why;
+        state->present = readFileStamp(path, &stamp, &missing, &why);
+        const auto k = known.find(path);
+        const TsIndexKnownFile was = k == known.end() ? TsIndexKnownFile() : k->second;
+        if (state->present && unchangedSince(was, stamp)) {
+            setKnown(was, streams[path], state);
+            state->result.problem = was.problem.isEmpty() ? QString() : path + ": " + was.problem;
+            continue;
+        }
+        if (missing && !was.known && streams.count(path) == 0)
+            continue; // not there, and never was indexed
+        TsIndexKnownFile now;
+        TsIndexFileStreams nowStreams;
+        if (!indexFile(path, Mode::Changed, &state->result, error) ||
+            !m_rows.knownFile(path, &now, error) || !m_rows.fileStreams(path, &nowStreams, error))
+            return false;
+        setKnown(now, nowStreams, state);
+    }
+    return true;
+}
+
 bool TsIndex::heldSpans(const MiniSeedCodes& codes, const ArchiveTimeSpan& range,
                         std::vector<ArchiveTimeSpan>* spans, QString* error) {
     std::vector<TsIndexPiece> pieces;
-    if (!m_rows.streamPieces(codes, range, &pieces, error))
+    if (!m_rows.streamPieces(codes, range, nullptr, &pieces, error))
         return false;
-    spans->clear();
-    for (const TsIndexPiece& p : tsIndexJoinedPieces(std::move(pieces))) {
-        if (p.lastUs >= range.firstUs && p.firstUs <= range.lastUs)
-            spans->push_back(
-                {std::max(p.firstUs, range.firstUs), std::min(p.lastUs, range.lastUs)});
-    }
+    joinedWithin(std::move(pieces), range, spans);
+    return true;
+}
+
+bool TsIndex::heldSpans(const MiniSeedCodes& codes, const ArchiveTimeSpan& range,
+                        const std::set<QString>& files, std::vector<ArchiveTimeSpan>* spans,
+                        QString* error) {
+    std::vector<TsIndexPiece> pieces;
+    if (!m_rows.streamPieces(codes, range, &files, &pieces, error))
+        return false;
+    joinedWithin(std::move(pieces), range, spans);
     return true;
 }

@@ -35,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class ArchiveDatabase;
@@ -53,6 +54,19 @@ struct TsIndexFileResult {
     // Not empty when the file is not wholly miniSEED ("not miniSEED from byte N": its records
     // before that are indexed) or cannot be read (it has no rows then).
     QString problem;
+};
+
+// What the index knows of a file once it is up to date (TsIndex::checkFiles).
+struct TsIndexFileState {
+    QString path;
+    TsIndexFileResult result; // what bringing it up to date did
+    bool present = false;     // the file is there (a regular file)
+    bool known = false;       // the index has a record of it (not for one it could not read)
+    FileStamp stamp;          // its size and modification time when it was read
+    int64_t indexedBytes = 0; // its bytes up to the end of its last whole record
+    QString problem;          // what the index found wrong with it ("not miniSEED ..."), or empty
+    int64_t rows = 0;         // its rows
+    std::vector<MiniSeedCodes> streams; // the streams of its rows
 };
 
 class TsIndex {
@@ -97,6 +111,13 @@ public:
     bool recordAppended(const QString& path, const std::vector<MiniSeedRecordInfo>& records,
                         QString* error);
 
+    // Brings the files at paths up to date as indexFile does (Mode::Changed), with what the
+    // index knows of the files of each folder read at once: a file unchanged since it was read
+    // costs one stat, and one that is not there and never was indexed nothing more. Their
+    // states after, in the order of paths. False with *error.
+    bool checkFiles(const QStringList& paths, std::vector<TsIndexFileState>* states,
+                    QString* error);
+
     // Removes the rows of the file at path and what the index knows of it. False with *error.
     bool removeFile(const QString& path, QString* error);
 
@@ -111,6 +132,10 @@ public:
     // spans as reading the records of its files gives. False with *error.
     bool heldSpans(const MiniSeedCodes& codes, const ArchiveTimeSpan& range,
                    std::vector<ArchiveTimeSpan>* spans, QString* error);
+    // The same of the rows of the files named in files only (paths as the rows give them).
+    bool heldSpans(const MiniSeedCodes& codes, const ArchiveTimeSpan& range,
+                   const std::set<QString>& files, std::vector<ArchiveTimeSpan>* spans,
+                   QString* error);
 
 private:
     // The last section's hash state of a file whose rows were last written here, so that the
@@ -123,6 +148,9 @@ private:
     };
     struct Work; // what one file's transaction writes
 
+    // The states of the paths of one folder (states[i] for paths[i]).
+    bool checkFolder(const QString& folder, const QStringList& paths,
+                     std::vector<TsIndexFileState*>* states, QString* error);
     bool indexOnce(const QString& path, Mode mode, TsIndexFileResult* result, bool* raced,
                    QString* error);
     bool readWhole(const QString& path, const TsIndexKnownFile& known, const FileStamp& stamp,

@@ -43,12 +43,39 @@ MiniSeedCodes codesOf(const SqlStatement& s, int first) {
     return {s.text(first), s.text(first + 1), s.text(first + 2), s.text(first + 3)};
 }
 
+// The file a SELECT of size, modified_ns, indexed_bytes, problem stands on.
+TsIndexKnownFile knownFileOf(const SqlStatement& s) {
+    TsIndexKnownFile file;
+    file.known = true;
+    file.stamp = {s.integer(0), s.integer(1)};
+    file.indexedBytes = s.integer(2);
+    file.problem = s.string(3);
+    return file;
+}
+
+// Reads the rows of a SELECT of filename, network, station, location, channel, count(*)
+// grouped by file and stream.
+bool readStreams(SqlStatement* select, std::map<QString, TsIndexFileStreams>* files,
+                 QString* error) {
+    while (select->next()) {
+        TsIndexFileStreams& file = (*files)[select->string(0)];
+        file.rows += select->integer(5);
+        file.streams.push_back(codesOf(*select, 1));
+    }
+    if (select->failed())
+        *error = select->error();
+    return !select->failed();
+}
+
+const char* const kStreamsOfFiles = "SELECT filename, network, station, location, channel, "
+                                    "count(*) FROM tsindex WHERE ";
+const char* const kStreamsGrouped = " GROUP BY filename, network, station, location, channel";
+
 } // namespace
 
 void addTsIndexStream(std::vector<MiniSeedCodes>* streams, const MiniSeedCodes& codes) {
     for (const MiniSeedCodes& s : *streams) {
-        if (s.network == codes.network && s.station == codes.station &&
-            s.recordLocation() == codes.recordLocation() && s.channel == codes.channel)
+        if (sameMiniSeedStream(s, codes))
             return;
     }
     streams->push_back(codes);
@@ -59,15 +86,43 @@ bool TsIndexRows::knownFile(const QString& path, TsIndexKnownFile* file, QString
                               "parvane_files WHERE filename = ?1");
     select.bind(1, path);
     *file = TsIndexKnownFile();
-    if (select.next()) {
-        file->known = true;
-        file->stamp = {select.integer(0), select.integer(1)};
-        file->indexedBytes = select.integer(2);
-        file->problem = select.string(3);
-    }
+    if (select.next())
+        *file = knownFileOf(select);
     if (select.failed())
         *error = select.error();
     return !select.failed();
+}
+
+bool TsIndexRows::knownFilesUnder(const QString& folder, std::map<QString, TsIndexKnownFile>* files,
+                                  QString* error) {
+    SqlStatement select(m_db, "SELECT size, modified_ns, indexed_bytes, problem, filename FROM "
+                              "parvane_files WHERE filename >= ?1 AND filename < ?2");
+    select.bind(1, lowerBound(folder)).bind(2, upperBound(folder));
+    while (select.next())
+        (*files)[select.string(4)] = knownFileOf(select);
+    if (select.failed())
+        *error = select.error();
+    return !select.failed();
+}
+
+bool TsIndexRows::fileStreams(const QString& path, TsIndexFileStreams* streams, QString* error) {
+    SqlStatement select(
+        m_db, (QByteArray(kStreamsOfFiles) + "filename = ?1" + kStreamsGrouped).constData());
+    select.bind(1, path);
+    std::map<QString, TsIndexFileStreams> files;
+    if (!readStreams(&select, &files, error))
+        return false;
+    *streams = files[path];
+    return true;
+}
+
+bool TsIndexRows::streamsUnder(const QString& folder, std::map<QString, TsIndexFileStreams>* files,
+                               QString* error) {
+    SqlStatement select(
+        m_db, (QByteArray(kStreamsOfFiles) + "filename >= ?1 AND filename < ?2" + kStreamsGrouped)
+                  .constData());
+    select.bind(1, lowerBound(folder)).bind(2, upperBound(folder));
+    return readStreams(&select, files, error);
 }
 
 bool TsIndexRows::putFile(const QString& path, const TsIndexKnownFile& file, QString* error) {
@@ -197,7 +252,8 @@ bool TsIndexRows::refreshSummary(const std::vector<MiniSeedCodes>& streams, cons
 }
 
 bool TsIndexRows::streamPieces(const MiniSeedCodes& codes, const ArchiveTimeSpan& range,
-                               std::vector<TsIndexPiece>* pieces, QString* error) {
+                               const std::set<QString>* files, std::vector<TsIndexPiece>* pieces,
+                               QString* error) {
     // A second more on each side: rows written by other tools may give other numbers of
     // decimals, which do not compare as texts of one form do.
     SqlStatement select(m_db, "SELECT timespans, timerates, samplerate, filename, byteoffset "
@@ -208,6 +264,8 @@ bool TsIndexRows::streamPieces(const MiniSeedCodes& codes, const ArchiveTimeSpan
         .bind(5, boundText(range.firstUs, -kRowSlackUs))
         .bind(6, boundText(range.lastUs, kRowSlackUs));
     while (select.next()) {
+        if (files != nullptr && files->count(select.string(3)) == 0)
+            continue;
         TsIndexRowText text;
         text.codes = codes;
         text.byteOffset = select.integer(4);

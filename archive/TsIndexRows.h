@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 class ArchiveDatabase;
@@ -30,6 +31,12 @@ struct TsIndexKnownFile {
         return known == o.known && stamp == o.stamp && indexedBytes == o.indexedBytes &&
                problem == o.problem;
     }
+};
+
+// The streams of a file's rows, and how many rows it has.
+struct TsIndexFileStreams {
+    int64_t rows = 0;
+    std::vector<MiniSeedCodes> streams;
 };
 
 // The row of a file's last section, read back.
@@ -51,12 +58,19 @@ public:
     explicit TsIndexRows(ArchiveDatabase* db) : m_db(db) {}
 
     bool knownFile(const QString& path, TsIndexKnownFile* file, QString* error);
+    // What the index knows of each file under folder, by path.
+    bool knownFilesUnder(const QString& folder, std::map<QString, TsIndexKnownFile>* files,
+                         QString* error);
     bool putFile(const QString& path, const TsIndexKnownFile& file, QString* error);
     bool deleteFile(const QString& path, QString* error);
 
     // The streams the file's rows belong to, and the time each hash's row was last updated.
     bool fileRows(const QString& path, std::vector<MiniSeedCodes>* streams,
                   std::map<QByteArray, QByteArray>* updatedByHash, QString* error);
+    // The streams and number of rows of the file, and of each file under folder by path.
+    bool fileStreams(const QString& path, TsIndexFileStreams* streams, QString* error);
+    bool streamsUnder(const QString& folder, std::map<QString, TsIndexFileStreams>* files,
+                      QString* error);
     bool deleteRows(const QString& path, QString* error);
     bool deleteRow(int64_t rowid, QString* error);
     bool insertRow(const QString& path, const TsIndexSection& section, const QByteArray& hash,
@@ -70,9 +84,11 @@ public:
     bool refreshSummary(const std::vector<MiniSeedCodes>& streams, const QByteArray& updt,
                         QString* error);
 
-    // The pieces (timespans) of the stream's rows that may overlap range.
+    // The pieces (timespans) of the stream's rows that may overlap range; with files, of the
+    // rows of those files only.
     bool streamPieces(const MiniSeedCodes& codes, const ArchiveTimeSpan& range,
-                      std::vector<TsIndexPiece>* pieces, QString* error);
+                      const std::set<QString>* files, std::vector<TsIndexPiece>* pieces,
+                      QString* error);
 
     // The files under folder that the index has rows or a record of; the rows of those.
     bool filesUnder(const QString& folder, QStringList* files, QString* error);

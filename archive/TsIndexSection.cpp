@@ -8,11 +8,6 @@
 
 namespace {
 
-bool sameStream(const MiniSeedCodes& a, const MiniSeedCodes& b) {
-    return a.network == b.network && a.station == b.station &&
-           a.recordLocation() == b.recordLocation() && a.channel == b.channel;
-}
-
 // True when a piece starting at firstUs joins piece: it starts no later than half an interval
 // after the sample expected next (an overlap joins too).
 bool joins(const TsIndexPiece& piece, int64_t firstUs) {
@@ -148,7 +143,8 @@ int tsIndexVersion(char quality) {
 }
 
 bool tsIndexContinues(const TsIndexSection& section, const MiniSeedRecordInfo& record) {
-    return record.offset == section.endOffset() && sameStream(section.codes, record.codes) &&
+    return record.offset == section.endOffset() &&
+           sameMiniSeedStream(section.codes, record.codes) &&
            tsIndexVersion(record.quality) == section.version;
 }
 

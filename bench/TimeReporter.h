@@ -9,7 +9,8 @@
 #include <vector>
 
 // Console output plus the time per iteration of each benchmark (the median when runs are
-// repeated), for the ratios printed at the end.
+// repeated), for the ratios printed at the end; a benchmark with arguments is named with them
+// ("BM_Png/quality:80").
 class TimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -18,10 +19,16 @@ public:
             const bool single = run.run_type == Run::RT_Iteration;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (!run.error_occurred && (single || median))
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+                seconds[nameOf(run)] = run.GetAdjustedRealTime();
         }
     }
     std::map<std::string, double> seconds;
+
+private:
+    static std::string nameOf(const Run& run) {
+        const std::string& args = run.run_name.args;
+        return args.empty() ? run.run_name.function_name : run.run_name.function_name + "/" + args;
+    }
 };
 
 inline void printRatio(const TimeReporter& r, const char* label, const char* measured,

@@ -6,6 +6,7 @@
 // an empty SDS archive (miniSEED, 4096-byte Steim-2 records), beside a fetch of the same window
 // through the same retrieval job into a wfdisc table, and reports both wall times and their
 // ratio; then the time of a second sync right after the first, which finds nothing missing.
+#include "archive/ArchiveDatabase.h"
 #include "catalogue/CNRTSINFO.h"
 #include "jobs/ArchiveSync.h"
 #include "jobs/RetrievalJobFactory.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,8 +64,17 @@ double timeSync(int port, const QString& root, double end, int64_t* samples) {
     timer.start();
     SdsArchiveLock lock;
     QString error;
-    if (!lock.acquire(root, QStringLiteral("sync"), &error))
+    ArchiveDatabase db;
+    if (!lock.acquire(root, QStringLiteral("sync"), &error) ||
+        !db.open(archiveDatabasePath(root), &error))
         return -1;
+    TsIndex index(&db);
+    MissingLedger ledger(&db);
+    ArchivePlanning planning;
+    planning.index = &index;
+    planning.ledger = &ledger;
+    planning.nowUs = std::llround(utilCurrentTime() * 1e6);
+    planning.write = true;
     std::vector<ArchiveStreamPlan> plans;
     for (const char* chn : kChannels) {
         ArchiveStream s;
@@ -71,13 +82,17 @@ double timeSync(int port, const QString& root, double end, int64_t* samples) {
         s.rate = 100.0;
         s.serverFirst = kBegin;
         s.serverLast = end;
-        plans.push_back(planArchiveStream(root, s, kBegin, end, true));
+        plans.emplace_back();
+        if (!planArchiveStream(planning, root, s, kBegin, end, &plans.back(), &error))
+            return -1;
     }
     std::atomic<int> stop{0};
     ArchiveSync::Params params;
     params.server = server(port);
     params.root = root;
     params.stop = &stop;
+    params.index = &index;
+    params.ledger = &ledger;
     ArchiveSync sync(params);
     *samples = 0;
     for (const ArchiveStreamResult& r : sync.run(plans))

@@ -1,5 +1,6 @@
 // vantler on a day of three 100 sps channels (25.9 million samples, i4): opening the table
-// (reading the samples and building their min/max summaries) and one full redraw at 1920 x 1080,
+// (reading the samples and building their min/max summaries) and one full redraw at 1920 x 1080
+// (each trace scaled to its values in view, and robustly),
 // against a plain sequential read of the same data-file bytes (into one reused buffer, and into
 // a new buffer per file) and a plain min/max scan of the
 // same samples in memory, measured in the same run. After the runs the ratios are printed.
@@ -170,10 +171,11 @@ void BM_ScanAllSamples(benchmark::State& state) {
     setSamples(state);
 }
 
-void BM_FullRedraw(benchmark::State& state) {
+void redraw(benchmark::State& state, Scaling scaling) {
     const auto set = loadedDay();
     RenderRequest request;
     request.range = set->wholeRange();
+    request.scaling = scaling;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -184,11 +186,20 @@ void BM_FullRedraw(benchmark::State& state) {
     setSamples(state);
 }
 
+void BM_FullRedraw(benchmark::State& state) {
+    redraw(state, Scaling::Trace);
+}
+
+void BM_FullRedrawRobust(benchmark::State& state) {
+    redraw(state, Scaling::Robust);
+}
+
 BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadIntoNewBuffers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAllSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawRobust)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -208,6 +219,8 @@ int main(int argc, char** argv) {
                "BM_SequentialRead");
     printRatio(reporter, "full redraw 1920x1080 / min-max scan of every sample", "BM_FullRedraw",
                "BM_ScanAllSamples");
+    printRatio(reporter, "full redraw, robust scaling / scaled per trace", "BM_FullRedrawRobust",
+               "BM_FullRedraw");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,24 +1,20 @@
-// parvane-cli archive index: brings the database of an SDS archive (its time-series index) up
-// to date with the archive's day files.
+// parvane-cli archive: the dispatch of its commands, and archive index, which brings the
+// database of an SDS archive (its time-series index) up to date with the archive's day files.
 #include "archive/ArchiveDatabase.h"
 #include "archive/ArchiveIndexer.h"
 #include "archive/TsIndex.h"
+#include "cli/CliArchiveCommands.h"
+#include "cli/CliArchiveOptions.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
 #include "config/CommandLineTexts.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 
-namespace {
-
-const char* const ARCHIVE_COMMAND = "archive index";
-
-const char* const ARCHIVE_USAGE = QT_TRANSLATE_NOOP(
+const char* const ARCHIVE_INDEX_USAGE = QT_TRANSLATE_NOOP(
     "CliArchive",
     "Usage: parvane-cli archive index --archive ROOT [--index FILE] [--rebuild]\n"
     "                                 [--quiet | --verbose]\n"
@@ -49,6 +45,10 @@ const char* const ARCHIVE_USAGE = QT_TRANSLATE_NOOP(
     "  parvane-cli archive index --archive sds\n"
     "  parvane-cli archive index --archive sds --index sds-index.sqlite --rebuild\n");
 
+namespace {
+
+const char* const ARCHIVE_COMMAND = "archive index";
+
 struct IndexRequest {
     QString root;
     QString database;
@@ -64,18 +64,10 @@ bool readRequest(const QStringList& args, IndexRequest* request, QString* error)
                                           {"--verbose", false, false}};
     QMap<QString, QStringList> values;
     if (!parseCliOptions(args, table, &values, error) ||
-        !readCliVerbosity(values, &request->verbosity, error))
+        !readCliVerbosity(values, &request->verbosity, error) ||
+        !readCliArchiveRoot(values, &request->root, error))
         return false;
-    const QString root = values.value(QStringLiteral("--archive")).value(0);
-    if (root.isEmpty()) {
-        *error = cliRequiredText(QStringLiteral("--archive"));
-        return false;
-    }
-    request->root = QDir(root).absolutePath();
-    request->database =
-        QFileInfo(
-            values.value(QStringLiteral("--index"), {archiveDatabasePath(request->root)}).first())
-            .absoluteFilePath();
+    request->database = cliArchiveDatabase(values, request->root);
     request->rebuild = values.contains(QStringLiteral("--rebuild"));
     return true;
 }
@@ -165,37 +157,47 @@ int runIndex(const IndexRequest& request) {
     return CLI_EXIT_OK;
 }
 
-} // namespace
-
-int runArchiveCommand(const QStringList& args) {
-    const QString sub = args.value(0);
-    if (sub == QLatin1String("--help") || args.contains(QStringLiteral("--help"))) {
-        cliPrintHelp("CliArchive", ARCHIVE_USAGE);
+int runIndexCommand(const QStringList& args) {
+    if (args.contains(QStringLiteral("--help"))) {
+        cliPrintHelp("CliArchive", ARCHIVE_INDEX_USAGE);
         return CLI_EXIT_OK;
-    }
-    if (sub != QLatin1String("index")) {
-        cliError(
-            "archive",
-            sub.isEmpty()
-                ? seeHelpText(
-                      QCoreApplication::translate("CliArchive", "a command is needed: index"))
-                : seeHelpText(
-                      QCoreApplication::translate("CliArchive", "unknown command '%1'").arg(sub)));
-        return CLI_EXIT_ERROR;
     }
     installCliStopHandlers();
     IndexRequest request;
     QString error;
-    if (!readRequest(args.mid(1), &request, &error)) {
+    if (!readRequest(args, &request, &error)) {
         cliError(ARCHIVE_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
-    if (!QFileInfo(request.root).isDir()) {
-        cliError(
-            ARCHIVE_COMMAND,
-            QCoreApplication::translate("CliArchive", "no archive folder %1").arg(request.root));
+    if (!cliArchiveFolderThere(ARCHIVE_COMMAND, request.root))
         return CLI_EXIT_ERROR;
-    }
     return runIndex(request);
+}
+
+} // namespace
+
+int runArchiveCommand(const QStringList& args) {
+    const QString sub = args.value(0);
+    if (sub == QLatin1String("index"))
+        return runIndexCommand(args.mid(1));
+    if (sub == QLatin1String("status"))
+        return runArchiveStatus(args.mid(1));
+    if (sub == QLatin1String("check"))
+        return runArchiveCheck(args.mid(1));
+    if (sub == QLatin1String("--help")) {
+        cliPrintHelp("CliArchive", ARCHIVE_INDEX_USAGE);
+        for (const char* usage : {ARCHIVE_STATUS_USAGE, ARCHIVE_CHECK_USAGE}) {
+            std::fputs("\n", stdout);
+            cliPrintHelp("CliArchive", usage);
+        }
+        return CLI_EXIT_OK;
+    }
+    cliError("archive",
+             sub.isEmpty()
+                 ? seeHelpText(QCoreApplication::translate(
+                       "CliArchive", "a command is needed: index, status or check"))
+                 : seeHelpText(
+                       QCoreApplication::translate("CliArchive", "unknown command '%1'").arg(sub)));
+    return CLI_EXIT_ERROR;
 }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFileInfo>
 
 std::vector<SelectedStream> selectArchiveStreams(const char* command,
                                                  const std::vector<CliChannel>& selectors,
@@ -45,4 +46,35 @@ int reportUnarchivedDays(const char* command, const ArchiveStreamPlan& plan) {
                      .arg(plan.stream.codes.text(), day, f.path, f.why));
     }
     return int(plan.holdings.refused.size());
+}
+
+QString cliArchiveDatabasePath(const QMap<QString, QStringList>& values, const QString& root) {
+    return QFileInfo(values.value(QStringLiteral("--index"), {archiveDatabasePath(root)}).first())
+        .absoluteFilePath();
+}
+
+bool openArchiveBooks(const char* command, const QString& root, const QString& path,
+                      bool inMemoryWhenMissing, ArchiveBooks* books) {
+    books->root = root;
+    const bool inMemory = inMemoryWhenMissing && !QFileInfo::exists(path);
+    QString error;
+    if (!books->db.open(inMemory ? QStringLiteral(":memory:") : path, &error)) {
+        cliArchiveDatabaseError(command, *books, error);
+        return false;
+    }
+    books->index = std::make_unique<TsIndex>(&books->db);
+    books->ledger = std::make_unique<MissingLedger>(&books->db);
+    return true;
+}
+
+void cliArchiveDatabaseError(const char* command, const ArchiveBooks& books, const QString& error) {
+    if (!books.db.damaged()) {
+        cliError(command, error);
+        return;
+    }
+    cliError(command, QCoreApplication::translate(
+                          "CliSync", "%1; run parvane-cli archive index --archive %2 --index %3 "
+                                     "--rebuild to set it aside and make it anew (the spans it "
+                                     "recorded as missing are then asked for again)")
+                          .arg(error, books.root, books.db.path()));
 }

@@ -35,7 +35,7 @@ const char* const FOLLOW_USAGE = QT_TRANSLATE_NOOP(
     "                          [--archive ROOT] [--format mseed]\n"
     "                          [--flush SECONDS] [--network NN] [--record-length 4096|512]\n"
     "                          [--encoding steim2|steim1|int32] [--connect-attempts N]\n"
-    "                          [--connect-timeout SECONDS] [--quiet | --verbose]\n"
+    "                          [--connect-timeout SECONDS] [--index FILE] [--quiet | --verbose]\n"
     "Follows the channels of an ISI server as their data are recorded and appends them to the\n"
     "miniSEED day files of an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY),\n"
     "until SIGINT or SIGTERM; everything received is written before it ends. Records are\n"
@@ -51,6 +51,8 @@ const char* const FOLLOW_USAGE = QT_TRANSLATE_NOOP(
     "runs, a sync or another follow is refused, told its process id and start time (UTC). A\n"
     "day file it cannot use (not miniSEED, another channel's records, shorter than one record,\n"
     "a symbolic link) is named and left alone, and that day of its channel is not archived.\n"
+    "What the archive holds is taken from its index (ROOT/archive.sqlite, as sync keeps it),\n"
+    "which reads a day file again only when it changed, and is told of each record written.\n"
     "An XFER server is not offered live.\n"
     "\n"
     "  --host HOST[:PORT], --port P\n"
@@ -70,11 +72,12 @@ const char* const FOLLOW_USAGE = QT_TRANSLATE_NOOP(
     "                        as for sync\n"
     "  --connect-attempts N  give up after N failed connection attempts in a row (default 3;\n"
     "                        0: without end)\n"
+    "  --index FILE          the archive's database (default ROOT/archive.sqlite), as for sync\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
-    "error (no connection, another command holds the archive, a file that cannot be written),\n"
-    "3 ended by a signal, but a day is not archived (its day file cannot be used; named again\n"
-    "at the end).\n"
+    "error (no connection, another command holds the archive, a file that cannot be written,\n"
+    "a database that cannot be used), 3 ended by a signal, but a day is not archived (its day\n"
+    "file cannot be used; named again at the end).\n"
     "\n"
     "Example:\n"
     "  parvane-cli follow --host nrts.example.org --channel 'PAR1.*' --back 30m \\\n"
@@ -93,6 +96,7 @@ struct FollowRequest {
     double futureTolerance = kLiveFutureTolerance;
     double flushSeconds = kDefaultFlushSeconds;
     MiniSeedFormat format;
+    QString database; // --index
 };
 
 // A channel to follow: its stream and what the archive holds of it.
@@ -112,7 +116,8 @@ std::vector<CliOption> followOptions() {
                                {"--format", true, false},
                                {"--flush", true, false},
                                {"--record-length", true, false},
-                               {"--encoding", true, false}});
+                               {"--encoding", true, false},
+                               {"--index", true, false}});
     return table;
 }
 
@@ -174,6 +179,7 @@ bool readRequest(const QStringList& args, FollowRequest* request, QString* error
     }
     request->root = QDir(values.value(QStringLiteral("--archive"), {QStringLiteral(".")}).first())
                         .absolutePath();
+    request->database = cliArchiveDatabasePath(values, request->root);
     request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (request->selectors.empty()) {
         *error = cliRequiredText(QStringLiteral("--channel"));
@@ -197,35 +203,37 @@ std::vector<FollowTarget> selectTargets(const FollowRequest& request, const CNRT
 }
 
 // Where a target resumes: after the last sample the archive holds in the server's loop (the
-// holdings are in time order, whatever order the day files have their records in).
-bool resumeOf(const FollowTarget& t, FollowResume* resume) {
+// holdings are in time order, whatever order the day files have their records in), continuing
+// its segment when the next sample goes into the same day file.
+bool resumeOf(const QString& root, const FollowTarget& t, FollowResume* resume) {
     if (t.plan.holdings.spans.empty() || !(t.stream.rate > 0))
         return false;
-    resume->lastTime = double(t.plan.holdings.spans.back().endUs) / 1e6;
+    const int64_t lastUs = t.plan.holdings.spans.back().endUs;
+    resume->lastTime = double(lastUs) / 1e6;
     resume->interval = 1.0 / t.stream.rate;
-    for (const ArchiveSpan& span : t.plan.missing) {
-        if (span.before == MiniSeedTarget::Before::Segment &&
-            std::fabs(span.lastTime - resume->lastTime) < resume->interval / 2) {
-            resume->hasValue = true;
-            resume->lastValue = span.lastValue;
-        }
-    }
+    resume->hasValue =
+        archiveSegmentEnd(root, t.stream.codes, lastUs,
+                          lastUs + std::llround(resume->interval * 1e6), &resume->lastValue);
     return true;
 }
 
-// Reads what the archive holds of each target (repairing cut records) and sets up its stream.
-LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& targets,
-                    FollowArchive* archive) {
-    LiveOptions options;
-    options.host = request.server.host.toStdString();
-    options.port = request.server.port;
-    options.backSeconds = request.backSeconds;
-    options.futureTolerance = request.futureTolerance;
-    options.connectAttempts = request.server.connectAttempts;
-    options.isi.logger = cliLogger();
+// Reads what the archive holds of each target from its index (repairing cut records) and sets
+// up its stream; false after a failure of the database was said.
+bool prepare(const FollowRequest& request, std::vector<FollowTarget>& targets, ArchiveBooks* books,
+             FollowArchive* archive, LiveOptions* options) {
+    options->host = request.server.host.toStdString();
+    options->port = request.server.port;
+    options->backSeconds = request.backSeconds;
+    options->futureTolerance = request.futureTolerance;
+    options->connectAttempts = request.server.connectAttempts;
+    options->isi.logger = cliLogger();
     for (FollowTarget& t : targets) {
-        t.plan = planArchiveStream(request.root, t.stream, t.stream.serverFirst,
-                                   t.stream.serverLast, true);
+        QString error;
+        if (!readArchiveStream(books->index.get(), request.root, t.stream, t.stream.serverFirst,
+                               t.stream.serverLast, true, &t.plan, &error)) {
+            cliArchiveDatabaseError(FOLLOW_COMMAND, *books, error);
+            return false;
+        }
         for (const SdsRefusedFile& f : t.plan.holdings.refused)
             cliWarning(FOLLOW_COMMAND, f.text());
         for (const QString& line : t.plan.holdings.cut)
@@ -237,19 +245,19 @@ LiveOptions prepare(const FollowRequest& request, std::vector<FollowTarget>& tar
             continue;
         }
         if (t.stream.rate > 0)
-            options.intervals[t.live] = 1.0 / t.stream.rate;
+            options->intervals[t.live] = 1.0 / t.stream.rate;
         FollowResume resume;
-        const bool resumes = resumeOf(t, &resume);
+        const bool resumes = resumeOf(request.root, t, &resume);
         if (resumes)
-            options.resumeAfter[t.live] = resume.lastTime;
+            options->resumeAfter[t.live] = resume.lastTime;
         archive->addStream(t.live, t.plan.holdings.refusedDays(), resumes ? &resume : nullptr);
         const QString loc = t.live.location.empty() ? QStringLiteral("--")
                                                     : QString::fromStdString(t.live.location);
-        options.selectors.push_back(
+        options->selectors.push_back(
             (QString::fromStdString(t.live.station + "." + t.live.channel + ".") + loc)
                 .toStdString());
     }
-    return options;
+    return true;
 }
 
 void showLatency(const FollowArchive& archive, bool lines) {
@@ -295,8 +303,14 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
         cliError(FOLLOW_COMMAND, error);
         return CLI_EXIT_ERROR;
     }
-    FollowArchive archive(request.root, request.network, request.format);
-    LiveOptions options = prepare(request, targets, &archive);
+    ArchiveBooks books;
+    if (!openArchiveBooks(FOLLOW_COMMAND, request.root, request.database, false, &books))
+        return CLI_EXIT_ERROR;
+    ArchiveIndexFeed feed(books.index.get());
+    FollowArchive archive(request.root, request.network, request.format, &feed);
+    LiveOptions options;
+    if (!prepare(request, targets, &books, &archive, &options))
+        return CLI_EXIT_ERROR;
     if (options.selectors.empty()) {
         cliError(FOLLOW_COMMAND,
                  QCoreApplication::translate("CliFollow", "none of the channels can be followed"));
@@ -310,7 +324,7 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
     std::string message;
     const LiveState state = archive.lastState(&message);
     if (!archive.error().isEmpty()) {
-        cliError(FOLLOW_COMMAND, archive.error());
+        cliArchiveDatabaseError(FOLLOW_COMMAND, books, archive.error());
         return CLI_EXIT_ERROR;
     }
     if (state == LiveState::Failed && cliStopFlag().load() == 0) {

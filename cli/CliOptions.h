@@ -14,6 +14,7 @@ constexpr int CLI_EXIT_OK = 0;         // all that was asked for was done
 constexpr int CLI_EXIT_NO_DATA = 1;    // the server has no data for what was asked
 constexpr int CLI_EXIT_ERROR = 2;      // an error, bad arguments included
 constexpr int CLI_EXIT_INCOMPLETE = 3; // a transfer ended early; what had arrived was converted
+constexpr int CLI_EXIT_PROBLEMS = 3;   // archive check: the archive's files have problems
 constexpr int CLI_EXIT_SIGNAL = 128;
 
 // Default of --connect-attempts.

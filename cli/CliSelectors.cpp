@@ -35,12 +35,6 @@ StreamSelector selectorOf(const CliChannel& c) {
             c.wildcard};
 }
 
-bool selects(const StreamSelector& selector, const QByteArray& network, const CNRTSSTAINFO& station,
-             const CNRTSCHANINFO& channel) {
-    return selectMatches(selector, {network.toStdString(), station.name.toStdString(),
-                                    channel.name.toStdString(), channel.lcode.toStdString()});
-}
-
 bool sameStream(const CliChannel& a, const CliChannel& b) {
     return a.text().compare(b.text(), Qt::CaseInsensitive) == 0;
 }
@@ -56,11 +50,11 @@ void addOnce(std::vector<CliChannel>* list, const CliChannel& channel) {
 // The streams of the catalogue a wildcard selector names, in catalogue order.
 std::vector<CliChannel> catalogueStreams(const CliChannel& selector, const QByteArray& network,
                                          const CNRTSINFO& catalogue) {
-    const StreamSelector s = selectorOf(selector);
     std::vector<CliChannel> streams;
     for (const CNRTSSTAINFO* station : catalogue.stations) {
         for (const CNRTSCHANINFO* channel : station->channels) {
-            if (selects(s, network, *station, *channel))
+            if (cliChannelSelects(selector, QString::fromLatin1(network), station->name,
+                                  channel->name, channel->lcode))
                 streams.push_back(
                     {QString(), station->name.trimmed(), channel->name.trimmed(),
                      channel->lcode.trimmed().isEmpty() ? kNoLocation : channel->lcode.trimmed(),
@@ -71,6 +65,12 @@ std::vector<CliChannel> catalogueStreams(const CliChannel& selector, const QByte
 }
 
 } // namespace
+
+bool cliChannelSelects(const CliChannel& selector, const QString& net, const QString& sta,
+                       const QString& chn, const QString& loc) {
+    return selectMatches(selectorOf(selector), {net.toStdString(), sta.toStdString(),
+                                                chn.toStdString(), loc.toStdString()});
+}
 
 QString CliChannel::text() const {
     const QString prefix = net.isEmpty() ? QString() : net + QLatin1Char('.');
@@ -126,9 +126,8 @@ std::vector<CliChannel> expandCliChannels(const std::vector<CliChannel>& selecto
         std::vector<CliChannel> named;
         if (selector.wildcard) {
             named = catalogueStreams(selector, network, catalogue);
-        } else if (selectMatches(selectorOf(selector),
-                                 {network.toStdString(), selector.sta.toStdString(),
-                                  selector.chn.toStdString(), selector.loc.toStdString()})) {
+        } else if (cliChannelSelects(selector, QString::fromLatin1(network), selector.sta,
+                                     selector.chn, selector.loc)) {
             // An exact selector names its own stream when its NET (if any) is the network's.
             named = {selector};
             named.front().net.clear();

@@ -43,5 +43,10 @@ std::vector<CliChannel> expandCliChannels(const std::vector<CliChannel>& selecto
                                           const QByteArray& network, const CNRTSINFO& catalogue,
                                           QStringList* unmatched);
 
+// True when selector names the stream of these codes (select/select.h: letter case ignored; loc
+// empty or blank for none; a NET part is matched against net, the stream's network code).
+bool cliChannelSelects(const CliChannel& selector, const QString& net, const QString& sta,
+                       const QString& chn, const QString& loc);
+
 // True when the catalogue holds the stream (codes compared ignoring letter case).
 bool catalogueHasChannel(const CNRTSINFO& catalogue, const CliChannel& channel);

@@ -32,16 +32,22 @@ const char* const SYNC_USAGE = QT_TRANSLATE_NOOP(
     "                        [--since T] [--until T] [--record-length 4096|512]\n"
     "                        [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]\n"
     "                        [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]\n"
-    "                        [--quiet | --verbose]\n"
+    "                        [--recheck AGE] [--index FILE] [--quiet | --verbose]\n"
     "Keeps an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY, miniSEED day\n"
-    "files) complete: for each channel it reads the spans the day files hold, asks the server\n"
-    "for its data times, and fetches only what is missing, appending it to the day files.\n"
-    "A second run right after the first fetches nothing. A partial record left at the end of a\n"
-    "day file by a run that was killed is cut off first (and said so). A day file it cannot use\n"
-    "(not miniSEED, another channel's records, shorter than one record, a symbolic link) is\n"
-    "named and left alone, and its day is not archived (exit status 3). One sync or follow at\n"
-    "a time writes into an archive (ROOT/.parvane-sync.lock): while one runs, another is\n"
-    "refused, told which command it is with its process id and start time (UTC).\n"
+    "files) complete: for each channel it takes the spans the day files hold from the archive's\n"
+    "index, asks the server for its data times, and fetches only what is missing, appending it\n"
+    "to the day files. A second run right after the first fetches nothing. The archive's\n"
+    "database (ROOT/archive.sqlite; see archive --help) holds the index, which only reads a day\n"
+    "file again when it changed, and the ledger of why each span is missing: not fetched yet,\n"
+    "refused (asked again by every run), older than the server's oldest data, or none on the\n"
+    "server (a request the server completed brought nothing: asked again only with\n"
+    "--recheck). An archive without a database has its gaps asked for once, then recorded.\n"
+    "A partial record left at the end of a day file by a run that was killed is cut off first\n"
+    "(and said so). A day file it cannot use (not miniSEED, another channel's records, shorter\n"
+    "than one record, a symbolic link) is named and left alone, and its day is not archived\n"
+    "(exit status 3). One sync or follow at a time writes into an archive\n"
+    "(ROOT/.parvane-sync.lock): while one runs, another is refused, told which command it is\n"
+    "with its process id and start time (UTC).\n"
     "\n"
     "  --archive ROOT        the archive's top folder (created when missing)\n"
     "  --host, --port, --protocol, --connect-attempts, --connect-timeout, --on-error\n"
@@ -54,12 +60,18 @@ const char* const SYNC_USAGE = QT_TRANSLATE_NOOP(
     "  --record-length N     bytes per record: 4096 (default) or 512\n"
     "  --encoding E          steim2 (default), steim1 or int32 (uncompressed)\n"
     "  --dry-run             print the spans that would be fetched (channel, first and last\n"
-    "                        sample) on standard output and change nothing\n"
+    "                        sample) on standard output and change no day file and no ledger\n"
+    "                        entry (the index is brought up to date)\n"
+    "  --recheck AGE         ask again for spans the server had none of when that request is\n"
+    "                        AGE old (N, Ns, Nm, Nh or Nd; 0: every run; default: never)\n"
+    "  --index FILE          the archive's database (default ROOT/archive.sqlite); a damaged\n"
+    "                        one is an error (exit status 2) until parvane-cli archive index\n"
+    "                        --rebuild makes it anew\n"
     "\n"
     "Exit status as for fetch: 0 done (also when nothing was missing), 1 none of the channels\n"
     "on the server, 2 an error (another sync holds the archive, a file that cannot be written,\n"
-    "a full disk), 3 a transfer that ended early or a day not archived (its day file cannot be\n"
-    "used), 128+N stopped by signal N.\n"
+    "a full disk, a database that cannot be used), 3 a transfer that ended early or a day not\n"
+    "archived (its day file cannot be used), 128+N stopped by signal N.\n"
     "\n"
     "Example:\n"
     "  parvane-cli sync --archive /srv/sds --host nrts.example.org --network II \\\n"
@@ -76,6 +88,8 @@ struct SyncRequest {
     MiniSeedFormat format;
     TransferQuestion::Answer onError = TransferQuestion::Retry;
     bool dryRun = false;
+    int64_t recheckAgeUs = MissingLedger::kNeverRecheck;
+    QString database; // --index
 };
 
 std::vector<CliOption> syncOptions() {
@@ -88,7 +102,9 @@ std::vector<CliOption> syncOptions() {
                                {"--record-length", true, false},
                                {"--encoding", true, false},
                                {"--on-error", true, false},
-                               {"--dry-run", false, false}});
+                               {"--dry-run", false, false},
+                               {"--recheck", true, false},
+                               {"--index", true, false}});
     return table;
 }
 
@@ -119,6 +135,22 @@ bool readFormat(const QMap<QString, QStringList>& values, SyncRequest* request, 
     return true;
 }
 
+bool readRecheck(const QMap<QString, QStringList>& values, SyncRequest* request, QString* error) {
+    const QString text = values.value(QStringLiteral("--recheck")).value(0);
+    double seconds = 0;
+    if (text.isEmpty())
+        return true;
+    if (!utilParseDuration(text.toLatin1().constData(), &seconds) ||
+        seconds * 1e6 >= double(INT64_MAX)) {
+        *error = QCoreApplication::translate("CliSync",
+                                             "bad age '%1' for --recheck (N, Ns, Nm, Nh or Nd)")
+                     .arg(text);
+        return false;
+    }
+    request->recheckAgeUs = std::llround(seconds * 1e6);
+    return true;
+}
+
 bool readRequest(const QStringList& args, SyncRequest* request, QString* error) {
     QMap<QString, QStringList> values;
     const double now = utilCurrentTime();
@@ -128,7 +160,7 @@ bool readRequest(const QStringList& args, SyncRequest* request, QString* error) 
         !parseCliChannels(values.value(QStringLiteral("--channel")), &request->selectors, error) ||
         !readCliTime(values, "--since", now, &request->since, error) ||
         !readCliTime(values, "--until", now, &request->until, error) ||
-        !readFormat(values, request, error))
+        !readFormat(values, request, error) || !readRecheck(values, request, error))
         return false;
     request->dryRun = values.contains(QStringLiteral("--dry-run"));
     request->root = values.value(QStringLiteral("--archive")).value(0);
@@ -138,6 +170,7 @@ bool readRequest(const QStringList& args, SyncRequest* request, QString* error) 
         return false;
     }
     request->root = QDir(request->root).absolutePath();
+    request->database = cliArchiveDatabasePath(values, request->root);
     if (request->selectors.empty()) {
         *error = cliRequiredText(QStringLiteral("--channel"));
         return false;
@@ -222,7 +255,8 @@ int unarchivedEnd() {
 
 // The exit status for how the sync ended, with the last word on standard error; unarchived:
 // days are not archived.
-int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples, bool unarchived) {
+int finish(const SyncRequest& request, const ArchiveBooks& books, const ArchiveSync& sync,
+           int64_t samples, bool unarchived) {
     if (cliStoppedBySignal()) {
         cliError(SYNC_COMMAND, QCoreApplication::translate(
                                    "CliSync", "stopped by %1; what had arrived was written (%2 "
@@ -253,7 +287,9 @@ int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples,
         cliError(SYNC_COMMAND, QCoreApplication::translate("CliSync", "transfer aborted"));
         return CLI_EXIT_ERROR;
     default:
-        if (!sync.errorDetail().isEmpty())
+        if (books.db.damaged())
+            cliArchiveDatabaseError(SYNC_COMMAND, books, sync.errorDetail());
+        else if (!sync.errorDetail().isEmpty())
             cliError(SYNC_COMMAND, sync.errorDetail());
         // A file that cannot be written (a full disk) is an error, however far the transfer got.
         if (sync.localFailure())
@@ -262,10 +298,13 @@ int finish(const SyncRequest& request, const ArchiveSync& sync, int64_t samples,
     }
 }
 
-int runSync(const SyncRequest& request, const std::vector<ArchiveStreamPlan>& plans) {
+int runSync(const SyncRequest& request, ArchiveBooks* books,
+            const std::vector<ArchiveStreamPlan>& plans) {
     ArchiveSync::Params params;
     params.server = cliServerRecord(request.server);
     params.root = request.root;
+    params.index = books->index.get();
+    params.ledger = books->ledger.get();
     params.format = request.format;
     params.settings.connectAttempts = request.server.connectAttempts;
     params.settings.isi.logger = cliLogger();
@@ -289,7 +328,7 @@ int runSync(const SyncRequest& request, const std::vector<ArchiveStreamPlan>& pl
     int64_t samples = 0;
     for (const ArchiveStreamResult& r : results)
         samples += r.samples;
-    return finish(request, sync, samples, unarchived);
+    return finish(request, *books, sync, samples, unarchived);
 }
 
 int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& streams) {
@@ -299,14 +338,26 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
         cliError(SYNC_COMMAND, error);
         return CLI_EXIT_ERROR;
     }
-    std::vector<ArchiveStreamPlan> plans;
+    ArchiveBooks books;
+    if (!openArchiveBooks(SYNC_COMMAND, request.root, request.database, request.dryRun, &books))
+        return CLI_EXIT_ERROR;
+    ArchivePlanning planning;
+    planning.index = books.index.get();
+    planning.ledger = books.ledger.get();
+    planning.nowUs = std::llround(utilCurrentTime() * 1e6);
+    planning.recheckAgeUs = request.recheckAgeUs;
+    planning.write = !request.dryRun;
+    std::vector<ArchiveStreamPlan> plans(streams.size());
     size_t missing = 0;
     size_t leftOut = 0;
-    for (const ArchiveStream& s : streams) {
-        plans.push_back(
-            planArchiveStream(request.root, s, request.since, request.until, !request.dryRun));
-        missing += plans.back().missing.size();
-        leftOut += plans.back().problem.isEmpty() ? 0 : 1;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        if (!planArchiveStream(planning, request.root, streams[i], request.since, request.until,
+                               &plans[i], &error)) {
+            cliArchiveDatabaseError(SYNC_COMMAND, books, error);
+            return CLI_EXIT_ERROR;
+        }
+        missing += plans[i].missing.size();
+        leftOut += plans[i].problem.isEmpty() ? 0 : 1;
     }
     reportPlans(plans);
     if (leftOut == plans.size()) {
@@ -330,7 +381,7 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
                                                                          nullptr, channels)));
         return CLI_EXIT_OK;
     }
-    return runSync(request, plans);
+    return runSync(request, &books, plans);
 }
 
 } // namespace

@@ -8,8 +8,9 @@
 #include <cmath>
 
 FollowArchive::FollowArchive(QString root, QByteArray network, MiniSeedFormat format,
-                             SdsStopSeam* seam)
-    : m_root(std::move(root)), m_network(std::move(network)), m_format(format), m_seam(seam) {}
+                             ArchiveIndexFeed* feed, SdsStopSeam* seam)
+    : m_root(std::move(root)), m_network(std::move(network)), m_format(format), m_feed(feed),
+      m_seam(seam) {}
 
 FollowArchive::~FollowArchive() = default;
 
@@ -20,7 +21,8 @@ void FollowArchive::addStream(const LiveStream& stream, std::set<int64_t> refuse
                               QByteArray::fromStdString(stream.channel)};
     Stream& s = m_streams[stream];
     s.name = codes.text();
-    s.writer = std::make_unique<SdsStreamWriter>(m_root, codes, std::move(refusedDays), m_seam);
+    s.writer =
+        std::make_unique<SdsStreamWriter>(m_root, codes, std::move(refusedDays), m_seam, m_feed);
     s.stream = std::make_unique<MiniSeedStream>(codes, m_format, s.writer.get());
     if (resume == nullptr)
         return;
@@ -97,6 +99,9 @@ bool FollowArchive::flush() {
         if (m_error.isEmpty() && !s.stream->flush())
             fail(s.stream->error());
     }
+    QString error;
+    if (m_feed != nullptr && !m_feed->commit(&error))
+        fail(error);
     return m_error.isEmpty();
 }
 

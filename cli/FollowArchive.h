@@ -7,6 +7,7 @@
 // (a packet refused, one that comes late, samples a sync may still fetch) is no such start.
 #pragma once
 
+#include "jobs/ArchiveIndexFeed.h"
 #include "live/LiveFeed.h"
 #include "output/MiniSeedStream.h"
 #include "output/SdsStreamWriter.h"
@@ -31,9 +32,11 @@ struct FollowResume {
 
 class FollowArchive : public LiveSink {
 public:
-    // The archive's lock must be held while this lives. seam (tests) may be null.
+    // The archive's lock must be held while this lives. The records written are told to feed
+    // (which outlives this; used under the sink's lock), committed at each flush; without one
+    // (tests of the writing alone) no index is told. seam (tests) may be null.
     FollowArchive(QString root, QByteArray network, MiniSeedFormat format,
-                  SdsStopSeam* seam = nullptr);
+                  ArchiveIndexFeed* feed = nullptr, SdsStopSeam* seam = nullptr);
     ~FollowArchive() override;
 
     // A stream to write, before the session starts; refusedDays as the archive's holdings say.
@@ -47,7 +50,8 @@ public:
     void state(LiveState state, const std::string& message) override;
 
     // Finishes the record of every stream (short), so that the day files hold everything
-    // received. False when a stream cannot be written (error() says why).
+    // received, and tells the index of the records written. False when a stream cannot be
+    // written or the index fails (error() says why).
     bool flush();
     // The first write error, empty while all is well.
     QString error() const;
@@ -85,6 +89,7 @@ private:
     QString m_root;
     QByteArray m_network;
     MiniSeedFormat m_format;
+    ArchiveIndexFeed* m_feed;
     SdsStopSeam* m_seam;
     mutable std::mutex m_mutex;
     std::map<LiveStream, Stream> m_streams;

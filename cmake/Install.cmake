@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix (GNUInstallDirs): the programs in bin/ and their
 # manual pages; for the two desktop programs their desktop entries, hicolor icons and AppStream
-# metainfo; for the viewer the wfdisc MIME type; the copyright and changelog in the doc folder.
+# metainfo; for the viewer the wfdisc MIME type; parvane-cli's systemd units; the copyright and
+# changelog in the doc folder.
 #
 # A program is installed when its target is part of this tree, so the rules hold while the
 # programs arrive one by one. PARVANE_INSTALLED_PROGRAMS lists the names installed in bin/.
@@ -89,9 +90,11 @@ if(TARGET vantler)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 endif()
 
-# parvane-cli serve as a system service (packaging/parvane-serve.service).
+# parvane-cli's system services: serve, and sync of one server with its timer.
 if(TARGET parvane-cli)
   install(FILES ${PARVANE_PACKAGING_DIR}/parvane-serve.service
+                ${PARVANE_PACKAGING_DIR}/parvane-sync@.service
+                ${PARVANE_PACKAGING_DIR}/parvane-sync@.timer
           DESTINATION lib/systemd/system)
 endif()
 

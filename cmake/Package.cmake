@@ -25,10 +25,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The windows need a Qt platform plugin, and parvane Qt's own translations for its dialogs in
 # Russian: no binary links them, so shlibdeps cannot see them.
+set(depends "")
 if(TARGET parvane)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+  list(APPEND depends qt6-qpa-plugins qt6-translations-l10n)
 elseif(TARGET vantler)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+  list(APPEND depends qt6-qpa-plugins)
 endif()
+# The sync service runs as the system user parvane, which the package's postinst makes.
+if(TARGET parvane-cli)
+  list(APPEND depends adduser)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PARVANE_PACKAGING_DIR}/postinst)
+endif()
+list(JOIN depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 
 include(CPack)

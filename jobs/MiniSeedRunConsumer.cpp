@@ -20,7 +20,7 @@ void MiniSeedRunConsumer::addTarget(const MiniSeedTarget& target) {
     if (target.before == MiniSeedTarget::Before::Segment)
         t->stream->continueAfter(target.lastTime, target.interval, target.lastValue);
     else if (target.before == MiniSeedTarget::Before::Data)
-        t->stream->expectNext(target.from);
+        t->stream->expectNext(target.lastTime + target.interval);
     m_targets.push_back(std::move(t));
 }
 

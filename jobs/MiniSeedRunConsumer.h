@@ -21,13 +21,14 @@ struct MiniSeedTarget {
     // run's times.
     double from = -std::numeric_limits<double>::infinity();
     double to = std::numeric_limits<double>::infinity();
-    // Data already stored right before `from`: its last sample (time and value) when the
-    // stream continues a stored segment (MiniSeedStream::continueAfter), or only that data
-    // precede `from` (MiniSeedStream::expectNext).
+    // Data already stored before `from`: its last sample (time and value) when the stream
+    // continues a stored segment (MiniSeedStream::continueAfter), or only that the source's
+    // next sample after lastTime is expected one interval later (MiniSeedStream::expectNext: a
+    // first run that begins later starts a time series).
     enum class Before { Nothing, Data, Segment } before = Before::Nothing;
     double lastTime = 0;
     int32_t lastValue = 0;
-    double interval = 0; // of the stored segment
+    double interval = 0; // of the stored data
 };
 
 // What was written of one target.

@@ -22,6 +22,12 @@ void RetrievalJob::consumeRuns(SampleRunReader& reader, RunConsumer& consumer) {
     QString error;
     bool written = true;
     while (const SampleRun* run = reader.next(&error)) {
+        if (run->nsamp > 0 && run->interval > 0 && !run->plausibleTimes()) {
+            // As for the wfdisc output: a packet whose times cannot be stored is a gap.
+            ++m_skippedPackets;
+            sendMessage(badTimeText(*run), 0, 2);
+            continue;
+        }
         if (!consumer.take(*run)) {
             written = false;
             break;

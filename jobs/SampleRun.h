@@ -1,6 +1,8 @@
 #ifndef PARVANE_JOBS_SAMPLERUN_H
 #define PARVANE_JOBS_SAMPLERUN_H
 
+#include "util/util.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -33,6 +35,13 @@ public:
     virtual bool integers(std::vector<int32_t>* out) const {
         out->clear();
         return false;
+    }
+
+    // True when the times of its first and last sample are valid data times (a run of at
+    // least one sample with a positive interval).
+    bool plausibleTimes() const {
+        return utilPlausibleDataTime(tofs) &&
+               utilPlausibleDataTime(tofs + double(nsamp - 1) * interval);
     }
 };
 

@@ -135,8 +135,7 @@ SegmentWriter::Result SegmentWriter::add(const SampleRun& run) {
     const int index = find(run);
     if (index < 0 || run.nsamp <= 0 || !(run.interval > 0) || !std::isfinite(run.interval))
         return Skipped;
-    if (!utilPlausibleDataTime(run.tofs) ||
-        !utilPlausibleDataTime(run.tofs + double(run.nsamp - 1) * run.interval))
+    if (!run.plausibleTimes())
         return BadTime;
     CWfdisc& writer = *m_writers[index];
     Channel& channel = m_channels[size_t(index)];

@@ -15,10 +15,18 @@ struct MiniSeedCodes {
 
     // The location as a record carries it: empty for none (two blanks or nothing).
     QByteArray recordLocation() const;
+    // True when other names the same stream (the locations compared as records carry them).
+    bool sameStream(const MiniSeedCodes& other) const {
+        return network == other.network && station == other.station &&
+               recordLocation() == other.recordLocation() && channel == other.channel;
+    }
     // "NET.STA.LOC.CHA" (LOC empty for none), with characters that are not printable shown
     // as '?'.
     QString text() const;
 };
+
+// True when a and b name the same stream: the same codes, the location as records carry it.
+bool sameMiniSeedStream(const MiniSeedCodes& a, const MiniSeedCodes& b);
 
 // Empty when the codes fit a miniSEED record as they are; otherwise why not, naming the stream
 // ("station code PARVANE1 of XX.PARVANE1..BHZ is longer than 5 characters"). Codes are never cut

@@ -8,6 +8,11 @@ namespace {
 
 void dropMessage(char*) {}
 
+bool integerEncoding(int encoding) {
+    return encoding == DE_STEIM1 || encoding == DE_STEIM2 || encoding == DE_INT32 ||
+           encoding == DE_INT16;
+}
+
 } // namespace
 
 void initMiniSeedLibrary() {
@@ -52,4 +57,23 @@ bool restampMiniSeedRecord(char* record, int length, int64_t startUs, int sequen
     const bool ok = msr_pack_header(msr, 1, 0) > 0;
     msr_free(&msr); // the record stays the caller's
     return ok;
+}
+
+MiniSeedRecordInfo describeMiniSeedRecord(MSRecord* msr, int64_t offset) {
+    MiniSeedRecordInfo info;
+    info.offset = offset;
+    info.length = msr->reclen;
+    info.codes.network = msr->network;
+    info.codes.station = msr->station;
+    info.codes.location = msr->location;
+    info.codes.channel = msr->channel;
+    info.startUs = msr->starttime;
+    info.endUs = msr_endtime(msr);
+    info.rate = msr_samprate(msr);
+    info.nominalRate = msr->samprate;
+    info.quality = msr->dataquality;
+    info.samples = msr->samplecnt;
+    info.integer = integerEncoding(msr->encoding);
+    info.seriesStart = msr->fsdh != nullptr && (msr->fsdh->io_flags & kMiniSeedSeriesStartFlag);
+    return info;
 }

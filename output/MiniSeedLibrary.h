@@ -4,9 +4,12 @@
 // The few steps the miniSEED writer and reader take with libmseed beyond its plain calls.
 // Private to output/.
 
+#include "output/MiniSeedScan.h"
+
 #include <libmseed.h>
 
 #include <cstdint>
+#include <memory>
 
 // Sends libmseed's own messages nowhere (its callers report in their own words). Once per
 // process; safe to call from any thread.
@@ -27,6 +30,15 @@ bool setMiniSeedHistory(MSRecord* msr, int32_t lastValue);
 // count. False when the record cannot be read back.
 bool restampMiniSeedRecord(char* record, int length, int64_t startUs, int sequence,
                            bool seriesStart, int64_t* samples);
+
+// An unpacked record, freed with msr_free.
+struct MiniSeedRecordFree {
+    void operator()(MSRecord* msr) const { msr_free(&msr); }
+};
+using MiniSeedRecordHandle = std::unique_ptr<MSRecord, MiniSeedRecordFree>;
+
+// What the header of an unpacked record says of it; offset is where it begins in its file.
+MiniSeedRecordInfo describeMiniSeedRecord(MSRecord* msr, int64_t offset);
 
 // The "start of time series" bit of the I/O and clock flags of the fixed header.
 constexpr uint8_t kMiniSeedSeriesStartFlag = 0x08;

@@ -51,4 +51,14 @@ bool beginsWithMiniSeedRecord(const QString& path);
 // appended after it). False when it cannot be read.
 bool readLastMiniSeedSample(const QString& path, const MiniSeedRecordInfo& record, int32_t* value);
 
+// The last sample of the integer record of the file whose last sample lies at endUs: the
+// file's last record is tried first (only the file's last 64 KiB are read), then the headers of
+// all its records. False when no such record is there or it cannot be read.
+bool readMiniSeedSampleEndingAt(const QString& path, int64_t endUs, int32_t* value);
+
+// Describes the record of length bytes at record, found at offset in its file, as a scan of the
+// file would (its header read through libmseed). False when the bytes are no whole record.
+bool describeMiniSeedRecord(const char* record, int length, int64_t offset,
+                            MiniSeedRecordInfo* info);
+
 #endif

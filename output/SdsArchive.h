@@ -39,14 +39,12 @@ struct SdsRefusedFile {
     QString text() const;
 };
 
-// What the archive holds of one stream over a range of days, read from the record headers of
-// its day files through libmseed: a set of time spans, whatever order the records have in the
-// files.
+// What the archive holds of one stream over a range of days (archive/ArchiveHoldings.h reads it
+// from the archive's index): a set of time spans, whatever order the records have in the files.
 struct SdsHoldings {
     // In time order, apart from each other: records that overlap or lie less than 1.5
-    // intervals apart are joined, and so is a record that starts a time series (its writer
-    // asked for the time before it and the source had nothing there: a gap of the source, not
-    // of the archive) to the span before it in time, unless a refused day lies between them.
+    // intervals apart are joined. A record flagged "start of time series" is no exception: why
+    // the archive lacks the time before it is the ledger's to say (archive/MissingLedger.h).
     std::vector<SdsSpan> spans;
     // Day files that cannot be used (a symbolic link, not miniSEED, shorter than one record,
     // records of another stream, a partial record at the end that cannot be cut off): left as
@@ -58,13 +56,5 @@ struct SdsHoldings {
     // The days of the refused files.
     std::set<int64_t> refusedDays() const;
 };
-
-// Reads the holdings of a stream from day firstDay to lastDay; interval is the stream's sample
-// interval in seconds. A day file that is a symbolic link is refused without being read (linked
-// folders are followed). With repair, a partial record at the end of a day file is cut off (said
-// in cut) and temporary files left by a stopped run are removed; call it only while holding the
-// archive's lock.
-SdsHoldings readSdsHoldings(const QString& root, const MiniSeedCodes& codes, int64_t firstDay,
-                            int64_t lastDay, double interval, bool repair);
 
 #endif

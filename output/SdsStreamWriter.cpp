@@ -38,8 +38,10 @@ bool openForWriting(const QString& path, int flags, QFile* file, QString* error)
 } // namespace
 
 SdsStreamWriter::SdsStreamWriter(const QString& root, const MiniSeedCodes& codes,
-                                 std::set<int64_t> refusedDays, SdsStopSeam* seam)
-    : m_root(root), m_codes(codes), m_refusedDays(std::move(refusedDays)), m_seam(seam) {}
+                                 std::set<int64_t> refusedDays, SdsStopSeam* seam,
+                                 SdsAppendLog* log)
+    : m_root(root), m_codes(codes), m_refusedDays(std::move(refusedDays)), m_seam(seam),
+      m_log(log) {}
 
 bool SdsStreamWriter::openDay(int64_t day) {
     if (day == m_day)
@@ -78,16 +80,27 @@ bool SdsStreamWriter::store(const char* record, int length, int64_t startUs) {
         m_seam->stopped = true;
         bytes = m_seam->bytes;
     }
-    const bool ok = m_exists ? writeRecord(record, bytes) : createDayFile(record, bytes);
+    int64_t offset = 0;
+    const bool ok = m_exists ? writeRecord(record, bytes, &offset) : createDayFile(record, bytes);
+    if (ok && m_seam != nullptr && m_seam->stopped && m_seam->onStop)
+        m_seam->onStop();
     if (!ok || (m_seam != nullptr && m_seam->stopped))
         return false;
+    tellLog(record, length, offset);
     ++m_recordsInFile;
     if (m_seam != nullptr)
         ++m_seam->stored;
     return true;
 }
 
-bool SdsStreamWriter::writeRecord(const char* record, int length) {
+void SdsStreamWriter::tellLog(const char* record, int length, int64_t offset) {
+    MiniSeedRecordInfo info;
+    // A record the log cannot be told of is found in the file by the next check of the index.
+    if (m_log != nullptr && describeMiniSeedRecord(record, length, offset, &info))
+        m_log->appended(m_path, info);
+}
+
+bool SdsStreamWriter::writeRecord(const char* record, int length, int64_t* offset) {
     if (!m_file) {
         m_file = std::make_unique<QFile>();
         QString why;
@@ -98,6 +111,7 @@ bool SdsStreamWriter::writeRecord(const char* record, int length) {
         }
     }
     const qint64 size = m_file->size();
+    *offset = size;
     if (m_file->write(record, length) != length) {
         m_error = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->errorString());
         // A full disk leaves no part of the record under the day file's name.

@@ -2,12 +2,14 @@
 #define PARVANE_OUTPUT_SDSSTREAMWRITER_H
 
 #include "output/MiniSeedCodes.h"
+#include "output/MiniSeedScan.h"
 #include "output/MiniSeedStream.h"
 
 #include <QFile>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -19,6 +21,17 @@ struct SdsStopSeam {
     int bytes = 0;
     int64_t stored = 0;
     bool stopped = false;
+    // Called once the partial record is written (a test kills its process there).
+    std::function<void()> onStop;
+};
+
+// Where writers tell of each record they appended to a day file, once its bytes are written
+// (the archive's index). Called on the writer's thread.
+class SdsAppendLog {
+public:
+    virtual ~SdsAppendLog() = default;
+    // record, as its header describes it, now ends dayFile.
+    virtual void appended(const QString& dayFile, const MiniSeedRecordInfo& record) = 0;
 };
 
 // The sink of one stream's records into its SDS day files (see SdsArchive.h): each record is
@@ -26,12 +39,14 @@ struct SdsStopSeam {
 // were refused take nothing (their records are counted in skippedRecords). A day file that is
 // new is written under its temporary name and renamed after its first record. A day file (or
 // temporary file) that is a symbolic link is never written through: the store fails. A record
-// that cannot be appended whole (a full disk) is cut off again.
+// that cannot be appended whole (a full disk) is cut off again. Each record appended whole is
+// told to the log, when there is one.
 class SdsStreamWriter : public MiniSeedSink {
 public:
-    // The writer must only be used while the archive's lock is held. seam may be null.
+    // The writer must only be used while the archive's lock is held. seam and log may be null;
+    // the log outlives the writer.
     SdsStreamWriter(const QString& root, const MiniSeedCodes& codes, std::set<int64_t> refusedDays,
-                    SdsStopSeam* seam = nullptr);
+                    SdsStopSeam* seam = nullptr, SdsAppendLog* log = nullptr);
 
     int sequenceFor(int64_t startUs) override;
     bool store(const char* record, int length, int64_t startUs) override;
@@ -42,13 +57,16 @@ public:
 private:
     // Makes day the open day file (its record count read from the file); false with m_error.
     bool openDay(int64_t day);
-    bool writeRecord(const char* record, int length);
+    // Appends to the day file; *offset: where the record begins.
+    bool writeRecord(const char* record, int length, int64_t* offset);
     bool createDayFile(const char* record, int length);
+    void tellLog(const char* record, int length, int64_t offset);
 
     QString m_root;
     MiniSeedCodes m_codes;
     std::set<int64_t> m_refusedDays;
     SdsStopSeam* m_seam;
+    SdsAppendLog* m_log;
     int64_t m_day = INT64_MIN;
     QString m_path;
     int64_t m_recordsInFile = 0;

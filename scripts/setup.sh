@@ -10,6 +10,7 @@ packages=(build-essential cmake pkg-config qt6-base-dev qt6-5compat-dev libgl-de
           libfftw3-dev qt6-svg-dev # vantler: spectra, SVG export
           clang-format git # formatting check
           dpkg-dev file lintian desktop-file-utils appstream shared-mime-info # package test
+          systemd # systemd-analyze verify of the packaged units (needs no running systemd)
           xvfb xauth x11-utils
           clang-14 libclang-rt-14-dev) # scripts/fuzz.sh
 missing=()

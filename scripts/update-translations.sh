@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 lupdate=$(command -v lupdate || true)
 [ -n "$lupdate" ] || lupdate=/usr/lib/qt6/bin/lupdate
-folders=(app cli config catalogue jobs output ui vantler)
+folders=(app archive cli config catalogue jobs output ui vantler)
 if [ $# -gt 0 ]; then
   files=()
   for language in "$@"; do files+=("translations/parvane_${language}.ts"); done

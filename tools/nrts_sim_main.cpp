@@ -1,4 +1,5 @@
-// nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations.
+// nrts-sim: the simulated NRTS server as a program, for scripts and demonstrations. It calls
+// itself by the name it was started under (the package installs it as parvane-nrts-sim).
 //
 //   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]
 //            [--live [--speed F] [--start TIME] [--loop-hours N]]
@@ -180,14 +181,25 @@ bool parseOptions(int argc, char** argv, Options* options) {
     return options->live || !liveOnly;
 }
 
-void usage(FILE* out) {
-    std::fputs("usage: nrts-sim", out);
+// The program's name: the base name of the path it was started under.
+const char* programName(int argc, char** argv) {
+    if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0')
+        return "nrts-sim";
+    const char* slash = std::strrchr(argv[0], '/');
+    return slash != nullptr && slash[1] != '\0' ? slash + 1 : argv[0];
+}
+
+void usage(FILE* out, const char* name) {
+    const int indent = static_cast<int>(std::strlen("usage: ") + std::strlen(name)) + 1;
+    std::fprintf(out, "usage: %s", name);
     for (const Service& service : kServices)
         std::fprintf(out, " [%s PORT]", service.option);
-    std::fputs(" [--lifetime SECONDS]\n"
-               "                [--live [--speed F] [--start TIME] [--loop-hours N]]\n"
-               "                [--future-after N] [--swap-after N] [--other-rate-after N]\n"
-               "  PORT 0 picks a free port; without a PORT option both services run, each on a\n"
+    std::fprintf(out,
+                 " [--lifetime SECONDS]\n"
+                 "%*s[--live [--speed F] [--start TIME] [--loop-hours N]]\n"
+                 "%*s[--future-after N] [--swap-after N] [--other-rate-after N]\n",
+                 indent, "", indent, "");
+    std::fputs("  PORT 0 picks a free port; without a PORT option both services run, each on a\n"
                "  free port. Each announces its port on standard output.\n"
                "  --live: the ISI side records new data as its clock runs, from the wall clock\n"
                "  (or TIME, UTC, as parvane-cli reads times: 2021-01-01T00:00:00, seconds since\n"
@@ -202,17 +214,18 @@ void usage(FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* name = programName(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        usage(stdout);
+        usage(stdout, name);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("nrts-sim %s\n", PARVANE_VERSION);
+        std::printf("%s %s\n", name, PARVANE_VERSION);
         return 0;
     }
     Options options;
     if (!parseOptions(argc, argv, &options)) {
-        usage(stderr);
+        usage(stderr, name);
         return 2;
     }
     netStartup();
@@ -223,11 +236,11 @@ int main(int argc, char** argv) {
             std::make_unique<SimServer>(service.handler(options), port,
                                         static_cast<int>(options.lifetimeSec * 1000), options.live);
         if (!server->start()) {
-            std::fprintf(stderr, "nrts-sim: %s on 127.0.0.1:%d: %s\n", service.name, port,
+            std::fprintf(stderr, "%s: %s on 127.0.0.1:%d: %s\n", name, service.name, port,
                          utilErrorText(errno));
             return 1;
         }
-        std::printf("nrts-sim: %s on 127.0.0.1:%d\n", service.name, server->port());
+        std::printf("%s: %s on 127.0.0.1:%d\n", name, service.name, server->port());
         std::fflush(stdout);
         servers.push_back(std::move(server));
     }

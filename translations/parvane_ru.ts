@@ -62,6 +62,10 @@
         <source>cannot create the folder %1</source>
         <translation>не удаётся создать папку %1</translation>
     </message>
+    <message>
+        <source>the server&apos;s packets were refused: %1 skipped for a bad time</source>
+        <translation>пакеты сервера отвергнуты: пропущено из-за неверного времени: %1</translation>
+    </message>
 </context>
 <context>
     <name>CliArchive</name>
@@ -163,12 +167,342 @@ TSIndex в ObsPy) рядом с журналом интервалов, кото�
 </translation>
     </message>
     <message>
-        <source>a command is needed: index</source>
-        <translation>нужна команда: index</translation>
+        <source>a command is needed: index, status or check</source>
+        <translation>нужна команда: index, status или check</translation>
     </message>
     <message>
         <source>unknown command &apos;%1&apos;</source>
         <translation>неизвестная команда &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Usage: parvane-cli archive check --archive ROOT [--channel SELECTORS]
+Reads every record of every day file of an SDS archive, its samples decoded, and prints
+a line for each problem on standard output (&quot;FILE: byte N: what&quot;), then a summary:
+  - bytes that are no miniSEED record, and records cut short (a writer stopped
+    mid-record, or bytes lost);
+  - damaged records: a header that cannot be read, samples that do not decode into the
+    count the header gives, or Steim frames whose last sample is not the one decoded;
+  - records of another stream than the file&apos;s name gives, or of another day;
+  - records with samples at the times of another record&apos;s of the stream, in one day file
+    (records out of order) or across day files: overlaps, and duplicates (the same times
+    and samples).
+It goes stream by stream and day by day, so its memory stays bounded whatever the size of
+the archive: a record is compared with the stream&apos;s records of its day file and of the
+files before that reach into its day. The archive&apos;s database is neither read nor changed.
+
+  --archive ROOT        the archive&apos;s top folder (ROOT/YEAR/NET/STA/CHA.D/...)
+  --channel SELECTORS   only these streams: [NET.]STA.CHA[.LOC] as for fetch, wildcards
+                        allowed, several separated by commas or the option repeated
+                        (default all)
+
+Exit status: 0 no problem found, 3 problems found (each printed), 2 an error (no archive
+at ROOT, bad arguments), 128+N stopped by signal N.
+
+Examples:
+  parvane-cli archive check --archive sds
+  parvane-cli archive check --archive sds --channel GOLD.LHZ,GOLD.BHZ.00
+</source>
+        <translation>Использование: parvane-cli archive check --archive ROOT [--channel SELECTORS]
+Читает каждую запись каждого суточного файла архива SDS, декодируя её отсчёты, и
+печатает на стандартный вывод строку на каждую проблему (&quot;FILE: byte N: что&quot;), затем
+итог:
+  - байты, которые не являются записью miniSEED, и оборванные записи (запись прервалась
+    посередине или байты потеряны);
+  - повреждённые записи: заголовок нельзя прочитать, отсчёты не декодируются в число,
+    которое даёт заголовок, или последний отсчёт кадров Steim не совпадает с
+    декодированным;
+  - записи другого потока, чем говорит имя файла, или другого дня;
+  - записи с отсчётами на временах отсчётов другой записи потока, в одном суточном файле
+    (записи не по порядку) или в разных: перекрытия и дубликаты (те же времена и отсчёты).
+Идёт поток за потоком и день за днём, так что память остаётся ограниченной при любом
+размере архива: запись сравнивается с записями потока в её суточном файле и в
+предыдущих файлах, заходящих в её день. База данных архива не читается и не меняется.
+
+  --archive ROOT        верхняя папка архива (ROOT/YEAR/NET/STA/CHA.D/...)
+  --channel SELECTORS   только эти потоки: [NET.]STA.CHA[.LOC], как у fetch, шаблоны
+                        допускаются, несколько через запятую или повтором параметра
+                        (по умолчанию все)
+
+Код возврата: 0 проблем не найдено, 3 найдены проблемы (каждая напечатана), 2 ошибка
+(нет архива в ROOT, неверные аргументы), 128+N остановлено сигналом N.
+
+Примеры:
+  parvane-cli archive check --archive sds
+  parvane-cli archive check --archive sds --channel GOLD.LHZ,GOLD.BHZ.00
+</translation>
+    </message>
+    <message>
+        <source>Usage: parvane-cli archive status --archive ROOT [--index FILE] [--channel SELECTORS]
+                                  [--since T] [--until T] [--format text|csv|json]
+Says what an SDS archive holds of each stream and why the rest is missing. It first
+brings the archive&apos;s database up to date with the day files as &apos;archive index&apos; does (a
+day file unchanged since it was read is not read again), then reads it: for each stream
+of the time-series index and of the ledger of missing spans, its first and last sample,
+the share of the span held (the time its continuous pieces cover within the span, each
+from its first to its last sample, over the span&apos;s length: the availability percentage of
+ObsPy&apos;s TSIndex client), its gaps (breaks between the pieces) and each missing span with
+its cause from the ledger: not yet fetched (also where the ledger says nothing), the
+server had none (and when it was asked), refused (and why), or lost to the server&apos;s loop
+(older than the server&apos;s oldest data); then the totals.
+
+  --archive ROOT        the archive&apos;s top folder (ROOT/YEAR/NET/STA/CHA.D/...)
+  --index FILE          the database (default ROOT/archive.sqlite; made when missing)
+  --channel SELECTORS   only these streams: [NET.]STA.CHA[.LOC] as for fetch, wildcards
+                        allowed, several separated by commas or the option repeated
+                        (default all)
+  --since T             the span starts at T (default each stream&apos;s first sample); T as
+                        fetch takes it: 2021-01-01T12:00:00, 2021-001, epoch seconds, now-7d
+  --until T             the span ends at T (default each stream&apos;s last sample)
+  --format text|csv|json
+                        text for people (default), or CSV or JSON for scripts
+
+CSV has a header line, then a line per stream (record &quot;stream&quot;: first_sample,
+last_sample, the span&apos;s start and end, its seconds, held_seconds, percentage, gaps), per
+missing span (&quot;missing&quot;: start, end, seconds, cause, asked, reason), for the totals
+(&quot;total&quot;) and for the missing time of each cause (&quot;total_missing&quot;). JSON is one object
+with the same fields under &quot;streams&quot; (each with its &quot;missing&quot; spans) and &quot;total&quot;.
+Times are UTC (2021-01-01T00:00:00.000000Z), numbers have a decimal point whatever the
+locale, and the causes are NotFetched, ServerHadNone, Refused and OlderThanServer.
+
+Exit status: 0 reported, 1 no stream to report (none matches --channel), 2 an error (no
+archive at ROOT, bad arguments, a database that cannot be opened or is damaged), 128+N
+stopped by signal N while the index was brought up to date.
+
+Examples:
+  parvane-cli archive status --archive sds
+  parvane-cli archive status --archive sds --channel GOLD.LHZ --since 2021-01-01 --format csv
+  parvane-cli archive status --archive sds --since 2021-01-01 --until 2021-01-02 --format json
+</source>
+        <translation>Использование: parvane-cli archive status --archive ROOT [--index FILE] [--channel SELECTORS]
+                                  [--since T] [--until T] [--format text|csv|json]
+Сообщает, что архив SDS хранит для каждого потока и почему недостаёт остального. Сначала
+приводит базу данных архива в соответствие с суточными файлами, как &apos;archive index&apos;
+(суточный файл, не менявшийся с прошлого чтения, не читается снова), затем читает её:
+для каждого потока индекса временных рядов и журнала недостающих интервалов его первый
+и последний отсчёт, долю интервала, которая есть (время, покрытое его непрерывными
+кусками в интервале, каждый от первого до последнего отсчёта, к длине интервала:
+процент доступности клиента TSIndex в ObsPy), его разрывы (промежутки между кусками) и
+каждый недостающий интервал с причиной из журнала: ещё не загружен (также где журнал
+ничего не говорит), на сервере не было (и когда спрашивали), отклонён (и почему) или
+потерян в петле сервера (старше самых старых данных сервера); затем итоги.
+
+  --archive ROOT        верхняя папка архива (ROOT/YEAR/NET/STA/CHA.D/...)
+  --index FILE          база данных (по умолчанию ROOT/archive.sqlite; создаётся, если её
+                        нет)
+  --channel SELECTORS   только эти потоки: [NET.]STA.CHA[.LOC], как у fetch, шаблоны
+                        допускаются, несколько через запятую или повтором параметра
+                        (по умолчанию все)
+  --since T             интервал начинается в T (по умолчанию с первого отсчёта каждого
+                        потока); T как у fetch: 2021-01-01T12:00:00, 2021-001, секунды от
+                        1970 года, now-7d
+  --until T             интервал заканчивается в T (по умолчанию последним отсчётом каждого
+                        потока)
+  --format text|csv|json
+                        текст для людей (по умолчанию) или CSV или JSON для скриптов
+
+В CSV строка заголовка, затем строка на поток (запись &quot;stream&quot;: first_sample,
+last_sample, начало и конец интервала, его секунды, held_seconds, percentage, gaps), на
+недостающий интервал (&quot;missing&quot;: start, end, seconds, cause, asked, reason), для итогов
+(&quot;total&quot;) и для недостающего времени каждой причины (&quot;total_missing&quot;). JSON — один
+объект с теми же полями в &quot;streams&quot; (каждый со своими интервалами &quot;missing&quot;) и &quot;total&quot;.
+Времена в UTC (2021-01-01T00:00:00.000000Z), в числах десятичная точка при любой
+локали, причины — NotFetched, ServerHadNone, Refused и OlderThanServer.
+
+Код возврата: 0 отчёт напечатан, 1 нет потоков для отчёта (ни один не подходит под
+--channel), 2 ошибка (нет архива в ROOT, неверные аргументы, базу данных нельзя открыть
+или она повреждена), 128+N остановлено сигналом N, пока обновлялся индекс.
+
+Примеры:
+  parvane-cli archive status --archive sds
+  parvane-cli archive status --archive sds --channel GOLD.LHZ --since 2021-01-01 --format csv
+  parvane-cli archive status --archive sds --since 2021-01-01 --until 2021-01-02 --format json
+</translation>
+    </message>
+</context>
+<context>
+    <name>CliArchiveCheck</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>a damaged record: its header cannot be read (%1)</source>
+        <translation>повреждённая запись: её заголовок не читается (%1)</translation>
+    </message>
+    <message>
+        <source>a damaged record of %1: its samples do not decode into the %2 its header gives (%3)</source>
+        <translation>повреждённая запись %1: её отсчёты не декодируются в %2, указанных в заголовке (%3)</translation>
+    </message>
+    <message>
+        <source>a damaged record of %1: its last sample decodes to %2, its Steim frames end with %3</source>
+        <translation>повреждённая запись %1: последний отсчёт декодируется как %2, а кадры Steim заканчиваются на %3</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>не читается: %1</translation>
+    </message>
+    <message>
+        <source>an empty day file</source>
+        <translation>пустой суточный файл</translation>
+    </message>
+    <message>
+        <source>%1 bytes that are no miniSEED record</source>
+        <translation>байты, не являющиеся записью miniSEED: %1</translation>
+    </message>
+    <message>
+        <source>a record cut short: %1 of its %2 bytes</source>
+        <translation>обрезанная запись: %1 байт из %2</translation>
+    </message>
+    <message>
+        <source>a record of another stream, %1</source>
+        <translation>запись другого потока, %1</translation>
+    </message>
+    <message>
+        <source>a record of another day: it starts on %1, the day file is of %2</source>
+        <translation>запись другого дня: она начинается %1, а суточный файл за %2</translation>
+    </message>
+    <message>
+        <source>a record of %1 overlaps the record at %2 byte %3 (samples at the same times: %4)</source>
+        <translation>запись за %1 перекрывает запись в %2 на байте %3 (отсчётов в одни и те же моменты: %4)</translation>
+    </message>
+    <message>
+        <source>a record of %1 repeats the record at %2 byte %3</source>
+        <translation>запись за %1 повторяет запись в %2 на байте %3</translation>
+    </message>
+    <message>
+        <source>%1: byte %2</source>
+        <translation>%1: байт %2</translation>
+    </message>
+    <message>
+        <source>streams %1, day files %2, records %3, samples %4</source>
+        <translation>потоков %1, суточных файлов %2, записей %3, отсчётов %4</translation>
+    </message>
+    <message>
+        <source>%1: no problem found</source>
+        <translation>%1: проблем не найдено</translation>
+    </message>
+    <message>
+        <source>%1: problems found %2</source>
+        <translation>%1: найдено проблем: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 day files</source>
+        <translation>%1: суточных файлов: %2</translation>
+    </message>
+    <message>
+        <source>stopped by %1 after %2</source>
+        <translation>остановлено: %1, проверено: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CliArchiveStatus</name>
+    <message>
+        <source>; &apos;parvane-cli archive index --rebuild&apos; sets it aside and makes it anew</source>
+        <translation>; &apos;parvane-cli archive index --rebuild&apos; отложит её и создаст заново</translation>
+    </message>
+    <message>
+        <source>stopped by %1 while the index was brought up to date</source>
+        <translation>остановлено: %1, пока индекс обновлялся</translation>
+    </message>
+    <message>
+        <source>%1 holds no stream: its index and its ledger are empty</source>
+        <translation>в %1 нет потоков: его индекс и журнал пусты</translation>
+    </message>
+    <message>
+        <source>no stream of %1 matches --channel</source>
+        <translation>ни один поток %1 не подходит под --channel</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>not yet fetched</source>
+        <translation>ещё не загружено</translation>
+    </message>
+    <message>
+        <source>the server had none (asked %1)</source>
+        <translation>сервер не имел данных (запрошено %1)</translation>
+    </message>
+    <message>
+        <source>refused: %1</source>
+        <translation>отвергнуто: %1</translation>
+    </message>
+    <message>
+        <source>lost to the server&apos;s loop (older than its oldest data)</source>
+        <translation>потеряно в кольцевом буфере сервера (старше его самых старых данных)</translation>
+    </message>
+    <message>
+        <source>the server had none</source>
+        <translation>сервер не имел данных</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>отвергнуто</translation>
+    </message>
+    <message>
+        <source>lost to the server&apos;s loop</source>
+        <translation>потеряно в кольцевом буфере сервера</translation>
+    </message>
+    <message>
+        <source>Total: streams %1, held %2 of %3 (%4), gaps %5</source>
+        <translation>Итого: потоков %1, хранится %2 из %3 (%4), разрывов %5</translation>
+    </message>
+    <message>
+        <source>Missing: nothing</source>
+        <translation>Недостаёт: ничего</translation>
+    </message>
+    <message>
+        <source>Missing: %1</source>
+        <translation>Недостаёт: %1</translation>
+    </message>
+    <message>
+        <source>Span asked: %1 to %2</source>
+        <translation>Запрошенный интервал: с %1 по %2</translation>
+    </message>
+    <message>
+        <source>each stream&apos;s first sample</source>
+        <translation>первого отсчёта каждого потока</translation>
+    </message>
+    <message>
+        <source>each stream&apos;s last sample</source>
+        <translation>последний отсчёт каждого потока</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Поток</translation>
+    </message>
+    <message>
+        <source>First sample</source>
+        <translation>Первый отсчёт</translation>
+    </message>
+    <message>
+        <source>Last sample</source>
+        <translation>Последний отсчёт</translation>
+    </message>
+    <message>
+        <source>Held</source>
+        <translation>Хранится</translation>
+    </message>
+    <message>
+        <source>Gaps</source>
+        <translation>Разрывы</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>Недостаёт</translation>
+    </message>
+    <message>
+        <source>  missing %1 to %2 (%3): %4</source>
+        <translation>  недостаёт с %1 по %2 (%3): %4</translation>
+    </message>
+    <message>
+        <source>bad format &apos;%1&apos; for --format: text, csv or json</source>
+        <translation>неверный формат &apos;%1&apos; для --format: text, csv или json</translation>
     </message>
 </context>
 <context>
@@ -449,30 +783,6 @@ Prints the configuration read from ./Parvane.ini (defaults where the file or a k
         <translation>не полностью: %1 на %2% периода; полученное сконвертировано: %3</translation>
     </message>
     <message>
-        <source>%1 selects %2</source>
-        <translation>%1 выбирает %2</translation>
-    </message>
-    <message>
-        <source>--out must name an existing folder for --format mseed</source>
-        <translation>--out должен называть существующую папку для --format mseed</translation>
-    </message>
-    <message>
-        <source>--out must name a .wfdisc file</source>
-        <translation>--out должен называть файл .wfdisc</translation>
-    </message>
-    <message>
-        <source>the folder of %1 does not exist</source>
-        <translation>папки для %1 нет</translation>
-    </message>
-    <message>
-        <source>--reconnect-pause must be a number of seconds from 0 to 3600</source>
-        <translation>--reconnect-pause должен быть числом секунд от 0 до 3600</translation>
-    </message>
-    <message>
-        <source>--end must be after --begin</source>
-        <translation>--end должен быть позже --begin</translation>
-    </message>
-    <message>
         <source>Usage: parvane-cli fetch --host HOST[:PORT] [--port P] [--protocol isi|xfer]
                          --channel [NET.]STA.CHA[.LOC] [--channel ...]
                          [--channel-file FILE]
@@ -657,6 +967,30 @@ Ctrl-C, SIGTERM и SIGHUP останавливают передачу и кон�
       --out last-hour.wfdisc --dry-run
 </translation>
     </message>
+    <message>
+        <source>--out must name an existing folder for --format mseed</source>
+        <translation>--out должен называть существующую папку для --format mseed</translation>
+    </message>
+    <message>
+        <source>--out must name a .wfdisc file</source>
+        <translation>--out должен называть файл .wfdisc</translation>
+    </message>
+    <message>
+        <source>the folder of %1 does not exist</source>
+        <translation>папки для %1 нет</translation>
+    </message>
+    <message>
+        <source>--reconnect-pause must be a number of seconds from 0 to 3600</source>
+        <translation>--reconnect-pause должен быть числом секунд от 0 до 3600</translation>
+    </message>
+    <message>
+        <source>--end must be after --begin</source>
+        <translation>--end должен быть позже --begin</translation>
+    </message>
+    <message>
+        <source>%1 selects %2</source>
+        <translation>%1 выбирает %2</translation>
+    </message>
 </context>
 <context>
     <name>CliFollow</name>
@@ -667,7 +1001,7 @@ Ctrl-C, SIGTERM и SIGHUP останавливают передачу и кон�
                           [--archive ROOT] [--format mseed]
                           [--flush SECONDS] [--network NN] [--record-length 4096|512]
                           [--encoding steim2|steim1|int32] [--connect-attempts N]
-                          [--connect-timeout SECONDS] [--quiet | --verbose]
+                          [--connect-timeout SECONDS] [--index FILE] [--quiet | --verbose]
 Follows the channels of an ISI server as their data are recorded and appends them to the
 miniSEED day files of an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY),
 until SIGINT or SIGTERM; everything received is written before it ends. Records are
@@ -683,6 +1017,8 @@ at a time writes into an archive (ROOT/.parvane-sync.lock, shared with sync): wh
 runs, a sync or another follow is refused, told its process id and start time (UTC). A
 day file it cannot use (not miniSEED, another channel&apos;s records, shorter than one record,
 a symbolic link) is named and left alone, and that day of its channel is not archived.
+What the archive holds is taken from its index (ROOT/archive.sqlite, as sync keeps it),
+which reads a day file again only when it changed, and is told of each record written.
 An XFER server is not offered live.
 
   --host HOST[:PORT], --port P
@@ -702,11 +1038,12 @@ An XFER server is not offered live.
                         as for sync
   --connect-attempts N  give up after N failed connection attempts in a row (default 3;
                         0: without end)
+  --index FILE          the archive&apos;s database (default ROOT/archive.sqlite), as for sync
 
 Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an
-error (no connection, another command holds the archive, a file that cannot be written),
-3 ended by a signal, but a day is not archived (its day file cannot be used; named again
-at the end).
+error (no connection, another command holds the archive, a file that cannot be written,
+a database that cannot be used), 3 ended by a signal, but a day is not archived (its day
+file cannot be used; named again at the end).
 
 Example:
   parvane-cli follow --host nrts.example.org --channel &apos;PAR1.*&apos; --back 30m \
@@ -718,7 +1055,7 @@ Example:
                           [--archive ROOT] [--format mseed]
                           [--flush SECONDS] [--network NN] [--record-length 4096|512]
                           [--encoding steim2|steim1|int32] [--connect-attempts N]
-                          [--connect-timeout SECONDS] [--quiet | --verbose]
+                          [--connect-timeout SECONDS] [--index FILE] [--quiet | --verbose]
 Следит за каналами сервера ISI по мере записи их данных и дописывает их в суточные
 файлы miniSEED архива SDS (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY) до
 SIGINT или SIGTERM; всё полученное записывается до завершения. Записи закрываются и
@@ -736,6 +1073,9 @@ sync): пока она работает, sync или другому follow от�
 и время запуска (UTC). Суточный файл, которым нельзя пользоваться (не miniSEED, записи
 другого канала, короче одной записи, символическая ссылка), называется и остаётся как
 есть, а эти сутки его канала не архивируются.
+Что хранит архив, берётся из его индекса (ROOT/archive.sqlite, как его ведёт sync),
+который перечитывает суточный файл, только когда тот изменился, и узнаёт о каждой
+записанной записи.
 Сервер XFER в реальном времени не предлагается.
 
   --host HOST[:PORT], --port P
@@ -756,11 +1096,12 @@ sync): пока она работает, sync или другому follow от�
                         как у sync
   --connect-attempts N  сдаться после N неудачных попыток соединения подряд (по умолчанию
                         3; 0: без конца)
+  --index FILE          база данных архива (по умолчанию ROOT/archive.sqlite), как у sync
 
 Код возврата: 0 завершено по SIGINT или SIGTERM, 1 на сервере нет ни одного из каналов,
-2 ошибка (нет соединения, архив занят другой командой, файл нельзя записать), 3
-завершено сигналом, но какие-то сутки не архивированы (их суточным файлом нельзя
-пользоваться; они названы снова в конце).
+2 ошибка (нет соединения, архив занят другой командой, файл нельзя записать, базой
+данных нельзя пользоваться), 3 завершено сигналом, но какие-то сутки не архивированы
+(их суточным файлом нельзя пользоваться; они названы снова в конце).
 
 Пример:
   parvane-cli follow --host nrts.example.org --channel &apos;PAR1.*&apos; --back 30m \
@@ -820,7 +1161,7 @@ Commands:
   fetch      fetch channels for a time window into a wfdisc table
   sync       keep an SDS archive of miniSEED day files complete
   follow     write channels into an SDS archive as their data arrive
-  archive    index an SDS archive&apos;s day files (archive index)
+  archive    index, sum up or check an SDS archive (index, status, check)
   serve      serve channels to SeedLink clients as their data arrive
 
 Run &apos;parvane-cli &lt;command&gt; --help&apos; for the options of a command,
@@ -874,16 +1215,16 @@ Run &apos;parvane-cli &lt;command&gt; --help&apos; for the options of a command,
         <translation>нет соединения с %1 за %2 с (--connect-timeout)</translation>
     </message>
     <message>
-        <source>give the port once: in --host HOST:PORT or with --port P</source>
-        <translation>укажите порт один раз: в --host HOST:PORT или в --port P</translation>
-    </message>
-    <message>
         <source>%1 given more than once</source>
         <translation>%1 указан больше одного раза</translation>
     </message>
     <message>
         <source>%1 takes no value</source>
         <translation>%1 не принимает значения</translation>
+    </message>
+    <message>
+        <source>give the port once: in --host HOST:PORT or with --port P</source>
+        <translation>укажите порт один раз: в --host HOST:PORT или в --port P</translation>
     </message>
     <message>
         <source>--port must be a number from 1 to 65535</source>
@@ -1293,21 +1634,35 @@ ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие з�
         <translation>не полностью: архивированы не все сутки; уберите названные суточные файлы и запустите снова</translation>
     </message>
     <message>
+        <source>%1; run parvane-cli archive index --archive %2 --index %3 --rebuild to set it aside and make it anew (the spans it recorded as missing are then asked for again)</source>
+        <translation>%1; запустите parvane-cli archive index --archive %2 --index %3 --rebuild, чтобы отложить её и создать заново (промежутки, записанные в ней как отсутствующие, будут тогда запрошены снова)</translation>
+    </message>
+    <message>
+        <source>--until must not be before --since</source>
+        <translation>--until не должен быть раньше --since</translation>
+    </message>
+    <message>
         <source>Usage: parvane-cli sync --archive ROOT --host HOST[:PORT] [--port P] [--protocol isi|xfer]
                         --channel [NET.]STA.CHA[.LOC] [--channel ...] [--network NN]
                         [--since T] [--until T] [--record-length 4096|512]
                         [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]
                         [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]
-                        [--quiet | --verbose]
+                        [--recheck AGE] [--index FILE] [--quiet | --verbose]
 Keeps an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY, miniSEED day
-files) complete: for each channel it reads the spans the day files hold, asks the server
-for its data times, and fetches only what is missing, appending it to the day files.
-A second run right after the first fetches nothing. A partial record left at the end of a
-day file by a run that was killed is cut off first (and said so). A day file it cannot use
-(not miniSEED, another channel&apos;s records, shorter than one record, a symbolic link) is
-named and left alone, and its day is not archived (exit status 3). One sync or follow at
-a time writes into an archive (ROOT/.parvane-sync.lock): while one runs, another is
-refused, told which command it is with its process id and start time (UTC).
+files) complete: for each channel it takes the spans the day files hold from the archive&apos;s
+index, asks the server for its data times, and fetches only what is missing, appending it
+to the day files. A second run right after the first fetches nothing. The archive&apos;s
+database (ROOT/archive.sqlite; see archive --help) holds the index, which only reads a day
+file again when it changed, and the ledger of why each span is missing: not fetched yet,
+refused (asked again by every run), older than the server&apos;s oldest data, or none on the
+server (a request the server completed brought nothing: asked again only with
+--recheck). An archive without a database has its gaps asked for once, then recorded.
+A partial record left at the end of a day file by a run that was killed is cut off first
+(and said so). A day file it cannot use (not miniSEED, another channel&apos;s records, shorter
+than one record, a symbolic link) is named and left alone, and its day is not archived
+(exit status 3). One sync or follow at a time writes into an archive
+(ROOT/.parvane-sync.lock): while one runs, another is refused, told which command it is
+with its process id and start time (UTC).
 
   --archive ROOT        the archive&apos;s top folder (created when missing)
   --host, --port, --protocol, --connect-attempts, --connect-timeout, --on-error
@@ -1320,12 +1675,18 @@ refused, told which command it is with its process id and start time (UTC).
   --record-length N     bytes per record: 4096 (default) or 512
   --encoding E          steim2 (default), steim1 or int32 (uncompressed)
   --dry-run             print the spans that would be fetched (channel, first and last
-                        sample) on standard output and change nothing
+                        sample) on standard output and change no day file and no ledger
+                        entry (the index is brought up to date)
+  --recheck AGE         ask again for spans the server had none of when that request is
+                        AGE old (N, Ns, Nm, Nh or Nd; 0: every run; default: never)
+  --index FILE          the archive&apos;s database (default ROOT/archive.sqlite); a damaged
+                        one is an error (exit status 2) until parvane-cli archive index
+                        --rebuild makes it anew
 
 Exit status as for fetch: 0 done (also when nothing was missing), 1 none of the channels
 on the server, 2 an error (another sync holds the archive, a file that cannot be written,
-a full disk), 3 a transfer that ended early or a day not archived (its day file cannot be
-used), 128+N stopped by signal N.
+a full disk, a database that cannot be used), 3 a transfer that ended early or a day not
+archived (its day file cannot be used), 128+N stopped by signal N.
 
 Example:
   parvane-cli sync --archive /srv/sds --host nrts.example.org --network II \
@@ -1336,11 +1697,17 @@ Example:
                         [--since T] [--until T] [--record-length 4096|512]
                         [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]
                         [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]
-                        [--quiet | --verbose]
+                        [--recheck AGE] [--index FILE] [--quiet | --verbose]
 Поддерживает полноту архива SDS (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY,
-суточные файлы miniSEED): для каждого канала читает интервалы, которые хранят суточные
-файлы, спрашивает у сервера времена его данных и загружает только недостающее,
-дописывая его в суточные файлы. Второй запуск сразу после первого ничего не загружает.
+суточные файлы miniSEED): для каждого канала берёт интервалы, которые хранят суточные
+файлы, из индекса архива, спрашивает у сервера времена его данных и загружает только
+недостающее, дописывая его в суточные файлы. Второй запуск сразу после первого ничего
+не загружает. База данных архива (ROOT/archive.sqlite; см. archive --help) хранит
+индекс, который перечитывает суточный файл, только когда тот изменился, и журнал того,
+почему недостаёт каждого интервала: ещё не загружен, отклонён (запрашивается снова
+каждым запуском), старше самых старых данных сервера или на сервере его нет (завершённый
+сервером запрос ничего не принёс: запрашивается снова только с --recheck). У архива без
+базы данных разрывы запрашиваются один раз, затем записываются.
 Неполная запись, оставленная в конце суточного файла убитым запуском, сначала
 отрезается (с сообщением). Суточный файл, которым нельзя пользоваться (не miniSEED,
 записи другого канала, короче одной записи, символическая ссылка), называется и
@@ -1359,12 +1726,20 @@ Example:
   --record-length N     байт на запись: 4096 (по умолчанию) или 512
   --encoding E          steim2 (по умолчанию), steim1 или int32 (без сжатия)
   --dry-run             напечатать интервалы, которые были бы загружены (канал, первый и
-                        последний отсчёт), на стандартный вывод и ничего не менять
+                        последний отсчёт), на стандартный вывод, не меняя ни суточных
+                        файлов, ни записей журнала (индекс обновляется)
+  --recheck AGE         снова запрашивать интервалы, которых на сервере не было, когда
+                        тому запросу AGE (N, Ns, Nm, Nh или Nd; 0: каждый запуск; по
+                        умолчанию никогда)
+  --index FILE          база данных архива (по умолчанию ROOT/archive.sqlite);
+                        повреждённая считается ошибкой (код возврата 2), пока
+                        parvane-cli archive index --rebuild не создаст её заново
 
 Коды возврата как у fetch: 0 готово (также когда ничего не недоставало), 1 на сервере
 нет ни одного из каналов, 2 ошибка (архив занят другим sync, файл нельзя записать,
-диск полон), 3 передача закончилась раньше времени или сутки не архивированы (их
-суточным файлом нельзя пользоваться), 128+N остановлено сигналом N.
+диск полон, базой данных нельзя пользоваться), 3 передача закончилась раньше времени
+или сутки не архивированы (их суточным файлом нельзя пользоваться), 128+N остановлено
+сигналом N.
 
 Пример:
   parvane-cli sync --archive /srv/sds --host nrts.example.org --network II \
@@ -1372,8 +1747,8 @@ Example:
 </translation>
     </message>
     <message>
-        <source>--until must not be before --since</source>
-        <translation>--until не должен быть раньше --since</translation>
+        <source>bad age &apos;%1&apos; for --recheck (N, Ns, Nm, Nh or Nd)</source>
+        <translation>неверный возраст &apos;%1&apos; для --recheck (N, Ns, Nm, Nh или Nd)</translation>
     </message>
 </context>
 <context>
@@ -1381,6 +1756,10 @@ Example:
     <message>
         <source>%1 needs a number of pixels from %2 to %3, not &apos;%4&apos;</source>
         <translation>%1 требует числа пикселей от %2 до %3, а не &apos;%4&apos;</translation>
+    </message>
+    <message>
+        <source>--png-compression needs a zlib level from 0 (none) to 9 (smallest), not &apos;%1&apos;</source>
+        <translation>--png-compression требует уровня zlib от 0 (без сжатия) до 9 (наименьший), а не &apos;%1&apos;</translation>
     </message>
     <message>
         <source>--scale takes trace, robust or common, not &apos;%1&apos;</source>
@@ -1426,17 +1805,18 @@ Example:
         <source>Usage: vantler [FILE.wfdisc | MSEED...]
        vantler --live HOST[:PORT] [--future-tolerance DURATION] [NET.]STA.CHA[.LOC]...
        vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]
-               [--width W] [--height H]
+               [--width W] [--height H] [--png-compression N]
                [--filter F] [--demean] [--detrend] [--scale trace|robust|common]
                [--units counts|nm] [--begin T] [--end T] FILE.wfdisc | MSEED...
 
 Shows the waveforms of a CSS 3.0 wfdisc table, or of miniSEED files (MSEED: files,
 or folders whose miniSEED files are all read, an SDS archive included): one trace
 per station and channel, in order of station, location and channel, on a shared
-UTC time axis, each with its amplitude axis. Wheel: zoom; drag: pan; right-drag:
-zoom to the span; Shift+drag: select a span (its duration, min, max, peak-to-peak,
-mean and RMS in the status bar; Analysis shows its amplitude spectrum); Home or
-Escape: show everything.
+UTC time axis, each with its amplitude axis. Wheel or Ctrl+wheel, + and -: zoom;
+drag, Left and Right: pan; right-drag: zoom to the span; Up and Down: the trace
+before or after; Shift+drag: select a span (its duration, min, max, peak-to-peak,
+mean and RMS in the Measurements panel; Analysis shows its amplitude spectrum or
+its spectrogram); Home or Escape: show everything.
 
   --png OUT.png  draw the traces into OUT.png without a window
   --svg OUT.svg  draw the traces into OUT.svg (scalable) without a window
@@ -1446,6 +1826,8 @@ Escape: show everything.
                  network XX), without a window
   --width W      picture width in pixels (default 1600)
   --height H     picture height in pixels (default 900)
+  --png-compression N  zlib level of OUT.png, 0 (none) to 9 (the smallest file,
+                 the slowest); default 1, the fastest that compresses
   --filter F     Butterworth filter in Hz: bp:LOW:HIGH (band-pass), bs:LOW:HIGH
                  (band-stop), hp:F or lp:F, then [:ORDER] (2 to 8, default 4) and
                  [:zerophase] (forwards and backwards, each pass at rest at its
@@ -1455,8 +1837,9 @@ Escape: show everything.
                  ORDER N has 2N poles
   --demean       remove the mean;  --detrend  remove the least-squares line
   --scale S      trace: each trace to its values in view (default); robust: without
-                 the top and bottom 0.1 % (clipped parts in orange); common: one
-                 scale for all traces
+                 its one-sample glitches, the values beyond ten median deviations
+                 from its median (clipped parts in orange); common: one scale for
+                 all traces
   --units U      counts: the samples as recorded (default); nm: calib x counts
                  (nanometres at the row&apos;s period calper), for the traces whose
                  wfdisc rows all have a calib; the others stay in counts and say so
@@ -1498,17 +1881,18 @@ file cannot be written.
         <translation>Использование: vantler [FILE.wfdisc | MSEED...]
        vantler --live HOST[:PORT] [--future-tolerance DURATION] [NET.]STA.CHA[.LOC]...
        vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]
-               [--width W] [--height H]
+               [--width W] [--height H] [--png-compression N]
                [--filter F] [--demean] [--detrend] [--scale trace|robust|common]
                [--units counts|nm] [--begin T] [--end T] FILE.wfdisc | MSEED...
 
 Показывает волновые формы таблицы CSS 3.0 wfdisc или файлов miniSEED (MSEED: файлы
 или папки, все файлы miniSEED которых читаются, архив SDS тоже): по трассе на станцию
 и канал, в порядке станции, местоположения и канала, на общей оси времени UTC, каждую
-со своей осью амплитуд. Колесо: масштаб; перетаскивание: сдвиг; правой кнопкой:
-увеличить интервал; Shift+перетаскивание: выбрать интервал (его длительность, минимум,
-максимум, размах, среднее и RMS в строке состояния; Анализ показывает его спектр
-амплитуд); Home или Escape: показать всё.
+со своей осью амплитуд. Колесо или Ctrl+колесо, + и -: масштаб; перетаскивание, Влево
+и Вправо: сдвиг; правой кнопкой: увеличить интервал; Вверх и Вниз: трасса до или после;
+Shift+перетаскивание: выбрать интервал (его длительность, минимум, максимум, размах,
+среднее и RMS на панели Измерения; Анализ показывает его спектр амплитуд или
+спектрограмму); Home или Escape: показать всё.
 
   --png OUT.png  нарисовать трассы в OUT.png без окна
   --svg OUT.svg  нарисовать трассы в OUT.svg (масштабируемый) без окна
@@ -1518,6 +1902,8 @@ file cannot be written.
                  (трасса wfdisc с сетью XX), без окна
   --width W      ширина рисунка в пикселях (по умолчанию 1600)
   --height H     высота рисунка в пикселях (по умолчанию 900)
+  --png-compression N  уровень zlib для OUT.png, от 0 (без сжатия) до 9 (самый
+                 маленький файл, самый медленный); по умолчанию 1, самый быстрый со сжатием
   --filter F     фильтр Баттерворта в Гц: bp:LOW:HIGH (полосовой), bs:LOW:HIGH
                  (режекторный), hp:F или lp:F, затем [:ORDER] (от 2 до 8, по умолчанию
                  4) и [:zerophase] (вперёд и назад, каждый проход из покоя на своём
@@ -1527,8 +1913,9 @@ file cannot be written.
                  SAC: у полосы порядка N 2N полюсов
   --demean       убрать среднее;  --detrend  убрать прямую наименьших квадратов
   --scale S      trace: каждая трасса по своим видимым значениям (по умолчанию);
-                 robust: без верхних и нижних 0,1 % (обрезанное оранжевым); common:
-                 один масштаб для всех трасс
+                 robust: без её одиночных выбросов, значений дальше десяти медианных
+                 отклонений от медианы (обрезанное оранжевым); common: один масштаб для
+                 всех трасс
   --units U      counts: отсчёты как записаны (по умолчанию); nm: calib x отсчёты
                  (нанометры на периоде calper строки), для трасс, у всех строк wfdisc
                  которых есть calib; остальные остаются в отсчётах и сообщают об этом
@@ -1581,10 +1968,6 @@ file cannot be written.
         <translation>неверный канал &apos;%1&apos;: ожидается [NET.]STA.CHA[.LOC], LOC -- для потока без кода местоположения, шаблоны *, ? и [...]</translation>
     </message>
     <message>
-        <source>%1 (see --help)</source>
-        <translation>%1 (см. --help)</translation>
-    </message>
-    <message>
         <source>bad server &apos;%1&apos; for %2: expected HOST or HOST:PORT, PORT from 1 to 65535</source>
         <translation>неверный сервер &apos;%1&apos; для %2: ожидается HOST или HOST:PORT, PORT от 1 до 65535</translation>
     </message>
@@ -1595,6 +1978,10 @@ file cannot be written.
     <message>
         <source>%1 needs a value</source>
         <translation>%1 требует значения</translation>
+    </message>
+    <message>
+        <source>%1 (see --help)</source>
+        <translation>%1 (см. --help)</translation>
     </message>
 </context>
 <context>
@@ -1896,6 +2283,14 @@ file cannot be written.
         <translation>%1 ч</translation>
     </message>
     <message>
+        <source>%1 d</source>
+        <translation>%1 сут</translation>
+    </message>
+    <message>
+        <source>%1 years</source>
+        <translation>%1 г.</translation>
+    </message>
+    <message>
         <source>%1 x row spacing</source>
         <translation>%1 x шаг строк</translation>
     </message>
@@ -1938,6 +2333,10 @@ file cannot be written.
     <message>
         <source>Memory budget %1 MiB: each stream keeps the last %2 hours</source>
         <translation>Бюджет памяти %1 МиБ: каждый поток хранит последние %2 ч</translation>
+    </message>
+    <message>
+        <source>%1 UTC   %2: %3</source>
+        <translation>%1 UTC   %2: %3</translation>
     </message>
     <message>
         <source>Drums</source>
@@ -2443,12 +2842,52 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>%1 UTC   %2   отсчёт %3: %4</translation>
     </message>
     <message>
-        <source>%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7</source>
-        <translation>%1: %2 с, мин %3, макс %4, размах %5, среднее %6, СКЗ %7</translation>
+        <source>Measurements</source>
+        <translation>Измерения</translation>
     </message>
     <message>
-        <source>%1: no samples in the span</source>
-        <translation>%1: в интервале нет отсчётов</translation>
+        <source>Trace:</source>
+        <translation>Трасса:</translation>
+    </message>
+    <message>
+        <source>From, UTC:</source>
+        <translation>С, UTC:</translation>
+    </message>
+    <message>
+        <source>To, UTC:</source>
+        <translation>По, UTC:</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Длительность:</translation>
+    </message>
+    <message>
+        <source>Minimum:</source>
+        <translation>Минимум:</translation>
+    </message>
+    <message>
+        <source>Maximum:</source>
+        <translation>Максимум:</translation>
+    </message>
+    <message>
+        <source>Peak to peak:</source>
+        <translation>Размах:</translation>
+    </message>
+    <message>
+        <source>Mean:</source>
+        <translation>Среднее:</translation>
+    </message>
+    <message>
+        <source>RMS:</source>
+        <translation>СКЗ:</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>no samples in the span</source>
+        <translation>в интервале нет отсчётов</translation>
     </message>
     <message>
         <source>Scale per trace</source>
@@ -2471,8 +2910,8 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Амплитудный &amp;спектр выделения</translation>
     </message>
     <message>
-        <source>Spectro&amp;gram of the picked trace</source>
-        <translation>Спектро&amp;грамма выбранной трассы</translation>
+        <source>Spectro&amp;gram of the selection</source>
+        <translation>Спектро&amp;грамма выделения</translation>
     </message>
     <message>
         <source>Amplitude spectrum: %1</source>
@@ -2499,16 +2938,16 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
         <translation>Частота, Гц</translation>
     </message>
     <message>
+        <source>Amplitude</source>
+        <translation>Амплитуда</translation>
+    </message>
+    <message>
         <source>dB</source>
         <translation>дБ</translation>
     </message>
     <message>
         <source>Select a span of a trace with Shift + drag first</source>
         <translation>Сначала выделите интервал трассы: Shift + перетаскивание</translation>
-    </message>
-    <message>
-        <source>Pick a trace in the channel list first</source>
-        <translation>Сначала выберите трассу в списке каналов</translation>
     </message>
     <message>
         <source>Too few samples in view for a spectrum</source>
@@ -2831,6 +3270,34 @@ The defaults are used, and the file is not changed.</source>
     <message>
         <source>Show &amp;all</source>
         <translation>Показать &amp;всё</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;in</source>
+        <translation>&amp;Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;out</source>
+        <translation>У&amp;меньшить</translation>
+    </message>
+    <message>
+        <source>Pan &amp;left</source>
+        <translation>Сдвинуть &amp;влево</translation>
+    </message>
+    <message>
+        <source>Pan &amp;right</source>
+        <translation>Сдвинуть в&amp;право</translation>
+    </message>
+    <message>
+        <source>&amp;Previous trace</source>
+        <translation>П&amp;редыдущая трасса</translation>
+    </message>
+    <message>
+        <source>&amp;Next trace</source>
+        <translation>&amp;Следующая трасса</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>Панель &amp;инструментов</translation>
     </message>
     <message>
         <source>Channels</source>

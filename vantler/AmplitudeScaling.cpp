@@ -1,5 +1,7 @@
 #include "vantler/AmplitudeScaling.h"
 
+#include "vantler/RobustFence.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -19,34 +21,27 @@ void inView(const Segment& s, const ViewRange& view, int64_t* first, int64_t* la
 } // namespace
 
 MinMax robustExtent(const Trace& trace, const ViewRange& view) {
-    int64_t count = 0;
-    for (const Segment& s : trace.segments) {
-        int64_t first = 0, last = 0;
-        inView(s, view, &first, &last);
-        count += last - first;
+    std::vector<SampleSpan> spans;
+    MinMax blocksOnly;
+    for (size_t k = 0; k < trace.segments.size(); ++k) {
+        const Segment& s = trace.segments[k];
+        SampleSpan span{k, 0, 0};
+        inView(s, view, &span.begin, &span.end);
+        if (s.samples.finestLevel() > 0)
+            blocksOnly.add(s.samples.range(span.begin, span.end));
+        else if (span.end > span.begin)
+            spans.push_back(span);
     }
-    const int64_t stride = std::max<int64_t>(1, count / kRobustSampleLimit);
-    std::vector<float> values;
-    values.reserve(size_t(count / stride + trace.segments.size()));
-    for (const Segment& s : trace.segments) {
-        int64_t first = 0, last = 0;
-        inView(s, view, &first, &last);
-        const SampleVector& v = s.samples.samples();
-        for (int64_t i = first; i < last; i += stride) {
-            if (!std::isnan(v[size_t(i)]))
-                values.push_back(v[size_t(i)]);
-        }
-    }
-    MinMax extent;
-    if (values.empty())
-        return extent;
-    const size_t trim = size_t(double(values.size()) * kRobustTrim);
-    const auto lo = values.begin() + std::ptrdiff_t(trim);
-    const auto hi = values.end() - 1 - std::ptrdiff_t(trim);
-    std::nth_element(values.begin(), lo, values.end());
-    extent.add(*lo);
-    std::nth_element(lo, hi, values.end());
-    extent.add(*hi);
+    const auto& segments = trace.segments;
+    MinMax extent = robustExtentOf(
+        spans,
+        [&segments](const SampleSpan& s, int64_t i) {
+            return segments[s.source].samples.samples()[size_t(i)];
+        },
+        [&segments](const SampleSpan& s, const MinMax& fence) {
+            return segments[s.source].samples.rangeWithin(s.begin, s.end, fence);
+        });
+    extent.add(blocksOnly);
     return extent;
 }
 

@@ -10,18 +10,14 @@
 // How the traces' values are fitted to their bands.
 enum class Scaling {
     Trace,  // each trace from its smallest to its largest value in view
-    Robust, // each trace without its top and bottom 0.1 % of values in view (spikes clipped)
+    Robust, // each trace without its isolated glitches (vantler/RobustFence.h; glitches clipped)
     Common  // all traces shown on one scale: the smallest and largest value of any of them
 };
 
-// The share of values left out at each end by robust scaling.
-constexpr double kRobustTrim = 0.001;
-
-// The values of trace in view from the kRobustTrim to the 1 - kRobustTrim quantile; read from
-// at most about kRobustSampleLimit samples taken at an even stride where more are in view.
-// Empty when no sample is in view.
+// The extent robust scaling gives the samples of trace in view (robustExtentOf over its
+// segments); a segment held only as blocks (MinMaxPyramid::finestLevel() > 0) gives all its
+// range. Empty when no sample is in view.
 MinMax robustExtent(const Trace& trace, const ViewRange& view);
-constexpr int64_t kRobustSampleLimit = 1 << 18;
 
 // "trace", "robust", "common": the names on the command line and in the settings.
 QString scalingName(Scaling s);

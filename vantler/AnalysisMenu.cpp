@@ -1,16 +1,15 @@
 #include "vantler/AnalysisMenu.h"
 
 #include "vantler/Measurement.h"
+#include "vantler/MeasurementPanel.h"
 #include "vantler/ProcessingTexts.h"
 #include "vantler/SpectrogramWindow.h"
 #include "vantler/SpectrumWindow.h"
 #include "vantler/TraceView.h"
 
 #include <QAction>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QStatusBar>
 
 namespace {
 
@@ -19,9 +18,9 @@ constexpr size_t kMinSpectrumSamples = 16;
 
 } // namespace
 
-AnalysisMenu::AnalysisMenu(QMainWindow* window, TraceView* view, QListWidget* channels,
+AnalysisMenu::AnalysisMenu(QMainWindow* window, TraceView* view, MeasurementPanel* panel,
                            std::function<FileChooser&()> chooser)
-    : QObject(window), m_window(window), m_view(view), m_channels(channels),
+    : QObject(window), m_window(window), m_view(view), m_panel(panel),
       m_chooser(std::move(chooser)) {
     const ProcessingTexts& t = processingTexts();
     QMenu* menu = window->menuBar()->addMenu(t.analysisMenu);
@@ -36,14 +35,14 @@ void AnalysisMenu::showSpectrum() {
     int trace = -1;
     double from = 0.0, to = 0.0;
     if (!m_view->selection(&trace, &from, &to)) {
-        m_window->statusBar()->showMessage(t.needSelection);
+        m_panel->showHint(t.needSelection);
         return;
     }
     const Trace& tr = m_view->traceSet()->traces[size_t(trace)];
     double start = 0.0, rate = 0.0;
     const std::vector<double> x = longestRun(tr, from, to, &start, &rate);
     if (x.size() < kMinSpectrumSamples) {
-        m_window->statusBar()->showMessage(t.tooFewSamples);
+        m_panel->showHint(t.tooFewSamples);
         return;
     }
     auto* w = new SpectrumWindow(amplitudeSpectrum(x, rate), tr.name(), &m_chooser(), m_window);
@@ -51,11 +50,12 @@ void AnalysisMenu::showSpectrum() {
 }
 
 void AnalysisMenu::showSpectrogram() {
-    const int trace = m_channels->currentRow();
-    if (trace < 0 || !m_view->traceSet()) {
-        m_window->statusBar()->showMessage(processingTexts().needPickedTrace);
+    int trace = -1;
+    double from = 0.0, to = 0.0;
+    if (!m_view->selection(&trace, &from, &to)) {
+        m_panel->showHint(processingTexts().needSelection);
         return;
     }
-    auto* w = new SpectrogramWindow(m_view->sharedTraceSet(), trace, m_view->range(), m_window);
+    auto* w = new SpectrogramWindow(m_view->sharedTraceSet(), trace, ViewRange{from, to}, m_window);
     w->show();
 }

@@ -6,19 +6,19 @@
 #include <functional>
 
 class FileChooser;
-class QListWidget;
+class MeasurementPanel;
 class QMainWindow;
 class TraceView;
 
-// The Analysis menu: the amplitude spectrum of the span selected with Shift + drag, and the
-// spectrogram of the trace picked in the channel list over the span in view, each in a window
-// of its own (the spectrum's values exported through chooser). What is missing for either is
-// said in the status bar.
+// The Analysis menu: the amplitude spectrum and the spectrogram of the span selected with
+// Shift + drag, each in a window of its own (the spectrum's values and picture exported through
+// chooser). What is missing for either is said in the measurements panel.
 class AnalysisMenu : public QObject {
     Q_OBJECT
 
 public:
-    AnalysisMenu(QMainWindow* window, TraceView* view, QListWidget* channels,
+    // chooser: where the spectrum is exported to.
+    AnalysisMenu(QMainWindow* window, TraceView* view, MeasurementPanel* panel,
                  std::function<FileChooser&()> chooser);
 
     void showSpectrum();
@@ -27,7 +27,7 @@ public:
 private:
     QMainWindow* m_window;
     TraceView* m_view;
-    QListWidget* m_channels;
+    MeasurementPanel* m_panel;
     std::function<FileChooser&()> m_chooser;
 };
 

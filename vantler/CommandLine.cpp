@@ -36,6 +36,20 @@ bool readSize(const QString& option, const QString& text, int* value, QString* e
     return true;
 }
 
+bool readCompression(const QString& text, int* value, QString* error) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < 0 || v > 9) {
+        *error = QCoreApplication::translate(
+                     "CommandLine",
+                     "--png-compression needs a zlib level from 0 (none) to 9 (smallest), not '%1'")
+                     .arg(text);
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
 bool readTime(const QString& option, const QString& text, double now, double* value,
               QString* error) {
     if (utilParseTime(text.toUtf8().constData(), now, value))
@@ -53,6 +67,8 @@ bool readPictureOption(const QString& a, const QString& value, double now, Comma
     } else if (a == QLatin1String("--write")) {
         c->mode = CommandLine::Png;
         c->write = value;
+    } else if (a == QLatin1String("--png-compression")) {
+        return readCompression(value, &c->pngCompression, error);
     } else if (a == QLatin1String("--filter")) {
         return parseFilter(value, &c->processing.filter, error);
     } else if (a == QLatin1String("--scale")) {
@@ -80,8 +96,8 @@ bool readPictureOption(const QString& a, const QString& value, double now, Comma
 }
 
 bool isPictureOption(const QString& a) {
-    for (const char* o :
-         {"--svg", "--write", "--filter", "--scale", "--units", "--begin", "--end"}) {
+    for (const char* o : {"--svg", "--write", "--png-compression", "--filter", "--scale", "--units",
+                          "--begin", "--end"}) {
         if (a == QLatin1String(o))
             return true;
     }
@@ -229,17 +245,18 @@ QString usageText() {
         "Usage: vantler [FILE.wfdisc | MSEED...]\n"
         "       vantler --live HOST[:PORT] [--future-tolerance DURATION] [NET.]STA.CHA[.LOC]...\n"
         "       vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]\n"
-        "               [--width W] [--height H]\n"
+        "               [--width W] [--height H] [--png-compression N]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
         "               [--units counts|nm] [--begin T] [--end T] FILE.wfdisc | MSEED...\n"
         "\n"
         "Shows the waveforms of a CSS 3.0 wfdisc table, or of miniSEED files (MSEED: files,\n"
         "or folders whose miniSEED files are all read, an SDS archive included): one trace\n"
         "per station and channel, in order of station, location and channel, on a shared\n"
-        "UTC time axis, each with its amplitude axis. Wheel: zoom; drag: pan; right-drag:\n"
-        "zoom to the span; Shift+drag: select a span (its duration, min, max, peak-to-peak,\n"
-        "mean and RMS in the status bar; Analysis shows its amplitude spectrum); Home or\n"
-        "Escape: show everything.\n"
+        "UTC time axis, each with its amplitude axis. Wheel or Ctrl+wheel, + and -: zoom;\n"
+        "drag, Left and Right: pan; right-drag: zoom to the span; Up and Down: the trace\n"
+        "before or after; Shift+drag: select a span (its duration, min, max, peak-to-peak,\n"
+        "mean and RMS in the Measurements panel; Analysis shows its amplitude spectrum or\n"
+        "its spectrogram); Home or Escape: show everything.\n"
         "\n"
         "  --png OUT.png  draw the traces into OUT.png without a window\n"
         "  --svg OUT.svg  draw the traces into OUT.svg (scalable) without a window\n"
@@ -249,6 +266,8 @@ QString usageText() {
         "                 network XX), without a window\n"
         "  --width W      picture width in pixels (default 1600)\n"
         "  --height H     picture height in pixels (default 900)\n"
+        "  --png-compression N  zlib level of OUT.png, 0 (none) to 9 (the smallest file,\n"
+        "                 the slowest); default 1, the fastest that compresses\n"
         "  --filter F     Butterworth filter in Hz: bp:LOW:HIGH (band-pass), bs:LOW:HIGH\n"
         "                 (band-stop), hp:F or lp:F, then [:ORDER] (2 to 8, default 4) and\n"
         "                 [:zerophase] (forwards and backwards, each pass at rest at its\n"
@@ -258,8 +277,9 @@ QString usageText() {
         "                 ORDER N has 2N poles\n"
         "  --demean       remove the mean;  --detrend  remove the least-squares line\n"
         "  --scale S      trace: each trace to its values in view (default); robust: without\n"
-        "                 the top and bottom 0.1 % (clipped parts in orange); common: one\n"
-        "                 scale for all traces\n"
+        "                 its one-sample glitches, the values beyond ten median deviations\n"
+        "                 from its median (clipped parts in orange); common: one scale for\n"
+        "                 all traces\n"
         "  --units U      counts: the samples as recorded (default); nm: calib x counts\n"
         "                 (nanometres at the row's period calper), for the traces whose\n"
         "                 wfdisc rows all have a calib; the others stay in counts and say so\n"

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+// The zlib level of the PNG files vantler writes unless told: the fastest that compresses.
+constexpr int kFastPngCompression = 1;
+
 // Exit statuses of vantler.
 enum VantlerExit {
     VANTLER_EXIT_OK = 0,          // something was drawn (or help, version, a closed window)
@@ -32,9 +35,10 @@ struct CommandLine {
     double begin = 0.0, end = 0.0;
     int width = 1600;
     int height = 900;
-    QString liveHost;          // with Live: the server
-    int livePort = 39136;      // its ISI port
-    QStringList liveSelectors; // [NET.]STA.CHA[.LOC] (select/select.h)
+    int pngCompression = kFastPngCompression; // --png-compression: zlib level 0 to 9
+    QString liveHost;                         // with Live: the server
+    int livePort = 39136;                     // its ISI port
+    QStringList liveSelectors;                // [NET.]STA.CHA[.LOC] (select/select.h)
     // How far after the clock a packet's last sample may lie, in seconds (--future-tolerance).
     double liveFutureTolerance = kLiveFutureTolerance;
     QString error; // with Error: what is wrong
@@ -43,7 +47,7 @@ struct CommandLine {
 // Reads the arguments after the program name:
 //   vantler [FILE.wfdisc | MSEED-FILE-OR-FOLDER...]
 //   vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed] [--width W] [--height H]
-//           [--filter F] [--demean]
+//           [--png-compression N] [--filter F] [--demean]
 //           [--detrend] [--scale trace|robust|common] [--units counts|nm] [--begin T] [--end T]
 //           FILE.wfdisc | MSEED-FILE-OR-FOLDER...
 //   vantler --live HOST[:PORT] [--future-tolerance DURATION] [NET.]STA.CHA[.LOC]...

@@ -1,15 +1,17 @@
 #include "vantler/MinMaxPyramid.h"
 
+#include "vantler/RobustFence.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-float lowOf(float v) {
-    return v;
+template <typename T> float lowOf(T v) {
+    return float(v);
 }
-float highOf(float v) {
-    return v;
+template <typename T> float highOf(T v) {
+    return float(v);
 }
 float lowOf(const MinMax& m) {
     return m.min;
@@ -47,16 +49,18 @@ template <typename Elements> std::vector<MinMax> summarize(const Elements& below
 
 MinMaxPyramid::MinMaxPyramid(SampleVector samples)
     : m_count(int64_t(samples.size())), m_samples(std::move(samples)) {
+    m_levels.resize(1);
+    m_levels.back().reserve((m_samples.size() + kFanOut - 1) / kFanOut);
+    summarizeCompleteBlocks();
     finish();
 }
 
 MinMaxPyramid::MinMaxPyramid(int64_t count, int finest) : m_finest(finest) {
-    if (finest == 0) {
+    if (finest == 0)
         m_samples.reserve(size_t(count));
-        return;
-    }
-    m_levels.resize(size_t(finest));
-    m_levels.back().reserve(size_t((count + blockOf(finest) - 1) / blockOf(finest)));
+    const int filled = std::max(finest, 1);
+    m_levels.resize(size_t(filled));
+    m_levels.back().reserve(size_t((count + blockOf(filled) - 1) / blockOf(filled)));
 }
 
 int64_t MinMaxPyramid::blockOf(int level) {
@@ -82,10 +86,11 @@ int64_t MinMaxPyramid::bytesFor(int64_t count, int finest) {
     return bytes;
 }
 
-void MinMaxPyramid::append(const float* values, int64_t n) {
+template <typename T> void MinMaxPyramid::append(const T* values, int64_t n) {
     m_count += n;
     if (m_finest == 0) {
         m_samples.insert(m_samples.end(), values, values + n);
+        summarizeCompleteBlocks();
         return;
     }
     const int64_t block = blockOf(m_finest);
@@ -104,13 +109,24 @@ void MinMaxPyramid::append(const float* values, int64_t n) {
     }
 }
 
+template void MinMaxPyramid::append(const float*, int64_t);
+template void MinMaxPyramid::append(const double*, int64_t);
+template void MinMaxPyramid::append(const int32_t*, int64_t);
+
+void MinMaxPyramid::summarizeCompleteBlocks() {
+    // Read while the samples just added are still in the cache.
+    std::vector<MinMax>& first = m_levels.back();
+    const float* samples = m_samples.data();
+    for (size_t b = first.size(); (b + 1) * kFanOut <= m_samples.size(); ++b)
+        first.push_back(extremes(samples + b * kFanOut, samples + (b + 1) * kFanOut));
+}
+
 void MinMaxPyramid::finish() {
-    if (m_finest == 0) {
-        buildAbove(summarize(m_samples));
-        return;
-    }
     std::vector<MinMax> level = std::move(m_levels.back());
     m_levels.pop_back();
+    if (m_finest == 0 && m_samples.size() % kFanOut != 0)
+        level.push_back(extremes(m_samples.data() + level.size() * kFanOut,
+                                 m_samples.data() + m_samples.size()));
     if (m_pendingCount > 0)
         level.push_back(m_pending);
     m_pending = MinMax();
@@ -162,4 +178,18 @@ MinMax MinMaxPyramid::range(int64_t begin, int64_t end) const {
         return MinMax();
     const int64_t block = blockOf(m_finest);
     return levelRange(m_finest, begin / block, (end + block - 1) / block);
+}
+
+MinMax MinMaxPyramid::rangeWithin(int64_t begin, int64_t end, const MinMax& fence) const {
+    if (m_finest > 0)
+        return range(begin, end);
+    std::vector<int64_t> sizes;
+    for (int level = levels(); level >= 1; --level)
+        sizes.push_back(blockOf(level));
+    return extentWithin(
+        std::max<int64_t>(begin, 0), std::min<int64_t>(end, size()), fence, sizes,
+        [this](size_t level, int64_t k) {
+            return m_levels[m_levels.size() - 1 - level][size_t(k)];
+        },
+        [this](int64_t i) { return m_samples[size_t(i)]; });
 }

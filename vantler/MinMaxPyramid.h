@@ -54,9 +54,10 @@ public:
     // Samples per block of a level (16 to the power of the level).
     static int64_t blockOf(int level);
 
-    // Adds samples after those appended so far (at most the count promised); finish() then
-    // builds the levels above. Never allocates beyond what the constructor reserved.
-    void append(const float* values, int64_t n);
+    // Adds samples after those appended so far (at most the count promised), as floats (T:
+    // float, double or int32_t), and the summary blocks they complete; finish() then builds the
+    // levels above, once. Never allocates beyond what the constructor reserved.
+    template <typename T> void append(const T* values, int64_t n);
     void finish();
 
     int64_t size() const { return m_count; }
@@ -68,8 +69,14 @@ public:
 
     // Min/max of samples [begin, end), clipped to the samples held.
     MinMax range(int64_t begin, int64_t end) const;
+    // Min/max of the samples [begin, end) whose values lie within fence (robust scaling,
+    // vantler/RobustFence.h), read from whole blocks where they can be. Without the samples
+    // (finestLevel() > 0) nothing can be left out: range(begin, end).
+    MinMax rangeWithin(int64_t begin, int64_t end, const MinMax& fence) const;
 
 private:
+    // Level 1 over the blocks of kFanOut samples that are complete.
+    void summarizeCompleteBlocks();
     void buildAbove(std::vector<MinMax> level);
     // Min/max of elements [begin, end) of a level (0 = the samples).
     MinMax levelRange(int level, int64_t begin, int64_t end) const;
@@ -78,6 +85,7 @@ private:
     int64_t m_count = 0;
     int m_finest = 0;
     SampleVector m_samples;
+    // While appending, the last one is the finest level kept above the samples, being filled.
     std::vector<std::vector<MinMax>> m_levels;
     // While appending above level 0: the block of the finest level being filled.
     MinMax m_pending;

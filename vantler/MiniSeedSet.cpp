@@ -3,6 +3,7 @@
 #include "output/ControlEscape.h"
 #include "output/MiniSeedSampleReader.h"
 #include "output/MiniSeedScan.h"
+#include "vantler/ParallelWork.h"
 #include "vantler/SampleBudget.h"
 
 #include <QDirIterator>
@@ -111,8 +112,9 @@ std::map<StreamKey, std::vector<RecordRef>> scanFiles(const QStringList& files,
     return streams;
 }
 
-// Reads the samples of the records of a plan into a pyramid. A record that cannot be decoded
-// keeps its place as a run of missing values (drawn as a break), with a message.
+// Reads the samples of the records of a plan into a pyramid, converted to float straight from
+// what libmseed decoded. A record that cannot be decoded keeps its place as a run of missing
+// values (drawn as a break), with a message.
 class SegmentFiller {
 public:
     SegmentFiller(const QStringList& files, QStringList* messages)
@@ -124,16 +126,18 @@ public:
                 return false;
             const int64_t room = plan.samples - pyramid->size();
             const int64_t count = std::min<int64_t>(record.info.samples, room);
-            if (!readRecord(record, count))
-                m_values.assign(size_t(count), std::numeric_limits<float>::quiet_NaN());
-            pyramid->append(m_values.data(), count);
+            MiniSeedSamples decoded;
+            if (readRecord(record, &decoded))
+                appendSamples(decoded, count, pyramid);
+            else
+                appendMissing(count, pyramid);
         }
         pyramid->finish();
         return true;
     }
 
 private:
-    bool readRecord(const RecordRef& record, int64_t count) {
+    bool readRecord(const RecordRef& record, MiniSeedSamples* decoded) {
         QString error;
         if (record.file != m_openFile) {
             m_openFile = -1;
@@ -143,20 +147,38 @@ private:
             }
             m_openFile = record.file;
         }
-        if (!m_reader.samples(record.info, &m_decoded, &error)) {
+        if (!m_reader.samples(record.info, decoded, &error)) {
             *m_messages << QStringLiteral("%1: %2").arg(m_files[record.file], error);
             return false;
         }
-        m_values.assign(m_decoded.begin(), m_decoded.begin() + count);
         return true;
+    }
+
+    static void appendSamples(const MiniSeedSamples& decoded, int64_t count,
+                              MinMaxPyramid* pyramid) {
+        switch (decoded.type) {
+        case MiniSeedSamples::Type::Integer:
+            pyramid->append(static_cast<const int32_t*>(decoded.data), count);
+            break;
+        case MiniSeedSamples::Type::Float:
+            pyramid->append(static_cast<const float*>(decoded.data), count);
+            break;
+        case MiniSeedSamples::Type::Double:
+            pyramid->append(static_cast<const double*>(decoded.data), count);
+            break;
+        }
+    }
+
+    void appendMissing(int64_t count, MinMaxPyramid* pyramid) {
+        m_missing.assign(size_t(count), std::numeric_limits<float>::quiet_NaN());
+        pyramid->append(m_missing.data(), count);
     }
 
     const QStringList& m_files;
     QStringList* m_messages;
     MiniSeedSampleReader m_reader;
     int m_openFile = -1;
-    std::vector<double> m_decoded;
-    std::vector<float> m_values;
+    std::vector<float> m_missing;
 };
 
 Trace traceFor(const MiniSeedCodes& codes) {
@@ -168,30 +190,64 @@ Trace traceFor(const MiniSeedCodes& codes) {
     return trace;
 }
 
-// Reads the streams' samples into the set; may throw std::bad_alloc.
-void readStreams(const QStringList& files, std::map<StreamKey, std::vector<RecordRef>> streams,
-                 const LoadOptions& options, TraceSet* set) {
-    static const std::atomic<bool> never{false};
-    const std::atomic<bool>& stop = options.stop ? *options.stop : never;
-    SampleBudget budget(options.sampleBudget);
-    SegmentFiller filler(files, &set->messages);
+// One stream to be read: its trace with a segment (of the level the budget allows) for each
+// plan that fits, and the messages about it.
+struct StreamWork {
+    Trace trace;
+    std::vector<SegmentPlan> plans; // one per segment of the trace
+    QStringList messages;
+    bool complete = false; // every segment filled
+};
+
+// The streams' traces and segments, the budget spent in reading order; may throw
+// std::bad_alloc.
+std::vector<StreamWork> planStreams(std::map<StreamKey, std::vector<RecordRef>> streams,
+                                    SampleBudget* budget) {
+    std::vector<StreamWork> work;
     for (auto& [key, records] : streams) {
-        Trace trace = traceFor(records.front().info.codes);
-        trace.samprate = records.front().info.rate;
-        for (const SegmentPlan& plan : planSegments(std::move(records))) {
-            const int level = levelWithinBudget(trace.name(), plan.samples, budget, &set->messages);
+        StreamWork stream;
+        stream.trace = traceFor(records.front().info.codes);
+        stream.trace.samprate = records.front().info.rate;
+        for (SegmentPlan& plan : planSegments(std::move(records))) {
+            const int level =
+                levelWithinBudget(stream.trace.name(), plan.samples, *budget, &stream.messages);
             if (level < 0)
                 continue;
             Segment segment;
             segment.time = double(plan.records.front().info.startUs) * kMicro;
             segment.samprate = plan.records.front().info.rate;
             segment.samples = MinMaxPyramid(plan.samples, level);
-            if (!filler.fill(plan, stop, &segment.samples))
-                return;
-            budget.left -= MinMaxPyramid::bytesFor(plan.samples, level);
-            trace.segments.push_back(std::move(segment));
+            budget->left -= MinMaxPyramid::bytesFor(plan.samples, level);
+            stream.trace.segments.push_back(std::move(segment));
+            stream.plans.push_back(std::move(plan));
         }
-        set->traces.push_back(std::move(trace));
+        work.push_back(std::move(stream));
+    }
+    return work;
+}
+
+// Reads the streams' samples into the set, each stream by one thread on the machine's cores;
+// the traces and messages come in the streams' order. May throw std::bad_alloc.
+void readStreams(const QStringList& files, std::map<StreamKey, std::vector<RecordRef>> streams,
+                 const LoadOptions& options, TraceSet* set) {
+    static const std::atomic<bool> never{false};
+    const std::atomic<bool>& stop = options.stop ? *options.stop : never;
+    SampleBudget budget(options.sampleBudget);
+    std::vector<StreamWork> work = planStreams(std::move(streams), &budget);
+    runInParallel(work.size(), machineThreads(), [&](size_t i) {
+        StreamWork& stream = work[i];
+        SegmentFiller filler(files, &stream.messages);
+        for (size_t s = 0; s < stream.plans.size(); ++s) {
+            if (!filler.fill(stream.plans[s], stop, &stream.trace.segments[s].samples))
+                return;
+        }
+        stream.complete = true;
+    });
+    for (StreamWork& stream : work) {
+        set->messages << stream.messages;
+        if (!stream.complete)
+            return; // stopped: the set is left partial
+        set->traces.push_back(std::move(stream.trace));
     }
 }
 

@@ -2,15 +2,19 @@
 
 #include "vantler/InputSet.h"
 #include "vantler/MiniSeedExport.h"
+#include "vantler/PaletteImage.h"
 #include "vantler/TraceOrder.h"
 #include "vantler/TraceRenderer.h"
 #include "vantler/ViewerTexts.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgGenerator>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,25 +53,37 @@ bool writeData(const CommandLine& c, const TraceSet& source, const ViewRange& sp
 
 } // namespace
 
-bool writePng(const QImage& image, const QString& path) {
+bool writePng(const QImage& image, const QString& path, int compression) {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QImage palette = exactPaletteImage(image);
+    QImageWriter writer(&file, "png");
+    // Qt's PNG writer takes zlib level 9 - quality / 10.
+    writer.setQuality((9 - std::clamp(compression, 0, 9)) * 10);
+    return writer.write(palette.isNull() ? image : palette) && file.commit();
 }
 
-bool writeSvg(const TraceSet& set, const RenderRequest& request, int width, int height,
-              const QString& path) {
+bool writeSvgPicture(QSize size, const QString& path, const std::function<void(QPainter&)>& draw) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
-    svg.setSize(QSize(width, height));
-    svg.setViewBox(QRect(0, 0, width, height));
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle(QStringLiteral("vantler"));
     QPainter painter(&svg);
-    renderTraces(painter, QRect(0, 0, width, height), set, request);
+    draw(painter);
     painter.end();
     return file.commit();
+}
+
+bool writeSvg(const TraceSet& set, const RenderRequest& request, int width, int height,
+              const QString& path) {
+    return writeSvgPicture(QSize(width, height), path, [&](QPainter& painter) {
+        renderTraces(painter, QRect(0, 0, width, height), set, request);
+    });
 }
 
 PngExportResult exportTableFiles(const CommandLine& c) {
@@ -95,8 +111,8 @@ PngExportResult exportTableFiles(const CommandLine& c) {
     const QImage image = renderImage(*set, request, c.width, c.height, &drawn);
     for (const QString& out : {c.png, c.svg}) {
         const bool written =
-            out.isEmpty() ||
-            (out == c.png ? writePng(image, out) : writeSvg(*set, request, c.width, c.height, out));
+            out.isEmpty() || (out == c.png ? writePng(image, out, c.pngCompression)
+                                           : writeSvg(*set, request, c.width, c.height, out));
         if (!written) {
             result.messages
                 << QCoreApplication::translate("PictureExport", "cannot write %1").arg(out);

@@ -1,6 +1,7 @@
 #include "vantler/PngExport.h"
 
 #include "vantler/CommandLine.h"
+#include "vantler/PictureExport.h"
 #include "vantler/TraceRenderer.h"
 #include "vantler/ViewerTexts.h"
 
@@ -29,7 +30,7 @@ PngExportResult exportTablePng(const QString& table, const QString& out, int wid
     }
     int drawn = 0;
     const QImage image = renderImage(*set, wholeView(*set), width, height, &drawn);
-    if (!image.save(out, "PNG")) {
+    if (!writePng(image, out)) {
         result.messages << QCoreApplication::translate("PictureExport", "cannot write %1").arg(out);
         result.status = VANTLER_EXIT_WRITE_FAILED;
         return result;

@@ -1,12 +1,10 @@
 #include "vantler/Processing.h"
 
+#include "vantler/ParallelWork.h"
 #include "vantler/ProcessingTexts.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -203,37 +201,17 @@ std::shared_ptr<TraceSet> processTraceSet(const TraceSet& source,
     const size_t count = source.traces.size();
     set->traces.resize(count);
     std::vector<QStringList> messages(count);
-    // Each trace on its own, on as many threads as asked: each fills only its own slots.
-    std::atomic<size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    const auto work = [&] {
-        for (size_t i = next++; i < count; i = next++) {
-            try {
-                const bool process = i < specs.size() && !specs[i].isNone();
-                set->traces[i] =
-                    process ? processTrace(source.traces[i], specs[i], &messages[i], progress)
-                            : source.traces[i];
-            } catch (...) {
-                const std::lock_guard<std::mutex> guard(failureLock);
-                failure = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    const size_t workers = std::min(size_t(std::max(threads, 1)), std::max<size_t>(count, 1));
-    for (size_t t = 1; t < workers; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    // Each trace on its own: each fills only its own slots.
+    runInParallel(count, threads, [&](size_t i) {
+        const bool process = i < specs.size() && !specs[i].isNone();
+        set->traces[i] = process ? processTrace(source.traces[i], specs[i], &messages[i], progress)
+                                 : source.traces[i];
+    });
     for (const QStringList& m : messages)
         set->messages << m;
     return set;
 }
 
 int processingThreads() {
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    return machineThreads();
 }

@@ -50,9 +50,18 @@ ProcessingTexts processingTexts() {
     t.bandOrder = QCoreApplication::translate(
         "ProcessingTexts", "A band-pass or band-stop needs its low corner below its high corner");
     t.readout = QCoreApplication::translate("ProcessingTexts", "%1 UTC   %2   sample %3: %4");
-    t.measurement = QCoreApplication::translate(
-        "ProcessingTexts", "%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7");
-    t.noSamples = QCoreApplication::translate("ProcessingTexts", "%1: no samples in the span");
+    t.measurementsTitle = QCoreApplication::translate("ProcessingTexts", "Measurements");
+    t.measureTrace = QCoreApplication::translate("ProcessingTexts", "Trace:");
+    t.measureFrom = QCoreApplication::translate("ProcessingTexts", "From, UTC:");
+    t.measureTo = QCoreApplication::translate("ProcessingTexts", "To, UTC:");
+    t.measureDuration = QCoreApplication::translate("ProcessingTexts", "Duration:");
+    t.measureMin = QCoreApplication::translate("ProcessingTexts", "Minimum:");
+    t.measureMax = QCoreApplication::translate("ProcessingTexts", "Maximum:");
+    t.measurePeakToPeak = QCoreApplication::translate("ProcessingTexts", "Peak to peak:");
+    t.measureMean = QCoreApplication::translate("ProcessingTexts", "Mean:");
+    t.measureRms = QCoreApplication::translate("ProcessingTexts", "RMS:");
+    t.seconds = QCoreApplication::translate("ProcessingTexts", "%1 s");
+    t.noSamples = QCoreApplication::translate("ProcessingTexts", "no samples in the span");
     t.scaleTrace = QCoreApplication::translate("ProcessingTexts", "Scale per trace");
     t.scaleRobust = QCoreApplication::translate("ProcessingTexts", "Robust scale");
     t.scaleCommon = QCoreApplication::translate("ProcessingTexts", "Common scale");
@@ -60,18 +69,17 @@ ProcessingTexts processingTexts() {
     t.spectrumAction =
         QCoreApplication::translate("ProcessingTexts", "Amplitude &spectrum of the selection");
     t.spectrogramAction =
-        QCoreApplication::translate("ProcessingTexts", "Spectro&gram of the picked trace");
+        QCoreApplication::translate("ProcessingTexts", "Spectro&gram of the selection");
     t.spectrumTitle = QCoreApplication::translate("ProcessingTexts", "Amplitude spectrum: %1");
     t.spectrogramTitle = QCoreApplication::translate("ProcessingTexts", "Spectrogram: %1");
     t.frequencyReadout = QCoreApplication::translate("ProcessingTexts", "%1 Hz: %2");
     t.windowLength = QCoreApplication::translate("ProcessingTexts", "Window, samples:");
     t.overlap = QCoreApplication::translate("ProcessingTexts", "Overlap, %:");
     t.frequencyAxis = QCoreApplication::translate("ProcessingTexts", "Frequency, Hz");
+    t.amplitudeAxis = QCoreApplication::translate("ProcessingTexts", "Amplitude");
     t.decibels = QCoreApplication::translate("ProcessingTexts", "dB");
     t.needSelection = QCoreApplication::translate(
         "ProcessingTexts", "Select a span of a trace with Shift + drag first");
-    t.needPickedTrace =
-        QCoreApplication::translate("ProcessingTexts", "Pick a trace in the channel list first");
     t.tooFewSamples =
         QCoreApplication::translate("ProcessingTexts", "Too few samples in view for a spectrum");
     t.exportSpectrum = QCoreApplication::translate("ProcessingTexts", "&Export as CSV...");

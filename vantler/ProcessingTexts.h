@@ -20,16 +20,19 @@ struct ProcessingTexts {
     QString panelTitle, removeMean, removeTrend, filter, filterNone, filterHighPass, filterLowPass,
         filterBandPass, filterBandStop, lowCorner, highCorner, order, zeroPhaseBox, fromZeroBox,
         applyTo, allTraces, pickedTrace, apply, reset, bandOrder;
-    // The status bar: "%1 UTC  %2  sample %3: %4" (time, trace, index, value), and the span
-    // selected "%1: %2 s, min %3, max %4, p-p %5, mean %6, RMS %7", or "%1: no samples".
-    QString readout, measurement, noSamples;
+    // The status bar: "%1 UTC  %2  sample %3: %4" (time, trace, index, value).
+    QString readout;
+    // The measurements panel: its title, the names of its values, "%1 s" (the duration), and
+    // what it says of a span without samples.
+    QString measurementsTitle, measureTrace, measureFrom, measureTo, measureDuration, measureMin,
+        measureMax, measurePeakToPeak, measureMean, measureRms, seconds, noSamples;
     // The toolbar's scaling choice.
     QString scaleTrace, scaleRobust, scaleCommon;
     // Spectra: the menu, its actions, window titles ("%1" the trace), "%1 Hz: %2" under the
     // pointer, the spectrogram's controls and axes, and why nothing could be shown.
     QString analysisMenu, spectrumAction, spectrogramAction, spectrumTitle, spectrogramTitle,
-        frequencyReadout, windowLength, overlap, frequencyAxis, decibels, needSelection,
-        needPickedTrace, tooFewSamples;
+        frequencyReadout, windowLength, overlap, frequencyAxis, amplitudeAxis, decibels,
+        needSelection, tooFewSamples;
     // The spectrum's export: the button, the file filter and "Cannot write %1".
     QString exportSpectrum, csvFilter, cannotWrite;
 };

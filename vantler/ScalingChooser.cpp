@@ -9,16 +9,15 @@
 #include <QStandardPaths>
 #include <QToolBar>
 
-namespace {
+const QString ScalingChooser::kFileViewKey = QStringLiteral("view/scaling");
+const QString ScalingChooser::kStretchKey = QStringLiteral("live/stretchScaling");
 
-const QString kScalingKey = QStringLiteral("view/scaling");
-
-} // namespace
-
-ScalingChooser::ScalingChooser(TraceView* view, QToolBar* tools) : QObject(view), m_view(view) {
+ScalingChooser::ScalingChooser(TraceView* view, QToolBar* tools, const QString& key,
+                               Scaling fallback)
+    : QObject(view), m_view(view), m_key(key) {
     const ProcessingTexts& t = processingTexts();
-    Scaling remembered = Scaling::Trace;
-    scalingFromName(QSettings(settingsPath(), QSettings::IniFormat).value(kScalingKey).toString(),
+    Scaling remembered = fallback;
+    scalingFromName(QSettings(settingsPath(), QSettings::IniFormat).value(m_key).toString(),
                     &remembered);
     auto* group = new QActionGroup(this);
     tools->addSeparator();
@@ -43,5 +42,5 @@ QString ScalingChooser::settingsPath() {
 
 void ScalingChooser::choose(Scaling scaling) {
     m_view->setScaling(scaling);
-    QSettings(settingsPath(), QSettings::IniFormat).setValue(kScalingKey, scalingName(scaling));
+    QSettings(settingsPath(), QSettings::IniFormat).setValue(m_key, scalingName(scaling));
 }

@@ -9,12 +9,18 @@ class QToolBar;
 class TraceView;
 
 // The toolbar's choice of scaling (per trace, robust, common), applied to the view and
-// remembered in the viewer's own settings file for the next start.
+// remembered under `key` in the viewer's own settings file for the next start; `fallback` until
+// a choice is remembered. The file view remembers its choice under kFileViewKey, the window a
+// click on a drum's row opens under kStretchKey (robust until chosen).
 class ScalingChooser : public QObject {
     Q_OBJECT
 
 public:
-    ScalingChooser(TraceView* view, QToolBar* tools);
+    static const QString kFileViewKey;
+    static const QString kStretchKey;
+
+    ScalingChooser(TraceView* view, QToolBar* tools, const QString& key = kFileViewKey,
+                   Scaling fallback = Scaling::Trace);
 
     // The viewer's settings file: vantler.ini in the Parvane folder of the user's
     // configuration.
@@ -24,6 +30,7 @@ private:
     void choose(Scaling scaling);
 
     TraceView* m_view;
+    QString m_key;
 };
 
 #endif

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,15 @@ constexpr int kBarWidth = 16;
 constexpr float kDynamicRange = 80.0f;
 constexpr int kDefaultLength = 1024;
 constexpr int kDefaultOverlapPercent = 50;
+// Labels keep this many pixels clear of their box's outer edge.
+constexpr int kLabelMargin = 2;
+
+// The ticks with unit after each label.
+std::vector<AmplitudeTick> withUnit(std::vector<AmplitudeTick> ticks, const QString& unit) {
+    for (AmplitudeTick& tick : ticks)
+        tick.label += QLatin1Char(' ') + unit;
+    return ticks;
+}
 
 } // namespace
 
@@ -117,12 +127,17 @@ void SpectrogramWindow::workerFinished() {
         emit computed();
 }
 
-QRect SpectrogramWindow::plotRect() const {
-    return QRect(kGramLeft, kGramTop, std::max(width() - kGramLeft - kGramRight, 10),
-                 std::max(height() - kGramTop - kGramBottom, 10));
+namespace {
+
+QRect plotIn(const QRect& area) {
+    return QRect(area.left() + kGramLeft, area.top() + kGramTop,
+                 std::max(area.width() - kGramLeft - kGramRight, 10),
+                 std::max(area.height() - kGramTop - kGramBottom, 10));
 }
 
-void SpectrogramWindow::drawColourBar(QPainter& p, const QRect& plot, float low, float high) const {
+// The colours of power from low to high dB in a bar right of plot, labelled up to area's right
+// edge.
+void drawColourBar(QPainter& p, const QRect& area, const QRect& plot, float low, float high) {
     const QRect bar(plot.right() + 12, plot.top(), kBarWidth, plot.height());
     for (int y = bar.top(); y <= bar.bottom(); ++y) {
         p.setPen(spectrogramColour(double(bar.bottom() - y) / std::max(bar.height() - 1, 1)));
@@ -131,21 +146,59 @@ void SpectrogramWindow::drawColourBar(QPainter& p, const QRect& plot, float low,
     p.setPen(Qt::black);
     p.drawRect(bar);
     const int textHeight = p.fontMetrics().height();
-    for (const AmplitudeTick& tick :
-         amplitudeTicks(low, high, bar.height(), 2 * textHeight, textHeight)) {
+    const auto ticks = withUnit(amplitudeTicks(low, high, bar.height(), 2 * textHeight, textHeight),
+                                processingTexts().decibels);
+    // The labels from beside the ticks to the area's edge, in a font they fit (never clipped:
+    // a label too wide would show beyond the edge).
+    const int labelLeft = bar.right() + 6;
+    const int labelWidth = area.right() + 1 - labelLeft;
+    p.save();
+    p.setFont(fittingFont(p.font(), ticks, labelWidth - kLabelMargin));
+    for (const AmplitudeTick& tick : ticks) {
         const int y =
             bar.bottom() - int(std::lround((tick.value - low) / (high - low) * bar.height()));
         p.drawLine(bar.right(), y, bar.right() + 4, y);
-        p.drawText(QRect(bar.right() + 6, y - textHeight / 2, 60, textHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   tick.label + QLatin1Char(' ') + processingTexts().decibels);
+        p.drawText(QRect(labelLeft, y - textHeight / 2, labelWidth, textHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, tick.label);
     }
+    p.restore();
+}
+
+// The frequencies from 0 to nyquist up the left of plot, labelled from area's left edge, and
+// the axis' title above them.
+void drawFrequencyAxis(QPainter& p, const QRect& area, const QRect& plot, double nyquist) {
+    const int textHeight = p.fontMetrics().height();
+    const auto ticks = amplitudeTicks(0, nyquist, plot.height(), 2 * textHeight, textHeight);
+    // The labels from the area's edge to beside the ticks, in a font they fit (never clipped,
+    // as the colour bar's).
+    const int labelWidth = plot.left() - 8 - area.left();
+    p.save();
+    p.setFont(fittingFont(p.font(), ticks, labelWidth - kLabelMargin));
+    for (const AmplitudeTick& tick : ticks) {
+        const int y = plot.bottom() - int(std::lround(tick.value / nyquist * plot.height()));
+        p.drawLine(plot.left() - 4, y, plot.left(), y);
+        p.drawText(QRect(area.left(), y - textHeight / 2, labelWidth, textHeight),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, tick.label);
+    }
+    p.restore();
+    p.drawText(QRect(area.left(), plot.top() - textHeight - 4, kGramLeft + 100, textHeight),
+               Qt::AlignLeft | Qt::AlignVCenter, processingTexts().frequencyAxis);
+}
+
+} // namespace
+
+QRect SpectrogramWindow::plotRect() const {
+    return plotIn(rect());
 }
 
 void SpectrogramWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    const QRect plot = plotRect();
+    paintPicture(p, rect());
+}
+
+void SpectrogramWindow::paintPicture(QPainter& p, const QRect& area) const {
+    p.fillRect(area, Qt::white);
+    const QRect plot = plotIn(area);
     const Spectrogram& s = *m_shown;
     const int columns = int(s.times.size());
     if (columns == 0 || s.bins < 2) {
@@ -177,15 +230,6 @@ void SpectrogramWindow::paintEvent(QPaintEvent*) {
         p.drawLine(x, plot.bottom(), x, plot.bottom() + 4);
         p.drawText(QRect(x - 50, plot.bottom() + 6, 100, textHeight), Qt::AlignCenter, tick.label);
     }
-    const double nyquist = s.df * (s.bins - 1);
-    for (const AmplitudeTick& tick :
-         amplitudeTicks(0, nyquist, plot.height(), 2 * textHeight, textHeight)) {
-        const int y = plot.bottom() - int(std::lround(tick.value / nyquist * plot.height()));
-        p.drawLine(plot.left() - 4, y, plot.left(), y);
-        p.drawText(QRect(0, y - textHeight / 2, kGramLeft - 8, textHeight),
-                   Qt::AlignRight | Qt::AlignVCenter, tick.label);
-    }
-    p.drawText(QRect(0, plot.top() - textHeight - 4, kGramLeft + 100, textHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, processingTexts().frequencyAxis);
-    drawColourBar(p, plot, low, high);
+    drawFrequencyAxis(p, area, plot, s.df * (s.bins - 1));
+    drawColourBar(p, area, plot, low, high);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QComboBox;
+class QPainter;
 class QSpinBox;
 class QThread;
 
@@ -25,6 +26,11 @@ public:
     ~SpectrogramWindow() override;
 
     const Spectrogram& spectrogram() const { return *m_shown; }
+    // Where the spectrogram is drawn, in the window's pixels.
+    QRect plotRect() const;
+    // Draws what the window shows below its controls (the spectrogram, its axes and colour bar)
+    // into area with p's font, as the window paints itself into its own rectangle.
+    void paintPicture(QPainter& p, const QRect& area) const;
 
 signals:
     // A spectrogram has been computed and is shown.
@@ -36,8 +42,6 @@ protected:
 private:
     void compute();
     void workerFinished();
-    QRect plotRect() const;
-    void drawColourBar(QPainter& p, const QRect& plot, float low, float high) const;
 
     std::shared_ptr<const TraceSet> m_set;
     int m_trace;

@@ -1,12 +1,14 @@
 #include "vantler/SpectrumWindow.h"
 
+#include "vantler/FileChooser.h"
+#include "vantler/PictureExport.h"
 #include "vantler/ProcessingTexts.h"
 #include "vantler/ValueReadout.h"
-
-#include "vantler/FileChooser.h"
+#include "vantler/ViewerTexts.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int kSpectrumLeft = 70, kSpectrumRight = 16, kSpectrumTop = 12, kSpectrumBottom = 44;
+constexpr int kSpectrumLeft = 90, kSpectrumRight = 16, kSpectrumTop = 12, kSpectrumBottom = 44;
 const QColor kSpectrumLine(0, 0, 160);
 const QColor kSpectrumGrid(225, 225, 225);
 
@@ -43,22 +45,32 @@ bool writeSpectrumCsv(const AmplitudeSpectrum& spectrum, const QString& path) {
 
 SpectrumWindow::SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString& title,
                                FileChooser* chooser, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_spectrum(spectrum), m_readout(new QLabel), m_title(title),
-      m_chooser(chooser) {
+    : QWidget(parent, Qt::Window), m_spectrum(spectrum), m_title(title), m_chooser(chooser),
+      m_controls(new QWidget), m_readout(new QLabel) {
     setObjectName(QStringLiteral("spectrumWindow"));
     setWindowTitle(processingTexts().spectrumTitle.arg(title));
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     m_readout->setObjectName(QStringLiteral("frequencyReadout"));
+    const ViewerTexts texts = viewerTexts();
+    auto* png = new QPushButton(texts.exportPng);
+    png->setObjectName(QStringLiteral("exportSpectrumPng"));
+    auto* svg = new QPushButton(texts.exportSvg);
+    svg->setObjectName(QStringLiteral("exportSpectrumSvg"));
+    connect(png, &QPushButton::clicked, this, [this] { choosePicture(QStringLiteral("png")); });
+    connect(svg, &QPushButton::clicked, this, [this] { choosePicture(QStringLiteral("svg")); });
+    auto* csv = new QPushButton(processingTexts().exportSpectrum);
+    csv->setObjectName(QStringLiteral("exportSpectrum"));
+    connect(csv, &QPushButton::clicked, this, &SpectrumWindow::chooseAndExport);
+    auto* below = new QHBoxLayout(m_controls);
+    below->setContentsMargins(0, 0, 0, 0);
+    below->addWidget(m_readout, 1);
+    below->addWidget(csv);
+    below->addWidget(png);
+    below->addWidget(svg);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_readout, 1);
-    auto* exportButton = new QPushButton(processingTexts().exportSpectrum);
-    exportButton->setObjectName(QStringLiteral("exportSpectrum"));
-    connect(exportButton, &QPushButton::clicked, this, &SpectrumWindow::chooseAndExport);
-    bottom->addWidget(exportButton);
-    layout->addLayout(bottom);
+    layout->addWidget(m_controls);
     // Frequencies from the first bin to the Nyquist; amplitudes from a millionth of the peak.
     const size_t bins = m_spectrum.amplitude.size();
     m_fMin = std::log10(std::max(m_spectrum.df, 1e-12));
@@ -71,11 +83,16 @@ SpectrumWindow::SpectrumWindow(const AmplitudeSpectrum& spectrum, const QString&
     resize(700, 450);
 }
 
+QRect SpectrumWindow::pictureRect() const {
+    const int top = m_controls->geometry().top();
+    return QRect(0, 0, width(), std::max(top > 0 ? top - 4 : height(), 20));
+}
+
 QRect SpectrumWindow::plotRect() const {
-    const int readout = m_readout->height() + 8;
+    const QRect picture = pictureRect();
     return QRect(kSpectrumLeft, kSpectrumTop,
-                 std::max(width() - kSpectrumLeft - kSpectrumRight, 10),
-                 std::max(height() - kSpectrumTop - kSpectrumBottom - readout, 10));
+                 std::max(picture.width() - kSpectrumLeft - kSpectrumRight, 10),
+                 std::max(picture.height() - kSpectrumTop - kSpectrumBottom, 10));
 }
 
 double SpectrumWindow::xOf(double f) const {
@@ -97,6 +114,11 @@ double SpectrumWindow::frequencyAt(double x) const {
 void SpectrumWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    drawPicture(p);
+}
+
+void SpectrumWindow::drawPicture(QPainter& p) const {
+    p.fillRect(pictureRect(), Qt::white);
     const QRect plot = plotRect();
     const int textHeight = p.fontMetrics().height();
     p.setPen(kSpectrumGrid);
@@ -119,6 +141,13 @@ void SpectrumWindow::paintEvent(QPaintEvent*) {
     p.drawRect(plot);
     p.drawText(QRect(plot.left(), plot.bottom() + 4 + textHeight, plot.width(), textHeight),
                Qt::AlignCenter, processingTexts().frequencyAxis);
+    // The amplitude axis' name, upright along its left edge.
+    p.save();
+    p.translate(4, plot.center().y());
+    p.rotate(-90);
+    p.drawText(QRect(-plot.height() / 2, 0, plot.height(), textHeight), Qt::AlignCenter,
+               processingTexts().amplitudeAxis);
+    p.restore();
     QPainterPath path;
     for (size_t k = 1; k < m_spectrum.amplitude.size(); ++k) {
         const QPointF point(xOf(double(k) * m_spectrum.df), yOf(m_spectrum.amplitude[k]));
@@ -130,6 +159,31 @@ void SpectrumWindow::paintEvent(QPaintEvent*) {
     p.setClipRect(plot);
     p.setPen(QPen(kSpectrumLine, 1));
     p.drawPath(path);
+}
+
+bool SpectrumWindow::exportPicture(const QString& path) const {
+    const QSize size = pictureRect().size();
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return writeSvgPicture(size, path, [this](QPainter& p) { drawPicture(p); });
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    drawPicture(painter);
+    painter.end();
+    return writePng(image, path);
+}
+
+void SpectrumWindow::choosePicture(const QString& suffix) {
+    const ViewerTexts texts = viewerTexts();
+    const bool svg = suffix == QLatin1String("svg");
+    QString path = m_chooser->saveFile(
+        this, svg ? texts.exportSvg : texts.exportPng, svg ? texts.svgFilter : texts.pngFilter,
+        QStringLiteral("spectrum-") + m_title + QLatin1Char('.') + suffix);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
+    if (!exportPicture(path))
+        m_readout->setText(texts.exportFailed.arg(path));
 }
 
 void SpectrumWindow::chooseAndExport() {

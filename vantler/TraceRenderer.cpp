@@ -21,6 +21,10 @@ constexpr int kTickLength = 5;
 constexpr double kMinTickSpacing = 90.0;
 // Amplitude ticks stay this many text heights apart.
 constexpr double kMinAmplitudeSpacing = 1.6;
+// Samples drawn this many pixels apart or more are marked each, by a square of 2 kSampleMark + 1
+// pixels a side.
+constexpr double kMarkedSampleSpacing = 6.0;
+constexpr int kSampleMark = 1;
 
 // Maps values of a trace's extent to the pixel rows of its band; values beyond the extent are
 // held at its edges.
@@ -70,6 +74,18 @@ void drawColumns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& s
     p.drawLines(marks.data(), int(marks.size()));
 }
 
+// Each sample of a run drawn so far apart that its place is not seen along the line gets a
+// square mark.
+void markSamples(QPainter& p, const QPolygonF& line) {
+    if (line.size() > 1 && std::abs(line[1].x() - line[0].x()) < kMarkedSampleSpacing)
+        return;
+    for (const QPointF& point : line)
+        p.fillRect(QRect(int(std::lround(point.x())) - kSampleMark,
+                         int(std::lround(point.y())) - kSampleMark, 2 * kSampleMark + 1,
+                         2 * kSampleMark + 1),
+                   kTraceColor);
+}
+
 void drawRuns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& scale) {
     for (const std::vector<SketchPoint>& run : sketch.runs) {
         QPolygonF line;
@@ -81,6 +97,7 @@ void drawRuns(QPainter& p, const TraceSketch& sketch, const AmplitudeScale& scal
             p.drawPoint(line.first());
         else
             p.drawPolyline(line);
+        markSamples(p, line);
         p.setPen(kClipColor);
         for (const SketchPoint& point : run) {
             if (point.value > scale.max())
@@ -101,19 +118,20 @@ QString rateText(double rate, const QString& unit) {
 
 void drawTraceLabel(QPainter& p, const PlotLayout& layout, const QRect& band, const QString& name,
                     const QStringList& details) {
-    const int left = layout.area().left();
-    const QRect box(left, band.top(), layout.axisLeft() - left, band.height());
-    p.setPen(kTextColor);
-    const QRect inner = box.adjusted(PlotLayout::kMargin, 0, 0, 0);
-    // The name always, then the details while they fit.
-    QString text = name;
+    const int left = layout.area().left() + PlotLayout::kMargin;
+    const QRect inner(left, band.top(), layout.axisLeft() - left, band.height());
+    const QFontMetrics metrics = p.fontMetrics();
+    // The name always, then the details while they fit: a line each, cut short where too long,
+    // never wrapped over two.
+    QStringList lines{name};
     for (const QString& line : details) {
-        const QString longer = text + QLatin1Char('\n') + line;
-        if (!line.isEmpty() &&
-            p.fontMetrics().boundingRect(inner, Qt::TextWordWrap, longer).height() <= band.height())
-            text = longer;
+        if (!line.isEmpty() && int(lines.size() + 1) * metrics.height() <= band.height())
+            lines << line;
     }
-    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, inner.width());
+    p.setPen(kTextColor);
+    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, lines.join(QLatin1Char('\n')));
 }
 
 namespace {

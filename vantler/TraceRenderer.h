@@ -37,7 +37,8 @@ PlotLayout layoutFor(const QRect& area, const TraceSet& set, const RenderRequest
 
 // Draws the shown traces of set into area: names, rates and processing at the left, an
 // amplitude axis beside each band, each trace scaled as request says (where values pass the
-// scale, held at its edge and marked in kClipColor), the UTC time axis below. Returns the number of
+// scale, held at its edge and marked in kClipColor; zoomed in so far that samples stand apart,
+// each sample marked by a small square), the UTC time axis below. Returns the number of
 // traces that had samples in view.
 int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
                  const RenderRequest& request);
@@ -46,7 +47,8 @@ int renderTraces(QPainter& painter, const QRect& area, const TraceSet& set,
 // The time grid over the plot of layout, and the UTC time axis under it.
 void drawTimeGrid(QPainter& painter, const PlotLayout& layout);
 void drawTimeAxis(QPainter& painter, const PlotLayout& layout);
-// The name at the left of band, and each of the details under it while they fit.
+// The name at the left of band, and each of the details under it while they fit, a line each
+// (cut short with "..." where too wide).
 void drawTraceLabel(QPainter& painter, const PlotLayout& layout, const QRect& band,
                     const QString& name, const QStringList& details);
 // A sketched trace in band i, values scaled to extent (beyond it held at its edge and marked in

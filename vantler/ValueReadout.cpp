@@ -12,13 +12,10 @@
 #include <cmath>
 
 ValueReadout::ValueReadout(TraceView* view, QStatusBar* bar)
-    : QObject(view), m_view(view), m_readout(new QLabel), m_measurement(new QLabel) {
+    : QObject(view), m_view(view), m_readout(new QLabel) {
     m_readout->setObjectName(QStringLiteral("readout"));
-    m_measurement->setObjectName(QStringLiteral("measurement"));
     bar->addPermanentWidget(m_readout);
-    bar->addPermanentWidget(m_measurement);
     connect(view, &TraceView::pointerMoved, this, &ValueReadout::pointerMoved);
-    connect(view, &TraceView::spanSelected, this, &ValueReadout::spanSelected);
 }
 
 QString ValueReadout::formatValue(double v) {
@@ -52,17 +49,4 @@ void ValueReadout::pointerMoved(QPointF pos) {
     }
     m_readout->setText(processingTexts().readout.arg(
         formatUtc(at.time), trace.name(), QString::number(at.traceIndex), valueText(trace, at)));
-}
-
-void ValueReadout::spanSelected(int trace, double from, double to) {
-    const ProcessingTexts& texts = processingTexts();
-    const Trace& t = m_view->traceSet()->traces[size_t(trace)];
-    const SpanStats s = measureSpan(t, from, to);
-    if (s.count == 0) {
-        m_measurement->setText(texts.noSamples.arg(t.name()));
-        return;
-    }
-    m_measurement->setText(texts.measurement.arg(
-        t.name(), QString::number(to - from, 'f', 3), formatValue(s.min), formatValue(s.max),
-        formatValue(s.peakToPeak()), formatValue(s.mean), formatValue(s.rms)));
 }

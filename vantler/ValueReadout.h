@@ -12,10 +12,8 @@ class QLabel;
 class QStatusBar;
 class TraceView;
 
-// The values under the pointer and of the span selected, in the status bar: the UTC time of
-// the sample nearest to the pointer, its trace, index and value; the selected span's duration,
-// minimum, maximum, peak-to-peak, mean and RMS; for a trace in nanometres the value in counts
-// beside it.
+// The value under the pointer, in the status bar: the UTC time of the sample nearest to the
+// pointer, its trace, index and value; for a trace in nanometres the value in counts beside it.
 class ValueReadout : public QObject {
     Q_OBJECT
 
@@ -29,11 +27,9 @@ public:
 
 private:
     void pointerMoved(QPointF pos);
-    void spanSelected(int trace, double from, double to);
 
     TraceView* m_view;
     QLabel* m_readout;
-    QLabel* m_measurement;
 };
 
 #endif

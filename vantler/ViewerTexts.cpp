@@ -18,6 +18,13 @@ ViewerTexts viewerTexts() {
     t.quit = QCoreApplication::translate("ViewerTexts", "&Quit");
     t.viewMenu = QCoreApplication::translate("ViewerTexts", "&View");
     t.showAll = QCoreApplication::translate("ViewerTexts", "Show &all");
+    t.zoomIn = QCoreApplication::translate("ViewerTexts", "Zoom &in");
+    t.zoomOut = QCoreApplication::translate("ViewerTexts", "Zoom &out");
+    t.panLeft = QCoreApplication::translate("ViewerTexts", "Pan &left");
+    t.panRight = QCoreApplication::translate("ViewerTexts", "Pan &right");
+    t.previousTrace = QCoreApplication::translate("ViewerTexts", "&Previous trace");
+    t.nextTrace = QCoreApplication::translate("ViewerTexts", "&Next trace");
+    t.toolBar = QCoreApplication::translate("ViewerTexts", "&Toolbar");
     t.channels = QCoreApplication::translate("ViewerTexts", "Channels");
     t.messages = QCoreApplication::translate("ViewerTexts", "Messages");
     t.rateUnit = QCoreApplication::translate("ViewerTexts", "sps");

@@ -10,7 +10,8 @@
 struct ViewerTexts {
     QString appName;
     QString fileMenu, open, openFolder, exportPng, exportSvg, exportData, quit;
-    QString viewMenu, showAll;
+    QString viewMenu, showAll, zoomIn, zoomOut, panLeft, panRight, previousTrace, nextTrace,
+        toolBar;
     QString channels, messages;
     QString rateUnit, noData, loading;
     QString openFilter, pngFilter, svgFilter, miniSeedFilter, exportFailed, openFailed;

@@ -3,6 +3,7 @@
 #include "output/ControlEscape.h"
 #include "vantler/AnalysisMenu.h"
 #include "vantler/InputSet.h"
+#include "vantler/MeasurementPanel.h"
 #include "vantler/MiniSeedExport.h"
 #include "vantler/PictureExport.h"
 #include "vantler/ProcessingPanel.h"
@@ -49,6 +50,7 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     buildActions();
     buildDocks();
     buildProcessing();
+    addPanelToggles();
     // The span shown is a permanent part of the status bar: menus and messages pass it by.
     auto* span = new QLabel(this);
     span->setObjectName(QStringLiteral("spanLabel"));
@@ -89,12 +91,49 @@ void ViewerWindow::buildActions() {
     QAction* quit = file->addAction(m_texts.quit, this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
     QMenu* view = menuBar()->addMenu(m_texts.viewMenu);
+    view->setObjectName(QStringLiteral("viewMenu"));
     QAction* showAll = view->addAction(m_texts.showAll, m_view, &TraceView::showAll);
     showAll->setObjectName(QStringLiteral("showAll"));
+    // Wherever the focus is in the window.
+    showAll->setShortcut(Qt::Key_Home);
+    // The keys the traces take when they have the focus, shown beside their entries.
+    const struct {
+        const char* name;
+        QString text;
+        Qt::Key key;
+        void (TraceView::*slot)();
+    } moves[] = {
+        {"zoomIn", m_texts.zoomIn, Qt::Key_Plus, &TraceView::zoomIn},
+        {"zoomOut", m_texts.zoomOut, Qt::Key_Minus, &TraceView::zoomOut},
+        {"panLeft", m_texts.panLeft, Qt::Key_Left, &TraceView::panLeft},
+        {"panRight", m_texts.panRight, Qt::Key_Right, &TraceView::panRight},
+        {"previousTrace", m_texts.previousTrace, Qt::Key_Up, &TraceView::previousTrace},
+        {"nextTrace", m_texts.nextTrace, Qt::Key_Down, &TraceView::nextTrace},
+    };
+    for (const auto& m : moves) {
+        const QString key = QKeySequence(m.key).toString(QKeySequence::NativeText);
+        view->addAction(m.text + QLatin1Char('\t') + key, m_view, m.slot)
+            ->setObjectName(QLatin1String(m.name));
+    }
+    view->addSeparator();
     QToolBar* tools = addToolBar(m_texts.viewMenu);
     tools->setObjectName(QStringLiteral("toolBar"));
     tools->addAction(open);
     tools->addAction(showAll);
+}
+
+void ViewerWindow::addPanelToggles() {
+    QMenu* view = findChild<QMenu*>(QStringLiteral("viewMenu"));
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        QAction* toggle = dock->toggleViewAction();
+        toggle->setObjectName(QStringLiteral("toggle_") + dock->objectName());
+        view->addAction(toggle);
+    }
+    auto* tools = findChild<QToolBar*>(QStringLiteral("toolBar"));
+    QAction* toggle = tools->toggleViewAction();
+    toggle->setText(m_texts.toolBar);
+    toggle->setObjectName(QStringLiteral("toggle_toolBar"));
+    view->addAction(toggle);
 }
 
 void ViewerWindow::buildDocks() {
@@ -103,6 +142,10 @@ void ViewerWindow::buildDocks() {
     channels->setWidget(m_channels);
     addDockWidget(Qt::LeftDockWidgetArea, channels);
     connect(m_channels, &QListWidget::itemChanged, this, &ViewerWindow::channelChanged);
+    // The row picked and the trace current in the view are one.
+    connect(m_view, &TraceView::currentTraceChanged, m_channels,
+            qOverload<int>(&QListWidget::setCurrentRow));
+    connect(m_channels, &QListWidget::currentRowChanged, m_view, &TraceView::setCurrentTrace);
 
     m_messageDock = new QDockWidget(m_texts.messages, this);
     m_messageDock->setObjectName(QStringLiteral("messageDock"));
@@ -114,7 +157,17 @@ void ViewerWindow::buildDocks() {
 
 void ViewerWindow::buildProcessing() {
     new ValueReadout(m_view, statusBar());
-    new AnalysisMenu(this, m_view, m_channels, [this]() -> FileChooser& { return chooser(); });
+    auto* measurements = new MeasurementPanel;
+    auto* measurementDock = new QDockWidget(processingTexts().measurementsTitle, this);
+    measurementDock->setObjectName(QStringLiteral("measurementDock"));
+    measurementDock->setWidget(measurements);
+    addDockWidget(Qt::RightDockWidgetArea, measurementDock);
+    connect(m_view, &TraceView::spanSelected, measurements,
+            [this, measurements](int trace, double from, double to) {
+                measurements->showSpan(m_view->traceSet()->traces[size_t(trace)], from, to);
+            });
+    connect(m_view, &TraceView::selectionCleared, measurements, &MeasurementPanel::clear);
+    new AnalysisMenu(this, m_view, measurements, [this]() -> FileChooser& { return chooser(); });
     new ScalingChooser(m_view, findChild<QToolBar*>(QStringLiteral("toolBar")));
     m_processingPanel = new ProcessingPanel();
     m_processing = new ProcessingRunner(this);

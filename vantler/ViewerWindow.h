@@ -26,9 +26,9 @@ class UnitsChooser;
 
 // The viewer's main window: the traces, a list of channels to show or hide, the messages about
 // rows that could not be read in full, File (Open, Open folder, Export as PNG or SVG, Export
-// data as miniSEED, Quit) and
-// View (Show all). Tables and miniSEED files are read on a worker thread; the window stays live
-// meanwhile.
+// data as miniSEED, Quit) and View (Show all, on Home wherever the focus is; zooming, panning
+// and moving between traces; every panel and the toolbar shown or hidden). Tables and miniSEED
+// files are read on a worker thread; the window stays live meanwhile.
 class ViewerWindow : public QMainWindow {
     Q_OBJECT
 
@@ -76,6 +76,8 @@ private:
     void buildActions();
     void buildDocks();
     void buildProcessing();
+    // The View menu's entries that show and hide each panel and the toolbar.
+    void addPanelToggles();
     void showProcessed(std::shared_ptr<TraceSet> set);
     void startLoader(const QStringList& inputs);
     void showTraceSet(std::shared_ptr<TraceSet> set);

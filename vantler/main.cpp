@@ -7,6 +7,7 @@
 #include "vantler/CloseOnSignal.h"
 #include "vantler/CommandLine.h"
 #include "vantler/PictureExport.h"
+#include "vantler/ScreenFit.h"
 #include "vantler/ViewerTexts.h"
 #include "vantler/ViewerWindow.h"
 #include "vantler/live/LiveWindow.h"
@@ -63,6 +64,8 @@ int runPng(const QStringList& args, double now, int argc, char** argv) {
 int runWindow(const QStringList& args, double now, int argc, char** argv) {
     QApplication app(argc, argv);
     const CommandLine c = readInLanguage(args, now); // before the window starts its threads
+    ScreenFit fit;
+    app.installEventFilter(&fit);
     ViewerWindow window;
     QObject::connect(&window, &ViewerWindow::loaded,
                      [](bool, const QStringList& messages) { printMessages(messages); });
@@ -79,6 +82,8 @@ int runLive(const QStringList& args, double now, int argc, char** argv) {
     CloseOnSignal::blockCloseSignals(); // before any thread starts
     QApplication app(argc, argv);
     const CommandLine c = readInLanguage(args, now); // before the session starts its thread
+    ScreenFit fit;
+    app.installEventFilter(&fit);
     LiveTarget target;
     target.host = c.liveHost.toStdString();
     target.port = c.livePort;

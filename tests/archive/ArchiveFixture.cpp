@@ -30,8 +30,8 @@ std::vector<int32_t> values(int64_t count) {
 }
 
 void writeInto(MiniSeedSink* sink, const MiniSeedCodes& codes, double t0, double interval,
-               int64_t count) {
-    MiniSeedStream stream(codes, {512, MiniSeedEncoding::Int32}, sink);
+               int64_t count, MiniSeedEncoding encoding) {
+    MiniSeedStream stream(codes, {512, encoding}, sink);
     const std::vector<int32_t> v = values(count);
     ASSERT_TRUE(stream.addIntegers(t0, interval, v.data(), count) && stream.flush())
         << stream.error().toStdString();
@@ -49,14 +49,14 @@ MiniSeedCodes gold(const char* location, const char* channel) {
 
 QByteArray runRecords(const MiniSeedCodes& codes, double t0, double interval, int64_t count) {
     MemorySink sink;
-    writeInto(&sink, codes, t0, interval, count);
+    writeInto(&sink, codes, t0, interval, count, MiniSeedEncoding::Int32);
     return sink.bytes;
 }
 
 void writeRun(const QString& root, const MiniSeedCodes& codes, double t0, double interval,
-              int64_t count) {
+              int64_t count, MiniSeedEncoding encoding) {
     SdsStreamWriter sink(root, codes, {});
-    writeInto(&sink, codes, t0, interval, count);
+    writeInto(&sink, codes, t0, interval, count, encoding);
 }
 
 void appendBytes(const QString& path, const QByteArray& bytes) {

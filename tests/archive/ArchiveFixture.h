@@ -7,6 +7,7 @@
 #include "archive/ArchiveTimeSpan.h"
 #include "archive/TsIndex.h"
 #include "output/MiniSeedCodes.h"
+#include "output/MiniSeedStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,9 +38,9 @@ MiniSeedCodes gold(const char* location, const char* channel);
 QByteArray runRecords(const MiniSeedCodes& codes, double t0, double interval, int64_t count);
 
 // Writes such a run into the archive at root with the archive's writer (appended to the day
-// files of its days).
+// files of its days), in 512-byte records of the encoding given.
 void writeRun(const QString& root, const MiniSeedCodes& codes, double t0, double interval,
-              int64_t count);
+              int64_t count, MiniSeedEncoding encoding = MiniSeedEncoding::Int32);
 
 // Appends bytes to the file at path.
 void appendBytes(const QString& path, const QByteArray& bytes);

@@ -2,24 +2,17 @@
 // second run reads nothing, what it cannot do is refused with exit status 2, a damaged
 // database is named and, with --rebuild, set aside and made anew; in English and in Russian.
 #include "tests/archive/ArchiveFixture.h"
+#include "tests/archive/CliProcess.h"
 #include "tests/output/MiniSeedTestSupport.h"
-#include "tests/support/LangEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
 using namespace archivetest;
-
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
 
 class CliArchive : public ::testing::Test {
 protected:
@@ -29,17 +22,7 @@ protected:
     }
 
     CliRun run(const QStringList& args, const char* lang = "C") const {
-        QProcess process;
-        process.setWorkingDirectory(dir_.path());
-        process.setProcessEnvironment(environmentWithLang(lang));
-        process.start(QStringLiteral(PARVANE_CLI), args);
-        EXPECT_TRUE(process.waitForStarted(5000));
-        EXPECT_TRUE(process.waitForFinished(30000)) << "parvane-cli did not end";
-        CliRun r;
-        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.out = QString::fromUtf8(process.readAllStandardOutput());
-        r.err = QString::fromUtf8(process.readAllStandardError());
-        return r;
+        return runCli(dir_.path(), args, lang);
     }
 
     QString summary(int read, int unchanged, const char* database = "sds/archive.sqlite") const {
@@ -58,15 +41,14 @@ TEST_F(CliArchive, EveryExampleOfTheHelpWorksAsWritten) {
     const CliRun help = run({"archive", "index", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: parvane-cli archive index --archive ROOT"));
-    EXPECT_EQ(run({"archive", "--help"}).out, help.out);
-    const qsizetype examples = help.out.indexOf("Examples:\n");
-    ASSERT_GE(examples, 0);
+    // archive --help: the help of index, then those of status and check.
+    const QString all = run({"archive", "--help"}).out;
+    EXPECT_TRUE(all.startsWith(help.out + "\nUsage: parvane-cli archive status"));
+    EXPECT_TRUE(all.contains("\nUsage: parvane-cli archive check"));
     int ran = 0;
-    for (const QString& line : help.out.mid(examples).split('\n')) {
-        if (!line.startsWith("  parvane-cli "))
-            continue;
-        SCOPED_TRACE(line.toStdString());
-        const CliRun r = run(line.trimmed().split(' ').mid(1));
+    for (const QStringList& example : helpExamples(help.out)) {
+        SCOPED_TRACE(example.join(' ').toStdString());
+        const CliRun r = run(example);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("day files 4 (read 4")) << r.err.toStdString();
         ++ran;
@@ -108,7 +90,7 @@ TEST_F(CliArchive, RefusesWhatItCannotDo) {
         QStringList args;
         const char* says;
     } cases[] = {
-        {{"archive"}, "parvane-cli archive: a command is needed: index (see --help)"},
+        {{"archive"}, "parvane-cli archive: a command is needed: index, status or check"},
         {{"archive", "list"}, "parvane-cli archive: unknown command 'list'"},
         {{"archive", "index"}, "--archive is required (see --help)"},
         {{"archive", "index", "--archive", "nowhere"}, "no archive folder "},

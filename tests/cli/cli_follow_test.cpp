@@ -1,9 +1,10 @@
 // parvane-cli follow against the simulated server in live mode (its clock at 120 times real
 // speed): the archive holds exactly the simulator's values from the start asked for, once each;
 // a run killed with SIGKILL and started again goes on with nothing missing or doubled, and so
-// does one started after a sync appended an earlier span; a day file it cannot use is named at
-// its end (exit status 3); packets that lie or come out of order lose nothing but the refused
-// packets' samples, which the summary names.
+// does one started after a sync appended an earlier span; the archive's index is told of every
+// record written, also across a kill; a damaged database is an error naming the remedy; a day
+// file it cannot use is named at its end (exit status 3); packets that lie or come out of order
+// lose nothing but the refused packets' samples, which the summary names.
 #include "live/LiveFeed.h"
 #include "output/MiniSeedScan.h"
 #include "output/SdsArchive.h"
@@ -103,6 +104,16 @@ protected:
         }
     }
 
+    // What parvane-cli archive index says of the archive: nothing to read when the index was
+    // told of every record written.
+    QString indexSummary() const {
+        QProcess index;
+        index.start(QStringLiteral(PARVANE_CLI), {"archive", "index", "--archive", archive()});
+        EXPECT_TRUE(index.waitForFinished(kHangGuardMs));
+        EXPECT_EQ(index.exitCode(), 0);
+        return QString::fromUtf8(index.readAllStandardError());
+    }
+
     static void finish(QProcess* process, int expectedStatus) {
         ASSERT_TRUE(process->waitForFinished(kHangGuardMs));
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
@@ -192,6 +203,25 @@ TEST_F(CliFollow, KilledAndStartedAgainMissesNothingAndDoublesNothing) {
     second.terminate();
     finish(&second, 0);
     EXPECT_EQ(checkArchive(), before); // the same first samples, one run each
+    const QString summary = indexSummary();
+    EXPECT_TRUE(summary.contains("day files 2 (read 0, unchanged 2, gone 0)"))
+        << summary.toStdString();
+}
+
+// A database that is no database: follow ends with exit status 2 naming it and the remedy.
+TEST_F(CliFollow, ADamagedDatabaseIsAnErrorThatNamesTheRemedy) {
+    const QString database = archive() + "/archive.sqlite";
+    ASSERT_TRUE(QDir().mkpath(archive()));
+    ASSERT_TRUE(writeBytes(database, QByteArray("not a database ").repeated(300)));
+    QProcess process;
+    start(&process, {"--back", "1m"});
+    finish(&process, 2);
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_TRUE(err.contains(database.toUtf8() + ": the database is damaged")) << err.toStdString();
+    EXPECT_TRUE(err.contains("parvane-cli archive index --archive " + archive().toUtf8() +
+                             " --index " + database.toUtf8() + " --rebuild"))
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(dayFile(kChannels[0])));
 }
 
 // A sync appends a span earlier than what follow wrote: follow started again goes on after

@@ -1,9 +1,11 @@
 // parvane-cli's miniSEED output as a script sees it. sync: a first run that fills the archive,
-// a second that fetches nothing and says so, a dry run, day files it cannot use named, left
-// alone and their days reported as not archived (exit status 3), a linked network folder
-// written into, a disk that fills ending as an error, codes miniSEED cannot carry refused, and
-// a second sync refused while one holds the archive. fetch --format mseed: one file per
-// channel holding the server's samples.
+// a second that fetches nothing and says so, a dry run, the server's gap asked for again only
+// with --recheck, the index told of every record written (archive index then reads nothing),
+// another database with --index, a damaged database an error that names the remedy, day files it
+// cannot use named, left alone and their days reported as not archived (exit status 3), a linked
+// network folder written into, a disk that fills ending as an error, codes miniSEED cannot carry
+// refused, and a second sync refused while one holds the archive. fetch --format mseed: one file
+// per channel holding the server's samples.
 #include "output/SdsArchive.h"
 #include "output/SdsArchiveLock.h"
 #include "tests/output/MiniSeedTestSupport.h"
@@ -46,11 +48,13 @@ protected:
 
     QString archive() const { return dir_.filePath("sds"); }
 
-    // A sync of two channels for the first two minutes, with extra arguments.
-    Result run(const QStringList& extra) const {
+    // A sync of two channels for the first two minutes (or until `until`), with extra
+    // arguments.
+    Result run(const QStringList& extra,
+               const QString& until = QStringLiteral("2021-01-01T00:02:00")) const {
         return runCli(QStringList{"sync", "--archive", archive(), "--host", "127.0.0.1", "--port",
                                   QString::number(sim_.port()), "--channel", "PAR1.BHZ,PAR3.SHZ",
-                                  "--until", "2021-01-01T00:02:00"} +
+                                  "--until", until} +
                       extra);
     }
 
@@ -75,13 +79,16 @@ protected:
         return r;
     }
 
-    // The archive's files and their bytes; not the lock file, which names its last holder.
+    // The archive's files and their bytes; not the lock file, which names its last holder,
+    // nor the database, which each run opens.
     std::map<QString, QByteArray> files() const {
         std::map<QString, QByteArray> out;
         QDirIterator it(archive(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
-            if (QFileInfo(f).fileName() == QLatin1String(".parvane-sync.lock"))
+            const QString name = QFileInfo(f).fileName();
+            if (name == QLatin1String(".parvane-sync.lock") ||
+                name.startsWith(QLatin1String("archive.sqlite")))
                 continue;
             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
             out[f.fileName()] = f.readAll();
@@ -127,6 +134,96 @@ TEST_F(CliSync, SecondRunFetchesNothingAndSaysSo) {
     EXPECT_EQ(second.status, 0);
     EXPECT_TRUE(second.err.contains("nothing to fetch")) << second.err.toStdString();
     EXPECT_EQ(files(), written);
+}
+
+// The server's gap (PAR3.SHZ at 37.5 s) is recorded when the first run asks for it; later runs
+// ask for it again only once that request is as old as --recheck says.
+TEST_F(CliSync, TheServersGapIsAskedForAgainOnlyWhenRechecked) {
+    ASSERT_EQ(run({}).status, 0);
+    const char* const gap = "XX.PAR3..SHZ 2021:001-00:00:37.500 2021:001-00:00:37.700\n";
+    const struct {
+        QStringList extra;
+        const char* out;
+    } cases[] = {
+        {{}, ""},
+        {{"--recheck", "1h"}, ""},
+        {{"--recheck", "0"}, gap},
+        {{"--recheck", "0s"}, gap},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(QStringList{"--dry-run"} + c.extra);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromLatin1(c.out)) << c.extra.join(' ').toStdString();
+    }
+    const Result rechecked = run({"--recheck", "0"});
+    EXPECT_EQ(rechecked.status, 0) << rechecked.err.toStdString();
+    EXPECT_TRUE(rechecked.err.contains("XX.PAR3..SHZ: 0 of 1 span fetched, 0 samples"))
+        << rechecked.err.toStdString();
+    const Result bad = run({"--recheck", "soon"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.err.contains("bad age 'soon' for --recheck")) << bad.err.toStdString();
+}
+
+// What sync writes, it tells the index of: the index command then finds nothing to read.
+TEST_F(CliSync, TheIndexIsToldOfEveryRecordWritten) {
+    ASSERT_EQ(run({}, "2021-01-01T00:01:00").status, 0);
+    ASSERT_EQ(run({}).status, 0); // appends to the day files the index knows
+    const Result index = runCli({"archive", "index", "--archive", archive()});
+    EXPECT_EQ(index.status, 0) << index.err.toStdString();
+    EXPECT_TRUE(index.err.contains("day files 2 (read 0, unchanged 2, gone 0)"))
+        << index.err.toStdString();
+}
+
+TEST_F(CliSync, IndexNamesAnotherDatabase) {
+    const QString other = dir_.filePath("elsewhere.sqlite");
+    const Result r = run({"--index", other});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(other).size() > 0);
+    EXPECT_FALSE(QFile::exists(archive() + "/archive.sqlite"));
+    EXPECT_TRUE(run({"--index", other}).err.contains("nothing to fetch"));
+}
+
+// A database that is no database, or is damaged inside: a sync never crashes on it; when the
+// damage is found it ends with exit status 2 naming the file and the remedy; after the remedy
+// the archive is completed, every sample once.
+TEST_F(CliSync, ADamagedDatabaseIsAnErrorThatNamesTheRemedy) {
+    ASSERT_EQ(run({}, "2021-01-01T00:01:00").status, 0);
+    const QString database = archive() + "/archive.sqlite";
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray real = file.readAll();
+    file.close();
+    ASSERT_GT(real.size(), 4 * 4096);
+    std::vector<QByteArray> damaged{QByteArray("not a database ").repeated(300)};
+    for (int page = 1; (page + 1) * 4096 <= real.size(); ++page) {
+        QByteArray bytes = real;
+        for (int i = 0; i < 4096; ++i)
+            bytes[page * 4096 + i] = char((i * 37 + page) & 0xff);
+        damaged.push_back(bytes);
+    }
+    int found = 0;
+    for (size_t k = 0; k < damaged.size(); ++k) {
+        SCOPED_TRACE(k);
+        for (const char* suffix : {"-wal", "-shm"})
+            QFile::remove(database + suffix);
+        ASSERT_TRUE(writeBytes(database, damaged[k]));
+        const Result r = run({});
+        ASSERT_TRUE(r.status == 0 || r.status == 2) << r.status << r.err.toStdString();
+        if (r.status == 0)
+            continue;
+        ++found;
+        EXPECT_TRUE(r.err.contains(database + ": the database is damaged")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("run parvane-cli archive index --archive " + archive() +
+                                   " --index " + database + " --rebuild"))
+            << r.err.toStdString();
+    }
+    EXPECT_GT(found, 0);
+    ASSERT_TRUE(writeBytes(database, damaged[0]));
+    ASSERT_EQ(runCli({"archive", "index", "--archive", archive(), "--rebuild"}).status, 0);
+    const Result healed = run({});
+    EXPECT_EQ(healed.status, 0) << healed.err.toStdString();
+    EXPECT_EQ(samples(dayFile("PAR1", "BHZ")), 4801u);
+    EXPECT_EQ(samples(dayFile("PAR3", "SHZ")), 9584u);
 }
 
 // A day file that cannot be used is named and left as it is; its day is not archived (nothing

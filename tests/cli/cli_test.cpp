@@ -801,6 +801,10 @@ INSTANTIATE_TEST_SUITE_P(
         RussianRun{"ArchiveHelp", {"archive", "--help"}},
         RussianRun{"ArchiveNoCommand", {"archive"}},
         RussianRun{"ArchiveNoRoot", {"archive", "index"}},
+        RussianRun{"ArchiveStatusHelp", {"archive", "status", "--help"}},
+        RussianRun{"ArchiveStatusBadTime",
+                   {"archive", "status", "--archive", "DIR", "--since", "yesterday"}},
+        RussianRun{"ArchiveCheckNoArchive", {"archive", "check", "--archive", "DIR/none"}},
         RussianRun{"ServeHelp", {"serve", "--help"}},
         RussianRun{"ServeNoChannel", {"serve", "--host", "h"}}),
     [](const auto& info) { return std::string(info.param.name); });

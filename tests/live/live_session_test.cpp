@@ -417,10 +417,12 @@ TEST_P(LiveSessionStop, EndsWhereverItIs) {
     auto stopHere = [&] {
         if (connectionsAtStop >= 0)
             return;
+        // Asked to stop first, then counted: from another thread, only the packet being handed
+        // over while stop() returned may still come after the count.
+        session->stop();
         connectionsAtStop = server_.server()->connections();
         for (const auto& [stream, list] : recorder_.packets())
             packetsAtStop += list.size();
-        session->stop();
     };
     if (c.at == StopAt::Connecting)
         recorder_.onState = [&](LiveState s) {

@@ -1,8 +1,16 @@
 #include "MiniSeedTestSupport.h"
 
+#include "output/MiniSeedLibrary.h"
+
 #include <libmseed.h>
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
 
 std::vector<ReadSegment> readBackSegments(const QString& path) {
     std::vector<ReadSegment> out;
@@ -69,6 +77,111 @@ bool decodeRecordHeader(const QByteArray& record, RecordHeader* header) {
         }
     }
     return true;
+}
+
+namespace {
+
+// True when bytes that end before the shortest record could be the beginning of one: six
+// digits or blanks of the sequence number, then a quality code.
+bool beginsLikeARecord(const char* bytes, int64_t count) {
+    for (int64_t i = 0; i < std::min<int64_t>(count, 6); ++i) {
+        if (!(bytes[i] == ' ' || (bytes[i] >= '0' && bytes[i] <= '9')))
+            return false;
+    }
+    return count <= 6 || QByteArray("DRQM").contains(bytes[6]);
+}
+
+ReadRecord describeRecord(const MSRecord* msr, int64_t offset) {
+    ReadRecord r;
+    r.offset = offset;
+    r.length = msr->reclen;
+    r.codes = {msr->network, msr->station, msr->location, msr->channel};
+    r.startUs = msr->starttime;
+    r.rate = msr->samprate;
+    r.seriesStart = msr->fsdh != nullptr && (msr->fsdh->io_flags & kMiniSeedSeriesStartFlag);
+    r.headerSamples = msr->samplecnt;
+    for (int64_t i = 0; i < msr->numsamples; ++i) {
+        if (msr->sampletype == 'i')
+            r.samples.push_back(static_cast<const int32_t*>(msr->datasamples)[i]);
+        else if (msr->sampletype == 'f')
+            r.samples.push_back(static_cast<const float*>(msr->datasamples)[i]);
+    }
+    return r;
+}
+
+} // namespace
+
+ReadRecords readBackRecords(const QString& path) {
+    ReadRecords out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.problem = QStringLiteral("cannot be read");
+        return out;
+    }
+    QByteArray bytes = file.readAll();
+    for (int64_t at = 0; at < bytes.size();) {
+        char* record = bytes.data() + at;
+        const int64_t rest = bytes.size() - at;
+        // ms_detect: the record's length, 0 when the bytes end before it says, -1 for no record.
+        const int length = ms_detect(record, int(std::min<int64_t>(rest, INT_MAX)));
+        if (length > rest || length == 0 ||
+            (length < 0 && rest < MINRECLEN && beginsLikeARecord(record, rest))) {
+            out.tailBytes = rest;
+            break;
+        }
+        if (length < 0) {
+            out.problem = QStringLiteral("the bytes at %1 are no record").arg(at);
+            break;
+        }
+        MSRecord* msr = nullptr;
+        const int unpacked = msr_unpack(record, length, &msr, 1, 0);
+        if (unpacked != MS_NOERROR)
+            out.problem = QStringLiteral("the record at %1 does not decode (%2)")
+                              .arg(at)
+                              .arg(QString::fromLatin1(ms_errorstr(unpacked)));
+        else if (msr->numsamples != msr->samplecnt)
+            out.problem = QStringLiteral("the record at %1 decodes to %2 of its %3 samples")
+                              .arg(at)
+                              .arg(msr->numsamples)
+                              .arg(msr->samplecnt);
+        else
+            out.records.push_back(describeRecord(msr, at));
+        msr_free(&msr);
+        if (!out.problem.isEmpty())
+            break;
+        at += length;
+    }
+    return out;
+}
+
+std::vector<SdsDayFileRead> readBackSdsStream(const QString& root, const MiniSeedCodes& codes) {
+    std::vector<SdsDayFileRead> out;
+    const QString net = QString::fromLatin1(codes.network);
+    const QString name =
+        QStringLiteral("%1.%2.%3.%4.D.")
+            .arg(net, QString::fromLatin1(codes.station),
+                 QString::fromLatin1(codes.recordLocation()), QString::fromLatin1(codes.channel));
+    static const QRegularExpression yearName(QStringLiteral("^\\d{4}$"));
+    static const QRegularExpression dayOfYear(QStringLiteral("^(\\d{4})\\.(\\d{3})$"));
+    for (const QString& year : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!yearName.match(year).hasMatch())
+            continue;
+        const QDir folder(QStringLiteral("%1/%2/%3/%4/%5.D")
+                              .arg(root, year, net, QString::fromLatin1(codes.station),
+                                   QString::fromLatin1(codes.channel)));
+        for (const QString& file : folder.entryList({name + '*'}, QDir::Files | QDir::System)) {
+            const QRegularExpressionMatch m = dayOfYear.match(file.mid(name.size()));
+            if (!m.hasMatch())
+                continue;
+            const QDate date =
+                QDate(m.captured(1).toInt(), 1, 1).addDays(m.captured(2).toInt() - 1);
+            const QString path = folder.filePath(file);
+            out.push_back({path, QDate(1970, 1, 1).daysTo(date), readBackRecords(path)});
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const SdsDayFileRead& a, const SdsDayFileRead& b) { return a.day < b.day; });
+    return out;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {

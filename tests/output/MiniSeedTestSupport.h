@@ -1,6 +1,7 @@
 #ifndef PARVANE_TESTS_OUTPUT_MINISEEDTESTSUPPORT_H
 #define PARVANE_TESTS_OUTPUT_MINISEEDTESTSUPPORT_H
 
+#include "output/MiniSeedCodes.h"
 #include "output/MiniSeedStream.h"
 
 #include <QByteArray>
@@ -51,6 +52,39 @@ bool decodeRecordHeader(const QByteArray& record, RecordHeader* header);
 
 // Reads a file of records back through libmseed (ms_readtracelist), segments in time order.
 std::vector<ReadSegment> readBackSegments(const QString& path);
+// One record of a file, decoded on its own through libmseed (msr_unpack), samples and all.
+struct ReadRecord {
+    int64_t offset = 0; // of its first byte in the file
+    int length = 0;
+    MiniSeedCodes codes; // the location empty for none
+    int64_t startUs = 0; // its first sample, microseconds since 1970
+    double rate = 0;
+    bool seriesStart = false;    // flagged "start of time series"
+    int64_t headerSamples = 0;   // the sample count its header gives
+    std::vector<double> samples; // integers or floats, as doubles
+};
+
+// A file of records read back one record after the other, in the order of the file.
+struct ReadRecords {
+    std::vector<ReadRecord> records; // the whole records that decode
+    // Bytes after them that begin a record but end before it does (a record cut short).
+    int64_t tailBytes = 0;
+    // Empty when every whole record decodes and nothing but such a tail follows them; otherwise
+    // what is wrong, at which offset (reading stops there).
+    QString problem;
+};
+ReadRecords readBackRecords(const QString& path);
+
+// A day file of a stream in an SDS archive, read back record by record.
+struct SdsDayFileRead {
+    QString path;
+    int64_t day = 0; // days since 1970, as the file's name gives it
+    ReadRecords read;
+};
+// Every day file of the stream under root (of any year), in the order of their days; files
+// whose names begin with a dot (temporary files) are not day files.
+std::vector<SdsDayFileRead> readBackSdsStream(const QString& root, const MiniSeedCodes& codes);
+
 // Writes bytes to path; false on failure.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 

@@ -466,13 +466,19 @@ TEST(MiniSeedCodes, RefusesCodesARecordCannotCarry) {
     }
 }
 
-// A file's partial last record is found; bytes that are no record make the file not miniSEED.
+// A file's partial last record is found, also one longer than the records before it (a run
+// with another record length stopped within its first); bytes that are no record make the file
+// not miniSEED.
 TEST(MiniSeedScan, FindsAPartialLastRecordAndForeignBytes) {
     std::vector<int32_t> samples(3000, 5);
     MemorySink sink;
     MiniSeedStream stream(codes(), {512, MiniSeedEncoding::Int32}, &sink);
     ASSERT_TRUE(stream.addIntegers(kJan1, 1, samples.data(), 3000));
     ASSERT_TRUE(stream.flush());
+    MemorySink longer;
+    MiniSeedStream after(codes(), {4096, MiniSeedEncoding::Int32}, &longer);
+    ASSERT_TRUE(after.addIntegers(kJan1 + 3000, 1, samples.data(), 3000));
+    ASSERT_TRUE(after.flush());
     QTemporaryDir dir;
     const struct {
         const char* name;
@@ -484,6 +490,10 @@ TEST(MiniSeedScan, FindsAPartialLastRecordAndForeignBytes) {
         {"whole", sink.bytes, MiniSeedScan::Status::Ok, sink.starts.size(), 0},
         {"cut", sink.bytes.left(3 * 512 + 100), MiniSeedScan::Status::Ok, 3, 100},
         {"cutInHeader", sink.bytes.left(2 * 512 + 5), MiniSeedScan::Status::Ok, 2, 5},
+        // libmseed's reader detects a record's length from its first 128 bytes.
+        {"cutAfter128", sink.bytes.left(3 * 512 + 128), MiniSeedScan::Status::Ok, 3, 128},
+        {"cutLonger", sink.bytes.left(3 * 512) + longer.bytes.left(600), MiniSeedScan::Status::Ok,
+         3, 600},
         {"empty", QByteArray(), MiniSeedScan::Status::Ok, 0, 0},
         {"text", QByteArray("not a record\n").repeated(100), MiniSeedScan::Status::NotMiniSeed, 0,
          0},

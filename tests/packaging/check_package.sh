@@ -8,13 +8,15 @@
 #   - bin/ holds exactly the programs, each with its manual page; the desktop programs have a
 #     desktop entry, icons at every size and AppStream metainfo; the viewer the wfdisc MIME
 #     type; every path has the mode a package installs (root-owned, 0755 or 0644);
-#   - parvane-cli's serve has its systemd unit;
+#   - parvane-cli's serve, and its sync with a timer, have systemd units that systemd-analyze
+#     verify accepts;
 #   - it depends on what no binary links: the Qt platform plugins of the windows and Qt's own
 #     translations for parvane;
 #   - every program prints VERSION for --version and the options of its --help are in its
-#     manual page;
+#     manual page; each calls itself by its installed name;
 #   - desktop-file-validate accepts the desktop entries, which start a packaged program with a
-#     packaged icon; lintian reports no error.
+#     packaged icon; lintian reports no error;
+#   - the README's install section works as root on a fresh Debian 12 and installs this package.
 # Exits 77 (skipped) with the reason when PARVANE_PACKAGING_SKIP is set or a tool is missing.
 set -uo pipefail
 
@@ -81,7 +83,9 @@ for p in parvane vantler; do
   expect $doc "share/metainfo/local.parvane.$p.metainfo.xml"
 done
 has vantler && expect $doc share/mime/packages/parvane-wfdisc.xml
-has parvane-cli && expect $doc lib/systemd/system/parvane-serve.service
+units=()
+has parvane-cli && units=(parvane-serve.service parvane-sync@.service parvane-sync@.timer)
+for unit in "${units[@]}"; do expect $doc "lib/systemd/system/$unit"; done
 expect $doc share/doc/parvane/copyright
 expect $doc share/doc/parvane/changelog.gz
 
@@ -135,6 +139,54 @@ for p in "${programs[@]}"; do
   done
 done
 
+# Each program calls itself by its installed name: --version and the usage (also the one for a
+# wrong option) name it so, and the simulator, built as nrts-sim, never by its build name.
+for p in "${programs[@]}"; do
+  version_name=$(run "$p" --version 2>&1 | awk '{ print $1; exit }')
+  [ "$version_name" = "$p" ] || fail "$p --version calls it '$version_name'"
+  usage_name=$(run "$p" --help 2>&1 | awk 'tolower($1) == "usage:" { print $2; exit }')
+  [ "$usage_name" = "$p" ] || fail "$p --help shows the usage of '$usage_name'"
+done
+if has parvane-nrts-sim; then
+  said=$(run parvane-nrts-sim --help 2>&1; run parvane-nrts-sim --version 2>&1
+    run parvane-nrts-sim --no-such-option 2>&1)
+  grep -E '(^|[^-])nrts-sim' <<<"$said" && fail "parvane-nrts-sim calls itself nrts-sim"
+fi
+
+# --- The systemd units: systemd-analyze verify accepts each as it is (a template as an
+# instance), its command and manual page found in the unpacked package; a service that waits
+# for the network also pulls it in; the sync service runs as a user and may write its archive.
+if [ ${#units[@]} -gt 0 ] && command -v systemd-analyze >/dev/null; then
+  mkdir -p "$work/units"
+  for unit in "${units[@]}"; do
+    sed "s|/usr/bin/|$root/usr/bin/|g" "$root/usr/lib/systemd/system/$unit" >"$work/units/$unit"
+  done
+  for unit in "${units[@]}"; do
+    report=$(cd "$work/units" && MANPATH="$root/usr/share/man" systemd-analyze verify "$unit" 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] && [ -z "$report" ] ||
+      fail "systemd-analyze verify $unit (status $status): $report"
+  done
+elif [ ${#units[@]} -gt 0 ]; then
+  fail "systemd-analyze is missing (scripts/setup.sh installs systemd)"
+fi
+unit_key() { sed -n "s/^$2=//p" "$root/usr/lib/systemd/system/$1"; }
+for unit in "${units[@]}"; do
+  [[ $unit == *.service ]] || continue
+  if unit_key "$unit" After | grep -qw network-online.target; then
+    unit_key "$unit" Wants | grep -qw network-online.target ||
+      fail "$unit waits for network-online.target without Wants= of it"
+  fi
+done
+if has parvane-cli; then
+  sync_unit=parvane-sync@.service
+  [ -n "$(unit_key $sync_unit User)" ] && [ -n "$(unit_key $sync_unit Group)" ] ||
+    fail "$sync_unit names no User= and Group="
+  archive=$(unit_key $sync_unit ExecStart | sed -n 's/.*--archive \([^ ]*\).*/\1/p')
+  [ -n "$archive" ] && unit_key $sync_unit ReadWritePaths | grep -qw -- "$archive" ||
+    fail "$sync_unit may not write its archive '$archive'"
+fi
+
 # --- Desktop entries, MIME type and metainfo.
 for entry in "$root"/usr/share/applications/*.desktop; do
   [ -e "$entry" ] || continue
@@ -162,6 +214,45 @@ if command -v appstreamcli >/dev/null; then
       { cat "$work/appstream.log"; fail "appstreamcli rejects $(basename "$metainfo")"; }
   done
 fi
+
+# --- The README's install section, as a root user on a fresh Debian 12 pastes it: no sudo, the
+# build tools installed before they are used, and the package under the name cpack gives it
+# (on amd64, the architecture the README names).
+readme="$(dirname "${BASH_SOURCE[0]}")/../../README.md"
+# The commands of the shell blocks of the README section headed "## TITLE...", one a line.
+commands_of() {
+  awk -v title="## $1" '
+    /^## / { inside = index($0, title) == 1 }
+    inside && /^```/ { block = !block && ($0 == "```sh"); next }
+    inside && block' "$readme" | sed 's/[[:space:]]*#.*//; /^$/d'
+}
+install_commands=$(commands_of Install)
+[ -n "$install_commands" ] || fail "README.md: the Install section has no shell block"
+grep -nw sudo <<<"$install_commands" && fail "README.md: the Install section uses sudo"
+first_build=$(grep -nE '(^|[ (])(cmake|cpack)( |$)' <<<"$install_commands" | head -1 | cut -d: -f1)
+first_setup=$(grep -nE 'scripts/setup\.sh|apt-get install .*cmake' <<<"$install_commands" |
+  head -1 | cut -d: -f1)
+[ -n "$first_setup" ] && [ "${first_build:-0}" -gt "$first_setup" ] ||
+  fail "README.md: the Install section builds before it installs the build tools"
+deb_named="build/plain/$(basename "$deb" | sed "s/_$(dpkg --print-architecture)\.deb\$/_amd64.deb/")"
+grep -qxF "apt-get install ./$deb_named" <<<"$install_commands" ||
+  fail "README.md: the Install section does not install ./$deb_named with apt-get"
+# The systemd section as root types it: it enables shipped units and writes the configuration
+# files they read.
+service_commands=$(commands_of "System services")
+[ -n "$service_commands" ] || fail "README.md: the System services section has no shell block"
+grep -nw sudo <<<"$service_commands" && fail "README.md: the System services section uses sudo"
+for unit in $(sed -n 's/^systemctl enable --now //p' <<<"$service_commands"); do
+  shipped=$(sed 's/@[^.]*\./@./' <<<"$unit")
+  [ -f "$root/usr/lib/systemd/system/$shipped" ] || fail "README.md enables $unit, not shipped"
+done
+for unit in "${units[@]}"; do
+  for file in $(grep -ohE '/etc/parvane/[a-z%-]+\.conf' "$root/usr/lib/systemd/system/$unit" | sort -u); do
+    pattern=$(sed 's/%i/[a-z0-9]+/' <<<"$file")
+    grep -qE ">$pattern\$" <<<"$service_commands" ||
+      fail "README.md does not write $file, which $unit reads"
+  done
+done
 
 # --- lintian: errors fail, the rest is shown.
 wait "$lintian_pid" || fail "lintian reports errors"

@@ -3,6 +3,7 @@
 
 #include "live/LiveFeed.h"
 #include "vantler/live/LiveQueue.h"
+#include "vantler/live/LiveSource.h"
 
 #include <functional>
 #include <string>
@@ -25,6 +26,21 @@ std::vector<LivePacket> liveSeconds(const LiveStream& stream, double start, doub
 
 // The same as events, as a window's queue hands them over.
 std::vector<LiveEvent> asEvents(const std::vector<LivePacket>& packets);
+
+// A live source that hands packets to its sink from the test's own thread.
+class FakeLiveSource : public LiveSource {
+public:
+    void start(LiveSink* sink) override { m_sink = sink; }
+    void stop() override { m_sink = nullptr; }
+    void feed(const std::vector<LivePacket>& packets) {
+        for (const LivePacket& p : packets)
+            m_sink->packet(p);
+    }
+    LiveSink* sink() { return m_sink; }
+
+private:
+    LiveSink* m_sink = nullptr;
+};
 
 // A sine of the given period (in samples) and amplitude.
 std::function<int32_t(int64_t)> liveSine(int period, double amplitude);

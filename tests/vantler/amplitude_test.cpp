@@ -168,24 +168,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AmplitudeLabelsDrawn,
                                     std::to_string(info.param.height);
                          });
 
-TEST(RobustExtent, LeavesOutTheTopAndBottomPerMille) {
-    Trace trace;
-    Segment s;
-    s.time = 0;
-    s.samprate = 1;
-    SampleVector v;
-    for (int i = 0; i < 10000; ++i)
-        v.push_back(float(i));
-    s.samples = MinMaxPyramid(std::move(v));
-    trace.segments.push_back(std::move(s));
-    const MinMax all = robustExtent(trace, ViewRange{-1, 10000});
-    EXPECT_EQ(all.min, 10.0f);
-    EXPECT_EQ(all.max, 9989.0f);
-    const MinMax part = robustExtent(trace, ViewRange{5000, 5999});
-    EXPECT_EQ(part.min, 5000.0f + 1.0f);
-    EXPECT_EQ(part.max, 5999.0f - 1.0f);
-}
-
 // Pixels of colour in band i.
 int colourPixels(const Drawing& d, int band, const QColor& colour) {
     const QRect r = d.layout.band(band);

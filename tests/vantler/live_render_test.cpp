@@ -129,16 +129,63 @@ TEST(LiveScroll, OrdersStreamsByStationLocationAndChannel) {
     EXPECT_EQ(names, QStringList({"PAR1.BHN", "PAR1.BHZ", "PAR1.BHZ.10", "PAR2.BHZ"}));
 }
 
-TEST(LiveScroll, WritesLatenciesInTheirUnit) {
+TEST(LiveScroll, WritesLatenciesInTheLargestUnitTheyFill) {
+    const LiveTexts russian = inLanguage(1, [] { return liveTexts(); });
     const struct {
         double seconds;
         const char* english;
-    } cases[] = {{0.04, "0.0 s"}, {4.24, "4.2 s"}, {-3, "0.0 s"},
-                 {99, "99.0 s"},  {600, "10 min"}, {9000, "2.5 h"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(latencyText(c.seconds, liveTexts()), QString::fromLatin1(c.english)) << c.seconds;
-    EXPECT_EQ(latencyText(600, inLanguage(1, [] { return liveTexts(); })),
-              QString::fromUtf8("10 мин"));
+        const char* russian;
+    } cases[] = {
+        {0.04, "0.0 s", "0.0 с"},
+        {4.24, "4.2 s", "4.2 с"},
+        {-3, "0.0 s", "0.0 с"},
+        {99, "99.0 s", "99.0 с"},
+        {600, "10 min", "10 мин"},
+        {9000, "2.5 h", "2.5 ч"},
+        {47 * 3600, "47.0 h", "47.0 ч"},
+        {350.4 * 3600, "14.6 d", "14.6 сут"},
+        {364 * 86400, "364.0 d", "364.0 сут"},
+        {52643.3 * 3600, "6.0 years", "6.0 г."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(latencyText(c.seconds, liveTexts()), QString::fromUtf8(c.english)) << c.seconds;
+        EXPECT_EQ(latencyText(c.seconds, russian), QString::fromUtf8(c.russian)) << c.seconds;
+    }
+}
+
+// A stream whose newest sample is six years old, in a narrow picture of many bands: its name,
+// rate and latency stand on three lines, none wrapped over two, in either language.
+TEST(LiveScroll, WritesEachDetailOfAStreamOnOneLine) {
+    LiveChannels channels(60);
+    for (int i = 0; i < 6; ++i)
+        channels.apply(asEvents(liveSeconds(liveStream("PAR" + std::to_string(i)), kLiveT0,
+                                            kLiveRate, 10, liveSine(40, 1000))));
+    for (const int lang : {0, 1}) {
+        QImage image(500, 600, QImage::Format_RGB32);
+        LiveScrollRequest request;
+        ASSERT_TRUE(channels.newest(&request.end));
+        request.now = request.end + 52643.3 * 3600;
+        QPainter painter(&image);
+        const LiveTexts texts = inLanguage(lang, [] { return liveTexts(); });
+        renderLiveTraces(painter, image.rect(), channels, request, texts);
+        const int line = painter.fontMetrics().height();
+        painter.end();
+        const PlotLayout layout = liveLayout(image.rect(), channels, request);
+        for (int band = 0; band < 6; ++band) {
+            const QRect r = layout.band(band);
+            int top = r.bottom(), bottom = r.top();
+            for (int y = r.top(); y < r.bottom(); ++y) {
+                for (int x = 0; x < layout.axisLeft(); ++x) {
+                    if (QColor(image.pixel(x, y)) != Qt::white) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            EXPECT_GT(bottom - top, 2 * line) << "lang " << lang << " band " << band;
+            EXPECT_LE(bottom - top, 3 * line) << "lang " << lang << " band " << band;
+        }
+    }
 }
 
 // A picture kept from paint to paint, fed a second at a time, against a fresh one each time, at

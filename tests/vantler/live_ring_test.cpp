@@ -2,6 +2,7 @@
 // bytes it says a full ring takes), its block summaries agree with the samples however the ring
 // has wrapped or been shortened, and a packet that overlaps, leaves a gap or changes the rate is
 // placed as the live view must draw it.
+#include "VantlerTestSupport.h"
 #include "vantler/live/LiveRing.h"
 
 #include <gtest/gtest.h>

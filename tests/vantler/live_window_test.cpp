@@ -5,12 +5,16 @@
 // (and the window says how many hours each then keeps), the state reaches the status line, and
 // closing the window ends the source before anything it feeds is gone.
 #include "LiveTestSupport.h"
+#include "VantlerTestSupport.h"
 
 #include "config/InterfaceLanguage.h"
 #include "tests/support/InLanguage.h"
+#include "vantler/TimeAxis.h"
 #include "vantler/TraceView.h"
+#include "vantler/ValueReadout.h"
 #include "vantler/live/HelicorderView.h"
 #include "vantler/live/LiveScrollView.h"
+#include "vantler/live/LiveTraceRenderer.h"
 #include "vantler/live/LiveWindow.h"
 
 #include <QComboBox>
@@ -31,21 +35,6 @@
 
 namespace {
 
-// Hands packets to the sink from the test's own thread.
-class FakeSource : public LiveSource {
-public:
-    void start(LiveSink* sink) override { m_sink = sink; }
-    void stop() override { m_sink = nullptr; }
-    void feed(const std::vector<LivePacket>& packets) {
-        for (const LivePacket& p : packets)
-            m_sink->packet(p);
-    }
-    LiveSink* sink() { return m_sink; }
-
-private:
-    LiveSink* m_sink = nullptr;
-};
-
 // Installs an interface language for as long as it lives (English again afterwards).
 struct LanguageGuard {
     explicit LanguageGuard(int lang) { useConfiguredLanguage(lang); }
@@ -54,7 +43,7 @@ struct LanguageGuard {
 
 struct Fixture {
     LanguageGuard language;
-    FakeSource* source = new FakeSource;
+    FakeLiveSource* source = new FakeLiveSource;
     double now = kLiveT0;
     LiveWindow window;
 
@@ -184,6 +173,48 @@ TEST(LiveWindow, AClickOnADrumRowOpensThatStretch) {
     dialog->close();
 }
 
+// "Drums: Tabs" shows a tab per stream from the first paint of the helicorder page, however the
+// streams arrive: while the scrolling page is shown, while the drums are, or before the window
+// is on screen; a click on a tab shows that stream's drum.
+TEST(LiveWindow, ShowsATabPerStreamAsTheStreamsArrive) {
+    const struct {
+        const char* name;
+        int pageWhileArriving; // -1: the window not yet shown
+    } cases[] = {{"behind the scrolling page", 0}, {"on the drums", 1}, {"before showing", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        auto* views = f.window.findChild<QTabWidget*>("views");
+        auto* drums = f.window.findChild<QTabBar*>("drums");
+        if (c.pageWhileArriving >= 0) {
+            views->setCurrentIndex(c.pageWhileArriving);
+            f.window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+        }
+        int streams = 0;
+        for (const char* station : {"PAR1", "PAR2", "PAR3"}) {
+            f.feed(liveStream(station), kLiveT0 - 60, 60);
+            ++streams;
+            views->setCurrentIndex(1);
+            f.window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(drums->count(), streams);
+            EXPECT_TRUE(drums->isVisible());
+            EXPECT_GE(drums->height(), drums->sizeHint().height()) << streams;
+            for (int i = 0; i < streams; ++i)
+                EXPECT_TRUE(drums->rect().contains(drums->tabRect(i))) << i;
+            if (c.pageWhileArriving == 0)
+                views->setCurrentIndex(0);
+        }
+        views->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(drums, Qt::LeftButton, {}, drums->tabRect(2).center());
+        EXPECT_EQ(f.helicorder()->channel(), 2);
+        EXPECT_EQ(f.helicorder()->request(2).title.left(8), "PAR3.BHZ");
+    }
+}
+
 // Pixels of a drum's trace colours within r.
 int drumPixels(const QImage& picture, const QRect& area) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
@@ -241,6 +272,42 @@ TEST(LiveWindow, LaysTheMarkedStreamsDrumsOutInAGrid) {
     // Back to tabs: the drum of the current tab alone.
     layoutChoice->setCurrentIndex(0);
     EXPECT_EQ(view->shown().size(), 1u);
+}
+
+// The sample under the pointer is read out beside the views' tabs, over the scrolling traces
+// and over a drum's rows: its time, stream and value, in either language.
+TEST(LiveWindow, ReadsOutTheSampleUnderThePointer) {
+    for (const int lang : {0, 1}) {
+        Fixture f(86400.0, lang);
+        f.feed(liveStream("PAR1"), kLiveT0 - 600, 600);
+        f.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+        auto* readout = f.window.findChild<QLabel*>("liveReadout");
+        ASSERT_NE(readout, nullptr);
+        const auto expected = [&](double t) {
+            const int64_t i = std::llround((t - (kLiveT0 - 600)) * kLiveRate);
+            return formatUtc(kLiveT0 - 600 + double(i) / kLiveRate) +
+                   " UTC   PAR1.BHZ: " + ValueReadout::formatValue(liveSine(40, 1000)(i));
+        };
+        LiveScrollView* scroll = f.scroll();
+        const PlotLayout l = liveLayout(scroll->rect(), f.window.channels(), scroll->request());
+        const QPoint at(l.plot().left() + 3 * l.plot().width() / 4, l.band(0).center().y());
+        QTest::mouseMove(scroll, at);
+        EXPECT_EQ(readout->text(), expected(l.timeAt(at.x())));
+        EXPECT_TRUE(readout->isVisible());
+        QTest::mouseMove(scroll, QPoint(2, 2)); // over no trace
+        EXPECT_EQ(readout->text(), "");
+
+        f.window.findChild<QTabWidget*>("views")->setCurrentIndex(1);
+        HelicorderView* drums = f.helicorder();
+        const HelicorderLayout h = drums->layout();
+        const int row = h.rows() - 1;
+        const QPoint over(h.plot().left() + 3 * h.plot().width() / 10, int(h.baseline(row)));
+        QTest::mouseMove(drums, over);
+        EXPECT_EQ(readout->text(), expected(h.window(row).timeAt(over.x())));
+        EXPECT_TRUE(readout->isVisible());
+    }
+    EXPECT_EQ(inLanguage(1, [] { return liveTexts().readout; }), "%1 UTC   %2: %3");
 }
 
 TEST(LiveWindow, HoldsNoMoreThanTheLongestSpanShownHowLongItRuns) {

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +66,70 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PyramidSize,
                          ::testing::Values(size_t(0), size_t(1), size_t(15), size_t(16), size_t(17),
                                            size_t(256), size_t(4097), size_t(70001),
                                            size_t(1200000)));
+
+// A pyramid filled piece by piece (pieces of any length, as records come) from values of each
+// type a reader hands over, keeping the levels from `finest` up.
+struct AppendCase {
+    const char* type;
+    int finest;
+};
+
+template <typename T>
+MinMaxPyramid appended(const std::vector<T>& values, int finest, std::mt19937& rng) {
+    MinMaxPyramid pyramid(int64_t(values.size()), finest);
+    std::uniform_int_distribution<int64_t> piece(0, 700);
+    for (int64_t at = 0; at < int64_t(values.size());) {
+        const int64_t n = std::min(piece(rng), int64_t(values.size()) - at);
+        pyramid.append(values.data() + at, n);
+        at += n;
+    }
+    pyramid.finish();
+    return pyramid;
+}
+
+TEST(MinMaxPyramid, FilledPieceByPieceItAnswersAsOneBuiltFromAllSamples) {
+    const AppendCase cases[] = {{"float", 0}, {"double", 0}, {"int32", 0},
+                                {"float", 1}, {"int32", 2},  {"double", 3}};
+    constexpr size_t kCount = 100003;
+    for (const AppendCase& c : cases) {
+        std::mt19937 rng{unsigned(c.finest + 1)};
+        SampleVector samples = randomSamples(kCount, rng);
+        MinMaxPyramid pyramid;
+        if (c.type == std::string("float")) {
+            pyramid = appended(std::vector<float>(samples.begin(), samples.end()), c.finest, rng);
+        } else if (c.type == std::string("double")) {
+            pyramid = appended(std::vector<double>(samples.begin(), samples.end()), c.finest, rng);
+        } else {
+            std::vector<int32_t> integers(kCount);
+            for (size_t i = 0; i < kCount; ++i) {
+                integers[i] = std::isnan(samples[i]) ? 2000000001 : int32_t(samples[i] * 1e5f);
+                samples[i] = float(integers[i]);
+            }
+            pyramid = appended(integers, c.finest, rng);
+        }
+        const MinMaxPyramid whole(samples);
+        ASSERT_EQ(pyramid.size(), whole.size()) << c.type << c.finest;
+        EXPECT_EQ(pyramid.levels(), whole.levels()) << c.type << c.finest;
+        if (c.finest == 0) {
+            const auto same = [](float a, float b) { return a == b || (a != a && b != b); };
+            EXPECT_TRUE(std::equal(samples.begin(), samples.end(), pyramid.samples().begin(),
+                                   pyramid.samples().end(), same))
+                << c.type;
+        }
+        // Spans in whole blocks of the finest level kept: the answers of both are the same.
+        const int64_t block = MinMaxPyramid::blockOf(c.finest);
+        std::uniform_int_distribution<int64_t> at(0, int64_t(kCount) / block + 1);
+        for (int k = 0; k < 300; ++k) {
+            const int64_t a = at(rng) * block, b = a + (k % 3 == 0 ? k : at(rng)) * block;
+            const MinMax expected = whole.range(a, b), got = pyramid.range(a, b);
+            ASSERT_EQ(got.empty(), expected.empty()) << c.type << c.finest << " " << a << ".." << b;
+            if (!expected.empty()) {
+                ASSERT_EQ(got.min, expected.min) << c.type << c.finest << " " << a << ".." << b;
+                ASSERT_EQ(got.max, expected.max) << c.type << c.finest << " " << a << ".." << b;
+            }
+        }
+    }
+}
 
 TEST(MinMaxPyramid, BuildsLevelsOfSixteenUntilOneBlockIsLeft) {
     const MinMaxPyramid pyramid(SampleVector(70000, 1.0f));

@@ -1,10 +1,12 @@
 // Reading values in the window: traces in station, location, channel order; the readout of
-// the sample under the pointer and the measurements of a Shift-dragged span against values
-// computed from the samples written; the scaling choice applied and remembered.
+// the sample under the pointer and the measurements of a Shift-dragged span (in a panel of their
+// own, gone with the table) against values computed from the samples written; spectrum and
+// spectrogram of that span; the scaling choice applied and remembered.
 #include "VantlerTestSupport.h"
 
 #include "tests/support/InLanguage.h"
 #include "vantler/Measurement.h"
+#include "vantler/ProcessingTexts.h"
 #include "vantler/ScalingChooser.h"
 #include "vantler/SpectrogramWindow.h"
 #include "vantler/SpectrumWindow.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -140,11 +143,33 @@ TEST_F(ReadoutWindowTest, ReadoutAndMeasurementsMatchTheSamplesWritten) {
         ++n;
     }
     ASSERT_GT(n, 100);
+    // In the measurements panel, a value a line, in full; gone when another table is opened.
     const auto f = &ValueReadout::formatValue;
-    EXPECT_EQ(label("measurement"),
-              QStringLiteral("PAR1.HHZ.00: %1 s, min %2, max %3, p-p %4, mean %5, RMS %6")
-                  .arg(QString::number(tTo - tFrom, 'f', 3), f(lo), f(hi), f(hi - lo), f(sum / n),
-                       f(std::sqrt(squares / n))));
+    const std::pair<const char*, QString> shown[] = {
+        {"measureTrace", "PAR1.HHZ.00"},
+        {"measureFrom", formatUtc(tFrom)},
+        {"measureTo", formatUtc(tTo)},
+        {"measureDuration", QString::number(tTo - tFrom, 'f', 3) + " s"},
+        {"measureMin", f(lo)},
+        {"measureMax", f(hi)},
+        {"measurePeakToPeak", f(hi - lo)},
+        {"measureMean", f(sum / n)},
+        {"measureRms", f(std::sqrt(squares / n))}};
+    auto* panel = window.findChild<QDockWidget*>("measurementDock");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    for (const auto& [name, text] : shown) {
+        auto* value = panel->findChild<QLabel*>(name);
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(value->text(), text) << name;
+        EXPECT_TRUE(value->isVisible()) << name;
+        EXPECT_LE(value->sizeHint().width(), value->width()) << name; // not cut off
+    }
+    EXPECT_FALSE(window.statusBar()->findChild<QLabel*>("measurement"));
+    ASSERT_TRUE(open());
+    for (const auto& [name, text] : shown)
+        EXPECT_EQ(panel->findChild<QLabel*>(name)->text(), "") << name;
+    EXPECT_FALSE(view->selection(&trace, &tFrom, &tTo));
 }
 
 TEST(ScalingChoice, IsAppliedAndRemembered) {
@@ -161,22 +186,37 @@ TEST(ScalingChoice, IsAppliedAndRemembered) {
     QFile::remove(ScalingChooser::settingsPath());
 }
 
-TEST_F(ReadoutWindowTest, SpectrumOfTheSelectionAndSpectrogramOfThePickedTrace) {
+// Both take the span selected and its trace, whatever row the channel list has; without a
+// selection the measurements panel says what to do.
+TEST_F(ReadoutWindowTest, SpectrumAndSpectrogramOfTheSelection) {
     ASSERT_TRUE(open());
     TraceView* view = window.traceView();
-    const PlotLayout layout = view->layout();
-    // Without a selection or a picked trace, the status bar says what is missing.
-    window.findChild<QAction*>("showSpectrum")->trigger();
-    EXPECT_TRUE(window.statusBar()->currentMessage().contains("Shift"));
-    window.channelList()->setCurrentRow(-1);
-    window.findChild<QAction*>("showSpectrogram")->trigger();
-    EXPECT_TRUE(window.statusBar()->currentMessage().contains("channel list"));
+    auto* dock = window.findChild<QDockWidget*>("measurementDock");
+    ASSERT_NE(dock, nullptr);
+    auto* hint = dock->findChild<QLabel*>("analysisHint");
+    ASSERT_NE(hint, nullptr);
+    dock->close();
+    for (const char* action : {"showSpectrum", "showSpectrogram"}) {
+        window.findChild<QAction*>(action)->trigger();
+        EXPECT_TRUE(dock->isVisible()) << action;
+        EXPECT_TRUE(hint->isVisible()) << action;
+        EXPECT_EQ(hint->text(), "Select a span of a trace with Shift + drag first") << action;
+    }
+    EXPECT_EQ(inLanguage(1, [] { return processingTexts().needSelection; }),
+              QString::fromUtf8("Сначала выделите интервал трассы: Shift + перетаскивание"));
+    EXPECT_EQ(window.findChild<QAction*>("showSpectrogram")->text(),
+              "Spectro&gram of the selection");
 
+    // 2000 samples of PAR1.HHZ.10 (band 2) selected, the channel list on another row.
+    const PlotLayout layout = view->layout();
     const int y = layout.band(2).center().y();
-    mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(layout.plot().left() + 10, y),
+    const double from = kT0 + 1000 / kRate, to = kT0 + 2999 / kRate;
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(int(std::ceil(layout.xOf(from))), y),
           Qt::ShiftModifier);
-    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(layout.plot().right() - 10, y),
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(int(std::floor(layout.xOf(to))), y),
           Qt::ShiftModifier);
+    EXPECT_FALSE(hint->isVisible());
+    window.channelList()->setCurrentRow(3);
     window.findChild<QAction*>("showSpectrum")->trigger();
     auto* spectrum = window.findChild<SpectrumWindow*>("spectrumWindow");
     ASSERT_NE(spectrum, nullptr);
@@ -189,16 +229,22 @@ TEST_F(ReadoutWindowTest, SpectrumOfTheSelectionAndSpectrogramOfThePickedTrace) 
     const QString f = QString::number(spectrum->frequencyAt(plot.center().x()), 'g', 4);
     EXPECT_TRUE(spectrum->findChild<QLabel*>("frequencyReadout")->text().startsWith(f + " Hz: "));
 
-    window.channelList()->setCurrentRow(3);
     window.findChild<QAction*>("showSpectrogram")->trigger();
     auto* gram = window.findChild<SpectrogramWindow*>("spectrogramWindow");
     ASSERT_NE(gram, nullptr);
+    EXPECT_EQ(gram->windowTitle(), "Spectrogram: PAR1.HHZ.10");
     QEventLoop loop;
     QObject::connect(gram, &SpectrogramWindow::computed, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit); // only ends a hang
     loop.exec();
-    // 4000 samples in 1024-sample windows at half overlap.
-    EXPECT_EQ(gram->spectrogram().times.size(), size_t((4000 - 1024) / 512 + 1));
+    // The samples selected (about 2000) in 1024-sample windows at half overlap.
+    int trace = -1;
+    double tFrom = 0, tTo = 0;
+    ASSERT_TRUE(view->selection(&trace, &tFrom, &tTo));
+    const int selected =
+        int(std::floor((tTo - kT0) * kRate)) - int(std::ceil((tFrom - kT0) * kRate)) + 1;
+    ASSERT_GE(selected, 1536);
+    EXPECT_EQ(gram->spectrogram().times.size(), size_t((selected - 1024) / 512 + 1));
     EXPECT_EQ(gram->spectrogram().bins, 513);
 }
 

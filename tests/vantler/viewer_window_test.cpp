@@ -1,15 +1,21 @@
 // The window driven as an operator would: open through the file chooser, hide a channel, zoom
-// with the wheel and a dragged span, pan, show everything again, export a PNG.
+// with the wheel and a dragged span, pan, show everything again, export a PNG; the keys and
+// the View menu; a spectrum's export; each sample marked when zoomed in to single samples.
 #include "VantlerTestSupport.h"
 
+#include "config/InterfaceLanguage.h"
 #include "output/MiniSeedFileSink.h"
 #include "output/MiniSeedStream.h"
+#include "tests/support/InLanguage.h"
+#include "vantler/Spectrum.h"
+#include "vantler/SpectrumWindow.h"
 #include "vantler/TraceRenderer.h"
 #include "vantler/TraceView.h"
 #include "vantler/ViewerWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QEventLoop>
@@ -18,10 +24,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -31,6 +40,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -300,6 +310,179 @@ TEST_F(ViewerWindowTest, ExportWritesThePictureAsShown) {
         for (int x = 0; x < image.width(); ++x)
             traced += QColor(image.pixel(x, y)) == kTraceColor ? 1 : 0;
     EXPECT_GT(traced, 1000);
+}
+
+// The keys people expect, from the traces or from wherever the focus is (Home), and the View
+// menu's entries doing the same.
+struct KeyCase {
+    const char* name;
+    const char* focus; // "view", "channels", "filter" (a combo box of the processing panel)
+    Qt::Key key;       // or, with Qt::Key_unknown, the View menu's action `action`
+    const char* action;
+    // The span expected from the one before (begin, end), and the current trace expected.
+    std::function<ViewRange(const ViewRange& before, const ViewRange& whole)> range;
+    int current;
+};
+
+ViewRange moved(const ViewRange& r, double share) {
+    return {r.begin + share * r.span(), r.end + share * r.span()};
+}
+
+ViewRange scaled(const ViewRange& r, double factor) {
+    const double middle = 0.5 * (r.begin + r.end);
+    return {middle - 0.5 * factor * r.span(), middle + 0.5 * factor * r.span()};
+}
+
+TEST_F(ViewerWindowTest, KeysAndViewMenuMoveTheViewAndTheCurrentTrace) {
+    const auto same = [](const ViewRange& r, const ViewRange&) { return r; };
+    const auto whole = [](const ViewRange&, const ViewRange& w) { return w; };
+    const KeyCase cases[] = {
+        {"Right pans right", "view", Qt::Key_Right, "", [](auto r, auto) { return moved(r, 0.1); },
+         -1},
+        {"Left pans left", "view", Qt::Key_Left, "", [](auto r, auto) { return moved(r, -0.1); },
+         -1},
+        {"+ zooms in", "view", Qt::Key_Plus, "", [](auto r, auto) { return scaled(r, 0.8); }, -1},
+        {"= (+ unshifted) zooms in", "view", Qt::Key_Equal, "",
+         [](auto r, auto) { return scaled(r, 0.8); }, -1},
+        {"- zooms out", "view", Qt::Key_Minus, "", [](auto r, auto) { return scaled(r, 1.25); },
+         -1},
+        {"Down: the first trace", "view", Qt::Key_Down, "", same, 0},
+        {"Down again: the next", "view", Qt::Key_Down, "", same, 1},
+        {"Up: the one before", "view", Qt::Key_Up, "", same, 0},
+        {"Home in the traces", "view", Qt::Key_Home, "", whole, 0},
+        {"Home in the channel list", "channels", Qt::Key_Home, "", whole, 0},
+        {"Home in a combo box", "filter", Qt::Key_Home, "", whole, 0},
+        {"View, Zoom in", "view", Qt::Key_unknown, "zoomIn",
+         [](auto r, auto) { return scaled(r, 0.8); }, 0},
+        {"View, Pan right", "channels", Qt::Key_unknown, "panRight",
+         [](auto r, auto) { return moved(r, 0.1); }, 0},
+        {"View, Next trace", "view", Qt::Key_unknown, "nextTrace", same, 1},
+        {"View, Previous trace", "view", Qt::Key_unknown, "previousTrace", same, 0},
+    };
+    ASSERT_TRUE(openAndWait(folder.table()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TraceView* view = window.traceView();
+    const ViewRange all = view->range();
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // From a zoomed view, so that Home has something to undo.
+        if (std::abs(view->range().span() - all.span()) < 1e-9) {
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Plus);
+        }
+        QWidget* focus = view;
+        if (QLatin1String(c.focus) == QLatin1String("channels"))
+            focus = window.channelList();
+        else if (QLatin1String(c.focus) == QLatin1String("filter"))
+            focus = window.findChild<QComboBox*>("filterKind");
+        ASSERT_NE(focus, nullptr);
+        focus->setFocus();
+        const ViewRange before = view->range();
+        if (c.key == Qt::Key_unknown)
+            window.findChild<QAction*>(c.action)->trigger();
+        else
+            QTest::keyClick(focus, c.key);
+        const ViewRange expected = c.range(before, all);
+        EXPECT_NEAR(view->range().begin, expected.begin, 1e-6 * all.span());
+        EXPECT_NEAR(view->range().end, expected.end, 1e-6 * all.span());
+        EXPECT_EQ(view->currentTrace(), c.current);
+        EXPECT_EQ(window.channelList()->currentRow(), c.current);
+    }
+    // Ctrl + wheel zooms in time as the wheel does.
+    const ViewRange before = view->range();
+    const QPointF at = view->rect().center();
+    QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_NEAR(view->range().span(), 0.8 * before.span(), 1e-5 * before.span());
+    // The menu names each key beside its entry.
+    EXPECT_TRUE(window.findChild<QAction*>("panLeft")->text().endsWith(
+        "\t" + QKeySequence(Qt::Key_Left).toString(QKeySequence::NativeText)));
+}
+
+TEST_F(ViewerWindowTest, TheViewMenuShowsAndHidesEveryPanelAndTheToolbar) {
+    ASSERT_TRUE(openAndWait(folder.table()));
+    QMenu* menu = window.findChild<QMenu*>("viewMenu");
+    ASSERT_NE(menu, nullptr);
+    QStringList panels;
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>())
+        panels << dock->objectName();
+    panels << "toolBar";
+    EXPECT_EQ(panels.size(), 5);
+    for (const QString& name : panels) {
+        QWidget* panel = window.findChild<QWidget*>(name);
+        QAction* toggle = window.findChild<QAction*>("toggle_" + name);
+        ASSERT_NE(toggle, nullptr) << name.toStdString();
+        EXPECT_TRUE(menu->actions().contains(toggle)) << name.toStdString();
+        EXPECT_FALSE(toggle->text().isEmpty()) << name.toStdString();
+        const bool shown = panel->isVisible();
+        toggle->trigger();
+        EXPECT_EQ(panel->isVisible(), !shown) << name.toStdString();
+        toggle->trigger();
+        EXPECT_EQ(panel->isVisible(), shown) << name.toStdString();
+    }
+}
+
+// A spectrum window names both axes and exports what it shows through the file chooser.
+TEST(SpectrumWindowExport, WritesPngAndSvgWithBothAxesNamed) {
+    const std::vector<double> x = sine(4096, 16, 100);
+    ScriptedChooser chooser;
+    TableFolder folder;
+    for (const int lang : {0, 1}) {
+        auto* w = inLanguage(lang, [&] {
+            return new SpectrumWindow(amplitudeSpectrum(x, 20), "PAR1.BHZ", &chooser);
+        });
+        useConfiguredLanguage(lang);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        chooser.toSave = folder.path(QStringLiteral("s%1").arg(lang)); // no suffix given
+        QTest::mouseClick(w->findChild<QPushButton*>("exportSpectrumSvg"), Qt::LeftButton);
+        EXPECT_EQ(chooser.proposed, "spectrum-PAR1.BHZ.svg");
+        QFile svg(chooser.toSave + ".svg");
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(svg.readAll());
+        EXPECT_TRUE(text.contains(lang ? QString::fromUtf8("Амплитуда") : "Amplitude"));
+        EXPECT_TRUE(text.contains(lang ? QString::fromUtf8("Частота, Гц") : "Frequency, Hz"));
+        QTest::mouseClick(w->findChild<QPushButton*>("exportSpectrumPng"), Qt::LeftButton);
+        const QImage png(chooser.toSave + ".png");
+        ASSERT_FALSE(png.isNull());
+        EXPECT_EQ(png.size(), w->pictureRect().size());
+        // The amplitude axis' name, upright at the left edge beside the plot.
+        const QRect plot = w->plotRect();
+        int written = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = 0; x < 20; ++x)
+                written += QColor(png.pixel(x, y)) != Qt::white ? 1 : 0;
+        EXPECT_GT(written, 30);
+        useConfiguredLanguage(0);
+        delete w;
+    }
+}
+
+// Zoomed in until the samples stand apart, each is marked by a small square: a flat trace is a
+// line one pixel high between its samples and three pixels high at each.
+TEST(SampleMarks, MarkEachSampleWhenZoomedToSingleSamples) {
+    Trace trace;
+    Segment s;
+    s.time = kT0;
+    s.samprate = kRate;
+    s.samples = MinMaxPyramid(SampleVector(40, 7.0f));
+    trace.segments.push_back(std::move(s));
+    TraceSet set;
+    set.traces.push_back(std::move(trace));
+    RenderRequest request;
+    request.range = {kT0 + 10 / kRate, kT0 + 30 / kRate};
+    Drawing d;
+    d.image = renderImage(set, request, 800, 300);
+    d.layout = layoutFor(d.image.rect(), set, request);
+    for (int i = 11; i < 30; ++i) {
+        const int x = int(std::lround(d.layout.xOf(kT0 + i / kRate)));
+        int top = 0, bottom = 0;
+        ASSERT_TRUE(traceRowsAt(d, 0, x, &top, &bottom)) << i;
+        EXPECT_EQ(bottom - top, 2) << i;
+        ASSERT_TRUE(traceRowsAt(d, 0, int(d.layout.xOf(kT0 + (i + 0.5) / kRate)), &top, &bottom));
+        EXPECT_EQ(bottom, top) << i;
+    }
 }
 
 // Ends the test program with a message when not disarmed within the limit: a hang shows as a

@@ -8,8 +8,9 @@ namespace nrtssim {
 namespace {
 
 constexpr int64_t kHourUs = 3600LL * 1000000LL;
-int64_t spanHours = 3; // hours of data per channel
-int benchStations = 0; // BNCH, then BN01, BN02 ... (simConfigureForBenchmark)
+int64_t spanHours = 3;  // hours of data per channel
+int benchStations = 0;  // BNCH, then BN01, BN02 ... (simConfigureForBenchmark)
+bool benchSlow = false; // their channels at 1 sps
 
 std::string trimmedLocation(const std::string& loc) {
     return loc.find_first_not_of(' ') == std::string::npos ? std::string() : loc;
@@ -63,13 +64,13 @@ std::vector<SimStation> build() {
     for (int k = 0; k < benchStations; ++k) {
         char name[16];
         std::snprintf(name, sizeof(name), "BN%02d", k);
-        cat.push_back({k == 0 ? "BNCH" : name,
-                       0.0,
-                       0.0,
-                       0.0,
-                       0.0,
-                       {channel("HHZ", "", sps100, 4), channel("HHN", "", sps100, 4),
-                        channel("HHE", "", sps100, 4)}});
+        cat.push_back({k == 0 ? "BNCH" : name, 0.0, 0.0, 0.0, 0.0,
+                       benchSlow ? std::vector<SimChannel>{channel("LHZ", "", sps1, 4),
+                                                           channel("LHN", "", sps1, 4),
+                                                           channel("LHE", "", sps1, 4)}
+                                 : std::vector<SimChannel>{channel("HHZ", "", sps100, 4),
+                                                           channel("HHN", "", sps100, 4),
+                                                           channel("HHE", "", sps100, 4)}});
     }
     return cat;
 }
@@ -148,9 +149,10 @@ int64_t SimChannel::lastIndexAtOrBefore(int64_t tUs) const {
     return simFloorDiv(tUs - beginUs, intervalUs);
 }
 
-void simConfigureForBenchmark(int hours, int stations) {
+void simConfigureForBenchmark(int hours, int stations, bool slow) {
     spanHours = hours;
     benchStations = stations;
+    benchSlow = slow;
 }
 
 const std::vector<SimStation>& simCatalogue() {

@@ -84,8 +84,8 @@ const std::vector<SimStation>& simCatalogue();
 // For benchmarks only (tests and nrts-sim never call it), before the catalogue is first used:
 // every channel holds `hours` of data instead of three, and `stations` stations are added (BNCH,
 // then BN01, BN02 ...), each with HHZ, HHN and HHE (no location, 100 sps, 32-bit values) from
-// the same epoch. Later calls have no effect.
-void simConfigureForBenchmark(int hours, int stations = 1);
+// the same epoch; with slow, LHZ, LHN and LHE at 1 sps instead. Later calls have no effect.
+void simConfigureForBenchmark(int hours, int stations = 1, bool slow = false);
 
 // The station / channel of that name, or null. loc "" and "  " both mean no location code.
 const SimStation* simFindStation(const std::string& sta);

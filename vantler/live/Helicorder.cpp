@@ -1,7 +1,7 @@
 #include "vantler/live/Helicorder.h"
 
+#include "vantler/RobustFence.h"
 #include "vantler/TimeAxis.h"
-#include "vantler/live/IsolatedSpikes.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -14,24 +14,63 @@ namespace {
 
 const QColor kTextColor(40, 40, 40);
 const QColor kRowLineColor(235, 235, 235);
-// The share of excursions that stay within half a row spacing.
-constexpr double kScaleQuantile = 0.99;
+// The numbers of the samples each row of layout shows, each row's centre (the median of its
+// sample at first), and how far the sample's values lie from their row's median. The stride is
+// set for the whole drum, so a drum of any width reads the same samples.
+struct DrumRows {
+    std::vector<std::vector<SampleSpan>> spans;
+    std::vector<float> centres;
+    std::vector<float> deviations;
+};
 
-// How far from their centres the rows reach, at kScaleQuantile of their columns and samples
-// that are not isolated spikes.
-double rowsReach(const std::vector<TraceSketch>& sketches, const std::vector<float>& centres) {
-    std::vector<double> reach;
-    for (size_t r = 0; r < sketches.size(); ++r) {
-        const float centre = centres[r];
-        forEachSteadyValue(sketches[r], centre, [&](float lo, float hi) {
-            reach.push_back(std::max(hi - centre, centre - lo));
-        });
+DrumRows drumRows(const LiveRing& ring, const HelicorderLayout& layout) {
+    DrumRows rows;
+    int64_t count = 0;
+    for (int r = 0; r < layout.rows(); ++r) {
+        const SketchWindow w = layout.window(r);
+        rows.spans.push_back(ring.spans(w.begin, w.end));
+        for (const SampleSpan& s : rows.spans.back())
+            count += s.end - s.begin;
     }
-    if (reach.empty())
-        return 1.0;
-    const auto at = reach.begin() + std::ptrdiff_t(double(reach.size() - 1) * kScaleQuantile);
-    std::nth_element(reach.begin(), at, reach.end());
-    return *at > 0 ? *at : 1.0;
+    const int64_t stride = robustStride(count);
+    std::vector<float> row;
+    for (const std::vector<SampleSpan>& spans : rows.spans) {
+        row.clear();
+        const auto take = [&](int64_t i) {
+            if (!std::isnan(ring.value(i)))
+                row.push_back(ring.value(i));
+        };
+        for (const SampleSpan& s : spans)
+            forEachSampled(s.begin, s.end, stride, take);
+        // A row shorter than the stride (the newest, just begun) is centred on its middle.
+        if (row.empty() && !spans.empty())
+            take((spans.front().begin + spans.front().end) / 2);
+        std::vector<float> ordered = row;
+        const float median = medianOf(&ordered);
+        rows.centres.push_back(median);
+        for (float v : row)
+            rows.deviations.push_back(v - median);
+    }
+    return rows;
+}
+
+// The rows' scale: the fence robust scaling sets on the deviations is put about each row's
+// median; each row is then centred on the middle of its samples within it, and the result is
+// the farthest any row's samples there reach from its centre (1 when none reaches out).
+double centreRows(const LiveRing& ring, DrumRows* rows) {
+    const MinMax fence = robustFence(&rows->deviations);
+    double reach = 0;
+    for (size_t r = 0; r < rows->spans.size() && !fence.empty(); ++r) {
+        const float median = rows->centres[r];
+        MinMax extent;
+        for (const SampleSpan& s : rows->spans[r])
+            extent.add(ring.rangeWithin(s.begin, s.end, {fence.min + median, fence.max + median}));
+        if (extent.empty())
+            continue;
+        rows->centres[r] = 0.5f * (extent.min + extent.max);
+        reach = std::max(reach, 0.5 * (double(extent.max) - extent.min));
+    }
+    return reach > 0 ? reach : 1.0;
 }
 
 // Maps a row's values to pixel rows: about its baseline, held within clip row spacings.
@@ -134,12 +173,15 @@ int renderHelicorder(QPainter& painter, const QRect& area, const LiveRing* ring,
                      Qt::AlignLeft | Qt::AlignVCenter, request.title);
     drawLabels(painter, layout, minutesUnit);
     std::vector<TraceSketch> sketches;
-    std::vector<float> centres;
-    for (int r = 0; ring && r < layout.rows(); ++r) {
-        sketches.push_back(ring->sketch(layout.window(r)));
-        centres.push_back(sketchCentre(sketches.back()));
+    DrumRows rows;
+    double reach = 1.0;
+    if (ring) {
+        for (int r = 0; r < layout.rows(); ++r)
+            sketches.push_back(ring->sketch(layout.window(r)));
+        rows = drumRows(*ring, layout);
+        reach = centreRows(*ring, &rows);
     }
-    const double pixelsPerUnit = 0.5 * layout.spacing() / rowsReach(sketches, centres);
+    const double pixelsPerUnit = 0.5 * layout.spacing() / reach;
     const double limit = std::max(request.clip, 0.1) * layout.spacing();
     int drawn = 0;
     painter.setClipRect(layout.plot());
@@ -150,7 +192,7 @@ int renderHelicorder(QPainter& painter, const QRect& area, const LiveRing* ring,
         const int64_t number = std::llround(layout.rowStart(int(r)) / layout.rowSeconds());
         painter.setPen(kHelicorderColors[number & 1]);
         drawRow(painter, sketches[r],
-                RowScale{layout.baseline(int(r)), centres[r], pixelsPerUnit, limit},
+                RowScale{layout.baseline(int(r)), rows.centres[r], pixelsPerUnit, limit},
                 layout.plot().left());
     }
     painter.restore();

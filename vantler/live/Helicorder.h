@@ -55,10 +55,11 @@ private:
 // The height of the title line over a drum in painter's font.
 int helicorderTitleHeight(const QPainter& painter);
 
-// Draws ring as a helicorder drum into area: each row demeaned about its baseline, all rows on
-// one scale (the 99th percentile of their excursions reaches half a row spacing), rows in
-// alternating colours, the newest filling from the left, "HH:MM" (UTC) at the left of each row.
-// Returns the number of rows with samples.
+// Draws ring as a helicorder drum into area: each row centred on its baseline, all rows on one
+// robust scale read from the samples whatever the drum's width (vantler/RobustFence.h: the
+// farthest a row's samples within the fence reach from its centre is half a row spacing; the
+// glitches beyond go on to the clip), rows in alternating colours, the newest filling from the
+// left, "HH:MM" (UTC) at the left of each row. Returns the number of rows with samples.
 int renderHelicorder(QPainter& painter, const QRect& area, const LiveRing* ring,
                      const HelicorderRequest& request, const QString& minutesUnit);
 

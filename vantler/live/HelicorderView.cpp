@@ -14,6 +14,7 @@ HelicorderView::HelicorderView(const LiveChannels* channels, std::function<doubl
     : QWidget(parent), m_channels(channels), m_clock(std::move(clock)), m_texts(liveTexts()) {
     setObjectName(QStringLiteral("helicorderView"));
     setMinimumSize(320, 200);
+    setMouseTracking(true);
 }
 
 void HelicorderView::setChannel(int index) {
@@ -97,14 +98,34 @@ void HelicorderView::paintEvent(QPaintEvent*) {
         renderHelicorder(painter, cell(k), ring(m_shown[k]), request(m_shown[k]), m_texts.minutes);
 }
 
-void HelicorderView::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
+bool HelicorderView::rowAt(QPoint pos, size_t* drum, int* row) const {
     for (size_t k = 0; k < m_shown.size(); ++k) {
-        if (!cell(k).contains(at))
+        if (!cell(k).contains(pos))
             continue;
-        const HelicorderLayout l = layout(k);
-        const int row = l.rowAt(at.y());
-        if (row >= 0 && ring(m_shown[k]))
-            emit rowClicked(m_shown[k], l.rowStart(row), l.rowStart(row) + l.rowSeconds());
+        *drum = k;
+        *row = layout(k).rowAt(pos.y());
+        return *row >= 0 && ring(m_shown[k]);
     }
+    return false;
+}
+
+void HelicorderView::mousePressEvent(QMouseEvent* event) {
+    size_t k = 0;
+    int row = 0;
+    if (!rowAt(event->position().toPoint(), &k, &row))
+        return;
+    const HelicorderLayout l = layout(k);
+    emit rowClicked(m_shown[k], l.rowStart(row), l.rowStart(row) + l.rowSeconds());
+}
+
+void HelicorderView::mouseMoveEvent(QMouseEvent* event) {
+    size_t k = 0;
+    int row = 0;
+    const QPointF at = event->position();
+    const bool over = rowAt(at.toPoint(), &k, &row);
+    if (!over || !layout(k).plot().contains(at.toPoint())) {
+        emit pointerAt(-1, 0.0);
+        return;
+    }
+    emit pointerAt(m_shown[k], layout(k).window(row).timeAt(at.x()));
 }

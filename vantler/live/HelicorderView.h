@@ -39,12 +39,17 @@ public:
 signals:
     // A click on the row showing channel's samples from `from` to `to`.
     void rowClicked(int channel, double from, double to);
+    // The pointer is over a row of channel's drum, at time t (channel -1: over none).
+    void pointerAt(int channel, double t);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The drum and row under pos: false where there is none.
+    bool rowAt(QPoint pos, size_t* drum, int* row) const;
     const LiveRing* ring(int index) const;
     int gridColumns() const;
 

@@ -161,6 +161,36 @@ MinMax LiveRing::between(double from, double to) const {
     return mm;
 }
 
+std::vector<SampleSpan> LiveRing::spans(double from, double to) const {
+    std::vector<SampleSpan> spans;
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        SampleSpan s{r, 0, 0};
+        indexes(r, from, to, &s.begin, &s.end);
+        if (s.end > s.begin)
+            spans.push_back(s);
+    }
+    return spans;
+}
+
+MinMax LiveRing::rangeWithin(int64_t begin, int64_t end, const MinMax& fence) const {
+    static const std::vector<int64_t> sizes = {kBigBlock, kBlock};
+    const int64_t blocks = m_capacity / kBlock + 2, bigBlocks = m_capacity / kBigBlock + 2;
+    return extentWithin(
+        std::max(begin, first()), std::min(end, m_total), fence, sizes,
+        [&](size_t level, int64_t k) {
+            return level == 0 ? m_bigBlocks[size_t(k % bigBlocks)] : m_blocks[size_t(k % blocks)];
+        },
+        [this](int64_t i) { return sample(i); });
+}
+
+MinMax LiveRing::robustExtent(double from, double to) const {
+    return robustExtentOf(
+        spans(from, to), [this](const SampleSpan&, int64_t i) { return sample(i); },
+        [this](const SampleSpan& s, const MinMax& fence) {
+            return rangeWithin(s.begin, s.end, fence);
+        });
+}
+
 void LiveRing::indexes(size_t r, double from, double to, int64_t* begin, int64_t* end) const {
     const Run& run = m_runs[r];
     const int64_t lo = std::max(run.first, first());
@@ -222,6 +252,24 @@ TraceSketch LiveRing::sketch(const SketchWindow& window) const {
             addColumns(r, window, &sketch);
     }
     return sketch;
+}
+
+bool LiveRing::nearest(double t, double* time, float* value) const {
+    bool found = false;
+    for (size_t r = 0; r < m_runs.size(); ++r) {
+        const Run& run = m_runs[r];
+        const int64_t lo = std::max(run.first, first()), hi = runEnd(r) - 1;
+        if (hi < lo || !std::isfinite(t))
+            continue;
+        const double steps = std::round((t - run.start) / run.interval);
+        const int64_t i = std::clamp(int64_t(std::clamp(steps, -1e15, 1e15)) + run.first, lo, hi);
+        if (!found || std::fabs(run.timeOf(i) - t) < std::fabs(*time - t)) {
+            *time = run.timeOf(i);
+            *value = sample(i);
+            found = true;
+        }
+    }
+    return found;
 }
 
 std::vector<Segment> LiveRing::stretch(double from, double to) const {

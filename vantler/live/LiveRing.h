@@ -2,6 +2,7 @@
 #define PARVANE_VANTLER_LIVE_LIVERING_H
 
 #include "vantler/MinMaxPyramid.h"
+#include "vantler/RobustFence.h"
 #include "vantler/TraceSet.h"
 #include "vantler/TraceSketch.h"
 
@@ -64,9 +65,22 @@ public:
     MinMax range(int64_t begin, int64_t end) const;
     // Min/max of the samples held whose times lie in [from, to).
     MinMax between(double from, double to) const;
+    // The numbers of the samples held whose times lie in [from, to): a span per run, oldest
+    // first, none where the run holds no such sample (SampleSpan::source: the run's place).
+    std::vector<SampleSpan> spans(double from, double to) const;
+    // Sample `number`, one of those held.
+    float value(int64_t number) const { return sample(number); }
+    // Min/max of samples [begin, end) (numbers as received) within fence, clipped to those
+    // held (robust scaling, vantler/RobustFence.h).
+    MinMax rangeWithin(int64_t begin, int64_t end, const MinMax& fence) const;
+    // The extent robust scaling gives the samples held in [from, to) (robustExtentOf); empty
+    // when none is there.
+    MinMax robustExtent(double from, double to) const;
     // What the samples in window look like: min/max per column where they are dense, the
     // samples themselves where they are sparse; nothing where there is no sample.
     TraceSketch sketch(const SketchWindow& window) const;
+    // The sample held nearest to time t: its time and value; false when none is held.
+    bool nearest(double t, double* time, float* value) const;
     // Copies of the samples from `from` to `to`, one segment per run, for a file-style view.
     std::vector<Segment> stretch(double from, double to) const;
 

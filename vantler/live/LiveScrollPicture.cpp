@@ -82,7 +82,7 @@ void LiveScrollPicture::sketchBand(size_t i, const LiveRing& ring, const PlotLay
         b.sketch.columns = b.columns.columns();
         b.sketch.runs.clear();
     }
-    b.extent = spikeRobustExtent(b.sketch);
+    b.extent = ring.robustExtent(layout.range().begin, layout.range().end);
     if (!sameRing || wasSparse != b.sparse || !sameExtent(before, b.extent))
         b.dirtyFrom = 0;
 }

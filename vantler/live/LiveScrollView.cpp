@@ -1,5 +1,6 @@
 #include "vantler/live/LiveScrollView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 LiveScrollView::LiveScrollView(const LiveChannels* channels, std::function<double()> clock,
@@ -8,6 +9,20 @@ LiveScrollView::LiveScrollView(const LiveChannels* channels, std::function<doubl
     setObjectName(QStringLiteral("scrollView"));
     setMinimumSize(320, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void LiveScrollView::mouseMoveEvent(QMouseEvent* event) {
+    const PlotLayout layout = liveLayout(rect(), *m_channels, m_request);
+    const QPointF at = event->position();
+    const int count = int(m_channels->channels().size());
+    for (int i = 0; i < count && layout.plot().contains(at.toPoint()); ++i) {
+        if (layout.band(i).contains(at.toPoint())) {
+            emit pointerAt(i, layout.timeAt(at.x()));
+            return;
+        }
+    }
+    emit pointerAt(-1, 0.0);
 }
 
 void LiveScrollView::setSpan(double seconds) {

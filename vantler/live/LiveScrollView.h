@@ -33,9 +33,12 @@ public:
 signals:
     // A picture was painted, showing samples up to request().end.
     void painted();
+    // The pointer is over the band of channel, at time t (channel -1: over none).
+    void pointerAt(int channel, double t);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     const LiveChannels* m_channels;

@@ -22,6 +22,8 @@ LiveTexts liveTexts() {
     t.seconds = QCoreApplication::translate("LiveTexts", "%1 s");
     t.minutes = QCoreApplication::translate("LiveTexts", "%1 min");
     t.hoursUnit = QCoreApplication::translate("LiveTexts", "%1 h");
+    t.days = QCoreApplication::translate("LiveTexts", "%1 d");
+    t.years = QCoreApplication::translate("LiveTexts", "%1 years");
     t.clipTimes = QCoreApplication::translate("LiveTexts", "%1 x row spacing");
     t.latency = QCoreApplication::translate("LiveTexts", "latency %1");
     t.connecting = QCoreApplication::translate("LiveTexts", "Connecting...");
@@ -38,6 +40,7 @@ LiveTexts liveTexts() {
     t.refusedPackets = QCoreApplication::translate("LiveTexts", "%1: packets refused: %2 (%3)");
     t.refusedAhead = QCoreApplication::translate("LiveTexts", "its time lies ahead of the clock");
     t.refusedRate = QCoreApplication::translate("LiveTexts", "its sample rate is not the stream's");
+    t.readout = QCoreApplication::translate("LiveTexts", "%1 UTC   %2: %3");
     return t;
 }
 

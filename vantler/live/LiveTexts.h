@@ -13,7 +13,8 @@ struct LiveTexts {
     QString drums, tabs, grid;       // how drums are laid out: a tab each, or all in a grid
     QString channels;                // the streams marked for the grid
     QString pause, resume;
-    QString seconds, minutes, hoursUnit;                        // "%1 s", "%1 min", "%1 h"
+    // Units: "%1 s", "%1 min", "%1 h", "%1 d", "%1 years".
+    QString seconds, minutes, hoursUnit, days, years;
     QString clipTimes;                                          // "%1 x row spacing"
     QString latency;                                            // "latency %1"
     QString connecting, receiving, reconnecting, ended, failed; // states; failed: "%1" the why
@@ -22,6 +23,7 @@ struct LiveTexts {
     QString ringBudget;     // "%1": MiB of the memory budget, "%2": hours each stream keeps
     QString refusedPackets; // "%1": stream, "%2": how many, "%3": why the last one was
     QString refusedAhead, refusedRate; // the session's reasons (kLiveRefused... in LiveFeed.h)
+    QString readout;                   // under the pointer: "%1 UTC   %2: %3" (time, stream, value)
 };
 
 // The captions, looked up now.

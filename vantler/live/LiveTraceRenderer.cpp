@@ -1,6 +1,5 @@
 #include "vantler/live/LiveTraceRenderer.h"
 
-#include "vantler/live/IsolatedSpikes.h"
 #include "vantler/live/LiveScrollPicture.h"
 
 #include <QPainter>
@@ -8,31 +7,18 @@
 #include <algorithm>
 #include <cmath>
 
-MinMax spikeRobustExtent(const TraceSketch& sketch) {
-    std::vector<float> lows, highs;
-    forEachSteadyValue(sketch, sketchCentre(sketch), [&](float lo, float hi) {
-        lows.push_back(lo);
-        highs.push_back(hi);
-    });
-    MinMax extent;
-    if (lows.empty())
-        return extent;
-    // Trim only where most values stay: a short trace keeps its extremes.
-    const size_t trim = std::min(kSpikeTrim, (lows.size() - 1) / 8);
-    std::nth_element(lows.begin(), lows.begin() + std::ptrdiff_t(trim), lows.end());
-    std::nth_element(highs.begin(), highs.end() - 1 - std::ptrdiff_t(trim), highs.end(),
-                     std::less<float>());
-    extent.add(lows[trim]);
-    extent.add(highs[highs.size() - 1 - trim]);
-    return extent;
-}
-
 QString latencyText(double seconds, const LiveTexts& texts) {
+    constexpr double kHour = 3600, kDay = 24 * kHour, kYear = 365.25 * kDay;
+    seconds = std::max(seconds, 0.0);
     if (seconds < 100)
-        return texts.seconds.arg(std::max(seconds, 0.0), 0, 'f', 1);
-    if (seconds < 7200)
+        return texts.seconds.arg(seconds, 0, 'f', 1);
+    if (seconds < 2 * kHour)
         return texts.minutes.arg(std::lround(seconds / 60));
-    return texts.hoursUnit.arg(seconds / 3600, 0, 'f', 1);
+    if (seconds < 2 * kDay)
+        return texts.hoursUnit.arg(seconds / kHour, 0, 'f', 1);
+    if (seconds < kYear)
+        return texts.days.arg(seconds / kDay, 0, 'f', 1);
+    return texts.years.arg(seconds / kYear, 0, 'f', 1);
 }
 
 PlotLayout liveLayout(const QRect& area, const LiveChannels& channels,

@@ -11,16 +11,8 @@
 
 class QPainter;
 
-// Columns (or samples) left out at each end when a trace is scaled, besides its isolated
-// spikes (isolatedSpikes), so that no glitch squashes the rest of it.
-constexpr size_t kSpikeTrim = 2;
-
-// The extent a sketched trace is scaled to: of its columns (or samples) that are not isolated
-// spikes, from the kSpikeTrim+1-th smallest minimum to the kSpikeTrim+1-th largest maximum,
-// where enough of them are there. Empty when the sketch holds nothing.
-MinMax spikeRobustExtent(const TraceSketch& sketch);
-
-// A latency of `seconds` for a person: "4.2 s", "17 min", "3.5 h" in the texts' units.
+// A latency of `seconds` for a person, in the largest unit it fills twice (a year once): "4.2 s",
+// "17 min", "3.5 h", "14.6 d", "6.0 years" in the texts' units.
 QString latencyText(double seconds, const LiveTexts& texts);
 
 // What the scrolling view draws: the span ending at `end`, and the clock for the latencies.
@@ -38,8 +30,8 @@ PlotLayout liveLayout(const QRect& area, const LiveChannels& channels,
 
 // Draws every channel in its band as vantler's file view does (name, rate and latency at the
 // left, an amplitude axis, a break where samples are missing, the UTC time axis), each scaled
-// to what is shown (spikeRobustExtent). Returns the number of channels with samples in view.
-// A view painted again and again keeps a LiveScrollPicture instead.
+// robustly to what is shown (LiveRing::robustExtent). Returns the number of channels with samples
+// in view. A view painted again and again keeps a LiveScrollPicture instead.
 int renderLiveTraces(QPainter& painter, const QRect& area, const LiveChannels& channels,
                      const LiveScrollRequest& request, const LiveTexts& texts);
 

@@ -1,7 +1,9 @@
 #include "vantler/live/LiveWindow.h"
 
+#include "vantler/ScalingChooser.h"
 #include "vantler/TimeAxis.h"
 #include "vantler/TraceView.h"
+#include "vantler/ValueReadout.h"
 #include "vantler/ViewerTexts.h"
 #include "vantler/live/HelicorderView.h"
 #include "vantler/live/LiveScrollView.h"
@@ -16,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,6 +67,11 @@ LiveWindow::LiveWindow(const QString& server, std::unique_ptr<LiveSource> source
     m_views->setObjectName(QStringLiteral("views"));
     m_views->addTab(buildScrolling(), QString());
     m_views->addTab(buildHelicorder(), QString());
+    m_readout = new QLabel;
+    m_readout->setObjectName(QStringLiteral("liveReadout"));
+    m_views->setCornerWidget(m_readout, Qt::TopRightCorner);
+    connect(m_scroll, &LiveScrollView::pointerAt, this, &LiveWindow::showReadout);
+    connect(m_helicorder, &HelicorderView::pointerAt, this, &LiveWindow::showReadout);
     layout->addWidget(m_views);
     m_state = new QLabel;
     m_state->setObjectName(QStringLiteral("stateLabel"));
@@ -219,6 +227,9 @@ void LiveWindow::updateDrums() {
             current = i;
     }
     m_drums->setCurrentIndex(current);
+    // A tab bar hidden with its page lays its tabs out only when shown, and its layout keeps the
+    // height it had without tabs: it is told of the new height now.
+    m_drums->updateGeometry();
     QMenu* menu = m_marks->menu();
     menu->clear();
     for (const LiveChannel& c : m_channels.channels()) {
@@ -303,6 +314,19 @@ void LiveWindow::updateBudget() {
         emit budgetMessage(text);
 }
 
+void LiveWindow::showReadout(int channel, double t) {
+    double time = 0;
+    float value = 0;
+    const auto& channels = m_channels.channels();
+    if (channel < 0 || size_t(channel) >= channels.size() ||
+        !channels[size_t(channel)].ring->nearest(t, &time, &value)) {
+        m_readout->clear();
+        return;
+    }
+    m_readout->setText(liveTexts().readout.arg(formatUtc(time), channels[size_t(channel)].name(),
+                                               ValueReadout::formatValue(value)));
+}
+
 void LiveWindow::openStretch(int channel, double from, double to) {
     const LiveTexts t = liveTexts();
     const ViewerTexts v = viewerTexts();
@@ -316,6 +340,10 @@ void LiveWindow::openStretch(int channel, double from, double to) {
     view->setObjectName(QStringLiteral("stretchView"));
     view->setCaptions(v.rateUnit, v.noData);
     view->setTraceSet(m_channels.stretch(size_t(channel), from, to));
+    // Robust, as the drum it comes from, until another scaling is chosen there.
+    auto* tools = new QToolBar;
+    new ScalingChooser(view, tools, ScalingChooser::kStretchKey, Scaling::Robust);
+    layout->addWidget(tools);
     layout->addWidget(view);
     dialog->resize(1000, 360);
     dialog->show();

@@ -40,8 +40,9 @@ struct LiveWindowOptions {
 // Live data of one server: the streams scrolling, or their helicorder drums, one per tab or
 // those of the streams marked all in a grid. A
 // timer takes what the source queued (drain()) and repaints; pausing freezes the scrolling
-// picture, never the reception. A click on a drum's row opens its stretch in vantler's file
-// view. Without a source the window says that live data is not available.
+// picture, never the reception. The sample under the pointer is read out beside the views' tabs.
+// A click on a drum's row opens its stretch in vantler's file view. Without a source the window
+// says that live data is not available.
 class LiveWindow : public QMainWindow {
     Q_OBJECT
 
@@ -72,6 +73,8 @@ public slots:
 
 private slots:
     void openStretch(int channel, double from, double to);
+    // The sample of channel nearest to time t under the pointer, or nothing (channel -1).
+    void showReadout(int channel, double t);
 
 private:
     QWidget* buildScrolling();
@@ -116,6 +119,7 @@ private:
     QLabel* m_hoursLabel = nullptr;
     QLabel* m_clipLabel = nullptr;
     QLabel* m_drumsLabel = nullptr;
+    QLabel* m_readout = nullptr;
     QTimer* m_timer = nullptr;
 };
 
