@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A heap block of exactly the text and its terminator, so that a read beyond it is caught.
     const std::unique_ptr<char[]> text(new char[size + 1]);
-    std::memcpy(text.get(), data, size);
+    if (size > 0)
+        std::memcpy(text.get(), data, size);
     text[size] = '\0';
     const double now = 1609459200.25; // a fixed "now", so that every run decides alike
     double seconds = 0;
