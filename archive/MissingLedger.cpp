@@ -60,7 +60,7 @@ bool readSpans(SqlStatement* select, const ArchiveTimeSpan& range, std::vector<M
     return !select->failed();
 }
 
-const char* const kSelectColumns = "SELECT first_us, last_us, cause, reason, asked_us, rowid FROM "
+const char* const kSelectColumns = "SELECT first_us, last_us, cause, reason, asked_us FROM "
                                    "parvane_missing WHERE network = ?1 AND station = ?2 AND "
                                    "location = ?3 AND channel = ?4 AND first_us <= ?6 AND "
                                    "last_us >= ?5";
@@ -103,21 +103,21 @@ bool MissingLedger::cut(const MiniSeedCodes& codes, const ArchiveTimeSpan& range
     SqlStatement select(m_db, (QByteArray(kSelectColumns) + " ORDER BY first_us").constData());
     select.bindStream(codes).bind(5, range.firstUs).bind(6, range.lastUs);
     std::vector<MissingSpan> overlapping;
-    std::vector<int64_t> rows;
     while (select.next()) {
         overlapping.emplace_back();
         if (!rowSpan(select, &overlapping.back(), error))
             return false;
-        rows.push_back(select.integer(5));
     }
     if (select.failed()) {
         *error = select.error();
         return false;
     }
-    SqlStatement remove(m_db, "DELETE FROM parvane_missing WHERE rowid = ?1");
-    for (int64_t row : rows) {
+    // A record is the stream's from its first instant (the records of a stream do not overlap).
+    SqlStatement remove(m_db, "DELETE FROM parvane_missing WHERE network = ?1 AND station = ?2 "
+                              "AND location = ?3 AND channel = ?4 AND first_us = ?5");
+    for (const MissingSpan& old : overlapping) {
         remove.reset();
-        if (!remove.bind(1, row).run()) {
+        if (!remove.bindStream(codes).bind(5, old.span.firstUs).run()) {
             *error = remove.error();
             return false;
         }

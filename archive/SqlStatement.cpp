@@ -1,37 +1,32 @@
 #include "archive/SqlStatement.h"
 
 #include "archive/ArchiveDatabase.h"
-
-#include <sqlite3.h>
+#include "archive/DatabaseBackend.h"
 
 SqlStatement::SqlStatement(ArchiveDatabase* db, const char* sql) : m_db(db) {
-    if (db->handle() == nullptr)
+    if (db->backend() == nullptr)
         m_error = QStringLiteral("the archive database is not open");
     else
-        check(sqlite3_prepare_v2(db->handle(), sql, -1, &m_statement, nullptr));
+        check((m_statement = db->backend()->prepare(sql)) != nullptr);
 }
 
-SqlStatement::~SqlStatement() {
-    sqlite3_finalize(m_statement);
-}
+SqlStatement::~SqlStatement() = default;
 
-bool SqlStatement::check(int result) {
-    if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE)
-        return true;
-    if (m_error.isEmpty())
+bool SqlStatement::check(bool ok) {
+    if (!ok && m_error.isEmpty())
         m_error = m_db->failure();
-    return false;
+    return ok;
 }
 
 SqlStatement& SqlStatement::bind(int index, int64_t value) {
     if (!failed())
-        check(sqlite3_bind_int64(m_statement, index, sqlite3_int64(value)));
+        check(m_statement->bindInteger(index, value));
     return *this;
 }
 
 SqlStatement& SqlStatement::bind(int index, double value) {
     if (!failed())
-        check(sqlite3_bind_double(m_statement, index, value));
+        check(m_statement->bindReal(index, value));
     return *this;
 }
 
@@ -41,8 +36,7 @@ SqlStatement& SqlStatement::bind(int index, const QString& text) {
 
 SqlStatement& SqlStatement::bind(int index, const QByteArray& text) {
     if (!failed())
-        check(sqlite3_bind_text(m_statement, index, text.isNull() ? "" : text.constData(),
-                                int(text.size()), SQLITE_TRANSIENT));
+        check(m_statement->bindText(index, text.isNull() ? QByteArray("") : text));
     return *this;
 }
 
@@ -52,7 +46,7 @@ SqlStatement& SqlStatement::bindOptional(int index, const QByteArray& text) {
 
 SqlStatement& SqlStatement::bindNull(int index) {
     if (!failed())
-        check(sqlite3_bind_null(m_statement, index));
+        check(m_statement->bindNull(index));
     return *this;
 }
 
@@ -66,8 +60,8 @@ SqlStatement& SqlStatement::bindStream(const MiniSeedCodes& codes) {
 bool SqlStatement::next() {
     if (failed())
         return false;
-    const int result = sqlite3_step(m_statement);
-    return check(result) && result == SQLITE_ROW;
+    const int result = m_statement->step();
+    return check(result >= 0) && result == 1;
 }
 
 bool SqlStatement::run() {
@@ -76,28 +70,32 @@ bool SqlStatement::run() {
     return !failed();
 }
 
+bool SqlStatement::run(QString* error) {
+    if (run())
+        return true;
+    *error = m_error;
+    return false;
+}
+
 void SqlStatement::reset() {
     if (!failed())
-        sqlite3_reset(m_statement);
+        m_statement->reset();
 }
 
 bool SqlStatement::isNull(int column) const {
-    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+    return failed() || m_statement->isNull(column);
 }
 
 int64_t SqlStatement::integer(int column) const {
-    return int64_t(sqlite3_column_int64(m_statement, column));
+    return failed() ? 0 : m_statement->integer(column);
 }
 
 double SqlStatement::real(int column) const {
-    return sqlite3_column_double(m_statement, column);
+    return failed() ? 0 : m_statement->real(column);
 }
 
 QByteArray SqlStatement::text(int column) const {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    if (bytes == nullptr)
-        return QByteArray();
-    return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
+    return failed() ? QByteArray() : m_statement->text(column);
 }
 
 QString SqlStatement::string(int column) const {

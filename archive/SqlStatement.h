@@ -3,6 +3,10 @@
 
 // One prepared statement of an ArchiveDatabase, finalized when destroyed. Private to archive/.
 //
+// The SQL is written once for SQLite and PostgreSQL, in the portable form PortableSql.h
+// describes (parameters ?1, ?2, ...; the columns of other types in PostgreSQL converted from and
+// to their texts in braces).
+//
 // Binding and stepping record the first failure (failed(), error()); the calls after it do
 // nothing, so a sequence of binds and a step is checked once at its end. Parameters are
 // numbered from 1, columns from 0.
@@ -13,9 +17,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class ArchiveDatabase;
-struct sqlite3_stmt;
+class BackendStatement;
 
 class SqlStatement {
 public:
@@ -39,6 +44,8 @@ public:
     bool next();
     // Steps to the end (a statement without rows); false after a failure.
     bool run();
+    // The same, *error set to the failure.
+    bool run(QString* error);
     // Makes the statement ready to run again with new bindings (kept until rebound).
     void reset();
 
@@ -53,10 +60,10 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    bool check(int result);
+    bool check(bool ok);
 
     ArchiveDatabase* m_db;
-    sqlite3_stmt* m_statement = nullptr;
+    std::unique_ptr<BackendStatement> m_statement;
     QString m_error;
 };
 

@@ -77,8 +77,7 @@ void joinedWithin(std::vector<TsIndexPiece> pieces, const ArchiveTimeSpan& range
 
 QString racedText(const QString& path) {
     return QStringLiteral("%1: another process changed its rows while it was read, %2 times")
-        .arg(path)
-        .arg(kAttempts);
+        .arg(path, QString::number(kAttempts));
 }
 
 } // namespace
@@ -90,7 +89,7 @@ struct TsIndex::Work {
     std::vector<TsIndexSection> sections;
     std::vector<OpenHash> hashes; // of the sections
     TsIndexRowTimes times;
-    int64_t replacedRow = -1; // appended: the row of the section the first records continue
+    int64_t replacedOffset = -1; // appended: the offset of the section the first records continue
 };
 
 TsIndex::TsIndex(ArchiveDatabase* db, Params params)
@@ -257,7 +256,7 @@ bool TsIndex::readFrom(const QString& path, const TsIndexKnownFile& known, const
         last.found && !records.empty() && tsIndexContinues(last.section, records.front());
     if (continues) {
         work.sections.push_back(last.section);
-        work.replacedRow = last.rowid;
+        work.replacedOffset = last.section.byteOffset;
     }
     tsIndexAddRecords(records, m_params.subIndexUs, &work.sections);
     QString unreadable;
@@ -290,7 +289,7 @@ bool TsIndex::readFrom(const QString& path, const TsIndexKnownFile& known, const
 bool TsIndex::commitAppended(const QString& path, Work* work, QString* error) {
     const QByteArray now = nowText();
     if (!m_rows.touchRows(path, work->times, error) ||
-        (work->replacedRow >= 0 && !m_rows.deleteRow(work->replacedRow, error)))
+        (work->replacedOffset >= 0 && !m_rows.deleteRow(path, work->replacedOffset, error)))
         return false;
     std::vector<MiniSeedCodes> streams;
     for (size_t i = 0; i < work->sections.size(); ++i) {

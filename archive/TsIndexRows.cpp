@@ -22,14 +22,6 @@ QByteArray boundText(int64_t us, int64_t slackUs) {
     return tsIndexTimeText(clamped + slackUs);
 }
 
-// Runs a statement without rows; false with *error.
-bool run(SqlStatement* statement, QString* error) {
-    if (statement->run())
-        return true;
-    *error = statement->error();
-    return false;
-}
-
 // The bounds of the file names under folder: from "folder/" up to, not including, "folder0"
 // ('0' follows '/'), as SQLite compares texts byte by byte.
 QByteArray lowerBound(const QString& folder) {
@@ -126,26 +118,29 @@ bool TsIndexRows::streamsUnder(const QString& folder, std::map<QString, TsIndexF
 }
 
 bool TsIndexRows::putFile(const QString& path, const TsIndexKnownFile& file, QString* error) {
-    SqlStatement insert(m_db, "INSERT OR REPLACE INTO parvane_files (filename, size, "
-                              "modified_ns, indexed_bytes, problem) VALUES (?1, ?2, ?3, ?4, ?5)");
+    SqlStatement insert(m_db, "INSERT INTO parvane_files (filename, size, modified_ns, "
+                              "indexed_bytes, problem) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT "
+                              "(filename) DO UPDATE SET size = excluded.size, modified_ns = "
+                              "excluded.modified_ns, indexed_bytes = excluded.indexed_bytes, "
+                              "problem = excluded.problem");
     insert.bind(1, path)
         .bind(2, file.stamp.size)
         .bind(3, file.stamp.modifiedNs)
         .bind(4, file.indexedBytes)
         .bindOptional(5, file.problem.isEmpty() ? QByteArray() : file.problem.toUtf8());
-    return run(&insert, error);
+    return insert.run(error);
 }
 
 bool TsIndexRows::deleteFile(const QString& path, QString* error) {
     SqlStatement remove(m_db, "DELETE FROM parvane_files WHERE filename = ?1");
     remove.bind(1, path);
-    return run(&remove, error);
+    return remove.run(error);
 }
 
 bool TsIndexRows::fileRows(const QString& path, std::vector<MiniSeedCodes>* streams,
                            std::map<QByteArray, QByteArray>* updatedByHash, QString* error) {
-    SqlStatement select(m_db, "SELECT network, station, location, channel, hash, updated FROM "
-                              "tsindex WHERE filename = ?1");
+    SqlStatement select(m_db, "SELECT network, station, location, channel, hash, "
+                              "{time_text:updated} FROM tsindex WHERE filename = ?1");
     select.bind(1, path);
     while (select.next()) {
         addTsIndexStream(streams, codesOf(select, 0));
@@ -159,13 +154,13 @@ bool TsIndexRows::fileRows(const QString& path, std::vector<MiniSeedCodes>* stre
 bool TsIndexRows::deleteRows(const QString& path, QString* error) {
     SqlStatement remove(m_db, "DELETE FROM tsindex WHERE filename = ?1");
     remove.bind(1, path);
-    return run(&remove, error);
+    return remove.run(error);
 }
 
-bool TsIndexRows::deleteRow(int64_t rowid, QString* error) {
-    SqlStatement remove(m_db, "DELETE FROM tsindex WHERE rowid = ?1");
-    remove.bind(1, rowid);
-    return run(&remove, error);
+bool TsIndexRows::deleteRow(const QString& path, int64_t byteOffset, QString* error) {
+    SqlStatement remove(m_db, "DELETE FROM tsindex WHERE filename = ?1 AND byteoffset = ?2");
+    remove.bind(1, path).bind(2, byteOffset);
+    return remove.run(error);
 }
 
 bool TsIndexRows::insertRow(const QString& path, const TsIndexSection& section,
@@ -175,7 +170,9 @@ bool TsIndexRows::insertRow(const QString& path, const TsIndexSection& section,
                               "quality, version, starttime, endtime, samplerate, filename, "
                               "byteoffset, bytes, hash, timeindex, timespans, timerates, format, "
                               "filemodtime, updated, scanned) VALUES (?1, ?2, ?3, ?4, NULL, ?5, "
-                              "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, NULL, ?16, ?17, ?18)");
+                              "{time:?6}, {time:?7}, ?8, ?9, ?10, ?11, ?12, {timeindex:?13}, "
+                              "{timespans:?14}, {timerates:?15}, NULL, {time:?16}, {time:?17}, "
+                              "{time:?18})");
     insert.bindStream(section.codes)
         .bind(5, int64_t(section.version))
         .bind(6, tsIndexTimeText(section.firstUs))
@@ -191,36 +188,36 @@ bool TsIndexRows::insertRow(const QString& path, const TsIndexSection& section,
         .bind(16, times.modified)
         .bind(17, updated)
         .bind(18, times.scanned);
-    return run(&insert, error);
+    return insert.run(error);
 }
 
 bool TsIndexRows::touchRows(const QString& path, const TsIndexRowTimes& times, QString* error) {
-    SqlStatement update(m_db,
-                        "UPDATE tsindex SET filemodtime = ?2, scanned = ?3 WHERE filename = ?1");
+    SqlStatement update(m_db, "UPDATE tsindex SET filemodtime = {time:?2}, scanned = {time:?3} "
+                              "WHERE filename = ?1");
     update.bind(1, path).bind(2, times.modified).bind(3, times.scanned);
-    return run(&update, error);
+    return update.run(error);
 }
 
 bool TsIndexRows::lastRow(const QString& path, int64_t endOffset, TsIndexLastRow* row,
                           QString* error) {
-    SqlStatement select(m_db, "SELECT rowid, network, station, location, channel, version, "
-                              "byteoffset, bytes, samplerate, timeindex, timespans, timerates, "
-                              "hash FROM tsindex WHERE filename = ?1 AND byteoffset + bytes = ?2");
+    SqlStatement select(m_db, "SELECT network, station, location, channel, version, "
+                              "byteoffset, bytes, samplerate, {timeindex_text:timeindex}, "
+                              "{timespans_text:timespans}, {timerates_text:timerates}, hash "
+                              "FROM tsindex WHERE filename = ?1 AND byteoffset + bytes = ?2");
     select.bind(1, path).bind(2, endOffset);
     *row = TsIndexLastRow();
     if (select.next()) {
         TsIndexRowText text;
-        text.codes = codesOf(select, 1);
-        text.version = int(select.integer(5));
-        text.byteOffset = select.integer(6);
-        text.bytes = select.integer(7);
-        text.samplerate = select.real(8);
-        text.timeIndex = select.isNull(9) ? QByteArray() : select.text(9);
-        text.timeSpans = select.text(10);
-        text.timeRates = select.isNull(11) ? QByteArray() : select.text(11);
+        text.codes = codesOf(select, 0);
+        text.version = int(select.integer(4));
+        text.byteOffset = select.integer(5);
+        text.bytes = select.integer(6);
+        text.samplerate = select.real(7);
+        text.timeIndex = select.isNull(8) ? QByteArray() : select.text(8);
+        text.timeSpans = select.text(9);
+        text.timeRates = select.isNull(10) ? QByteArray() : select.text(10);
         row->found = true;
-        row->rowid = select.integer(0);
-        row->hash = select.text(12);
+        row->hash = select.text(11);
         if (!tsIndexSectionFromRow(text, &row->section, error)) {
             *error = path + QStringLiteral(": ") + *error;
             return false;
@@ -237,7 +234,8 @@ bool TsIndexRows::refreshSummary(const std::vector<MiniSeedCodes>& streams, cons
                               "AND location = ?3 AND channel = ?4");
     SqlStatement insert(m_db, "INSERT INTO tsindex_summary (network, station, location, channel, "
                               "earliest, latest, updt) SELECT network, station, location, "
-                              "channel, min(starttime), max(endtime), ?5 FROM tsindex WHERE "
+                              "channel, min(starttime), max(endtime), {time:?5} FROM tsindex "
+                              "WHERE "
                               "network = ?1 AND station = ?2 AND location = ?3 AND channel = ?4 "
                               "GROUP BY network, station, location, channel");
     for (const MiniSeedCodes& codes : streams) {
@@ -245,7 +243,7 @@ bool TsIndexRows::refreshSummary(const std::vector<MiniSeedCodes>& streams, cons
         insert.reset();
         remove.bindStream(codes);
         insert.bindStream(codes).bind(5, updt);
-        if (!run(&remove, error) || !run(&insert, error))
+        if (!remove.run(error) || !insert.run(error))
             return false;
     }
     return true;
@@ -256,10 +254,10 @@ bool TsIndexRows::streamPieces(const MiniSeedCodes& codes, const ArchiveTimeSpan
                                QString* error) {
     // A second more on each side: rows written by other tools may give other numbers of
     // decimals, which do not compare as texts of one form do.
-    SqlStatement select(m_db, "SELECT timespans, timerates, samplerate, filename, byteoffset "
-                              "FROM tsindex WHERE network = ?1 AND station = ?2 AND "
-                              "location = ?3 AND channel = ?4 AND starttime <= ?6 AND "
-                              "endtime >= ?5");
+    SqlStatement select(m_db, "SELECT {timespans_text:timespans}, {timerates_text:timerates}, "
+                              "samplerate, filename, byteoffset FROM tsindex WHERE network = ?1 "
+                              "AND station = ?2 AND location = ?3 AND channel = ?4 AND "
+                              "starttime <= {time:?6} AND endtime >= {time:?5}");
     select.bindStream(codes)
         .bind(5, boundText(range.firstUs, -kRowSlackUs))
         .bind(6, boundText(range.lastUs, kRowSlackUs));

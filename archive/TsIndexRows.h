@@ -42,7 +42,6 @@ struct TsIndexFileStreams {
 // The row of a file's last section, read back.
 struct TsIndexLastRow {
     bool found = false;
-    int64_t rowid = 0;
     TsIndexSection section;
     QByteArray hash;
 };
@@ -72,7 +71,8 @@ public:
     bool streamsUnder(const QString& folder, std::map<QString, TsIndexFileStreams>* files,
                       QString* error);
     bool deleteRows(const QString& path, QString* error);
-    bool deleteRow(int64_t rowid, QString* error);
+    // The row of the file's section at byteOffset (sections of a file do not overlap).
+    bool deleteRow(const QString& path, int64_t byteOffset, QString* error);
     bool insertRow(const QString& path, const TsIndexSection& section, const QByteArray& hash,
                    const QByteArray& updated, const TsIndexRowTimes& times, QString* error);
     // The file's rows get times (the file was read again).

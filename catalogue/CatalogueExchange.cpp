@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueExchange.h"
 
+#include "config/SystemErrorText.h"
 #include "connect/ConnectAttempts.h"
 #include "util/util.h"
 
@@ -39,7 +40,7 @@ CatalogueExchangeResult exchangeIsi(CNRTSINFO& catalogue, const ServerRecord& se
     result.ok = outcome.ok;
     result.gaveUp = !result.ok && attempts > 0 && result.attempts == attempts && err != ECANCELED;
     if (!result.ok) {
-        result.reason = QString::fromLocal8Bit(utilErrorText(err));
+        result.reason = systemErrorText(err);
         result.problem = isiConnectProblem(err);
         result.cause = isiExchangeCause(err);
     }

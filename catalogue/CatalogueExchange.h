@@ -41,9 +41,10 @@ struct CatalogueExchangeSettings {
 
 struct CatalogueExchangeResult {
     bool ok = false;
-    bool gaveUp = false;                           // the connection attempts ran out
-    int attempts = 0;                              // connection attempts started
-    QString reason;                                // the client's text for the failure
+    bool gaveUp = false; // the connection attempts ran out
+    int attempts = 0;    // connection attempts started
+    QString reason;      // the client's text for the failure (ISI: the system's, in the language
+                         // installed)
     ConnectProblem problem = ConnectProblem::None; // set when the exchange failed
     // Why it failed; when the attempts ran out, the failure of the last attempt.
     ExchangeCause cause = ExchangeCause::None;

@@ -16,7 +16,7 @@
 
 const char* const ARCHIVE_INDEX_USAGE = QT_TRANSLATE_NOOP(
     "CliArchive",
-    "Usage: parvane-cli archive index --archive ROOT [--index FILE] [--rebuild]\n"
+    "Usage: parvane-cli archive index --archive ROOT [--index FILE|URI] [--rebuild]\n"
     "                                 [--quiet | --verbose]\n"
     "Brings the database of an SDS archive up to date with its day files: the time-series\n"
     "index (the tables tsindex and tsindex_summary as mseedindex makes them, which ObsPy's\n"
@@ -28,7 +28,10 @@ const char* const ARCHIVE_INDEX_USAGE = QT_TRANSLATE_NOOP(
     "transaction, and a run that is stopped or killed keeps what it did.\n"
     "\n"
     "  --archive ROOT        the archive's top folder (ROOT/YEAR/NET/STA/CHA.D/...)\n"
-    "  --index FILE          the database (default ROOT/archive.sqlite; made when missing)\n"
+    "  --index FILE|URI      the database: a file (default ROOT/archive.sqlite; made when\n"
+    "                        missing) or, for an archive several machines write into, a\n"
+    "                        PostgreSQL database postgresql://USER@HOST:PORT/DB (its tables\n"
+    "                        made when missing; a password is best kept in ~/.pgpass)\n"
     "  --rebuild             read every day file again; a database that is damaged (or a file\n"
     "                        that is none) is first set aside as FILE.damaged and made anew,\n"
     "                        without the ledger it held\n"
@@ -108,13 +111,11 @@ void reportSummary(const IndexRequest& request, const ArchiveIndexSummary& summa
     cliNote(ARCHIVE_COMMAND,
             QCoreApplication::translate("CliArchive", "%1: day files %2 (read %3, unchanged %4, "
                                                       "gone %5); rows of the archive %6 in %7")
-                .arg(request.root)
-                .arg(summary.files)
-                .arg(summary.read)
-                .arg(summary.unchanged)
-                .arg(summary.removed)
-                .arg(summary.rows)
-                .arg(request.database));
+                // One pass: a '%' in a path or a URI (postgresql://...?options=-c%20...) is
+                // no place for a later argument.
+                .arg(request.root, QString::number(summary.files), QString::number(summary.read),
+                     QString::number(summary.unchanged), QString::number(summary.removed),
+                     QString::number(summary.rows), archiveDatabaseShownName(request.database)));
 }
 
 int runIndex(const IndexRequest& request) {
@@ -129,14 +130,12 @@ int runIndex(const IndexRequest& request) {
                           int64_t total) {
         if (result.read == TsIndexFileResult::Read::Whole)
             cliDetail(ARCHIVE_COMMAND, QCoreApplication::translate("CliArchive", "read %1: %2 rows")
-                                           .arg(path)
-                                           .arg(result.rowsWritten));
+                                           .arg(path, QString::number(result.rowsWritten)));
         if (result.read == TsIndexFileResult::Read::From)
             cliDetail(ARCHIVE_COMMAND,
                       QCoreApplication::translate("CliArchive", "read %1 from byte %2: %3 rows")
-                          .arg(path)
-                          .arg(result.fromOffset)
-                          .arg(result.rowsWritten));
+                          .arg(path, QString::number(result.fromOffset),
+                               QString::number(result.rowsWritten)));
         cliProgressLine(
             QCoreApplication::translate("CliArchive", "day file %1 of %2").arg(done).arg(total));
     };

@@ -43,7 +43,7 @@ const char* const ARCHIVE_CHECK_USAGE = QT_TRANSLATE_NOOP(
     "\n"
     "Examples:\n"
     "  parvane-cli archive check --archive sds\n"
-    "  parvane-cli archive check --archive sds --channel GOLD.LHZ,GOLD.BHZ.00\n");
+    "  parvane-cli archive check --archive sds --channel PAR1.LHZ,PAR1.HHZ.00\n");
 
 namespace {
 

@@ -22,8 +22,7 @@ bool readCliArchiveRoot(const QMap<QString, QStringList>& values, QString* root,
 }
 
 QString cliArchiveDatabase(const QMap<QString, QStringList>& values, const QString& root) {
-    return QFileInfo(values.value(QStringLiteral("--index"), {archiveDatabasePath(root)}).first())
-        .absoluteFilePath();
+    return resolveArchiveDatabase(root, values.value(QStringLiteral("--index")).value(0));
 }
 
 bool cliArchiveFolderThere(const char* command, const QString& root) {

@@ -16,7 +16,8 @@
 // given.
 bool readCliArchiveRoot(const QMap<QString, QStringList>& values, QString* root, QString* error);
 
-// The database of --index FILE, or ROOT/archive.sqlite without it, made absolute.
+// The database of --index FILE|URI, or ROOT/archive.sqlite without it (a file made absolute, a
+// PostgreSQL URI as it is: resolveArchiveDatabase).
 QString cliArchiveDatabase(const QMap<QString, QStringList>& values, const QString& root);
 
 // True when root is a folder; otherwise says "no archive folder ROOT" under command's name.

@@ -20,7 +20,7 @@
 
 const char* const ARCHIVE_STATUS_USAGE = QT_TRANSLATE_NOOP(
     "CliArchive",
-    "Usage: parvane-cli archive status --archive ROOT [--index FILE] [--channel SELECTORS]\n"
+    "Usage: parvane-cli archive status --archive ROOT [--index FILE|URI] [--channel SELECTORS]\n"
     "                                  [--since T] [--until T] [--format text|csv|json]\n"
     "Says what an SDS archive holds of each stream and why the rest is missing. It first\n"
     "brings the archive's database up to date with the day files as 'archive index' does (a\n"
@@ -34,7 +34,8 @@ const char* const ARCHIVE_STATUS_USAGE = QT_TRANSLATE_NOOP(
     "(older than the server's oldest data); then the totals.\n"
     "\n"
     "  --archive ROOT        the archive's top folder (ROOT/YEAR/NET/STA/CHA.D/...)\n"
-    "  --index FILE          the database (default ROOT/archive.sqlite; made when missing)\n"
+    "  --index FILE|URI      the database (default ROOT/archive.sqlite; made when missing), or\n"
+    "                        a PostgreSQL URI as for archive index\n"
     "  --channel SELECTORS   only these streams: [NET.]STA.CHA[.LOC] as for fetch, wildcards\n"
     "                        allowed, several separated by commas or the option repeated\n"
     "                        (default all)\n"
@@ -58,7 +59,7 @@ const char* const ARCHIVE_STATUS_USAGE = QT_TRANSLATE_NOOP(
     "\n"
     "Examples:\n"
     "  parvane-cli archive status --archive sds\n"
-    "  parvane-cli archive status --archive sds --channel GOLD.LHZ --since 2021-01-01 --format "
+    "  parvane-cli archive status --archive sds --channel PAR1.LHZ --since 2021-01-01 --format "
     "csv\n"
     "  parvane-cli archive status --archive sds --since 2021-01-01 --until 2021-01-02 --format "
     "json\n");

@@ -49,14 +49,14 @@ int reportUnarchivedDays(const char* command, const ArchiveStreamPlan& plan) {
 }
 
 QString cliArchiveDatabasePath(const QMap<QString, QStringList>& values, const QString& root) {
-    return QFileInfo(values.value(QStringLiteral("--index"), {archiveDatabasePath(root)}).first())
-        .absoluteFilePath();
+    return resolveArchiveDatabase(root, values.value(QStringLiteral("--index")).value(0));
 }
 
 bool openArchiveBooks(const char* command, const QString& root, const QString& path,
                       bool inMemoryWhenMissing, ArchiveBooks* books) {
     books->root = root;
-    const bool inMemory = inMemoryWhenMissing && !QFileInfo::exists(path);
+    const bool inMemory =
+        inMemoryWhenMissing && !isPostgresDatabaseName(path) && !QFileInfo::exists(path);
     QString error;
     if (!books->db.open(inMemory ? QStringLiteral(":memory:") : path, &error)) {
         cliArchiveDatabaseError(command, *books, error);

@@ -36,7 +36,8 @@ struct ArchiveBooks {
     std::unique_ptr<MissingLedger> ledger;
 };
 
-// The database file of --index FILE among values, or ROOT/archive.sqlite; absolute.
+// The database of --index FILE|URI among values, or ROOT/archive.sqlite (a file made absolute,
+// a PostgreSQL URI as it is: resolveArchiveDatabase).
 QString cliArchiveDatabasePath(const QMap<QString, QStringList>& values, const QString& root);
 
 // Opens the archive's database at path (made when missing); with inMemoryWhenMissing (a dry

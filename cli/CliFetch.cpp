@@ -13,6 +13,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliSummary.h"
 #include "config/CommandLineTexts.h"
+#include "jobs/RetrievalJob.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "util/util.h"
 
@@ -111,7 +112,7 @@ const char* const FETCH_USAGE = QT_TRANSLATE_NOOP(
     "\n"
     "Examples:\n"
     "  parvane-cli fetch --host 127.0.0.1 --channel PAR1.BHZ --channel PAR1.HHZ.00 \\\n"
-    "      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out demo/par1.wfdisc\n"
+    "      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out par1.wfdisc\n"
     "  parvane-cli fetch --host 127.0.0.1:14002 --protocol xfer \\\n"
     "      --channel PAR2.BHZ.00,PAR2.HNZ.00 --begin 1609459200 --end 1609459500 \\\n"
     "      --out par2.wfdisc --byte-order big --overwrite\n"
@@ -497,16 +498,10 @@ int finish(const FetchRequest& request, const RetrievalJob& job, const CliQuesti
             return CLI_EXIT_NO_DATA; // nothing else was asked
     }
     if (stopped) {
+        const double last = latestSample(outcome.written);
         cliError(FETCH_COMMAND,
-                 QCoreApplication::translate("CliFetch",
-                                             "stopped by %1 at %2% of the window; incomplete: %3")
-                     .arg(cliStopSignalName())
-                     .arg(percent)
-                     .arg(outcome.rows > 0
-                              ? QCoreApplication::translate("CliFetch",
-                                                            "what had arrived was converted: ") +
-                                    outcome.amount()
-                              : QCoreApplication::translate("CliFetch", "nothing was written")));
+                 describeStop(cliStopSignalName(), last,
+                              windowPercent(last, request.begin, request.end), outcome.amount()));
         return cliSignalExitStatus();
     }
     if (timedOut) {

@@ -1,5 +1,6 @@
 // parvane-cli follow: writes the streams of a server into an SDS archive as their data are
 // recorded, through a live session, until a signal ends it.
+#include "archive/ArchiveWriteLock.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
@@ -12,7 +13,6 @@
 #include "config/CommandLineTexts.h"
 #include "jobs/ArchiveSync.h"
 #include "live/LiveSession.h"
-#include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
 #include <QCoreApplication>
@@ -35,7 +35,8 @@ const char* const FOLLOW_USAGE = QT_TRANSLATE_NOOP(
     "                          [--archive ROOT] [--format mseed]\n"
     "                          [--flush SECONDS] [--network NN] [--record-length 4096|512]\n"
     "                          [--encoding steim2|steim1|int32] [--connect-attempts N]\n"
-    "                          [--connect-timeout SECONDS] [--index FILE] [--quiet | --verbose]\n"
+    "                          [--connect-timeout SECONDS] [--index FILE|URI] [--quiet | "
+    "--verbose]\n"
     "Follows the channels of an ISI server as their data are recorded and appends them to the\n"
     "miniSEED day files of an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY),\n"
     "until SIGINT or SIGTERM; everything received is written before it ends. Records are\n"
@@ -72,7 +73,8 @@ const char* const FOLLOW_USAGE = QT_TRANSLATE_NOOP(
     "                        as for sync\n"
     "  --connect-attempts N  give up after N failed connection attempts in a row (default 3;\n"
     "                        0: without end)\n"
-    "  --index FILE          the archive's database (default ROOT/archive.sqlite), as for sync\n"
+    "  --index FILE|URI      the archive's database (default ROOT/archive.sqlite, or a\n"
+    "                        PostgreSQL URI), as for sync\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
     "error (no connection, another command holds the archive, a file that cannot be written,\n"
@@ -297,9 +299,13 @@ void follow(const FollowRequest& request, LiveOptions options, FollowArchive* ar
 }
 
 int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targets) {
-    SdsArchiveLock lock;
+    ArchiveWriteLock lock; // the archive's lock file, or the streams' in a PostgreSQL index
     QString error;
-    if (!lock.acquire(request.root, QLatin1String(FOLLOW_COMMAND), &error)) {
+    std::vector<MiniSeedCodes> written;
+    for (const FollowTarget& t : targets)
+        written.push_back(t.stream.codes);
+    if (!lock.acquire(request.root, request.database, written, QLatin1String(FOLLOW_COMMAND),
+                      &error)) {
         cliError(FOLLOW_COMMAND, error);
         return CLI_EXIT_ERROR;
     }

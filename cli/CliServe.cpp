@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +34,7 @@ const char* const SERVE_USAGE = QT_TRANSLATE_NOOP(
     "Usage: parvane-cli serve [--listen [ADDR:]PORT]\n"
     "                         (--servers FILE |\n"
     "                          --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)\n"
-    "                         [--network NN] [--ring DIR] [--ring-size SIZE]\n"
+    "                         [--network NN] [--ring DIR] [--ring-size SIZE] [--flush SECONDS]\n"
     "                         [--datalink HOST:PORT] [--connect-attempts N]\n"
     "                         [--connect-timeout SECONDS] [--quiet | --verbose]\n"
     "Follows the channels of ISI servers as their data are recorded, cuts them into 512-byte\n"
@@ -58,6 +59,9 @@ const char* const SERVE_USAGE = QT_TRANSLATE_NOOP(
     "  --ring DIR            the ring's folder (default $XDG_STATE_HOME/parvane/ring, or\n"
     "                        ~/.local/state/parvane/ring)\n"
     "  --ring-size SIZE      bytes the ring may take: N, NK, NM or NG (default 1G)\n"
+    "  --flush SECONDS       the longest time a received sample waits for its record to be\n"
+    "                        full: the record is then finished short and served (default 10,\n"
+    "                        0.1 to 86400)\n"
     "  --datalink HOST:PORT  also send every record to a DataLink server (ringserver), each\n"
     "                        until it is acknowledged\n"
     "  --connect-attempts N  give up loading a server's catalogue after N failed connection\n"
@@ -72,7 +76,8 @@ const char* const SERVE_USAGE = QT_TRANSLATE_NOOP(
     "  parvane-cli serve --host 127.0.0.1 --channel 'PAR1.*' --ring-size 64M\n"
     "  slinktool -Q 127.0.0.1:18000\n");
 
-constexpr unsigned long kServeTickMs = 200;
+constexpr double kServeTickSeconds = 0.2;
+constexpr double kServeFlushSeconds = 10;
 
 struct ServeRequest {
     CliVerbosity verbosity = CliVerbosity::Normal;
@@ -83,6 +88,7 @@ struct ServeRequest {
     int listenPort = SL_DEFAULT_PORT;
     QString ringFolder;
     uint64_t ringBytes = 1ull << 30;
+    double flushSeconds = kServeFlushSeconds;
     std::string datalinkHost;
     int datalinkPort = 0;
 };
@@ -95,6 +101,7 @@ std::vector<CliOption> serveOptions() {
                                {"--network", true, false},
                                {"--ring", true, false},
                                {"--ring-size", true, false},
+                               {"--flush", true, false},
                                {"--datalink", true, false}});
     return table;
 }
@@ -198,6 +205,15 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
         (!readSize(size, &request->ringBytes) || request->ringBytes < (1 << 20))) {
         *error = QCoreApplication::translate(
             "CliServe", "--ring-size must be a size of at least 1M (N, NK, NM or NG)");
+        return false;
+    }
+    const QString flush = values.value(QStringLiteral("--flush")).value(0);
+    bool ok = true;
+    if (!flush.isEmpty())
+        request->flushSeconds = flush.toDouble(&ok);
+    if (!ok || !(request->flushSeconds >= 0.1 && request->flushSeconds <= 86400)) {
+        *error = QCoreApplication::translate(
+            "CliServe", "--flush must be a number of seconds from 0.1 to 86400");
         return false;
     }
     request->ringFolder =
@@ -327,6 +343,13 @@ public:
 
     bool empty() const { return m_running.empty(); }
 
+    // Serves the records whose first sample was received seconds or more before now (on the
+    // sessions' receive clock).
+    void flushWaiting(double now, double seconds) {
+        for (auto& entry : m_running)
+            entry.second->feed->flushWaiting(now, seconds);
+    }
+
     // The lines of every feed; the first error of one, empty when none failed.
     QString report() {
         for (auto& entry : m_running) {
@@ -409,10 +432,13 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
         if (serving.empty() && request.serversFile.isEmpty())
             status = CLI_EXIT_NO_DATA;
         QString error;
+        // A record waits at most a fifth of the flush interval more than it.
+        const double tick = std::min(kServeTickSeconds, request.flushSeconds / 5);
         while (status == CLI_EXIT_OK && cliStopFlag().load() == 0 && error.isEmpty()) {
-            sleepMsecUnless(kServeTickMs, &cliStopFlag());
+            sleepMsecUnless((unsigned long)(tick * 1000), &cliStopFlag());
             if (reloadFlag().exchange(0) != 0)
                 reload(request, &serving);
+            serving.flushWaiting(liveSteadySeconds(), request.flushSeconds);
             error = serving.report();
         }
         if (!error.isEmpty()) {

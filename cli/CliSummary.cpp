@@ -108,3 +108,25 @@ QString describeDone(const QString& amount, const QString& path, int skippedPack
                       nullptr, skippedPackets))
         .arg(amount, path);
 }
+
+double latestSample(const std::vector<CliStreamSummary>& written) {
+    double last = 0;
+    for (const CliStreamSummary& s : written) {
+        if (s.samples > 0)
+            last = std::max(last, s.last);
+    }
+    return last;
+}
+
+QString describeStop(const QString& signalName, double last, int percent, const QString& amount) {
+    if (!(last > 0))
+        return QCoreApplication::translate("CliSummary",
+                                           "stopped by %1: nothing of the window was written")
+            .arg(signalName);
+    return QCoreApplication::translate("CliSummary",
+                                       "stopped by %1 at %2: %3% of the window written; what had "
+                                       "arrived was converted: %4")
+        .arg(signalName, timeText(last))
+        .arg(std::clamp(percent, 0, 100))
+        .arg(amount);
+}

@@ -28,3 +28,12 @@ QString describeSummary(const CliStreamSummary& summary);
 // "done with warnings: AMOUNT written to PATH; N packet(s) skipped for a bad time" when the
 // samples of skippedPackets packets are gaps.
 QString describeDone(const QString& amount, const QString& path, int skippedPackets);
+
+// The time of the latest sample of the streams written; 0 when they hold none.
+double latestSample(const std::vector<CliStreamSummary>& written);
+
+// The last line of a fetch stopped by a signal (signalName, as "SIGINT"): "stopped by SIGINT at
+// LAST: N% of the window written; what had arrived was converted: AMOUNT", LAST the latest sample
+// written (latestSample) and N the percent of the window it reached, or "stopped by SIGINT:
+// nothing of the window was written" when last is 0.
+QString describeStop(const QString& signalName, double last, int percent, const QString& amount);

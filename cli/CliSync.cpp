@@ -1,5 +1,6 @@
 // parvane-cli sync: keeps an SDS archive of miniSEED day files complete with what the server
 // holds, fetching only the spans the archive is missing.
+#include "archive/ArchiveWriteLock.h"
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
@@ -11,7 +12,6 @@
 #include "cli/CliSession.h"
 #include "config/CommandLineTexts.h"
 #include "jobs/ArchiveSync.h"
-#include "output/SdsArchiveLock.h"
 #include "util/util.h"
 
 #include <QCoreApplication>
@@ -32,7 +32,7 @@ const char* const SYNC_USAGE = QT_TRANSLATE_NOOP(
     "                        [--since T] [--until T] [--record-length 4096|512]\n"
     "                        [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]\n"
     "                        [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]\n"
-    "                        [--recheck AGE] [--index FILE] [--quiet | --verbose]\n"
+    "                        [--recheck AGE] [--index FILE|URI] [--quiet | --verbose]\n"
     "Keeps an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY, miniSEED day\n"
     "files) complete: for each channel it takes the spans the day files hold from the archive's\n"
     "index, asks the server for its data times, and fetches only what is missing, appending it\n"
@@ -64,9 +64,11 @@ const char* const SYNC_USAGE = QT_TRANSLATE_NOOP(
     "                        entry (the index is brought up to date)\n"
     "  --recheck AGE         ask again for spans the server had none of when that request is\n"
     "                        AGE old (N, Ns, Nm, Nh or Nd; 0: every run; default: never)\n"
-    "  --index FILE          the archive's database (default ROOT/archive.sqlite); a damaged\n"
+    "  --index FILE|URI      the archive's database (default ROOT/archive.sqlite); a damaged\n"
     "                        one is an error (exit status 2) until parvane-cli archive index\n"
-    "                        --rebuild makes it anew\n"
+    "                        --rebuild makes it anew. A PostgreSQL URI (postgresql://...; see\n"
+    "                        archive index --help) for an archive several machines write:\n"
+    "                        the streams written are locked there, not the whole archive\n"
     "\n"
     "Exit status as for fetch: 0 done (also when nothing was missing), 1 none of the channels\n"
     "on the server, 2 an error (another sync holds the archive, a file that cannot be written,\n"
@@ -332,9 +334,13 @@ int runSync(const SyncRequest& request, ArchiveBooks* books,
 }
 
 int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& streams) {
-    SdsArchiveLock lock;
+    ArchiveWriteLock lock; // the archive's lock file, or the streams' in a PostgreSQL index
     QString error;
-    if (!request.dryRun && !lock.acquire(request.root, QLatin1String(SYNC_COMMAND), &error)) {
+    std::vector<MiniSeedCodes> written;
+    for (const ArchiveStream& s : streams)
+        written.push_back(s.codes);
+    if (!request.dryRun && !lock.acquire(request.root, request.database, written,
+                                         QLatin1String(SYNC_COMMAND), &error)) {
         cliError(SYNC_COMMAND, error);
         return CLI_EXIT_ERROR;
     }

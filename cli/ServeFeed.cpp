@@ -70,7 +70,8 @@ void ServeFeed::packet(const LivePacket& packet) {
     const auto it = m_streams.find(packet.stream);
     if (it == m_streams.end() || !m_error.isEmpty())
         return;
-    MiniSeedStream& stream = *it->second.stream;
+    Stream& s = it->second;
+    MiniSeedStream& stream = *s.stream;
     const bool ok = packet.ints.empty()
                         ? stream.addFloats(packet.start, packet.interval, packet.floats.data(),
                                            int64_t(packet.floats.size()))
@@ -78,6 +79,9 @@ void ServeFeed::packet(const LivePacket& packet) {
                                              int64_t(packet.ints.size()));
     if (!ok)
         fail(stream.error());
+    s.added += int64_t(packet.size());
+    s.arrivals.emplace_back(s.added, packet.received);
+    dropStored(&s);
 }
 
 void ServeFeed::gap(const LiveStream& stream, double from, double to) {
@@ -86,7 +90,7 @@ void ServeFeed::gap(const LiveStream& stream, double from, double to) {
     char a[UTIL_ATTODT_BUFLEN];
     char b[UTIL_ATTODT_BUFLEN];
     m_lines.append(
-        QCoreApplication::translate("ServeFeed", "%1: %2 no longer holds %3 to %4")
+        QCoreApplication::translate("CliServe", "%1: %2 no longer holds %3 to %4")
             .arg(it != m_streams.end() ? it->second.name : QString::fromStdString(stream.station),
                  m_server, QLatin1String(utilAttodt(from, 0, a)),
                  QLatin1String(utilAttodt(to, 0, b))));
@@ -99,7 +103,7 @@ void ServeFeed::refused(const LiveStream& stream, double first, double last,
     char a[UTIL_ATTODT_BUFLEN];
     char b[UTIL_ATTODT_BUFLEN];
     m_lines.append(
-        QCoreApplication::translate("ServeFeed", "%1: a packet of %2 from %3 to %4 was refused: %5")
+        QCoreApplication::translate("CliServe", "%1: a packet of %2 from %3 to %4 was refused: %5")
             .arg(it != m_streams.end() ? it->second.name : QString::fromStdString(stream.station),
                  m_server, QLatin1String(utilAttodt(first, 0, a)),
                  QLatin1String(utilAttodt(last, 0, b)), cliRefusalText(reason)));
@@ -107,25 +111,46 @@ void ServeFeed::refused(const LiveStream& stream, double first, double last,
 
 void ServeFeed::state(LiveState state, const std::string& message) {
     static const char* const names[] = {
-        QT_TRANSLATE_NOOP("ServeFeed", "connecting"), QT_TRANSLATE_NOOP("ServeFeed", "receiving"),
-        QT_TRANSLATE_NOOP("ServeFeed", "reconnecting"), QT_TRANSLATE_NOOP("ServeFeed", "ended"),
-        QT_TRANSLATE_NOOP("ServeFeed", "failed")};
+        QT_TRANSLATE_NOOP("CliServe", "connecting"), QT_TRANSLATE_NOOP("CliServe", "receiving"),
+        QT_TRANSLATE_NOOP("CliServe", "reconnecting"), QT_TRANSLATE_NOOP("CliServe", "ended"),
+        QT_TRANSLATE_NOOP("CliServe", "failed")};
     std::lock_guard<std::mutex> lock(m_mutex);
     if (state == m_state && message.empty())
         return;
     m_state = state;
     QString line = QStringLiteral("%1: %2").arg(
-        m_server, QCoreApplication::translate("ServeFeed", names[int(state)]));
+        m_server, QCoreApplication::translate("CliServe", names[int(state)]));
     if (!message.empty())
         line += QStringLiteral(" (%1)").arg(QString::fromStdString(message));
     m_lines.append(line);
 }
 
+void ServeFeed::dropStored(Stream* stream) {
+    const int64_t stored = stream->stream->samplesWritten();
+    while (!stream->arrivals.empty() && stream->arrivals.front().first <= stored)
+        stream->arrivals.pop_front();
+}
+
+void ServeFeed::finish(Stream* stream) {
+    if (m_error.isEmpty() && !stream->stream->flush())
+        fail(stream->stream->error());
+    stream->added = stream->stream->samplesWritten();
+    stream->arrivals.clear();
+}
+
 bool ServeFeed::flush() {
     std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& entry : m_streams)
+        finish(&entry.second);
+    return m_error.isEmpty();
+}
+
+bool ServeFeed::flushWaiting(double now, double seconds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (auto& entry : m_streams) {
-        if (m_error.isEmpty() && !entry.second.stream->flush())
-            fail(entry.second.stream->error());
+        const auto& arrivals = entry.second.arrivals;
+        if (!arrivals.empty() && now - arrivals.front().second >= seconds)
+            finish(&entry.second);
     }
     return m_error.isEmpty();
 }

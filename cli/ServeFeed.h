@@ -1,7 +1,7 @@
 // What parvane-cli serve makes of a live session's samples: 512-byte Steim-2 records, one
-// MiniSeedStream per stream, appended to the SeedLink ring as each is finished. The session
-// calls it on its thread; the command's thread flushes it and takes its messages, under the
-// feed's lock.
+// MiniSeedStream per stream, appended to the SeedLink ring as each is finished, or finished
+// short once its first sample has waited long enough (flushWaiting). The session calls it on its
+// thread; the command's thread flushes it and takes its messages, under the feed's lock.
 #pragma once
 
 #include "live/LiveFeed.h"
@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,9 @@ public:
     // Finishes the record of every stream (short) into the ring. False when one cannot be
     // stored (error() says why).
     bool flush();
+    // Finishes short the records whose first sample was received (LivePacket::received) at
+    // least seconds before now, on the same clock. False as flush.
+    bool flushWaiting(double now, double seconds);
     // The first error, empty while all is well.
     QString error() const;
     // Lines for the operator (states, gaps, refused packets), taken once.
@@ -49,8 +53,16 @@ private:
         std::unique_ptr<RingSink> sink;
         std::unique_ptr<MiniSeedStream> stream;
         QString name;
+        int64_t added = 0; // samples handed to the stream
+        // Of each packet whose samples the stream still holds: the samples added once it was
+        // added, and when it was received. Its records hold the samples before the first.
+        std::deque<std::pair<int64_t, double>> arrivals;
     };
     void fail(const QString& error);
+    // Finishes the stream's records short.
+    void finish(Stream* stream);
+    // Forgets the packets whose samples the stream has stored.
+    static void dropStored(Stream* stream);
 
     SlRing* m_ring;
     QByteArray m_network;

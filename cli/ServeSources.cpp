@@ -26,7 +26,7 @@ bool parseLine(const QString& line, const CliServer& defaults, ServeSource* sour
     const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
     if (words.size() < 4) {
         *error = QCoreApplication::translate(
-            "ServeSources", "expected 'host[:port] protocol network selectors...'");
+            "CliServe", "expected 'host[:port] protocol network selectors...'");
         return false;
     }
     source->server = defaults;
@@ -34,18 +34,17 @@ bool parseLine(const QString& line, const CliServer& defaults, ServeSource* sour
     if (!readHostPort(words[0], &source->server)) {
         *error =
             QCoreApplication::translate(
-                "ServeSources", "bad server '%1': expected host or host:port, port from 1 to 65535")
+                "CliServe", "bad server '%1': expected host or host:port, port from 1 to 65535")
                 .arg(words[0]);
         return false;
     }
     if (words[1].compare(QLatin1String("isi"), Qt::CaseInsensitive) != 0) {
-        *error =
-            QCoreApplication::translate("ServeSources", "protocol '%1': only isi is offered live")
-                .arg(words[1]);
+        *error = QCoreApplication::translate("CliServe", "protocol '%1': only isi is offered live")
+                     .arg(words[1]);
         return false;
     }
     if (!networkCode.match(words[2]).hasMatch()) {
-        *error = QCoreApplication::translate("ServeSources", "bad network code '%1'").arg(words[2]);
+        *error = QCoreApplication::translate("CliServe", "bad network code '%1'").arg(words[2]);
         return false;
     }
     source->network = words[2].toUpper().toLatin1();
@@ -66,7 +65,7 @@ bool parseServeSources(const QString& text, const CliServer& defaults,
         ServeSource source;
         QString why;
         if (!parseLine(line, defaults, &source, &why)) {
-            *error = QCoreApplication::translate("ServeSources", "line %1: %2").arg(i + 1).arg(why);
+            *error = QCoreApplication::translate("CliServe", "line %1: %2").arg(i + 1).arg(why);
             return false;
         }
         out.push_back(source);
@@ -87,7 +86,7 @@ bool readServeSources(const QString& path, const CliServer& defaults,
     const QByteArray bytes = file.read(kMaxBytes + 1);
     QString why;
     if (bytes.size() > kMaxBytes) {
-        *error = QCoreApplication::translate("ServeSources", "%1: longer than 1 MiB").arg(path);
+        *error = QCoreApplication::translate("CliServe", "%1: longer than 1 MiB").arg(path);
         return false;
     }
     if (!parseServeSources(QString::fromUtf8(bytes), defaults, sources, &why)) {

@@ -36,13 +36,14 @@ function(parvane_require what)
   endforeach()
 endfunction()
 
-# parvane_test(<name> [MAIN <target>] LIBS <targets>...)
+# parvane_test(<name> [MAIN <target>] LIBS <targets>... [PROPERTIES <name> <value>...])
 # One GoogleTest program per test folder, built from every source in it, with GoogleTest's main
 # or the MAIN given (the desktop tests' gui_testmain). Its tests are registered under their
 # GoogleTest names alone: a parameter's value never becomes part of a name (a pointer would
 # make the name change with every build), so parameterised tests name their cases themselves.
+# PROPERTIES are given to each of its tests besides (a fixture they require).
 function(parvane_test name)
-  cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "LIBS;PROPERTIES" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN GTest::gtest_main)
   endif()
@@ -57,7 +58,7 @@ function(parvane_test name)
   target_compile_definitions(test_${name} PRIVATE PARVANE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(test_${name} NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -99,6 +99,8 @@ bool iacpConnect(IacpHandle* iacp) {
         }
         logioMsg(iacp->logger, LOG_DEBUG, "%s: delay %lu msec", fid,
                  static_cast<unsigned long>(retryDelay));
+        if (iacp->attributes.onRetry)
+            iacp->attributes.onRetry(err, retryDelay);
         if (!sleepMsecUnless(retryDelay, cancel, sleeper))
             return false; // errno ECANCELED: the caller stopped the attempts
     }

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -89,6 +90,10 @@ struct IacpAttributes {
     const std::atomic<int>* cancel = nullptr;
     // When set, called with retryDelay instead of sleeping it (tests observe the delay).
     SleepHook sleeper;
+    // When set, called on the connecting thread after each failed connection attempt that is
+    // tried again, with its errno and the delay before the next one (a client tells its
+    // operator that it is still trying). Read without the lock: fixed at opening.
+    std::function<void(int error, uint32_t delayMsec)> onRetry;
     // When set, called instead of each receive that refills the handle's read-ahead buffer
     // (tests count the receives and cut them short). Read without the lock: fixed at opening.
     RecvHook recv;

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -428,6 +429,23 @@ void isiLogDataRequest(LogioHandle* logger, int level, const ISI_DATA_REQUEST* r
 #define ISI_READ_COMPLETE 1 // the request is complete (no packet)
 #define ISI_READ_ERROR 2    // no packet: reconnecting failed or was cancelled, or a bad packet
 
+// A step in the repair of a broken link by isiReadGenericTS, as a linkObserver hears of it.
+struct IsiLinkEvent {
+    enum Kind {
+        Lost,        // the link broke (or the server ended it with an alert) during the transfer
+        Retrying,    // a connection attempt to repair it failed; another one follows
+        Reconnected, // the server accepted the rest of the request: the transfer resumes
+    };
+    Kind kind;
+    int attempt;        // Lost, Retrying: the number of the coming attempt (from 1)
+    uint32_t delayMsec; // Lost, Retrying: the wait before it
+    // Reconnected: the earliest time the rest of the request asks for (seconds since 1970), or
+    // -1 when it asks for the newest data only.
+    double resumeAt;
+};
+// Called on the reading thread with each step; it must not call back into the connection.
+using IsiLinkObserver = std::function<void(const IsiLinkEvent& event)>;
+
 // Connection parameters; isiInitConnectionParams sets the defaults shown.
 struct IsiConnectionParams {
     int port;                  // ISI_DEFAULT_PORT
@@ -440,7 +458,8 @@ struct IsiConnectionParams {
     // once and no further connection attempt is made (the IACP retry delay ends too): the read
     // or open under way returns its failure with errno ECANCELED.
     const std::atomic<int>* cancel;
-    SleepHook sleeper; // null; when set, called with pauseMsec instead of sleeping it
+    SleepHook sleeper;            // null; when set, called with pauseMsec instead of sleeping it
+    IsiLinkObserver linkObserver; // null; when set, told of every step of a link repair
 };
 
 // The samples of one stream handed out by a connection: the spans of sample times (first,
@@ -492,6 +511,9 @@ struct IsiConnection {
     uint32_t pauseMsec;
     const std::atomic<int>* cancel;
     SleepHook sleeper;
+    IsiLinkObserver linkObserver;
+    bool linkDown;     // a link broken during the transfer is being repaired
+    int failedRepairs; // failed attempts of the repair under way
 };
 
 // Sets the defaults above. False with EINVAL for null.
@@ -529,15 +551,14 @@ IsiConnection* isiInitiateDataRequest(const char* host, const IsiConnectionParam
 // handed out is handed out whole, and the caller drops the samples it already has. A packet
 // whose header times contradict each other is skipped with a log line. Receive failures and
 // alerts other than "request complete" lead to a pause and a reconnect with the rest of the
-// request. Returns the packet with *status ISI_READ_PACKET; it belongs to the connection and
-// stays valid until the next call. Null with ISI_READ_COMPLETE when the server reported the
-// request complete, or the connection is lost after every window was delivered; null with
-// ISI_READ_ERROR when reconnecting failed or was cancelled, the server refused the resent
-// request with an alert (ISI_EREFUSED, the link closed at once: see isiInitiateDataRequest), or
-// a packet was malformed or could not be normalised (EBADMSG, ENOTSUP ...; the connection stays
-// up; a packet that could not be normalised counts as refused, see isiRefusePacket), or conn is
-// null (EINVAL).
-// Null with EINVAL when status is null.
+// request, each step told to the parameters' linkObserver. Returns the packet with *status
+// ISI_READ_PACKET; it belongs to the connection and stays valid until the next call. Null with
+// ISI_READ_COMPLETE when the server reported the request complete, or the connection is lost
+// after every window was delivered; null with ISI_READ_ERROR when reconnecting failed or was
+// cancelled, the server refused the resent request with an alert (ISI_EREFUSED, the link closed
+// at once: see isiInitiateDataRequest), or a packet was malformed or could not be normalised
+// (EBADMSG, ENOTSUP ...; the connection stays up; a packet that could not be normalised counts as
+// refused, see isiRefusePacket), or conn is null (EINVAL). Null with EINVAL when status is null.
 IsiGenericTs* isiReadGenericTS(IsiConnection* conn, int* status);
 
 // Takes back the packet the last isiReadGenericTS handed out, which the caller refuses (its

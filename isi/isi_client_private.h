@@ -32,6 +32,15 @@ bool cancelled(const IsiConnection* conn);
 // Closes the connection's IACP handle (it is then disconnected).
 void disconnect(IsiConnection* conn);
 
+// The steps of a link repair, told to the connection's link observer (when it has one). The
+// link broke during the transfer: the first attempt follows the pause. Ignored while a repair
+// is under way.
+void linkLost(IsiConnection* conn);
+// An attempt of the repair failed; when another follows after delayMsec it is told.
+void repairFailed(IsiConnection* conn, bool another, uint32_t delayMsec);
+// The server accepted the rest of the request (resent): the repair is over.
+void repaired(IsiConnection* conn, const ISI_DATA_REQUEST* resent);
+
 // After an acknowledgment ended by the alert `code` (not "request complete"): logs the refusal
 // at level 6 with fid, notes it for isiLastRefusal, closes the link at once (a server that keeps
 // it open would otherwise be waited for until the time-out) and sets errno ISI_EREFUSED.

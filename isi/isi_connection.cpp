@@ -33,6 +33,14 @@ IsiConnection* isi::newConnection(const char* host, const IsiConnectionParams* p
     conn->pauseMsec = params->pauseMsec;
     conn->cancel = params->cancel;
     conn->sleeper = params->sleeper;
+    conn->linkObserver = params->linkObserver;
+    conn->linkDown = false;
+    conn->failedRepairs = 0;
+    // The retries of iacpConnect within one reconnect are attempts of the repair as well.
+    if (conn->linkObserver)
+        conn->attributes.onRetry = [conn](int, uint32_t delayMsec) {
+            isi::repairFailed(conn, true, delayMsec);
+        };
     return conn;
 }
 
@@ -47,6 +55,7 @@ bool isiInitConnectionParams(IsiConnectionParams* params) {
     params->pauseMsec = ISI_DEFAULT_PAUSE_MS;
     params->cancel = nullptr;
     params->sleeper = nullptr;
+    params->linkObserver = nullptr;
     return true;
 }
 
@@ -142,4 +151,37 @@ bool isi::cancelled(const IsiConnection* conn) {
 
 bool isi::pause(const IsiConnection* conn) {
     return sleepMsecUnless(conn->pauseMsec, conn->cancel, conn->sleeper);
+}
+
+void isi::linkLost(IsiConnection* conn) {
+    if (conn->linkDown)
+        return;
+    conn->linkDown = true;
+    conn->failedRepairs = 0;
+    if (conn->linkObserver)
+        conn->linkObserver({IsiLinkEvent::Lost, 1, conn->pauseMsec, -1.0});
+}
+
+void isi::repairFailed(IsiConnection* conn, bool another, uint32_t delayMsec) {
+    if (!conn->linkDown)
+        return; // a retry of the first connection, before any transfer
+    ++conn->failedRepairs;
+    if (another && conn->linkObserver)
+        conn->linkObserver({IsiLinkEvent::Retrying, conn->failedRepairs + 1, delayMsec, -1.0});
+}
+
+void isi::repaired(IsiConnection* conn, const ISI_DATA_REQUEST* resent) {
+    if (!conn->linkDown)
+        return;
+    conn->linkDown = false;
+    conn->failedRepairs = 0;
+    if (!conn->linkObserver)
+        return;
+    double resumeAt = -1.0;
+    for (uint32_t i = 0; resent->twind != nullptr && i < resent->nreq; ++i) {
+        const double beg = resent->twind[i].beg;
+        if (beg >= 0 && (resumeAt < 0 || beg < resumeAt))
+            resumeAt = beg;
+    }
+    conn->linkObserver({IsiLinkEvent::Reconnected, 0, 0, resumeAt});
 }

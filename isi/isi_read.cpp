@@ -17,8 +17,10 @@ bool reopen(IsiConnection* conn, const ISI_DATA_REQUEST* resend) {
             return false;
         logioMsg(conn->logger, LOG_DEBUG, "contacting %s:%d", conn->host, conn->port);
         conn->iacp = iacpOpen(conn->host, conn->port, &conn->attributes, conn->logger, conn->debug);
-        if (conn->iacp == nullptr)
+        if (conn->iacp == nullptr) {
+            isi::repairFailed(conn, false, 0);
             return false;
+        }
         logioMsg(conn->logger, LOG_INFO, "reconnected to %s", iacpPeerIdent(conn->iacp));
         int status = 0;
         if (isiSendDataRequest(conn, resend, &status)) {
@@ -26,8 +28,10 @@ bool reopen(IsiConnection* conn, const ISI_DATA_REQUEST* resend) {
             // keep asking for all that was resent.
             if (status != IACP_ALERT_NONE)
                 isi::adoptRequest(conn, resend);
-            if (status == IACP_ALERT_NONE || status == IACP_ALERT_REQUEST_COMPLETE)
+            if (status == IACP_ALERT_NONE || status == IACP_ALERT_REQUEST_COMPLETE) {
+                isi::repaired(conn, resend);
                 return true;
+            }
             // A refusal ends this read: the caller decides whether to ask again.
             isi::refused(conn, "isiReadGenericTS", uint32_t(status));
             return false;
@@ -39,6 +43,7 @@ bool reopen(IsiConnection* conn, const ISI_DATA_REQUEST* resend) {
         // resent, so that a later reconnect still asks for the rest.
         isi::adoptRequest(conn, resend);
         isi::disconnect(conn);
+        isi::repairFailed(conn, true, conn->pauseMsec);
         if (!isi::pause(conn))
             return false;
     }
@@ -77,6 +82,8 @@ Next readNextFrame(IsiConnection* conn) {
         logioMsg(conn->logger, err == ECANCELED ? LOG_DEBUG : LOG_INFO, "%s: %s: %s",
                  iacpPeerIdent(conn->iacp), "isiReadGenericTS:ReadNextFrame", utilErrorText(err));
         isi::disconnect(conn);
+        if (err != ECANCELED)
+            isi::linkLost(conn);
         if (!isi::pause(conn))
             return Next::Failed;
     }
@@ -92,6 +99,7 @@ Verdict onAlert(IsiConnection* conn) {
     isi::disconnect(conn);
     if (code == IACP_ALERT_REQUEST_COMPLETE)
         return Verdict::Complete;
+    isi::linkLost(conn);
     return isi::pause(conn) ? Verdict::Again : Verdict::Error;
 }
 

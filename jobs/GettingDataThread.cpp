@@ -2,6 +2,7 @@
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "config/SystemErrorText.h"
 #include "connect/ConnectAttempts.h"
 #include "isi/isi.h"
 #include "jobs/IsiRunReader.h"
@@ -31,6 +32,7 @@ std::vector<IsiStreamName> GettingDataThread::createStreamWriters() {
 IsiConnection* GettingDataThread::initiate(const ISI_DATA_REQUEST* request) {
     IsiConnectionParams params = m_settings.isi;
     params.port = m_request.server.port;
+    params.linkObserver = [this](const IsiLinkEvent& event) { sendLinkState(event); };
     const int attempts = m_settings.connectAttempts;
     const QByteArray host = m_request.server.host.toLatin1();
     IsiConnection* conn = nullptr;
@@ -62,8 +64,25 @@ void GettingDataThread::noteConnectFailure(int error) {
     const uint32_t alert = isiLastRefusal();
     setErrorDetail(error == ISI_EREFUSED
                        ? QStringLiteral("alert %1 (%2)").arg(alert).arg(iacpAlertString(alert))
-                       : QString::fromLocal8Bit(utilErrorText(error)));
+                       : systemErrorText(error));
     setConnectProblem(isiConnectProblem(error));
+}
+
+void GettingDataThread::sendLinkState(const IsiLinkEvent& event) {
+    flushProgress(); // the state follows the progress of the last packet before it
+    if (event.kind != IsiLinkEvent::Reconnected) {
+        const QString where =
+            m_request.server.host + QLatin1Char(':') + QString::number(m_request.server.port);
+        emit linkStateChanged(m_texts.linkLost.arg(where)
+                                  .arg(event.attempt)
+                                  .arg(QString::number(event.delayMsec / 1000.0)),
+                              false);
+    } else {
+        emit linkStateChanged(event.resumeAt < 0
+                                  ? m_texts.reconnectedNewest
+                                  : m_texts.reconnected.arg(progressTime(event.resumeAt)),
+                              true);
+    }
 }
 
 TransferQuestion::Answer GettingDataThread::ask(int failures) {

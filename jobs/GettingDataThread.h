@@ -8,6 +8,7 @@
 
 class TempPacketFile;
 struct IsiConnection;
+struct IsiLinkEvent;
 struct IsiStreamName;
 struct ISI_DATA_REQUEST;
 
@@ -17,7 +18,8 @@ struct ISI_DATA_REQUEST;
 //
 // The stop flag ends the transfer at any moment, also while the client waits to reconnect or
 // retries a refused connection (the flag is the client's cancellation flag); what has arrived
-// is then converted. When the client cannot repair the link, the question (TransferQuestion)
+// is then converted. Each step of the client's repair of a broken link is told
+// (linkStateChanged). When the client cannot repair the link, the question (TransferQuestion)
 // decides: Retry reads on, Abort drops everything silently, Ignore converts what has arrived.
 class GettingDataThread : public RetrievalJob {
     Q_OBJECT
@@ -42,6 +44,8 @@ private:
     // stops, or the question ends the transfer (then Incomplete, or Aborted).
     Transfer transfer(IsiConnection* conn, TempPacketFile& temp);
     TransferQuestion::Answer ask(int failures);
+    // Tells the owner of a step in the client's repair of the link (linkStateChanged).
+    void sendLinkState(const IsiLinkEvent& event);
 };
 
 #endif

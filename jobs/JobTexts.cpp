@@ -10,6 +10,8 @@ JobTexts JobTexts::current() {
     t.done = QCoreApplication::translate("JobTexts", "Done");
     t.doneWithWarnings = QCoreApplication::translate(
         "JobTexts", "Done with warnings (packets skipped for a bad time: %1)");
+    t.stopped =
+        QCoreApplication::translate("JobTexts", "Stopped at %1: %2 % of the window written");
     t.tempCreate = QCoreApplication::translate("JobTexts", "Temporary file creation error");
     t.allocRequest = QCoreApplication::translate("JobTexts", "Alloc Simple Data Request error");
     t.initiateRequest = QCoreApplication::translate("JobTexts", "Initiate Data Request error");
@@ -48,5 +50,10 @@ JobTexts JobTexts::current() {
         "written");
     t.leftover = QCoreApplication::translate(
         "JobTexts", "Removed %1, left by process %2, which no longer runs");
+    t.linkLost = QCoreApplication::translate(
+        "JobTexts", "Link to %1 lost; reconnecting (attempt %2, next in %3 s)");
+    t.reconnected = QCoreApplication::translate("JobTexts", "Reconnected; resuming at %1");
+    t.reconnectedNewest =
+        QCoreApplication::translate("JobTexts", "Reconnected; resuming with the newest data");
     return t;
 }

@@ -8,6 +8,7 @@
 struct JobTexts {
     QString done;
     QString doneWithWarnings; // %1: the packets skipped for a bad time
+    QString stopped;          // %1: the latest sample received, %2: the percent of the window
     QString tempCreate;
     QString allocRequest;
     QString initiateRequest;
@@ -29,6 +30,11 @@ struct JobTexts {
     QString oldKept;          // %1: the table
     QString writtenMeanwhile; // %1: the table or file
     QString leftover;         // %1: the file, %2: the process id
+    // The repair of a broken link: %1 host:port, %2 the coming attempt, %3 seconds before it;
+    // then the time the transfer resumes at (%1), or the newest data.
+    QString linkLost;
+    QString reconnected;
+    QString reconnectedNewest;
 
     // The texts in the language installed (config/InterfaceLanguage.h), looked up now.
     static JobTexts current();

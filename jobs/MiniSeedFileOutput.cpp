@@ -27,6 +27,7 @@ MiniSeedFileSummary summarise(const MiniSeedCodes& codes, const QString& path) {
             ++s.segments;
             ++s.gaps;
             s.gapSeconds += start - lastEnd - interval;
+            s.gapList.push_back({lastEnd, start, start - lastEnd - interval});
         }
         s.samples += r.samples;
         s.last = end;

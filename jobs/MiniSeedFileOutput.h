@@ -2,6 +2,7 @@
 #define PARVANE_JOBS_MINISEEDFILEOUTPUT_H
 
 #include "jobs/MiniSeedRunConsumer.h"
+#include "output/DataGaps.h"
 #include "output/MiniSeedFileSink.h"
 
 #include <QString>
@@ -16,13 +17,14 @@ class CNRTSINFO;
 struct MiniSeedFileSummary {
     MiniSeedCodes codes;
     QString path;
-    double rate = 0;       // samples per second of its first record
-    double first = 0;      // time of the first sample
-    double last = 0;       // time of the last sample
-    int64_t samples = 0;   // in all records
-    int segments = 0;      // runs of records less than 1.5 intervals apart
-    int gaps = 0;          // breaks between the segments
-    double gapSeconds = 0; // the time the gaps leave without samples
+    double rate = 0;              // samples per second of its first record
+    double first = 0;             // time of the first sample
+    double last = 0;              // time of the last sample
+    int64_t samples = 0;          // in all records
+    int segments = 0;             // runs of records less than 1.5 intervals apart
+    int gaps = 0;                 // breaks between the segments
+    double gapSeconds = 0;        // the time the gaps leave without samples
+    std::vector<DataGap> gapList; // the gaps, in time order
 };
 
 // The miniSEED output of a retrieval: one file NET.STA.LOC.CHA.mseed per stream in a folder, the

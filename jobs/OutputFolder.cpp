@@ -1,5 +1,6 @@
 #include "jobs/OutputFolder.h"
 
+#include "config/SystemErrorText.h"
 #include "util/util.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@
 namespace {
 
 QString reason(int error) {
-    return QString::fromLocal8Bit(utilErrorText(error));
+    return systemErrorText(error);
 }
 
 // True when the process pid may still run (signal 0 reaches it, or it exists but is not ours).

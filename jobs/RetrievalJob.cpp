@@ -3,6 +3,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
 #include "catalogue/PrintableCode.h"
+#include "config/SystemErrorText.h"
 #include "iacp/iacp.h"
 #include "jobs/MiniSeedFileOutput.h"
 #include "jobs/OutputFolder.h"
@@ -102,6 +103,7 @@ void RetrievalJob::sendProgress(const char* sta, const char* chan, const char* l
                                 double lastSampleTime, int samples) {
     const PacketProgress::Names& names = m_progress.names(sta, chan, loc);
     const int percent = windowPercent(lastSampleTime, m_request.timeBeg, m_request.timeEnd);
+    m_latestSample = std::max(m_latestSample, lastSampleTime);
     if (m_progress.letThrough(names.label, lastSampleTime, percent, utilMonotonicMsec()))
         sendProgressText(names.label, lastSampleTime, percent);
     emit packetArrived(names.stream, lastSampleTime, samples, percent);
@@ -132,6 +134,13 @@ void RetrievalJob::sendMessage(const QString& text, int percent, int type) {
 void RetrievalJob::sendDone() {
     if (m_ending != Ending::Failed)
         m_ending = Ending::Done;
+    if (m_incomplete && stopped()) {
+        // What was converted is not the window asked for: say how far it got, not "Done".
+        const int percent =
+            std::clamp(windowPercent(m_latestSample, m_request.timeBeg, m_request.timeEnd), 0, 100);
+        return sendMessage(m_texts.stopped.arg(progressTime(m_latestSample)).arg(percent), percent,
+                           1);
+    }
     sendMessage(m_skippedPackets > 0 ? m_texts.doneWithWarnings.arg(m_skippedPackets)
                                      : m_texts.done,
                 100, 1);
@@ -208,6 +217,8 @@ bool RetrievalJob::checkOutput() {
 
 QString RetrievalJob::writeFailure() const {
     for (const CWfdisc* writer : m_writers) {
+        if (writer->lastErrorCode() != 0)
+            return pathErrorText(writer->lastErrorPath(), writer->lastErrorCode());
         if (!writer->lastError().isEmpty())
             return writer->lastError();
     }

@@ -125,6 +125,10 @@ signals:
     // output folder, leftovers removed, an old table kept); also sent as a type_ 1 message
     // with percent -1.
     void notice(QString text);
+    // The state of a link the protocol client repairs during the transfer: lost and being
+    // reconnected (linkUp false: where, which attempt comes next and when), or up again (where
+    // the transfer resumes).
+    void linkStateChanged(QString text, bool linkUp);
 
 protected:
     bool stopped() const { return m_stop->load() != 0; }
@@ -139,6 +143,11 @@ protected:
     // Sends the progress message held back last, if any, so that the progress of the last
     // packet of a transfer is shown.
     void flushProgress();
+    // The time of a progress message, as the request asks.
+    QString progressTime(double t) const;
+    // "Done" (with the packets skipped for a bad time, if any), or after a stop how far the
+    // window was written: "Stopped at <latest sample>: N % of the window written" with N as
+    // the percent.
     void sendDone();
     // Sends an error message; ending is Failed unless given otherwise.
     void sendError(const QString& text, Ending ending = Ending::Failed);
@@ -205,8 +214,6 @@ private:
     // Sends a message after the progress held back.
     void sendMessage(const QString& text, int percent, int type);
     void sendProgressText(const QString& label, double lastSampleTime, int percent);
-    // The time of a progress message, as the request asks.
-    QString progressTime(double t) const;
     // The message for a run whose times cannot be stored: its stream and first sample time.
     QString badTimeText(const SampleRun& run) const;
     // With the request's replaceOutput false: when one of paths is there (with the folder
@@ -231,6 +238,7 @@ private:
     std::unique_ptr<MiniSeedFileOutput> m_miniSeed;
     QStringList m_miniSeedRefusals;
     PacketProgress m_progress;
+    double m_latestSample = 0; // the latest last-sample time of the packets received
 };
 
 // Percent of the window [beg, end] covered up to t, truncated toward zero (kept within

@@ -1,12 +1,13 @@
 #include "jobs/TableReplacement.h"
 
+#include "config/SystemErrorText.h"
 #include "output/CWfdisc.h"
-#include "util/util.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -76,7 +77,7 @@ bool TableReplacement::prepare(const QList<CWfdisc*>& writers, QString* error) {
     // Made before any sample is written: a run killed later is known by it not to have put its
     // table in place (OutputFolder::removeLeftovers).
     if (!staged.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = m_staged + QStringLiteral(": ") + staged.errorString();
+        *error = pathErrorText(m_staged, errno);
         return false;
     }
     staged.close();
@@ -95,7 +96,7 @@ bool TableReplacement::prepare(const QList<CWfdisc*>& writers, QString* error) {
 
 bool TableReplacement::commit(const QList<CWfdisc*>& writers, QString* error) {
     if (!renameOver(m_staged, m_table)) {
-        *error = m_table + QStringLiteral(": ") + QString::fromLocal8Bit(utilErrorText(errno));
+        *error = pathErrorText(m_table, errno);
         return false;
     }
     QSet<QString> written;

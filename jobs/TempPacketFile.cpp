@@ -1,5 +1,6 @@
 #include "jobs/TempPacketFile.h"
 
+#include "config/SystemErrorText.h"
 #include "util/util.h"
 
 #include <QFile>
@@ -40,7 +41,7 @@ bool TempPacketFile::rewindForReading() {
 }
 
 void TempPacketFile::noteError(int error) {
-    m_error = m_path + QStringLiteral(": ") + QString::fromLocal8Bit(utilErrorText(error));
+    m_error = pathErrorText(m_path, error);
 }
 
 void TempPacketFile::remove() {

@@ -88,7 +88,7 @@ bool CWfdisc::flushData() {
     m_pending.clear();
     if (!written) {
         // The system's reason: QFile's own text is not always set for a failed write.
-        noteError(m_data.fileName(),
+        noteError(m_data.fileName(), error,
                   error != 0 ? QString::fromLocal8Bit(utilErrorText(error)) : m_data.errorString());
         voidSegment(at);
     }
@@ -136,8 +136,10 @@ bool CWfdisc::formatRow(QByteArray* line) const {
     return ok;
 }
 
-void CWfdisc::noteError(const QString& path, const QString& reason) {
+void CWfdisc::noteError(const QString& path, int error, const QString& reason) {
     m_lastError = path + QStringLiteral(": ") + reason;
+    m_lastErrorPath = path;
+    m_lastErrorCode = error;
 }
 
 bool CWfdisc::appendRow(const QString& path) {
@@ -146,12 +148,15 @@ bool CWfdisc::appendRow(const QString& path) {
         return false;
     QFile table(path);
     if (!table.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        noteError(path, table.errorString());
+        const int error = errno;
+        noteError(path, error, table.errorString());
         return false;
     }
     const qint64 before = table.size();
+    errno = 0;
     if (table.write(line) != line.size() || !table.flush()) {
-        noteError(path, table.errorString());
+        const int error = errno;
+        noteError(path, error, table.errorString());
         table.resize(before); // no half line for the next row to run into
         return false;
     }
@@ -221,12 +226,15 @@ bool CWfdisc::openData() {
     const bool existed = m_data.exists();
     // ReadWrite creates a missing file and, unlike WriteOnly, never truncates one.
     if (!m_data.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        noteError(m_data.fileName(), m_data.errorString());
+        const int error = errno;
+        noteError(m_data.fileName(), error, m_data.errorString());
         return false;
     }
     // A device has no end to go to (its writes say what is wrong with it).
+    errno = 0;
     if (!m_data.isSequential() && !m_data.seek(m_data.size())) {
-        noteError(m_data.fileName(), m_data.errorString());
+        const int error = errno;
+        noteError(m_data.fileName(), error, m_data.errorString());
         m_data.close();
         return false;
     }

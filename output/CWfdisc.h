@@ -70,8 +70,11 @@ public:
     // time and endtime are null.
     void rollBack();
     // "<path>: <the system's reason>" of the last data or table write that failed, empty when
-    // none did.
+    // none did; the path alone, and the system's error code (0 when only the text is known), for
+    // front ends that say the reason in their own language.
     const QString& lastError() const { return m_lastError; }
+    const QString& lastErrorPath() const { return m_lastErrorPath; }
+    int lastErrorCode() const { return m_lastErrorCode; }
 
     // Rows written by writeRow and the samples they hold, over the writer's whole life.
     int64_t rowsWritten() const { return m_rowsWritten; }
@@ -121,7 +124,8 @@ public:
 private:
     bool formatRow(QByteArray* line) const;
     bool appendRow(const QString& path);
-    void noteError(const QString& path, const QString& reason);
+    // Notes a failure with the system's error code (0: none known) and QFile's text of it.
+    void noteError(const QString& path, int error, const QString& reason);
     QString dataPath() const;
     bool openData();
     int writeSamples(const int32_t* samples, int64_t count, const QByteArray& form);
@@ -133,6 +137,8 @@ private:
     QString m_directory;
     QString m_staging;
     QString m_lastError;
+    QString m_lastErrorPath;
+    int m_lastErrorCode = 0;
     qint64 m_sizeAtOpen = -2; // -2: never opened, -1: made by this writer
     QFile m_data;
     std::vector<unsigned char> m_pending; // encoded samples that go after the file's last byte

@@ -6,7 +6,8 @@ packages=(build-essential cmake pkg-config qt6-base-dev qt6-5compat-dev libgl-de
           qt6-translations-l10n # Qt's own dialogs in Russian
           qt6-l10n-tools # lrelease: the translations compiled at build time; lupdate
           libgtest-dev libgmock-dev libbenchmark-dev libmseed-dev locales
-          libsqlite3-dev # the archive's database
+          libsqlite3-dev libpq-dev # the archive's database: an SQLite file or PostgreSQL
+          postgresql # the throw-away server of the tests (scripts/pg-test-server.sh)
           libfftw3-dev qt6-svg-dev # vantler: spectra, SVG export
           clang-format git # formatting check
           dpkg-dev file lintian desktop-file-utils appstream shared-mime-info # package test

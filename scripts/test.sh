@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds (warnings as errors) and runs the test suite in three trees:
 # a plain build, an AddressSanitizer + UndefinedBehaviorSanitizer build (every test), and a
-# ThreadSanitizer build of the test programs that start threads.
+# ThreadSanitizer build of the test programs that start threads. One throw-away PostgreSQL
+# server on 127.0.0.1 serves the tests of the archive's database in every tree: it is started
+# first (the command fails when it cannot be) and stopped at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/check-format.sh
+
+pg_state=$(mktemp /tmp/parvane-pg-state.XXXXXX)
+trap 'bash scripts/pg-test-server.sh stop "$pg_state"' EXIT
+PARVANE_TEST_PGURI=$(bash scripts/pg-test-server.sh start "$pg_state")
+export PARVANE_TEST_PGURI
+echo "== PostgreSQL test server: $PARVANE_TEST_PGURI"
 
 jobs=$(nproc)
 run_suite() {

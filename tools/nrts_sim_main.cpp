@@ -2,6 +2,7 @@
 // itself by the name it was started under (the package installs it as parvane-nrts-sim).
 //
 //   nrts-sim [--isi-port P] [--xfer-port P] [--lifetime SECONDS]
+//            [--stations N --channels-per-station M]
 //            [--live [--speed F] [--start TIME] [--loop-hours N]]
 //            [--future-after N] [--swap-after N] [--other-rate-after N]
 //   nrts-sim --help | --version
@@ -9,8 +10,10 @@
 // It runs the services whose ports are given, or both, each on a free port, when none is. Each
 // service listens on 127.0.0.1 at its port (0 picks a free one) and announces itself on
 // standard output with a line such as "nrts-sim: ISI on 127.0.0.1:39136". The program ends when
-// the lifetime (default 3600 s) is over. With --live the ISI side serves a disk loop that fills
-// as its clock runs (tools/nrtssim/SimLive.h), and serves its connections side by side. The
+// the lifetime (default 3600 s) is over. --stations and --channels-per-station serve a network of
+// that size (simNetworkCatalogue) in place of the synthetic catalogue, on both sides. With --live
+// the ISI side serves a disk loop that fills as its clock runs (tools/nrtssim/SimLive.h), and
+// serves its connections side by side. The
 // --...-after options make the ISI side send one data packet of every data connection wrong on
 // purpose (SimIsiLies), after N packets: stamped a day ahead, sent after the one that follows
 // it, or claiming twice its channel's rate.
@@ -43,6 +46,9 @@ struct Options {
     double start = -1.0; // seconds since 1970; negative: the wall clock
     long loopHours = kDefaultLoopHours;
     nrtssim::SimIsiLies lies;
+    long stations = 0; // a network of stations x channelsPerStation channels when not 0
+    long channelsPerStation = 0;
+    nrtssim::SimServedCatalogue catalogue;     // the network, null for the synthetic catalogue
     std::vector<std::pair<int, int>> services; // index into kServices and port asked for
 };
 
@@ -55,6 +61,7 @@ struct Service {
 
 SimServer::Handler isiHandler(const Options& options) {
     nrtssim::SimIsiOptions isi;
+    isi.catalogue = options.catalogue;
     isi.lies = options.lies;
     if (options.live) {
         const double start = options.start >= 0 ? options.start : utilCurrentTime();
@@ -64,8 +71,11 @@ SimServer::Handler isiHandler(const Options& options) {
     return nrtssim::simIsiHandler(std::move(isi));
 }
 
-SimServer::Handler xferHandler(const Options&) {
-    return nrtssim::xferHandler();
+SimServer::Handler xferHandler(const Options& options) {
+    nrtssim::SimXferOptions xfer;
+    xfer.catalogue = options.catalogue;
+    xfer.record = false;
+    return nrtssim::simXferHandler(std::move(xfer));
 }
 
 const Service kServices[] = {
@@ -130,9 +140,26 @@ bool isLiveOption(const char* option) {
     return false;
 }
 
+// The network size a --stations / --channels-per-station option sets, with its bound, or null
+// for another option.
+long* networkSizeOf(const char* option, Options* options, long* high) {
+    if (std::strcmp(option, "--stations") == 0) {
+        *high = nrtssim::kSimNetworkMaxStations;
+        return &options->stations;
+    }
+    if (std::strcmp(option, "--channels-per-station") == 0) {
+        *high = nrtssim::kSimNetworkMaxChannelsPerStation;
+        return &options->channelsPerStation;
+    }
+    return nullptr;
+}
+
 // Parses one option that takes a value.
 bool parseValue(const char* option, const char* value, Options* options) {
     long number = 0;
+    long high = 0;
+    if (long* size = networkSizeOf(option, options, &high))
+        return parseNumber(value, 1, high, size);
     if (int* lie = lieOf(option, options)) {
         if (!parseNumber(value, 0, 1000000, &number))
             return false;
@@ -159,6 +186,26 @@ bool parseValue(const char* option, const char* value, Options* options) {
     if (service < 0 || !parseNumber(value, 0, 65535, &number))
         return false;
     options->services.emplace_back(service, static_cast<int>(number));
+    return true;
+}
+
+// Builds the network the options ask for: none, or one of both sizes given within the bounds;
+// false (said on standard error under the program's name) for another.
+bool networkOf(Options* options, const char* name) {
+    if (options->stations == 0 && options->channelsPerStation == 0)
+        return true;
+    if (options->stations == 0 || options->channelsPerStation == 0) {
+        std::fprintf(stderr, "%s: --stations and --channels-per-station go together\n", name);
+        return false;
+    }
+    if (options->stations * options->channelsPerStation > nrtssim::kSimNetworkMaxChannels) {
+        std::fprintf(stderr, "%s: a network holds at most %d channels\n", name,
+                     nrtssim::kSimNetworkMaxChannels);
+        return false;
+    }
+    options->catalogue =
+        std::make_shared<const std::vector<nrtssim::SimStation>>(nrtssim::simNetworkCatalogue(
+            static_cast<int>(options->stations), static_cast<int>(options->channelsPerStation)));
     return true;
 }
 
@@ -196,11 +243,17 @@ void usage(FILE* out, const char* name) {
         std::fprintf(out, " [%s PORT]", service.option);
     std::fprintf(out,
                  " [--lifetime SECONDS]\n"
+                 "%*s[--stations N --channels-per-station M]\n"
                  "%*s[--live [--speed F] [--start TIME] [--loop-hours N]]\n"
                  "%*s[--future-after N] [--swap-after N] [--other-rate-after N]\n",
-                 indent, "", indent, "");
+                 indent, "", indent, "", indent, "");
     std::fputs("  PORT 0 picks a free port; without a PORT option both services run, each on a\n"
                "  free port. Each announces its port on standard output.\n"
+               "  --stations N --channels-per-station M: both services serve a network of N\n"
+               "  stations (S0001, S0002 ...; at most 9999) of M channels each (BHZ, BHN, BHE,\n"
+               "  HHZ ... SHE at 40, 100, 1 and 50 samples per second, then the same with\n"
+               "  location 01, 02 ...; at most 1200), 100000 channels in all, in place of the\n"
+               "  built-in catalogue (Parvane's XFER client takes at most 64 stations of 128).\n"
                "  --live: the ISI side records new data as its clock runs, from the wall clock\n"
                "  (or TIME, UTC, as parvane-cli reads times: 2021-01-01T00:00:00, seconds since\n"
                "  1970, 2021:001-00:00:00.000, now-1d ...) at F times real speed\n"
@@ -224,7 +277,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     Options options;
-    if (!parseOptions(argc, argv, &options)) {
+    if (!parseOptions(argc, argv, &options) || !networkOf(&options, name)) {
         usage(stderr, name);
         return 2;
     }

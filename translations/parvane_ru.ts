@@ -53,6 +53,37 @@
     </message>
 </context>
 <context>
+    <name>ArchiveStreamLocks</name>
+    <message>
+        <source>another process is writing the stream %1 of the archive whose database is %2 (it left no word of who it is); try again when it has finished</source>
+        <translation>поток %1 архива с базой данных %2 пишет другой процесс (он не оставил сведений о себе); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>a follow (process %1 on %2, started %3) is writing the stream %4 and goes on until it is stopped; stop it first</source>
+        <translation>поток %4 пишет follow (процесс %1 на %2, запущен %3) и не закончит, пока его не остановят; сначала остановите его</translation>
+    </message>
+    <message>
+        <source>a sync (process %1 on %2, started %3) is writing the stream %4; try again when it has finished</source>
+        <translation>поток %4 пишет sync (процесс %1 на %2, запущен %3); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>%1 (process %2 on %3, started %4) is writing the stream %5; try again when it has finished</source>
+        <translation>поток %5 пишет %1 (процесс %2 на %3, запущен %4); повторите, когда он закончит</translation>
+    </message>
+    <message>
+        <source>the locks of streams are kept in a PostgreSQL database (postgresql://...); %1 is none</source>
+        <translation>блокировки потоков хранятся в базе данных PostgreSQL (postgresql://...); %1 ею не является</translation>
+    </message>
+    <message>
+        <source>no locks of streams are held</source>
+        <translation>блокировки потоков не удерживаются</translation>
+    </message>
+    <message>
+        <source>the locks of the streams in %1 were lost</source>
+        <translation>блокировки потоков в %1 потеряны</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveSync</name>
     <message>
         <source>the server gives no data times for %1</source>
@@ -106,7 +137,7 @@
         <translation>нет папки архива %1</translation>
     </message>
     <message>
-        <source>Usage: parvane-cli archive index --archive ROOT [--index FILE] [--rebuild]
+        <source>Usage: parvane-cli archive index --archive ROOT [--index FILE|URI] [--rebuild]
                                  [--quiet | --verbose]
 Brings the database of an SDS archive up to date with its day files: the time-series
 index (the tables tsindex and tsindex_summary as mseedindex makes them, which ObsPy&apos;s
@@ -118,7 +149,10 @@ may run while sync or follow write into the archive: the rows of each file chang
 transaction, and a run that is stopped or killed keeps what it did.
 
   --archive ROOT        the archive&apos;s top folder (ROOT/YEAR/NET/STA/CHA.D/...)
-  --index FILE          the database (default ROOT/archive.sqlite; made when missing)
+  --index FILE|URI      the database: a file (default ROOT/archive.sqlite; made when
+                        missing) or, for an archive several machines write into, a
+                        PostgreSQL database postgresql://USER@HOST:PORT/DB (its tables
+                        made when missing; a password is best kept in ~/.pgpass)
   --rebuild             read every day file again; a database that is damaged (or a file
                         that is none) is first set aside as FILE.damaged and made anew,
                         without the ledger it held
@@ -135,7 +169,7 @@ Examples:
   parvane-cli archive index --archive sds
   parvane-cli archive index --archive sds --index sds-index.sqlite --rebuild
 </source>
-        <translation>Использование: parvane-cli archive index --archive ROOT [--index FILE] [--rebuild]
+        <translation>Использование: parvane-cli archive index --archive ROOT [--index FILE|URI] [--rebuild]
                                  [--quiet | --verbose]
 Приводит базу данных архива SDS в соответствие с его суточными файлами: индекс временных
 рядов (таблицы tsindex и tsindex_summary, как их делает mseedindex и читает клиент
@@ -147,8 +181,10 @@ TSIndex в ObsPy) рядом с журналом интервалов, кото�
 меняются одной транзакцией, и остановленный или убитый запуск сохраняет сделанное.
 
   --archive ROOT        верхняя папка архива (ROOT/YEAR/NET/STA/CHA.D/...)
-  --index FILE          база данных (по умолчанию ROOT/archive.sqlite; создаётся, если её
-                        нет)
+  --index FILE|URI      база данных: файл (по умолчанию ROOT/archive.sqlite; создаётся, если
+                        его нет) или, для архива, в который пишут несколько машин, база
+                        данных PostgreSQL postgresql://USER@HOST:PORT/DB (её таблицы
+                        создаются, если их нет; пароль лучше хранить в ~/.pgpass)
   --rebuild             прочитать все суточные файлы заново; повреждённая база данных
                         (или файл, который ею не является) сначала откладывается как
                         FILE.damaged и создаётся заново, без журнала, который в ней был
@@ -200,7 +236,7 @@ at ROOT, bad arguments), 128+N stopped by signal N.
 
 Examples:
   parvane-cli archive check --archive sds
-  parvane-cli archive check --archive sds --channel GOLD.LHZ,GOLD.BHZ.00
+  parvane-cli archive check --archive sds --channel PAR1.LHZ,PAR1.HHZ.00
 </source>
         <translation>Использование: parvane-cli archive check --archive ROOT [--channel SELECTORS]
 Читает каждую запись каждого суточного файла архива SDS, декодируя её отсчёты, и
@@ -228,11 +264,11 @@ Examples:
 
 Примеры:
   parvane-cli archive check --archive sds
-  parvane-cli archive check --archive sds --channel GOLD.LHZ,GOLD.BHZ.00
+  parvane-cli archive check --archive sds --channel PAR1.LHZ,PAR1.HHZ.00
 </translation>
     </message>
     <message>
-        <source>Usage: parvane-cli archive status --archive ROOT [--index FILE] [--channel SELECTORS]
+        <source>Usage: parvane-cli archive status --archive ROOT [--index FILE|URI] [--channel SELECTORS]
                                   [--since T] [--until T] [--format text|csv|json]
 Says what an SDS archive holds of each stream and why the rest is missing. It first
 brings the archive&apos;s database up to date with the day files as &apos;archive index&apos; does (a
@@ -246,7 +282,8 @@ server had none (and when it was asked), refused (and why), or lost to the serve
 (older than the server&apos;s oldest data); then the totals.
 
   --archive ROOT        the archive&apos;s top folder (ROOT/YEAR/NET/STA/CHA.D/...)
-  --index FILE          the database (default ROOT/archive.sqlite; made when missing)
+  --index FILE|URI      the database (default ROOT/archive.sqlite; made when missing), or
+                        a PostgreSQL URI as for archive index
   --channel SELECTORS   only these streams: [NET.]STA.CHA[.LOC] as for fetch, wildcards
                         allowed, several separated by commas or the option repeated
                         (default all)
@@ -270,10 +307,10 @@ stopped by signal N while the index was brought up to date.
 
 Examples:
   parvane-cli archive status --archive sds
-  parvane-cli archive status --archive sds --channel GOLD.LHZ --since 2021-01-01 --format csv
+  parvane-cli archive status --archive sds --channel PAR1.LHZ --since 2021-01-01 --format csv
   parvane-cli archive status --archive sds --since 2021-01-01 --until 2021-01-02 --format json
 </source>
-        <translation>Использование: parvane-cli archive status --archive ROOT [--index FILE] [--channel SELECTORS]
+        <translation>Использование: parvane-cli archive status --archive ROOT [--index FILE|URI] [--channel SELECTORS]
                                   [--since T] [--until T] [--format text|csv|json]
 Сообщает, что архив SDS хранит для каждого потока и почему недостаёт остального. Сначала
 приводит базу данных архива в соответствие с суточными файлами, как &apos;archive index&apos;
@@ -287,8 +324,8 @@ Examples:
 потерян в петле сервера (старше самых старых данных сервера); затем итоги.
 
   --archive ROOT        верхняя папка архива (ROOT/YEAR/NET/STA/CHA.D/...)
-  --index FILE          база данных (по умолчанию ROOT/archive.sqlite; создаётся, если её
-                        нет)
+  --index FILE|URI      база данных (по умолчанию ROOT/archive.sqlite; создаётся, если её
+                        нет) или URI PostgreSQL, как у archive index
   --channel SELECTORS   только эти потоки: [NET.]STA.CHA[.LOC], как у fetch, шаблоны
                         допускаются, несколько через запятую или повтором параметра
                         (по умолчанию все)
@@ -314,7 +351,7 @@ last_sample, начало и конец интервала, его секунд�
 
 Примеры:
   parvane-cli archive status --archive sds
-  parvane-cli archive status --archive sds --channel GOLD.LHZ --since 2021-01-01 --format csv
+  parvane-cli archive status --archive sds --channel PAR1.LHZ --since 2021-01-01 --format csv
   parvane-cli archive status --archive sds --since 2021-01-01 --until 2021-01-02 --format json
 </translation>
     </message>
@@ -755,18 +792,6 @@ Prints the configuration read from ./Parvane.ini (defaults where the file or a k
         <translation>соединение прервалось, и --on-error ignore завершил передачу</translation>
     </message>
     <message>
-        <source>stopped by %1 at %2% of the window; incomplete: %3</source>
-        <translation>остановлено: %1 на %2% периода; не полностью: %3</translation>
-    </message>
-    <message>
-        <source>what had arrived was converted: </source>
-        <translation>полученное сконвертировано: </translation>
-    </message>
-    <message>
-        <source>nothing was written</source>
-        <translation>ничего не записано</translation>
-    </message>
-    <message>
         <source>done: %1 written to %2</source>
         <translation>готово: %1 записано в %2</translation>
     </message>
@@ -865,7 +890,7 @@ Exit status:
 
 Examples:
   parvane-cli fetch --host 127.0.0.1 --channel PAR1.BHZ --channel PAR1.HHZ.00 \
-      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out demo/par1.wfdisc
+      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out par1.wfdisc
   parvane-cli fetch --host 127.0.0.1:14002 --protocol xfer \
       --channel PAR2.BHZ.00,PAR2.HNZ.00 --begin 1609459200 --end 1609459500 \
       --out par2.wfdisc --byte-order big --overwrite
@@ -959,7 +984,7 @@ Ctrl-C, SIGTERM и SIGHUP останавливают передачу и кон�
 
 Примеры:
   parvane-cli fetch --host 127.0.0.1 --channel PAR1.BHZ --channel PAR1.HHZ.00 \
-      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out demo/par1.wfdisc
+      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out par1.wfdisc
   parvane-cli fetch --host 127.0.0.1:14002 --protocol xfer \
       --channel PAR2.BHZ.00,PAR2.HNZ.00 --begin 1609459200 --end 1609459500 \
       --out par2.wfdisc --byte-order big --overwrite
@@ -1001,7 +1026,7 @@ Ctrl-C, SIGTERM и SIGHUP останавливают передачу и кон�
                           [--archive ROOT] [--format mseed]
                           [--flush SECONDS] [--network NN] [--record-length 4096|512]
                           [--encoding steim2|steim1|int32] [--connect-attempts N]
-                          [--connect-timeout SECONDS] [--index FILE] [--quiet | --verbose]
+                          [--connect-timeout SECONDS] [--index FILE|URI] [--quiet | --verbose]
 Follows the channels of an ISI server as their data are recorded and appends them to the
 miniSEED day files of an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY),
 until SIGINT or SIGTERM; everything received is written before it ends. Records are
@@ -1038,7 +1063,8 @@ An XFER server is not offered live.
                         as for sync
   --connect-attempts N  give up after N failed connection attempts in a row (default 3;
                         0: without end)
-  --index FILE          the archive&apos;s database (default ROOT/archive.sqlite), as for sync
+  --index FILE|URI      the archive&apos;s database (default ROOT/archive.sqlite, or a
+                        PostgreSQL URI), as for sync
 
 Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an
 error (no connection, another command holds the archive, a file that cannot be written,
@@ -1055,7 +1081,7 @@ Example:
                           [--archive ROOT] [--format mseed]
                           [--flush SECONDS] [--network NN] [--record-length 4096|512]
                           [--encoding steim2|steim1|int32] [--connect-attempts N]
-                          [--connect-timeout SECONDS] [--index FILE] [--quiet | --verbose]
+                          [--connect-timeout SECONDS] [--index FILE|URI] [--quiet | --verbose]
 Следит за каналами сервера ISI по мере записи их данных и дописывает их в суточные
 файлы miniSEED архива SDS (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY) до
 SIGINT или SIGTERM; всё полученное записывается до завершения. Записи закрываются и
@@ -1096,7 +1122,8 @@ sync): пока она работает, sync или другому follow от�
                         как у sync
   --connect-attempts N  сдаться после N неудачных попыток соединения подряд (по умолчанию
                         3; 0: без конца)
-  --index FILE          база данных архива (по умолчанию ROOT/archive.sqlite), как у sync
+  --index FILE|URI      база данных архива (по умолчанию ROOT/archive.sqlite или URI
+                        PostgreSQL), как у sync
 
 Код возврата: 0 завершено по SIGINT или SIGTERM, 1 на сервере нет ни одного из каналов,
 2 ошибка (нет соединения, архив занят другой командой, файл нельзя записать, базой
@@ -1295,92 +1322,6 @@ Run &apos;parvane-cli &lt;command&gt; --help&apos; for the options of a command,
 <context>
     <name>CliServe</name>
     <message>
-        <source>Usage: parvane-cli serve [--listen [ADDR:]PORT]
-                         (--servers FILE |
-                          --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)
-                         [--network NN] [--ring DIR] [--ring-size SIZE]
-                         [--datalink HOST:PORT] [--connect-attempts N]
-                         [--connect-timeout SECONDS] [--quiet | --verbose]
-Follows the channels of ISI servers as their data are recorded, cuts them into 512-byte
-Steim-2 miniSEED records and serves them over SeedLink 3.1 to any number of clients
-(SeisComP, ObsPy, slinktool, libslink ...), until SIGINT or SIGTERM. The newest records
-of each station stay in a ring on disk with their sequence numbers, so that a client that
-comes back with the number and time of the last packet it had goes on with the next one,
-also after the server was restarted; each channel goes on right after the last sample
-the ring holds. SIGHUP reads the servers file again: servers no longer listed are left,
-new ones followed, the others go on untouched. A client that falls too far behind is
-dropped (it says why in the log).
-
-  --listen [ADDR:]PORT  where clients connect (default 127.0.0.1:18000; 0.0.0.0:18000
-                        for every address, PORT 0 for a free one)
-  --servers FILE        one server a line: host[:port] protocol network selectors...
-                        (protocol isi; &apos;#&apos; starts a comment)
-  --host HOST[:PORT], --port P
-                        one ISI server instead, as for fetch
-  --channel [NET.]STA.CHA[.LOC]
-                        its channels, as for fetch (wildcards allowed)
-  --network NN          the network code of its records (default XX)
-  --ring DIR            the ring&apos;s folder (default $XDG_STATE_HOME/parvane/ring, or
-                        ~/.local/state/parvane/ring)
-  --ring-size SIZE      bytes the ring may take: N, NK, NM or NG (default 1G)
-  --datalink HOST:PORT  also send every record to a DataLink server (ringserver), each
-                        until it is acknowledged
-  --connect-attempts N  give up loading a server&apos;s catalogue after N failed connection
-                        attempts (default 3); the live data are asked for again without
-                        end
-
-Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an
-error (bad arguments, the port or the ring in use, a record that cannot be stored).
-
-Examples:
-  parvane-nrts-sim --live --isi-port 39136 &amp;
-  parvane-cli serve --host 127.0.0.1 --channel &apos;PAR1.*&apos; --ring-size 64M
-  slinktool -Q 127.0.0.1:18000
-</source>
-        <translation>Использование: parvane-cli serve [--listen [ADDR:]PORT]
-                         (--servers FILE |
-                          --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)
-                         [--network NN] [--ring DIR] [--ring-size SIZE]
-                         [--datalink HOST:PORT] [--connect-attempts N]
-                         [--connect-timeout SECONDS] [--quiet | --verbose]
-Следит за каналами серверов ISI по мере записи их данных, нарезает их на 512-байтовые
-записи miniSEED Steim-2 и раздаёт их по SeedLink 3.1 любому числу клиентов (SeisComP,
-ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие записи каждой станции
-хранятся в кольцевом буфере на диске с их порядковыми номерами, так что клиент,
-вернувшийся с номером и временем последнего полученного пакета, продолжает со
-следующего, и после перезапуска сервера тоже; каждый канал продолжается сразу после
-последнего отсчёта в буфере. SIGHUP перечитывает файл серверов: серверы, которых в нём
-больше нет, оставляются, новые берутся, остальные продолжают нетронутыми. Клиент,
-слишком отставший, отключается (с причиной в журнале).
-
-  --listen [ADDR:]PORT  куда подключаются клиенты (по умолчанию 127.0.0.1:18000;
-                        0.0.0.0:18000 для всех адресов, PORT 0 для свободного)
-  --servers FILE        по серверу в строке: host[:port] протокол сеть селекторы...
-                        (протокол isi; &apos;#&apos; начинает комментарий)
-  --host HOST[:PORT], --port P
-                        вместо этого один сервер ISI, как у fetch
-  --channel [NET.]STA.CHA[.LOC]
-                        его каналы, как у fetch (шаблоны допускаются)
-  --network NN          код сети его записей (по умолчанию XX)
-  --ring DIR            папка кольцевого буфера (по умолчанию $XDG_STATE_HOME/parvane/ring
-                        или ~/.local/state/parvane/ring)
-  --ring-size SIZE      сколько байт может занять буфер: N, NK, NM или NG (по умолчанию 1G)
-  --datalink HOST:PORT  ещё и отправлять каждую запись серверу DataLink (ringserver),
-                        каждую до подтверждения
-  --connect-attempts N  прекратить загрузку каталога сервера после N неудачных попыток
-                        соединения (по умолчанию 3); данные реального времени
-                        запрашиваются снова без конца
-
-Код возврата: 0 завершено по SIGINT или SIGTERM, 1 на сервере нет ни одного из каналов,
-2 ошибка (неверные аргументы, порт или буфер заняты, запись нельзя сохранить).
-
-Примеры:
-  parvane-nrts-sim --live --isi-port 39136 &amp;
-  parvane-cli serve --host 127.0.0.1 --channel &apos;PAR1.*&apos; --ring-size 64M
-  slinktool -Q 127.0.0.1:18000
-</translation>
-    </message>
-    <message>
         <source>an XFER server is not offered live; serve needs ISI</source>
         <translation>сервер XFER в реальном времени не предлагается; serve нужен ISI</translation>
     </message>
@@ -1409,12 +1350,12 @@ ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие з�
         <translation>--ring-size должен быть размером не меньше 1M (N, NK, NM или NG)</translation>
     </message>
     <message>
-        <source>bad address &apos;%1&apos; for --datalink (HOST:PORT)</source>
-        <translation>неверный адрес &apos;%1&apos; для --datalink (HOST:PORT)</translation>
+        <source>--flush must be a number of seconds from 0.1 to 86400</source>
+        <translation>--flush должен быть числом секунд от 0.1 до 86400</translation>
     </message>
     <message>
-        <source>%1; not served</source>
-        <translation>%1; не раздаётся</translation>
+        <source>bad address &apos;%1&apos; for --datalink (HOST:PORT)</source>
+        <translation>неверный адрес &apos;%1&apos; для --datalink (HOST:PORT)</translation>
     </message>
     <message>
         <source>%1: no channel to serve</source>
@@ -1427,10 +1368,6 @@ ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие з�
     <message>
         <source>no longer following %1</source>
         <translation>%1 больше не отслеживается</translation>
-    </message>
-    <message>
-        <source>%1; the servers followed are kept</source>
-        <translation>%1; отслеживаемые серверы сохранены</translation>
     </message>
     <message>
         <source>read %1 again</source>
@@ -1455,6 +1392,158 @@ ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие з�
     <message>
         <source>cannot open the ring %1: %2</source>
         <translation>не удаётся открыть буфер %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 no longer holds %3 to %4</source>
+        <translation>%1: на %2 больше нет данных с %3 по %4</translation>
+    </message>
+    <message>
+        <source>%1: a packet of %2 from %3 to %4 was refused: %5</source>
+        <translation>%1: пакет с %2 с %3 по %4 отвергнут: %5</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>соединение</translation>
+    </message>
+    <message>
+        <source>receiving</source>
+        <translation>приём</translation>
+    </message>
+    <message>
+        <source>reconnecting</source>
+        <translation>повторное соединение</translation>
+    </message>
+    <message>
+        <source>ended</source>
+        <translation>завершено</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>сбой</translation>
+    </message>
+    <message>
+        <source>expected &apos;host[:port] protocol network selectors...&apos;</source>
+        <translation>ожидается «хост[:порт] протокол сеть селекторы...»</translation>
+    </message>
+    <message>
+        <source>protocol &apos;%1&apos;: only isi is offered live</source>
+        <translation>протокол «%1»: вживую доступен только isi</translation>
+    </message>
+    <message>
+        <source>bad network code &apos;%1&apos;</source>
+        <translation>неверный код сети «%1»</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: longer than 1 MiB</source>
+        <translation>%1: длиннее 1 МиБ</translation>
+    </message>
+    <message>
+        <source>Usage: parvane-cli serve [--listen [ADDR:]PORT]
+                         (--servers FILE |
+                          --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)
+                         [--network NN] [--ring DIR] [--ring-size SIZE] [--flush SECONDS]
+                         [--datalink HOST:PORT] [--connect-attempts N]
+                         [--connect-timeout SECONDS] [--quiet | --verbose]
+Follows the channels of ISI servers as their data are recorded, cuts them into 512-byte
+Steim-2 miniSEED records and serves them over SeedLink 3.1 to any number of clients
+(SeisComP, ObsPy, slinktool, libslink ...), until SIGINT or SIGTERM. The newest records
+of each station stay in a ring on disk with their sequence numbers, so that a client that
+comes back with the number and time of the last packet it had goes on with the next one,
+also after the server was restarted; each channel goes on right after the last sample
+the ring holds. SIGHUP reads the servers file again: servers no longer listed are left,
+new ones followed, the others go on untouched. A client that falls too far behind is
+dropped (it says why in the log).
+
+  --listen [ADDR:]PORT  where clients connect (default 127.0.0.1:18000; 0.0.0.0:18000
+                        for every address, PORT 0 for a free one)
+  --servers FILE        one server a line: host[:port] protocol network selectors...
+                        (protocol isi; &apos;#&apos; starts a comment)
+  --host HOST[:PORT], --port P
+                        one ISI server instead, as for fetch
+  --channel [NET.]STA.CHA[.LOC]
+                        its channels, as for fetch (wildcards allowed)
+  --network NN          the network code of its records (default XX)
+  --ring DIR            the ring&apos;s folder (default $XDG_STATE_HOME/parvane/ring, or
+                        ~/.local/state/parvane/ring)
+  --ring-size SIZE      bytes the ring may take: N, NK, NM or NG (default 1G)
+  --flush SECONDS       the longest time a received sample waits for its record to be
+                        full: the record is then finished short and served (default 10,
+                        0.1 to 86400)
+  --datalink HOST:PORT  also send every record to a DataLink server (ringserver), each
+                        until it is acknowledged
+  --connect-attempts N  give up loading a server&apos;s catalogue after N failed connection
+                        attempts (default 3); the live data are asked for again without
+                        end
+
+Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an
+error (bad arguments, the port or the ring in use, a record that cannot be stored).
+
+Examples:
+  parvane-nrts-sim --live --isi-port 39136 &amp;
+  parvane-cli serve --host 127.0.0.1 --channel &apos;PAR1.*&apos; --ring-size 64M
+  slinktool -Q 127.0.0.1:18000
+</source>
+        <translation>Использование: parvane-cli serve [--listen [ADDR:]PORT]
+                         (--servers FILE |
+                          --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)
+                         [--network NN] [--ring DIR] [--ring-size SIZE] [--flush SECONDS]
+                         [--datalink HOST:PORT] [--connect-attempts N]
+                         [--connect-timeout SECONDS] [--quiet | --verbose]
+Следит за каналами серверов ISI по мере записи их данных, нарезает их на 512-байтовые
+записи miniSEED Steim-2 и раздаёт их по SeedLink 3.1 любому числу клиентов (SeisComP,
+ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие записи каждой станции
+хранятся в кольцевом буфере на диске с их порядковыми номерами, так что клиент,
+вернувшийся с номером и временем последнего полученного пакета, продолжает со
+следующего, и после перезапуска сервера тоже; каждый канал продолжается сразу после
+последнего отсчёта в буфере. SIGHUP перечитывает файл серверов: серверы, которых в нём
+больше нет, оставляются, новые берутся, остальные продолжают нетронутыми. Клиент,
+слишком отставший, отключается (с причиной в журнале).
+
+  --listen [ADDR:]PORT  куда подключаются клиенты (по умолчанию 127.0.0.1:18000;
+                        0.0.0.0:18000 для всех адресов, PORT 0 для свободного)
+  --servers FILE        по серверу в строке: host[:port] протокол сеть селекторы...
+                        (протокол isi; &apos;#&apos; начинает комментарий)
+  --host HOST[:PORT], --port P
+                        вместо этого один сервер ISI, как у fetch
+  --channel [NET.]STA.CHA[.LOC]
+                        его каналы, как у fetch (шаблоны допускаются)
+  --network NN          код сети его записей (по умолчанию XX)
+  --ring DIR            папка кольцевого буфера (по умолчанию $XDG_STATE_HOME/parvane/ring
+                        или ~/.local/state/parvane/ring)
+  --ring-size SIZE      сколько байт может занять буфер: N, NK, NM или NG (по умолчанию 1G)
+  --flush SECONDS       наибольшее время, которое полученный отсчёт ждёт заполнения своей
+                        записи: затем запись завершается неполной и раздаётся (по
+                        умолчанию 10, от 0.1 до 86400)
+  --datalink HOST:PORT  ещё и отправлять каждую запись серверу DataLink (ringserver),
+                        каждую до подтверждения
+  --connect-attempts N  прекратить загрузку каталога сервера после N неудачных попыток
+                        соединения (по умолчанию 3); данные реального времени
+                        запрашиваются снова без конца
+
+Код возврата: 0 завершено по SIGINT или SIGTERM, 1 на сервере нет ни одного из каналов,
+2 ошибка (неверные аргументы, порт или буфер заняты, запись нельзя сохранить).
+
+Примеры:
+  parvane-nrts-sim --live --isi-port 39136 &amp;
+  parvane-cli serve --host 127.0.0.1 --channel &apos;PAR1.*&apos; --ring-size 64M
+  slinktool -Q 127.0.0.1:18000
+</translation>
+    </message>
+    <message>
+        <source>%1; not served</source>
+        <translation>%1; не раздаётся</translation>
+    </message>
+    <message>
+        <source>%1; the servers followed are kept</source>
+        <translation>%1; отслеживаемые серверы сохранены</translation>
+    </message>
+    <message>
+        <source>bad server &apos;%1&apos;: expected host or host:port, port from 1 to 65535</source>
+        <translation>неверный сервер &apos;%1&apos;: ожидается host или host:port, port от 1 до 65535</translation>
     </message>
 </context>
 <context>
@@ -1497,6 +1586,14 @@ ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие з�
             <numerusform>готово с предупреждениями: записано %1 в %2; %n пакета пропущено из-за неверного времени</numerusform>
             <numerusform>готово с предупреждениями: записано %1 в %2; %n пакетов пропущено из-за неверного времени</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>stopped by %1: nothing of the window was written</source>
+        <translation>остановлено: %1; из периода ничего не записано</translation>
+    </message>
+    <message>
+        <source>stopped by %1 at %2: %3% of the window written; what had arrived was converted: %4</source>
+        <translation>остановлено: %1 на %2: записано %3% периода; полученное сконвертировано: %4</translation>
     </message>
     <message numerus="yes">
         <source>%n row</source>
@@ -1647,7 +1744,7 @@ ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие з�
                         [--since T] [--until T] [--record-length 4096|512]
                         [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]
                         [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]
-                        [--recheck AGE] [--index FILE] [--quiet | --verbose]
+                        [--recheck AGE] [--index FILE|URI] [--quiet | --verbose]
 Keeps an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY, miniSEED day
 files) complete: for each channel it takes the spans the day files hold from the archive&apos;s
 index, asks the server for its data times, and fetches only what is missing, appending it
@@ -1679,9 +1776,11 @@ with its process id and start time (UTC).
                         entry (the index is brought up to date)
   --recheck AGE         ask again for spans the server had none of when that request is
                         AGE old (N, Ns, Nm, Nh or Nd; 0: every run; default: never)
-  --index FILE          the archive&apos;s database (default ROOT/archive.sqlite); a damaged
+  --index FILE|URI      the archive&apos;s database (default ROOT/archive.sqlite); a damaged
                         one is an error (exit status 2) until parvane-cli archive index
-                        --rebuild makes it anew
+                        --rebuild makes it anew. A PostgreSQL URI (postgresql://...; see
+                        archive index --help) for an archive several machines write:
+                        the streams written are locked there, not the whole archive
 
 Exit status as for fetch: 0 done (also when nothing was missing), 1 none of the channels
 on the server, 2 an error (another sync holds the archive, a file that cannot be written,
@@ -1697,7 +1796,7 @@ Example:
                         [--since T] [--until T] [--record-length 4096|512]
                         [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]
                         [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]
-                        [--recheck AGE] [--index FILE] [--quiet | --verbose]
+                        [--recheck AGE] [--index FILE|URI] [--quiet | --verbose]
 Поддерживает полноту архива SDS (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY,
 суточные файлы miniSEED): для каждого канала берёт интервалы, которые хранят суточные
 файлы, из индекса архива, спрашивает у сервера времена его данных и загружает только
@@ -1731,9 +1830,12 @@ Example:
   --recheck AGE         снова запрашивать интервалы, которых на сервере не было, когда
                         тому запросу AGE (N, Ns, Nm, Nh или Nd; 0: каждый запуск; по
                         умолчанию никогда)
-  --index FILE          база данных архива (по умолчанию ROOT/archive.sqlite);
+  --index FILE|URI      база данных архива (по умолчанию ROOT/archive.sqlite);
                         повреждённая считается ошибкой (код возврата 2), пока
-                        parvane-cli archive index --rebuild не создаст её заново
+                        parvane-cli archive index --rebuild не создаст её заново. URI
+                        PostgreSQL (postgresql://...; см. archive index --help) для
+                        архива, в который пишут несколько машин: блокируются записываемые
+                        потоки, а не весь архив
 
 Коды возврата как у fetch: 0 готово (также когда ничего не недоставало), 1 на сервере
 нет ни одного из каналов, 2 ошибка (архив занят другим sync, файл нельзя записать,
@@ -1985,6 +2087,13 @@ Shift+перетаскивание: выбрать интервал (его дл
     </message>
 </context>
 <context>
+    <name>DateTimeEdit</name>
+    <message>
+        <source>No such date and time: this time cannot be used</source>
+        <translation>Такой даты и времени нет: это время использовать нельзя</translation>
+    </message>
+</context>
+<context>
     <name>ExchangeTexts</name>
     <message numerus="yes">
         <source>%n attempt</source>
@@ -2077,6 +2186,14 @@ Shift+перетаскивание: выбрать интервал (его дл
     <message>
         <source>%1 from %2, %3 UTC</source>
         <translation>%1 с сервера %2, %3 UTC</translation>
+    </message>
+    <message>
+        <source>; it may be an ISI server: choose ISI in its Protocol column</source>
+        <translation>; возможно, это сервер ISI: выберите ISI в столбце «Протокол»</translation>
+    </message>
+    <message>
+        <source>; it may be an XFER server: choose XFER in its Protocol column</source>
+        <translation>; возможно, это сервер XFER: выберите XFER в столбце «Протокол»</translation>
     </message>
 </context>
 <context>
@@ -2212,6 +2329,22 @@ Shift+перетаскивание: выбрать интервал (его дл
         <source>Waiting: Parvane (process %2, started %3) is writing into %1</source>
         <translation>Ожидание: в папку %1 пишет Parvane (процесс %2, запущен %3)</translation>
     </message>
+    <message>
+        <source>Link to %1 lost; reconnecting (attempt %2, next in %3 s)</source>
+        <translation>Связь с %1 потеряна; переподключение (попытка %2, следующая через %3 с)</translation>
+    </message>
+    <message>
+        <source>Reconnected; resuming at %1</source>
+        <translation>Связь восстановлена; передача продолжается с %1</translation>
+    </message>
+    <message>
+        <source>Reconnected; resuming with the newest data</source>
+        <translation>Связь восстановлена; передача продолжается с самых новых данных</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2 % of the window written</source>
+        <translation>Остановлено на %1: записано %2 % интервала</translation>
+    </message>
 </context>
 <context>
     <name>LiveLauncher</name>
@@ -2230,6 +2363,22 @@ Shift+перетаскивание: выбрать интервал (его дл
     <message>
         <source>Watch the marked channels as their data arrives</source>
         <translation>Смотреть отмеченные каналы по мере поступления данных</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 сут.</translation>
+    </message>
+    <message>
+        <source>The newest data of the marked channels on %1 end at %2, %3 ago: a live view may show nothing new. Open it anyway?</source>
+        <translation>Последние данные отмеченных каналов на %1 заканчиваются в %2, %3 назад: в реальном времени новых данных может не оказаться. Всё равно открыть?</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
     </message>
 </context>
 <context>
@@ -2380,6 +2529,21 @@ Shift+перетаскивание: выбрать интервал (его дл
     <message>
         <source>no sample to write to %1</source>
         <translation>нет отсчётов для записи в %1</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFolderCheck</name>
+    <message>
+        <source>The folder %1 does not exist. Create it?</source>
+        <translation>Папка %1 не существует. Создать её?</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created</source>
+        <translation>Не удалось создать папку %1</translation>
+    </message>
+    <message>
+        <source>Nothing can be written into the folder %1</source>
+        <translation>В папку %1 ничего нельзя записать</translation>
     </message>
 </context>
 <context>
@@ -2707,6 +2871,30 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     <message>
         <source>miniSEED folder:</source>
         <translation>Папка miniSEED:</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Нет данных</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 to %2 (%3 s)</source>
+        <translation>с %1 по %2 (%3 с)</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... и ещё %1</translation>
+    </message>
+    <message>
+        <source>Lcode</source>
+        <translation>Lcode</translation>
+    </message>
+    <message>
+        <source>Time without samples between the channel&apos;s segments; the cell&apos;s tool tip lists the gaps</source>
+        <translation>Время без отсчётов между отрезками данных канала; подсказка ячейки перечисляет разрывы</translation>
     </message>
 </context>
 <context>
@@ -3108,64 +3296,6 @@ The key VIEWER= in the section -CONFIG- of Parvane.ini chooses another viewer.</
     </message>
 </context>
 <context>
-    <name>ServeFeed</name>
-    <message>
-        <source>%1: %2 no longer holds %3 to %4</source>
-        <translation>%1: на %2 больше нет данных с %3 по %4</translation>
-    </message>
-    <message>
-        <source>%1: a packet of %2 from %3 to %4 was refused: %5</source>
-        <translation>%1: пакет с %2 с %3 по %4 отклонён: %5</translation>
-    </message>
-    <message>
-        <source>connecting</source>
-        <translation>соединение</translation>
-    </message>
-    <message>
-        <source>receiving</source>
-        <translation>приём</translation>
-    </message>
-    <message>
-        <source>reconnecting</source>
-        <translation>переподключение</translation>
-    </message>
-    <message>
-        <source>ended</source>
-        <translation>завершено</translation>
-    </message>
-    <message>
-        <source>failed</source>
-        <translation>сбой</translation>
-    </message>
-</context>
-<context>
-    <name>ServeSources</name>
-    <message>
-        <source>expected &apos;host[:port] protocol network selectors...&apos;</source>
-        <translation>ожидается &apos;host[:port] протокол сеть селекторы...&apos;</translation>
-    </message>
-    <message>
-        <source>bad server &apos;%1&apos;: expected host or host:port, port from 1 to 65535</source>
-        <translation>неверный сервер &apos;%1&apos;: ожидается host или host:port, port от 1 до 65535</translation>
-    </message>
-    <message>
-        <source>protocol &apos;%1&apos;: only isi is offered live</source>
-        <translation>протокол &apos;%1&apos;: в реальном времени предлагается только isi</translation>
-    </message>
-    <message>
-        <source>bad network code &apos;%1&apos;</source>
-        <translation>неверный код сети &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>line %1: %2</source>
-        <translation>строка %1: %2</translation>
-    </message>
-    <message>
-        <source>%1: longer than 1 MiB</source>
-        <translation>%1: длиннее 1 МиБ</translation>
-    </message>
-</context>
-<context>
     <name>ServerWaitDialog</name>
     <message>
         <source>Asking the server %1 ...</source>
@@ -3209,6 +3339,137 @@ The defaults are used, and the file is not changed.</source>
 %1</source>
         <translation>Не удалось сохранить настройки: файл Parvane.ini оставлен без изменений
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>SystemError</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Нет такого файла или каталога</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Отказано в доступе</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Операция не позволена</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Файл существует</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Это не каталог</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Это каталог</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>На устройстве не осталось свободного места</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Превышена дисковая квота</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Файловая система доступна только для чтения</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Ошибка ввода/вывода</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>Файл слишком велик</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Слишком длинное имя файла</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Слишком много уровней символьных ссылок</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Слишком много открытых файлов</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>Невозможно выделить память</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>Устройство или ресурс занято</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>В соединении отказано</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Соединение разорвано другой стороной</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>Программа вызвала разрыв соединения</translation>
+    </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Время ожидания соединения истекло</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>Нет маршрута до узла</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>Сеть недоступна</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>Узел выключен</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>Обрыв канала</translation>
+    </message>
+    <message>
+        <source>Protocol wrong type for socket</source>
+        <translation>Неподдерживаемый тип протокола для сокета</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>Ошибка протокола</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>Неправильное сообщение</translation>
+    </message>
+    <message>
+        <source>Message too long</source>
+        <translation>Сообщение слишком длинное</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Неподдерживаемая операция</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Операция отменена</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>Ошибка удалённого ввода/вывода</translation>
+    </message>
+    <message>
+        <source>host name cannot be resolved</source>
+        <translation>не удалось найти адрес сервера по имени</translation>
     </message>
 </context>
 <context>

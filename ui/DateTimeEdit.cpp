@@ -3,6 +3,8 @@
 #include "util/util.h"
 
 #include <QByteArray>
+#include <QEvent>
+#include <QPalette>
 #include <cctype>
 #include <cstdio>
 
@@ -44,7 +46,40 @@ bool validDateTime(int year, int month, int day, int hour, int minute, int secon
 
 } // namespace
 
-DateTimeEdit::DateTimeEdit(QWidget* parent) : QLineEdit(parent) {}
+DateTimeEdit::DateTimeEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, &DateTimeEdit::updateMark);
+}
+
+bool DateTimeEdit::impossible() const {
+    if (!validFormat(fmt) || !hasAcceptableInput())
+        return false; // not typed in full yet
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    return !getDateTime(&year, &month, &day, &hour, &minute, &second);
+}
+
+QString DateTimeEdit::markText() {
+    return tr("No such date and time: this time cannot be used");
+}
+
+void DateTimeEdit::updateMark() {
+    const bool marked = impossible();
+    if (marked == m_marked)
+        return;
+    m_marked = marked;
+    QPalette colours = palette();
+    if (marked)
+        colours.setColor(QPalette::Base, QColor(255, 210, 210));
+    else
+        colours.setColor(QPalette::Base, QPalette().color(QPalette::Base));
+    setPalette(colours);
+    setToolTip(marked ? markText() : QString());
+}
+
+void DateTimeEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_marked)
+        setToolTip(markText());
+}
 
 DateTimeEdit::~DateTimeEdit() = default;
 

@@ -6,7 +6,9 @@
 //   0  month, day, year, hour, minute, second   mask "NN.NN.NNNN NN:NN:NN"
 //   1  year, day of year, hour, minute, second  mask "NNNN.NNN NN:NN:NN"
 //   2  hour, minute, second, day, month, year   mask "NN:NN:NN NN/NN/NNNN"
-// A new field has format 0 and no mask until setFormat() is called.
+// A new field has format 0 and no mask until setFormat() is called. A text typed in full that is
+// no real date and time (13.45.2027 25:61:61) is marked: a reddish background and a tool tip
+// that says so, in the language installed.
 class DateTimeEdit : public QLineEdit {
     Q_OBJECT
 
@@ -37,8 +39,20 @@ public:
     // minute and second 0-59. So a half-typed or impossible entry is never mistaken for a time.
     bool getDateTime(int* year, int* month, int* day, int* hour, int* minute, int* second) const;
 
+    // True while the field holds a text typed in full that is no real date and time.
+    bool impossible() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Marks the field, or takes the mark away, as its text stands.
+    void updateMark();
+    // The tool tip of a marked field.
+    static QString markText();
+
     bool scanFields(int* year, int* month, int* day, int* hour, int* minute, int* second) const;
 
     int fmt = 0;
+    bool m_marked = false;
 };

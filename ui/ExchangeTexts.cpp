@@ -68,7 +68,19 @@ QString exchangeFailureText(const ServerRecord& server, const CatalogueExchangeR
     QString text = serverAddressText(server) + QStringLiteral(": ") + causeText(result);
     if (result.attempts > 0)
         text += QStringLiteral(", ") + attemptCountText(result.attempts);
-    return text;
+    return text + otherProtocolHint(server, result.problem);
+}
+
+QString otherProtocolHint(const ServerRecord& server, ConnectProblem problem) {
+    if (problem != ConnectProblem::OtherProtocol)
+        return QString();
+    return server.protocol == PROTOCOL_XFER
+               ? QCoreApplication::translate("ExchangeTexts",
+                                             "; it may be an ISI server: choose ISI in its "
+                                             "Protocol column")
+               : QCoreApplication::translate("ExchangeTexts",
+                                             "; it may be an XFER server: choose XFER in its "
+                                             "Protocol column");
 }
 
 QString catalogueStatusText(const CNRTSINFO& catalogue, const CatalogueOrigin& origin) {

@@ -16,8 +16,13 @@ class CNRTSINFO;
 QString serverAddressText(const ServerRecord& server);
 
 // What a failed exchange knows, on one line: "127.0.0.1:39136 (ISI): connection refused,
-// 3 attempts".
+// 3 attempts", followed by otherProtocolHint when the answer was not in the server's protocol
+// (ConnectProblem::OtherProtocol, as parvane-cli tells it).
 QString exchangeFailureText(const ServerRecord& server, const CatalogueExchangeResult& result);
+
+// "; it may be an XFER server: choose XFER in its Protocol column" (or ISI, for an XFER server)
+// when problem is ConnectProblem::OtherProtocol; empty otherwise.
+QString otherProtocolHint(const ServerRecord& server, ConnectProblem problem);
 
 // "1 station", "3 stations" ("3 станции"); "1 channel", "21 channels" ("21 канал").
 QString stationCountText(int n);

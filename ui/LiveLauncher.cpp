@@ -2,13 +2,18 @@
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "ui/ExchangeTexts.h"
 #include "ui/ParvaneResults.h"
+#include "ui/TimeFormat.h"
 #include "ui/UserPrompts.h"
+#include "util/util.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,10 +68,40 @@ QStringList LiveLauncher::arguments(const ServerRecord& server, const CNRTSINFO&
     return args;
 }
 
+double LiveLauncher::newestMarkedSample(const CNRTSINFO& catalogue) {
+    double newest = -1;
+    for (const CNRTSSTAINFO* station : catalogue.stations) {
+        for (const CNRTSCHANINFO* channel : station->channels) {
+            if (channel->selected && channel->tend > 0)
+                newest = std::max(newest, channel->tend);
+        }
+    }
+    return newest;
+}
+
+bool LiveLauncher::recentOrWanted(QWidget* parent, const ServerRecord& server,
+                                  const CNRTSINFO& catalogue, const WindowSeams& seams) const {
+    const double newest = newestMarkedSample(catalogue);
+    const double now = seams.clock ? seams.clock() : utilCurrentTime();
+    const double age = now - newest;
+    if (newest <= 0 || !(age > seams.liveStaleSeconds))
+        return true;
+    // Whole minutes up to two hours, whole hours up to two days, whole days beyond.
+    const QString ago = age < 2 * 3600.0    ? tr("%1 min").arg(qint64(age / 60.0))
+                        : age < 2 * 86400.0 ? tr("%1 h").arg(qint64(age / 3600.0))
+                                            : tr("%1 days").arg(qint64(age / 86400.0));
+    return seams.userPrompts().confirm(
+        parent, QStringLiteral("Parvane"),
+        tr("The newest data of the marked channels on %1 end at %2, %3 ago: a live view may "
+           "show nothing new. Open it anyway?")
+            .arg(serverAddressText(server), formatTime(newest, timeFormat), ago));
+}
+
 bool LiveLauncher::launch(QWidget* parent, const ServerRecord& server, const CNRTSINFO& catalogue,
                           const WindowSeams& seams) {
     const QStringList args = arguments(server, catalogue);
-    if (server.protocol != PROTOCOL_ISI || args.size() < 3)
+    if (server.protocol != PROTOCOL_ISI || args.size() < 3 ||
+        !recentOrWanted(parent, server, catalogue, seams))
         return false;
     const QString viewer = ParvaneResults::viewerProgram(seams.programFolder);
     if (seams.userPrompts().startProgram(viewer, args))

@@ -122,8 +122,7 @@ void ParvaneDlg::saveConfiguration() {
     QNSettings store(settingsFile());
     serverHost = recordOfRow(-1).host;
     saveConfig(store);
-    timeBeg = entryTime(*startTime);
-    timeEnd = entryTime(*endTime);
+    takeEntryTimes();
     store.beginGroup(Config::Section);
     store.setValue(Config::TimeBeg, timeBeg);
     store.setValue(Config::TimeEnd, timeEnd);
@@ -144,9 +143,18 @@ void ParvaneDlg::saveConfiguration() {
     saveSettings(store);
 }
 
+void ParvaneDlg::takeEntryTimes() {
+    // A field that holds no time keeps the last one it held.
+    const double beg = entryTime(*startTime);
+    const double end = entryTime(*endTime);
+    if (beg >= 0)
+        timeBeg = beg;
+    if (end >= 0)
+        timeEnd = end;
+}
+
 void ParvaneDlg::configButton_clicked() {
-    timeEnd = entryTime(*endTime);
-    timeBeg = entryTime(*startTime);
+    takeEntryTimes();
     configDlg dialog(this, nullptr, true);
     if (dialog.exec() == QDialog::Accepted)
         languageChange();

@@ -83,6 +83,8 @@ public:
     void restoreWindowState();
 
     // Configuration
+    // Saves the configuration; a time field that holds no real date and time (marked in the
+    // field) leaves the time window saved before as it was.
     void saveConfiguration();
 
     // Tells the operator, the first time in the window's life, what keeps the settings file
@@ -138,6 +140,8 @@ private:
     void connectServerSignals();
     void readConfiguration();
     void applyTimeFormat();
+    // timeBeg and timeEnd from the time fields, each only when it holds a real date and time.
+    void takeEntryTimes();
     void fitFixedWidths();
     void chooseStartServer();
 

@@ -6,6 +6,7 @@
 #include "jobs/MiniSeedFileOutput.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/LiveLauncher.h"
+#include "ui/OutputFolderCheck.h"
 #include "ui/ParvaneResults.h"
 #include "ui/TimeFormat.h"
 #include "ui/UserPrompts.h"
@@ -34,12 +35,15 @@ void ParvaneDlg::getDataButton_clicked() {
     };
     if (countSelectedChannels() <= 0)
         return refuse(m_texts.noChannel, nullptr);
-    timeBeg = entryTime(*startTime);
-    timeEnd = entryTime(*endTime);
-    if (timeBeg < 0)
+    // A refused window is not taken: the last sound one stays what is saved.
+    const double beg = entryTime(*startTime);
+    const double end = entryTime(*endTime);
+    if (beg < 0)
         return refuse(m_texts.wrongInterval, startTime);
-    if (timeEnd < 0 || !(timeEnd > timeBeg))
+    if (end < 0 || !(end > beg))
         return refuse(m_texts.wrongInterval, endTime);
+    timeBeg = beg;
+    timeEnd = end;
 
     saveConfiguration();
     currentServer = recordOfRow(-1);
@@ -58,6 +62,8 @@ bool ParvaneDlg::chooseTable() {
         return false;
     // The file dialog knows only the name as typed; the table written is the one named here.
     const QString path = wfdiscPath(chosen);
+    if (!checkOutputFolder(this, userPrompts(), QFileInfo(path).absolutePath()))
+        return false;
     if (QFileInfo::exists(path) &&
         !userPrompts().confirm(this, QStringLiteral("Parvane"),
                                m_texts.replace.arg(QDir::toNativeSeparators(path))))
@@ -70,7 +76,7 @@ bool ParvaneDlg::chooseTable() {
 
 bool ParvaneDlg::chooseMiniSeedFolder() {
     const QString folder = userPrompts().existingFolder(this, m_texts.folderCaption, wfdDir);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !checkOutputFolder(this, userPrompts(), folder))
         return false;
     MiniSeedFileOutput files(folder, recordOfRow(-1).network.toLatin1(), MiniSeedFormat());
     files.addSelected(m_catalogue);
@@ -88,6 +94,10 @@ bool ParvaneDlg::chooseMiniSeedFolder() {
 }
 
 void ParvaneDlg::liveButton_clicked() {
+    // How old the data are decides whether a live view makes sense: without a data time of the
+    // marked channels, the server is asked for them first.
+    if (LiveLauncher::newestMarkedSample(m_catalogue) <= 0)
+        queryTimeButton_clicked();
     m_live->launch(this, recordOfRow(-1), m_catalogue, m_seams);
 }
 

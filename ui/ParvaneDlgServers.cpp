@@ -302,7 +302,8 @@ void ParvaneDlg::leaveEditMode() {
 }
 
 void ParvaneDlg::addSButton_clicked() {
-    const int row = insertServer(ServerRecord{QString(), QString(), 0, PROTOCOL_ISI}, false, true);
+    const int row = insertServer(
+        ServerRecord{QString(), QString(), DEFAULT_SERVER_PORT, PROTOCOL_ISI}, false, true);
     servers->setCurrentCell(row, 1);
 }
 

@@ -7,7 +7,10 @@
 #include "jobs/MiniSeedFileOutput.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "output/CWfdisc.h"
+#include "output/DataGaps.h"
+#include "output/WfdiscReader.h"
 #include "settings/QNSettings.h"
+#include "ui/ExchangeTexts.h"
 #include "ui/ResultsTransferQuestion.h"
 #include "ui/TableFitting.h"
 #include "ui/TimeFormat.h"
@@ -33,13 +36,47 @@
 
 namespace {
 
-const int kTbegColumn = 3;
-const int kTendColumn = 4;
-const int kGapsColumn = 6;
+const int kTbegColumn = 4;
+const int kTendColumn = 5;
+const int kGapsColumn = 7;
+// Gaps listed by name in the tool tip of a channel's gap cell; the rest are counted.
+const size_t kListedGaps = 20;
 const QSize kInitialSize(556, 354);
 
 QString timeCell(double t) {
-    return t > 0 ? formatTime(t, timeFormat) : QStringLiteral("No data");
+    return t > 0 ? formatSampleTime(t, timeFormat)
+                 : QCoreApplication::translate("ParvaneResults", "No data");
+}
+
+// "N.NNN s" of the time the gaps leave without samples; "0" for none.
+QString gapsCell(const std::vector<DataGap>& gaps) {
+    if (gaps.empty())
+        return QStringLiteral("0");
+    double seconds = 0;
+    for (const DataGap& gap : gaps)
+        seconds += gap.seconds;
+    return QCoreApplication::translate("ParvaneResults", "%1 s")
+        .arg(QString::number(seconds, 'f', 3));
+}
+
+// One line per gap: its last sample before, its first sample after and how long it is.
+QString gapsToolTip(const std::vector<DataGap>& gaps) {
+    QStringList lines;
+    for (size_t i = 0; i < gaps.size() && i < kListedGaps; ++i)
+        lines << QCoreApplication::translate("ParvaneResults", "%1 to %2 (%3 s)")
+                     .arg(formatSampleTime(gaps[i].from, timeFormat),
+                          formatSampleTime(gaps[i].to, timeFormat),
+                          QString::number(gaps[i].seconds, 'f', 3));
+    if (gaps.size() > kListedGaps)
+        lines << QCoreApplication::translate("ParvaneResults", "... and %1 more")
+                     .arg(gaps.size() - kListedGaps);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The channel code and the location code apart, from a code of both ("HHZ00", "BHZ  ").
+QStringList channelCells(const QByteArray& chanLoc) {
+    return {printableText(QString::fromLatin1(chanLoc.left(3))),
+            printableText(QString::fromLatin1(chanLoc.mid(3)).trimmed())};
 }
 
 QPushButton* button(QWidget* parent, const char* name) {
@@ -97,7 +134,7 @@ void ParvaneResults::buildWidgets() {
     Layout1->setContentsMargins(10, 10, 10, 10);
     Layout1->setSpacing(6);
 
-    IDC_CHAN = new QTableWidget(0, 7, this);
+    IDC_CHAN = new QTableWidget(0, 8, this);
     IDC_CHAN->setObjectName("IDC_CHAN");
     IDC_CHAN->setShowGrid(false);
     IDC_CHAN->setAlternatingRowColors(true);
@@ -112,6 +149,10 @@ void ParvaneResults::buildWidgets() {
     outputLog->setObjectName("outputLog");
     outputLog->setTextFormat(Qt::PlainText); // codes from the server are shown as they are
     m_normalColour = outputLog->palette().color(QPalette::WindowText);
+    m_linkState = new QLabel(this);
+    m_linkState->setObjectName("linkState");
+    m_linkState->setTextFormat(Qt::PlainText);
+    m_linkState->hide();
     auto* pathLayout = new QHBoxLayout;
     m_pathLabel = new QLabel(this);
     m_pathLabel->setObjectName("wfdiscPathLabel");
@@ -142,6 +183,7 @@ void ParvaneResults::buildWidgets() {
     Layout1->addWidget(IDC_CHAN);
     Layout1->addWidget(progressBar1);
     Layout1->addWidget(outputLog);
+    Layout1->addWidget(m_linkState);
     Layout1->addLayout(pathLayout);
     Layout1->addLayout(gridLayout1);
     setTabOrder(IDC_CHAN, PushButtonSTOP);
@@ -159,8 +201,12 @@ void ParvaneResults::buildWidgets() {
 void ParvaneResults::languageChange() {
     useConfiguredLanguage(lang);
     setWindowTitle(tr("Results"));
-    IDC_CHAN->setHorizontalHeaderLabels({tr("Station"), tr("Channel"), tr("Samp./Sec."),
-                                         tr("Tbeg."), tr("Tend."), tr("Samples"), tr("Gaps")});
+    IDC_CHAN->setHorizontalHeaderLabels({tr("Station"), tr("Channel"), tr("Lcode"),
+                                         tr("Samp./Sec."), tr("Tbeg."), tr("Tend."), tr("Samples"),
+                                         tr("Gaps")});
+    IDC_CHAN->horizontalHeaderItem(kGapsColumn)
+        ->setToolTip(tr("Time without samples between the channel's segments; the cell's tool "
+                        "tip lists the gaps"));
     IDC_CHAN->horizontalHeaderItem(kTbegColumn)
         ->setToolTip(m_miniSeed ? tr("First sample in the file")
                                 : tr("Start of the channel's last continuous segment"));
@@ -185,6 +231,8 @@ void ParvaneResults::startJob(const CNRTSINFO& catalogue) {
     m_job->setSettings(m_seams.retrieval);
     m_job->setQuestion(m_question.get());
     connect(m_job.get(), &RetrievalJob::Thread_signal, this, &ParvaneResults::theventhnd,
+            Qt::QueuedConnection);
+    connect(m_job.get(), &RetrievalJob::linkStateChanged, this, &ParvaneResults::showLinkState,
             Qt::QueuedConnection);
     connect(m_job.get(), &QThread::finished, this, &ParvaneResults::thfinished,
             Qt::QueuedConnection);
@@ -215,6 +263,12 @@ void ParvaneResults::theventhnd(QString sInfo, int percent, int type_) {
     }
 }
 
+void ParvaneResults::showLinkState(const QString& text, bool linkUp) {
+    m_linkUp = linkUp;
+    m_linkState->setText(text);
+    m_linkState->show();
+}
+
 void ParvaneResults::PushButtonSTOP_clicked() {
     stopRequested.store(1);
 }
@@ -232,8 +286,13 @@ void ParvaneResults::thfinished() {
         m_writers.emplace_back(writer);
     if (m_job->ending() == RetrievalJob::Ending::ConnectFailed)
         outputLog->setText(outputLog->text() + QLatin1Char('\n') + connectFailureText());
+    else if (m_job->localFailure() && !outputLog->text().contains(m_job->errorDetail()))
+        outputLog->setText(outputLog->text() + QStringLiteral(": ") + m_job->errorDetail());
     for (const QString& refusal : m_job->miniSeedRefusals())
         outputLog->setText(outputLog->text() + QLatin1Char('\n') + refusal);
+    // A repair that never ended is over with the job: its last message says how it ended.
+    if (!m_linkUp)
+        m_linkState->hide();
     fillTable();
     if (width() < widthForColumns())
         resize(widthForColumns(), height());
@@ -249,17 +308,23 @@ void ParvaneResults::fillTable() {
     if (m_miniSeed)
         return fillMiniSeedTable();
     bool anyData = false;
+    // The gaps as the table written holds them (none when no table was put in place, whatever
+    // an older table of that name holds).
+    WfdiscTable table;
+    QString error;
+    if (m_job->ending() == RetrievalJob::Ending::Done)
+        readWfdiscTable(m_job->request().outputFile, &table, &error);
     IDC_CHAN->model()->insertRows(0, int(m_writers.size()));
     for (int row = 0; row < int(m_writers.size()); ++row) {
         const CWfdisc& w = *m_writers[size_t(row)];
-        const int64_t gaps = std::max<int64_t>(0, w.rowsWritten() - 1);
-        setRow(
-            row,
-            {printableText(QString::fromLatin1(w.sta)), printableText(QString::fromLatin1(w.chan)),
-             w.samprate > 0 ? QString::asprintf("%.3f", double(w.samprate)) : QStringLiteral("-"),
-             timeCell(w.time), timeCell(w.endtime), QString::number(w.samplesWritten()),
-             QString::number(gaps)},
-            gaps);
+        const QByteArray chan(w.chan);
+        setRow(row,
+               QStringList{printableText(QString::fromLatin1(w.sta))} + channelCells(chan) +
+                   QStringList{w.samprate > 0 ? QString::asprintf("%.3f", double(w.samprate))
+                                              : QStringLiteral("-"),
+                               timeCell(w.time), timeCell(w.endtime),
+                               QString::number(w.samplesWritten())},
+               wfdiscStreamGaps(table, QByteArray(w.sta), chan));
         anyData = anyData || (w.time > 0 && w.endtime > 0);
     }
     fitTableColumns(IDC_CHAN);
@@ -273,38 +338,34 @@ void ParvaneResults::fillMiniSeedTable() {
     IDC_CHAN->model()->insertRows(0, int(written.size()));
     for (size_t row = 0; row < written.size(); ++row) {
         const MiniSeedFileSummary& f = written[row];
-        const QByteArray location = f.codes.recordLocation();
         setRow(int(row),
-               {printableText(QString::fromLatin1(f.codes.station)),
-                printableText(
-                    QString::fromLatin1(f.codes.channel + (location.isEmpty() ? "  " : location))),
-                QString::asprintf("%.3f", f.rate), timeCell(f.first), timeCell(f.last),
-                QString::number(f.samples), QString::number(f.gaps)},
-               f.gaps);
+               QStringList{printableText(QString::fromLatin1(f.codes.station))} +
+                   channelCells(f.codes.channel + f.codes.recordLocation()) +
+                   QStringList{QString::asprintf("%.3f", f.rate), timeCell(f.first),
+                               timeCell(f.last), QString::number(f.samples)},
+               f.gapList);
     }
     fitTableColumns(IDC_CHAN);
     PushButtonOK->setEnabled(!written.empty());
 }
 
-void ParvaneResults::setRow(int row, const QStringList& texts, int64_t gaps) {
+void ParvaneResults::setRow(int row, const QStringList& texts, const std::vector<DataGap>& gaps) {
+    const QStringList cells = texts + QStringList{gapsCell(gaps)};
     for (int column = 0; column < IDC_CHAN->columnCount(); ++column) {
-        auto* cell = new QTableWidgetItem(texts[column]);
+        auto* cell = new QTableWidgetItem(cells.value(column));
         cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        if (column == kGapsColumn && gaps > 0)
+        if (column == kGapsColumn && !gaps.empty()) {
             cell->setForeground(m_errorColour);
+            cell->setToolTip(gapsToolTip(gaps));
+        }
         IDC_CHAN->setItem(row, column, cell);
     }
 }
 
 QStringList ParvaneResults::typicalRow() const {
-    const QString time = timeCell(m_job->request().timeEnd);
-    return {QString(),
-            QString(),
-            QStringLiteral("1000.000"),
-            time,
-            time,
-            QStringLiteral("100000000"),
-            QStringLiteral("1000")};
+    const QString time = formatSampleTime(m_job->request().timeEnd, timeFormat);
+    return {QString(), QString(), QStringLiteral("00"),        QStringLiteral("1000.000"),
+            time,      time,      QStringLiteral("100000000"), gapsCell({{0, 0, 1000.0}})};
 }
 
 int ParvaneResults::widthForColumns() const {
@@ -326,7 +387,7 @@ QString ParvaneResults::connectFailureText() const {
                             m_job->errorDetail());
     if (m_job->connectAttempts() > 0)
         text += tr("; attempts: %1").arg(m_job->connectAttempts());
-    return text;
+    return text + otherProtocolHint(m_server, m_job->connectProblem());
 }
 
 void ParvaneResults::PushButtonOK_clicked() {

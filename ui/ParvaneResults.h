@@ -14,6 +14,7 @@
 
 class CNRTSINFO;
 class CWfdisc;
+struct DataGap;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -26,7 +27,8 @@ class ResultsTransferQuestion;
 
 // The modal dialog of one retrieval: it starts the job of the server's protocol on a copy of the
 // catalogue and the process-wide window, output and byte order (captured when it is made), shows
-// the job's messages and progress and the full path of the wfdisc table, can stop the transfer,
+// the job's messages and progress, the state of a link lost and reconnected during the transfer,
+// and the full path of the wfdisc table, can stop the transfer,
 // lists what was written per channel once the job has finished (wide enough for every column),
 // and starts the waveform viewer on the new wfdisc table. It cannot be closed while the job
 // runs.
@@ -69,6 +71,8 @@ public slots:
     void PushButtonCANCEL_clicked();
     void theventhnd(QString sInfo, int percent, int type_);
     void thfinished();
+    // Shows the state of a link the job repairs (hidden until the first one).
+    void showLinkState(const QString& text, bool linkUp);
 
 protected:
     void reject() override;
@@ -80,7 +84,8 @@ private:
     void fillTable();
     // The rows of a miniSEED retrieval: one per file written.
     void fillMiniSeedTable();
-    void setRow(int row, const QStringList& texts, int64_t gaps);
+    // Fills a row from the texts of its columns up to the samples and the channel's gaps.
+    void setRow(int row, const QStringList& texts, const std::vector<DataGap>& gaps);
     // What "View Data" opens: the wfdisc table, or the miniSEED files written.
     QStringList viewerArguments() const;
     void fitColumns();
@@ -100,6 +105,8 @@ private:
     QColor m_normalColour;
     QColor m_errorColour = Qt::red;
     QString m_viewerFailedText;
+    QLabel* m_linkState = nullptr; // a link lost and reconnected during the transfer
+    bool m_linkUp = true;
     QLabel* m_pathLabel = nullptr;
     QLineEdit* m_path = nullptr; // the full path of the wfdisc table
     std::atomic<int> stopRequested{0};

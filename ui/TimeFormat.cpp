@@ -7,7 +7,7 @@
 namespace {
 
 struct SplitTime {
-    int year = 0, doy = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int year = 0, doy = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 
 bool inRange(int value, int low, int high) {
@@ -16,8 +16,7 @@ bool inRange(int value, int low, int high) {
 
 // Splits `time` into calendar fields; false when they fall outside what the formats can show.
 bool splitShowable(double time, SplitTime& t) {
-    int millisecond = 0;
-    if (!timeSplit(time, &t.year, &t.doy, &t.hour, &t.minute, &t.second, &millisecond))
+    if (!timeSplit(time, &t.year, &t.doy, &t.hour, &t.minute, &t.second, &t.millisecond))
         return false;
     if (!inRange(t.year, 1, 9999) || !inRange(t.doy, 1, 366) || !inRange(t.hour, 0, 23) ||
         !inRange(t.minute, 0, 59) || !inRange(t.second, 0, 59))
@@ -26,23 +25,34 @@ bool splitShowable(double time, SplitTime& t) {
            inRange(t.day, 1, 31);
 }
 
-} // namespace
-
-QString formatTime(double time, int format) {
+// The text of a time in a format, the second followed by its milliseconds when asked.
+QString formatFields(double time, int format, bool milliseconds) {
     SplitTime t;
     if (format < 0 || format > 2 || !splitShowable(time, t))
         return QString();
+    const QString second = QString::asprintf("%02d", t.second) +
+                           (milliseconds ? QString::asprintf(".%03d", t.millisecond) : QString());
     switch (format) {
     case 0:
-        return QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", t.month, t.day, t.year, t.hour,
-                                 t.minute, t.second);
+        return QString::asprintf("%02d.%02d.%04d %02d:%02d:", t.month, t.day, t.year, t.hour,
+                                 t.minute) +
+               second;
     case 1:
-        return QString::asprintf("%04d.%03d %02d:%02d:%02d", t.year, t.doy, t.hour, t.minute,
-                                 t.second);
+        return QString::asprintf("%04d.%03d %02d:%02d:", t.year, t.doy, t.hour, t.minute) + second;
     default:
-        return QString::asprintf("%02d:%02d:%02d %02d/%02d/%04d", t.hour, t.minute, t.second, t.day,
-                                 t.month, t.year);
+        return QString::asprintf("%02d:%02d:", t.hour, t.minute) + second +
+               QString::asprintf(" %02d/%02d/%04d", t.day, t.month, t.year);
     }
+}
+
+} // namespace
+
+QString formatTime(double time, int format) {
+    return formatFields(time, format, false);
+}
+
+QString formatSampleTime(double time, int format) {
+    return formatFields(time, format, true);
 }
 
 QString timeFormatLabel(int format) {

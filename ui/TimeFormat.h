@@ -4,7 +4,8 @@
 
 class DateTimeEdit;
 
-// Times are seconds since 1970-01-01 00:00:00 UTC; fractions of a second are never shown.
+// Times are seconds since 1970-01-01 00:00:00 UTC; fractions of a second are shown only where a
+// time is the time of a sample (formatSampleTime), never entered.
 
 // Value of entryTime() for a field that holds no complete, real date and time. It is negative,
 // so the get-data command refuses it with "Wrong time interval".
@@ -15,6 +16,10 @@ constexpr double INVALID_ENTRY_TIME = -1.0;
 // typed or pasted back. Empty for any other format index and for a time whose fields fall
 // outside year 1-9999.
 QString formatTime(double time, int format);
+
+// formatTime with the milliseconds after the seconds ("01.01.2021 00:00:00.250"; the second
+// rounded to the nearest millisecond): the time of a sample as written.
+QString formatSampleTime(double time, int format);
 
 // Layout of time format `format` as shown beside the main window's time fields, in `language`
 // (0 English, other Russian). A null string for a format index other than 0-2.

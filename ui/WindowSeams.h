@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class UserPrompts;
 
 // What the main window and the dialogs it opens (the wait dialog of a server exchange, the
@@ -28,6 +30,11 @@ struct WindowSeams {
     RetrievalSettings retrieval;
     // The folder where the viewer is looked for first; empty for the running program's folder.
     QString programFolder;
+    // How old (seconds) the newest sample of the marked channels may be before the Live
+    // command asks whether to open a live view all the same.
+    double liveStaleSeconds = 3600;
+    // The time now, seconds since 1970; null for the system clock.
+    std::function<double()> clock;
 
     // *prompts, or the real dialogs when it is null.
     UserPrompts& userPrompts() const;

@@ -14,12 +14,11 @@
 
 namespace {
 
-QDoubleSpinBox* cornerBox(const char* name, double value) {
+QDoubleSpinBox* cornerBox(const char* name) {
     auto* box = new QDoubleSpinBox;
     box->setObjectName(QLatin1String(name));
     box->setDecimals(4);
     box->setRange(0.0001, 100000.0);
-    box->setValue(value);
     return box;
 }
 
@@ -27,9 +26,9 @@ QDoubleSpinBox* cornerBox(const char* name, double value) {
 
 ProcessingPanel::ProcessingPanel(QWidget* parent)
     : QWidget(parent), m_demean(new QCheckBox), m_detrend(new QCheckBox), m_kind(new QComboBox),
-      m_low(cornerBox("lowCorner", 1.0)), m_high(cornerBox("highCorner", 5.0)),
-      m_order(new QSpinBox), m_zeroPhase(new QCheckBox), m_fromZero(new QCheckBox),
-      m_target(new QComboBox), m_problem(new QLabel), m_progress(new QProgressBar),
+      m_low(cornerBox("lowCorner")), m_high(cornerBox("highCorner")), m_order(new QSpinBox),
+      m_zeroPhase(new QCheckBox), m_fromZero(new QCheckBox), m_target(new QComboBox),
+      m_problem(new QLabel), m_progress(new QProgressBar),
       m_bandOrder(processingTexts().bandOrder) {
     const ProcessingTexts& t = processingTexts();
     setObjectName(QStringLiteral("processingPanel"));
@@ -42,7 +41,6 @@ ProcessingPanel::ProcessingPanel(QWidget* parent)
         {t.filterNone, t.filterHighPass, t.filterLowPass, t.filterBandPass, t.filterBandStop});
     m_order->setObjectName(QStringLiteral("filterOrder"));
     m_order->setRange(FilterSpec::kMinOrder, FilterSpec::kMaxOrder);
-    m_order->setValue(4);
     m_zeroPhase->setObjectName(QStringLiteral("zeroPhase"));
     m_zeroPhase->setText(t.zeroPhaseBox);
     m_fromZero->setObjectName(QStringLiteral("fromZero"));
@@ -80,9 +78,23 @@ ProcessingPanel::ProcessingPanel(QWidget* parent)
     connect(m_zeroPhase, &QCheckBox::toggled, this, &ProcessingPanel::updateEnabled);
     connect(apply, &QPushButton::clicked, this, &ProcessingPanel::requestApply);
     connect(reset, &QPushButton::clicked, this, [this] {
-        m_problem->clear();
+        resetControls();
         emit resetRequested();
     });
+    resetControls();
+}
+
+void ProcessingPanel::resetControls() {
+    m_demean->setChecked(false);
+    m_detrend->setChecked(false);
+    m_kind->setCurrentIndex(FilterSpec::None);
+    m_low->setValue(1.0);
+    m_high->setValue(5.0);
+    m_order->setValue(4);
+    m_zeroPhase->setChecked(false);
+    m_fromZero->setChecked(false);
+    m_target->setCurrentIndex(0);
+    m_problem->clear();
     updateEnabled();
 }
 

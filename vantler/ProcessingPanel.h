@@ -32,6 +32,8 @@ signals:
     void resetRequested();
 
 private:
+    // Every control back as the panel opens: no processing, the default corners and order.
+    void resetControls();
     void updateEnabled();
     void requestApply();
 

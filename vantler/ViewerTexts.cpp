@@ -6,6 +6,20 @@
 
 #include <QCoreApplication>
 
+QString dialogTitle(const QString& menuText) {
+    QString title;
+    for (qsizetype i = 0; i < menuText.size(); ++i) {
+        if (menuText[i] == u'&' && i + 1 < menuText.size())
+            ++i; // the mark goes; "&&" leaves one "&"
+        title += menuText[i];
+    }
+    if (title.endsWith(QStringLiteral("...")))
+        title.chop(3);
+    else if (title.endsWith(QChar(0x2026)))
+        title.chop(1);
+    return title;
+}
+
 ViewerTexts viewerTexts() {
     ViewerTexts t;
     t.appName = QCoreApplication::translate("ViewerTexts", "Vantler");

@@ -21,6 +21,11 @@ struct ViewerTexts {
 // The captions, looked up now.
 ViewerTexts viewerTexts();
 
+// The title of the dialog a menu command opens, from the command's text: without its mnemonic
+// marks ("&&" stays one "&") and without the dots that say a dialog follows ("Open &folder..."
+// gives "Open folder").
+QString dialogTitle(const QString& menuText);
+
 // The language Parvane is set to: the language key of the configuration in the settings file
 // (0 English, any other value Russian); none when the file or the key is missing. The file is
 // only read.

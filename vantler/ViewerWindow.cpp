@@ -288,13 +288,14 @@ void ViewerWindow::channelChanged(QListWidgetItem* item) {
 }
 
 void ViewerWindow::chooseAndOpen() {
-    const QStringList files = chooser().openFiles(this, m_texts.open, m_texts.openFilter);
+    const QStringList files =
+        chooser().openFiles(this, dialogTitle(m_texts.open), m_texts.openFilter);
     if (!files.isEmpty())
         openInputs(files);
 }
 
 void ViewerWindow::chooseFolderAndOpen() {
-    const QString folder = chooser().openFolder(this, m_texts.openFolder);
+    const QString folder = chooser().openFolder(this, dialogTitle(m_texts.openFolder));
     if (!folder.isEmpty())
         openInputs({folder});
 }
@@ -340,7 +341,7 @@ bool ViewerWindow::exportData(const QString& path, QString* error) {
 }
 
 void ViewerWindow::chooseAndExportData() {
-    QString path = chooser().saveFile(this, m_texts.exportData, m_texts.miniSeedFilter,
+    QString path = chooser().saveFile(this, dialogTitle(m_texts.exportData), m_texts.miniSeedFilter,
                                       proposedPicturePath(QStringLiteral("mseed")));
     if (path.isEmpty())
         return;
@@ -353,9 +354,9 @@ void ViewerWindow::chooseAndExportData() {
 
 void ViewerWindow::chooseAndExport(const QString& suffix) {
     const bool svg = suffix == QLatin1String("svg");
-    QString path = chooser().saveFile(this, svg ? m_texts.exportSvg : m_texts.exportPng,
-                                      svg ? m_texts.svgFilter : m_texts.pngFilter,
-                                      proposedPicturePath(suffix));
+    QString path = chooser().saveFile(
+        this, dialogTitle(svg ? m_texts.exportSvg : m_texts.exportPng),
+        svg ? m_texts.svgFilter : m_texts.pngFilter, proposedPicturePath(suffix));
     if (path.isEmpty())
         return;
     // A name typed without an extension gets the one of what is written.

@@ -1,9 +1,11 @@
 #include "tests/archive/ArchiveFixture.h"
 
+#include "archive/ArchiveDatabase.h"
 #include "output/MiniSeedScan.h"
 #include "output/MiniSeedStream.h"
 #include "output/SdsArchive.h"
 #include "output/SdsStreamWriter.h"
+#include "tests/archive/TestDatabase.h"
 #include "tests/output/MiniSeedTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,8 @@ void writeLargeArchive(const QString& root, int stations, int days) {
 }
 
 QStringList tableRows(const QString& database, const char* table) {
+    if (isPostgresDatabaseName(database))
+        return pgTableRows(database, table);
     QStringList rows;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY,

@@ -2,7 +2,8 @@
 #define PARVANE_TESTS_ARCHIVE_ARCHIVEFIXTURE_H
 
 // Archives for the tests of the archive's database, written with the project's own miniSEED
-// writer (SdsStreamWriter and MiniSeedStream), and the tables read back with SQLite alone.
+// writer (SdsStreamWriter and MiniSeedStream), and the tables read back with SQLite or libpq
+// alone.
 
 #include "archive/ArchiveTimeSpan.h"
 #include "archive/TsIndex.h"
@@ -56,8 +57,9 @@ void writeGoldenArchive(const QString& root);
 // A larger archive: stations x days day files of one channel each, an hour of 1 sps from noon.
 void writeLargeArchive(const QString& root, int stations, int days);
 
-// The rows of a table of the database at path, each "column=value|column=value..." with the
-// values as SQL literals (SQLite's quote(): 'text', 2, 1.0, NULL), in sorted order.
+// The rows of a table of the database at path (or a PostgreSQL URI: pgTableRows), each
+// "column=value|column=value..." with the values as SQL literals (SQLite's quote(): 'text', 2,
+// 1.0, NULL), in sorted order.
 QStringList tableRows(const QString& database, const char* table);
 
 // The rows of every table the index writes (tsindex, tsindex_summary, parvane_files).

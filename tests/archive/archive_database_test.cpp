@@ -6,6 +6,7 @@
 #include "archive/MissingLedger.h"
 #include "archive/TsIndex.h"
 #include "tests/archive/ArchiveFixture.h"
+#include "tests/archive/TestDatabase.h"
 #include "tests/output/MiniSeedTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -163,14 +164,19 @@ TEST_F(ArchiveDb, RefusesWhatItCannotUse) {
     EXPECT_TRUE(error.contains("no/such/folder")) << error.toStdString();
 }
 
+class ArchiveDbBusy : public ::testing::TestWithParam<Backend> {};
+
 // A database another connection holds for writing is waited for up to the busy time-out, then
 // the change fails and says so; once free, it goes through.
-TEST_F(ArchiveDb, ABusyDatabaseFailsAfterItsTimeOut) {
+TEST_P(ArchiveDbBusy, FailsAfterItsTimeOut) {
+    QTemporaryDir dir;
+    const TestDatabase database(GetParam(), dir.path(), "archive.sqlite");
+    SKIP_UNLESS_READY(database);
     ArchiveDatabase holder;
     ArchiveDatabase waiter;
     QString error;
-    ASSERT_TRUE(holder.open(path(), &error));
-    ASSERT_TRUE(waiter.open(path(), &error, {20}));
+    ASSERT_TRUE(holder.open(database.name(), &error)) << error.toStdString();
+    ASSERT_TRUE(waiter.open(database.name(), &error, {20, 10})) << error.toStdString();
     MissingLedger ledger(&waiter);
     bool failed = false;
     ASSERT_TRUE(holder.transaction(
@@ -184,5 +190,8 @@ TEST_F(ArchiveDb, ABusyDatabaseFailsAfterItsTimeOut) {
     EXPECT_FALSE(waiter.damaged());
     EXPECT_TRUE(ledger.record(gold("", "LHZ"), {{0, 1}}, {}, &error)) << error.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ArchiveDbBusy,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgres), backendParamName);
 
 } // namespace

@@ -1,9 +1,12 @@
 // parvane-cli archive index run as a program: every example of its help works as written, a
 // second run reads nothing, what it cannot do is refused with exit status 2, a damaged
-// database is named and, with --rebuild, set aside and made anew; in English and in Russian.
+// database is named and, with --rebuild, set aside and made anew; a PostgreSQL database is
+// named by its URI (never its password); in English and in Russian.
 #include "tests/archive/ArchiveFixture.h"
 #include "tests/archive/CliProcess.h"
+#include "tests/archive/TestDatabase.h"
 #include "tests/output/MiniSeedTestSupport.h"
+#include "tests/support/ClosedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +29,12 @@ protected:
     }
 
     QString summary(int read, int unchanged, const char* database = "sds/archive.sqlite") const {
+        return summaryIn(read, unchanged, dir_.filePath(QLatin1String(database)));
+    }
+    QString summaryIn(int read, int unchanged, const QString& database) const {
         return QStringLiteral("%1: day files 4 (read %2, unchanged %3, gone 0); rows of the "
                               "archive 6 in %4")
-            .arg(dir_.filePath("sds"))
-            .arg(read)
-            .arg(unchanged)
-            .arg(dir_.filePath(QLatin1String(database)));
+            .arg(dir_.filePath("sds"), QString::number(read), QString::number(unchanged), database);
     }
 
     QTemporaryDir dir_;
@@ -98,11 +101,16 @@ TEST_F(CliArchive, RefusesWhatItCannotDo) {
         {{"archive", "index", "--archive", "sds", "--quiet", "--verbose"}, "--quiet"},
         {{"archive", "index", "--archive", "sds", "--index", "no/such/dir/x.sqlite"},
          "no/such/dir/x.sqlite"},
+        {{"archive", "index", "--archive", "sds", "--index",
+          QStringLiteral("postgresql://u:secret@127.0.0.1:%1/db?connect_timeout=5")
+              .arg(testsupport::closedPort())},
+         "cannot connect to the database"},
     };
     for (const auto& c : cases) {
         const CliRun r = run(c.args);
         EXPECT_EQ(r.status, 2) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("secret")) << r.err.toStdString();
     }
 }
 
@@ -122,6 +130,22 @@ TEST_F(CliArchive, ADamagedDatabaseIsNamedAndRebuiltOnlyWhenAsked) {
     QFile kept(dir_.filePath("sds/archive.sqlite.damaged"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), garbage);
+}
+
+// The index of an archive that several machines write into, in PostgreSQL: the same rows, named
+// by the URI without its password.
+TEST_F(CliArchive, IndexesIntoPostgreSQL) {
+    const TestDatabase db(Backend::Postgres, dir_.path(), "");
+    SKIP_UNLESS_READY(db);
+    const QString withPassword =
+        QString(db.name()).replace("postgresql://parvane@", "postgresql://parvane:secret@");
+    CliRun r = run({"archive", "index", "--archive", "sds", "--index", withPassword});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "parvane-cli archive index: " + summaryIn(4, 0, db.name()) + "\n");
+    r = run({"archive", "index", "--archive", "sds", "--index", db.name()});
+    EXPECT_EQ(r.err, "parvane-cli archive index: " + summaryIn(0, 4, db.name()) + "\n");
+    EXPECT_EQ(pgTableRows(db.name(), "tsindex").size(), 6);
+    EXPECT_FALSE(QFile::exists(dir_.filePath("sds/archive.sqlite")));
 }
 
 TEST_F(CliArchive, SpeaksRussian) {

@@ -1,10 +1,12 @@
 // What the index says the archive holds of a stream is what reading the records of its files
-// gives: the same spans, whatever file or order the records are in, joined across midnight.
+// gives: the same spans, whatever file or order the records are in, joined across midnight; in
+// an SQLite file and in PostgreSQL alike.
 #include "archive/ArchiveDatabase.h"
 #include "archive/ArchiveIndexer.h"
 #include "archive/TsIndex.h"
 #include "output/MiniSeedScan.h"
 #include "tests/archive/ArchiveFixture.h"
+#include "tests/archive/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +65,12 @@ std::vector<ArchiveTimeSpan> within(const std::vector<ArchiveTimeSpan>& spans,
     return out;
 }
 
-TEST(HeldSpans, AreThoseTheFilesHold) {
+class HeldSpans : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(HeldSpans, AreThoseTheFilesHold) {
     QTemporaryDir dir;
+    const TestDatabase database(GetParam(), dir.path(), "index.sqlite");
+    SKIP_UNLESS_READY(database);
     const QString root = dir.filePath("sds");
     writeGoldenArchive(root);
     // Across midnight into the next day's file, then on after a gap.
@@ -72,7 +78,7 @@ TEST(HeldSpans, AreThoseTheFilesHold) {
     writeRun(root, gold("", "LHZ"), 1609459200.0 + 86400 + 700, 1.0, 100);
     ArchiveDatabase db;
     QString error;
-    ASSERT_TRUE(db.open(dir.filePath("index.sqlite"), &error)) << error.toStdString();
+    ASSERT_TRUE(db.open(database.name(), &error)) << error.toStdString();
     TsIndex index(&db);
     ArchiveIndexSummary summary;
     ASSERT_TRUE(indexSdsArchive(root, &index, {}, &summary, &error)) << error.toStdString();
@@ -104,5 +110,8 @@ TEST(HeldSpans, AreThoseTheFilesHold) {
     ASSERT_TRUE(index.heldSpans(gold("10", "HHZ"), {INT64_MIN, INT64_MAX}, &held, &error));
     EXPECT_EQ(held.size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, HeldSpans, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         backendParamName);
 
 } // namespace

@@ -1,15 +1,22 @@
 // The ledger of missing spans: what is recorded over what, what erasing leaves, what a query
-// and the recheck of the spans the server had none for give; kept in the file across opens.
+// and the recheck of the spans the server had none for give; kept in the database across opens.
+// In an SQLite file and in PostgreSQL alike.
 #include "archive/ArchiveDatabase.h"
 #include "archive/MissingLedger.h"
+#include "tests/archive/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
+
+using archivetest::Backend;
+using archivetest::TestDatabase;
 
 const MiniSeedCodes kStream{"XX", "LED1", "", "BHZ"};
 const MiniSeedCodes kOther{"XX", "LED2", "", "BHZ"};
@@ -110,31 +117,37 @@ void PrintTo(const LedgerCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Ledger : public ::testing::TestWithParam<LedgerCase> {
+class Ledger : public ::testing::TestWithParam<std::tuple<LedgerCase, Backend>> {
 protected:
     void SetUp() override {
         QString error;
         ASSERT_TRUE(dir_.isValid());
-        ASSERT_TRUE(db_.open(dir_.filePath("archive.sqlite"), &error)) << error.toStdString();
+        database_ =
+            std::make_unique<TestDatabase>(std::get<1>(GetParam()), dir_.path(), "archive.sqlite");
+        SKIP_UNLESS_READY(*database_);
+        ASSERT_TRUE(db_.open(database_->name(), &error)) << error.toStdString();
     }
+    const LedgerCase& ledgerCase() const { return std::get<0>(GetParam()); }
+
     QTemporaryDir dir_;
+    std::unique_ptr<TestDatabase> database_;
     ArchiveDatabase db_;
 };
 
 TEST_P(Ledger, KeepsOneCausePerInstant) {
     MissingLedger ledger(&db_);
     QString error;
-    for (const Step& s : GetParam().steps) {
+    for (const Step& s : ledgerCase().steps) {
         if (s.erase)
             ASSERT_TRUE(ledger.erase(*s.codes, s.spans[0], &error)) << error.toStdString();
         else
             ASSERT_TRUE(ledger.record(*s.codes, s.spans, s.cause, &error)) << error.toStdString();
     }
     std::vector<MissingSpan> got;
-    ASSERT_TRUE(ledger.spans(kStream, GetParam().query, &got, &error)) << error.toStdString();
-    ASSERT_EQ(got.size(), GetParam().spans.size());
+    ASSERT_TRUE(ledger.spans(kStream, ledgerCase().query, &got, &error)) << error.toStdString();
+    ASSERT_EQ(got.size(), ledgerCase().spans.size());
     for (size_t i = 0; i < got.size(); ++i) {
-        const Expected& want = GetParam().spans[i];
+        const Expected& want = ledgerCase().spans[i];
         EXPECT_EQ(got[i].span.firstUs, want.first) << i;
         EXPECT_EQ(got[i].span.lastUs, want.last) << i;
         EXPECT_EQ(got[i].cause.kind, want.kind) << i;
@@ -143,21 +156,34 @@ TEST_P(Ledger, KeepsOneCausePerInstant) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Ledger, ::testing::ValuesIn(kLedgerCases),
-                         [](const ::testing::TestParamInfo<LedgerCase>& info) {
-                             return std::string(info.param.name);
-                         });
+std::string ledgerCaseName(const ::testing::TestParamInfo<std::tuple<LedgerCase, Backend>>& info) {
+    return std::get<0>(info.param).name;
+}
 
-class LedgerFile : public ::testing::Test {
+INSTANTIATE_TEST_SUITE_P(Cases, Ledger,
+                         ::testing::Combine(::testing::ValuesIn(kLedgerCases),
+                                            ::testing::Values(Backend::Sqlite)),
+                         ledgerCaseName);
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, Ledger,
+                         ::testing::Combine(::testing::ValuesIn(kLedgerCases),
+                                            ::testing::Values(Backend::Postgres)),
+                         ledgerCaseName);
+
+class LedgerFile : public ::testing::TestWithParam<Backend> {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString path() const { return dir_.filePath("archive.sqlite"); }
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        database_ = std::make_unique<TestDatabase>(GetParam(), dir_.path(), "archive.sqlite");
+        SKIP_UNLESS_READY(*database_);
+    }
+    QString path() const { return database_->name(); }
     QTemporaryDir dir_;
+    std::unique_ptr<TestDatabase> database_;
 };
 
 // The spans the server had none for that a sync need not ask again: those asked less than the
 // recheck age ago; the other causes never.
-TEST_F(LedgerFile, ServerHadNoneSpansYoungerThanTheRecheckAge) {
+TEST_P(LedgerFile, ServerHadNoneSpansYoungerThanTheRecheckAge) {
     constexpr int64_t kNow = 1614556800LL * 1000000LL;
     constexpr int64_t kSecond = 1000000;
     ArchiveDatabase db;
@@ -190,7 +216,7 @@ TEST_F(LedgerFile, ServerHadNoneSpansYoungerThanTheRecheckAge) {
 }
 
 // A set with a span that ends before it begins records nothing, not even its good spans.
-TEST_F(LedgerFile, RefusesABackwardSpanAndRecordsNoneOfItsSet) {
+TEST_P(LedgerFile, RefusesABackwardSpanAndRecordsNoneOfItsSet) {
     ArchiveDatabase db;
     QString error;
     ASSERT_TRUE(db.open(path(), &error));
@@ -202,9 +228,9 @@ TEST_F(LedgerFile, RefusesABackwardSpanAndRecordsNoneOfItsSet) {
     EXPECT_TRUE(spans.empty());
 }
 
-// What is recorded is in the file: another connection, opened after, reads it; a location of
+// What is recorded is in the database: another connection, opened after, reads it; a location of
 // two blanks is the stream without one.
-TEST_F(LedgerFile, IsKeptInTheFile) {
+TEST_P(LedgerFile, IsKeptInTheDatabase) {
     QString error;
     {
         ArchiveDatabase db;
@@ -221,5 +247,9 @@ TEST_F(LedgerFile, IsKeptInTheFile) {
     EXPECT_EQ(spans[0].span, (ArchiveTimeSpan{5, 9}));
     EXPECT_EQ(spans[0].cause.reason, QStringLiteral("gap"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, LedgerFile,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         archivetest::backendParamName);
 
 } // namespace

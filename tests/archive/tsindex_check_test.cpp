@@ -2,13 +2,14 @@
 // through the scanner seam), a grown one is read from its last indexed byte, a shrunk or
 // changed one whole, an unknown one once; records a writer says it appended are indexed
 // without reading their headers. Every time the rows are those a fresh index of the same files
-// has.
+// has. In an SQLite file and in PostgreSQL alike.
 #include "archive/ArchiveDatabase.h"
 #include "archive/ArchiveIndexer.h"
 #include "archive/TsIndex.h"
 #include "output/MiniSeedScan.h"
 #include "output/SdsArchive.h"
 #include "tests/archive/ArchiveFixture.h"
+#include "tests/archive/TestDatabase.h"
 #include "tests/output/MiniSeedTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -25,14 +28,16 @@ using namespace archivetest;
 
 constexpr double kJan1 = 1609459200.0;
 
-class TsIndexCheck : public ::testing::Test {
+class TsIndexCheck : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
+        database_ = std::make_unique<TestDatabase>(GetParam(), dir_.path(), "index.sqlite");
+        SKIP_UNLESS_READY(*database_);
         root_ = dir_.filePath("sds");
         writeGoldenArchive(root_);
         QString error;
-        ASSERT_TRUE(db_.open(dir_.filePath("index.sqlite"), &error)) << error.toStdString();
+        ASSERT_TRUE(db_.open(database_->name(), &error)) << error.toStdString();
         index_ = std::make_unique<TsIndex>(&db_, fixedParams(&scanner_));
         run();
         scanner_.calls.clear();
@@ -48,17 +53,18 @@ protected:
 
     // The rows a new index of the archive's files as they are now has.
     QStringList freshRows() {
-        const QString path = dir_.filePath(QStringLiteral("fresh%1.sqlite").arg(++fresh_));
+        const TestDatabase fresh(GetParam(), dir_.path(),
+                                 QStringLiteral("fresh%1.sqlite").arg(++fresh_));
         ArchiveDatabase db;
         QString error;
-        EXPECT_TRUE(db.open(path, &error)) << error.toStdString();
+        EXPECT_TRUE(db.open(fresh.name(), &error)) << error.toStdString();
         TsIndex index(&db, fixedParams());
         ArchiveIndexSummary summary;
         EXPECT_TRUE(indexSdsArchive(root_, &index, {}, &summary, &error)) << error.toStdString();
-        return indexRows(path);
+        return indexRows(fresh.name());
     }
 
-    QStringList rows() const { return indexRows(dir_.filePath("index.sqlite")); }
+    QStringList rows() const { return indexRows(database_->name()); }
 
     QString file(const MiniSeedCodes& codes, double t) const {
         return sdsDayFilePath(root_, codes, sdsDay(int64_t(t * 1e6)));
@@ -67,6 +73,7 @@ protected:
     static int64_t size(const QString& path) { return QFile(path).size(); }
 
     QTemporaryDir dir_;
+    std::unique_ptr<TestDatabase> database_;
     QString root_;
     ArchiveDatabase db_;
     CountingScanner scanner_;
@@ -74,7 +81,7 @@ protected:
     int fresh_ = 0;
 };
 
-TEST_F(TsIndexCheck, AnUnchangedFileIsNotRead) {
+TEST_P(TsIndexCheck, AnUnchangedFileIsNotRead) {
     const QStringList before = rows();
     const ArchiveIndexSummary summary = run();
     EXPECT_TRUE(scanner_.calls.empty());
@@ -86,7 +93,7 @@ TEST_F(TsIndexCheck, AnUnchangedFileIsNotRead) {
 
 // Records appended that continue the last section of a file (in order, out of order, after
 // another stream's run) and records of a new section: read from the old end on.
-TEST_F(TsIndexCheck, AGrownFileIsReadFromItsLastIndexedByte) {
+TEST_P(TsIndexCheck, AGrownFileIsReadFromItsLastIndexedByte) {
     const QString lhz = file(gold("", "LHZ"), kJan1);
     const QString bhz = file(gold("00", "BHZ"), kJan1 + 43200);
     const QString hhz = file(gold("10", "HHZ"), kJan1 + 21600);
@@ -105,7 +112,7 @@ TEST_F(TsIndexCheck, AGrownFileIsReadFromItsLastIndexedByte) {
     EXPECT_EQ(summary.rows, 7);
 }
 
-TEST_F(TsIndexCheck, AShrunkOrChangedFileIsReadWhole) {
+TEST_P(TsIndexCheck, AShrunkOrChangedFileIsReadWhole) {
     const QString lhz = file(gold("", "LHZ"), kJan1);
     const QString hhz = file(gold("10", "HHZ"), kJan1 + 21600);
     ASSERT_TRUE(QFile::resize(lhz, 10 * 512));
@@ -124,7 +131,7 @@ TEST_F(TsIndexCheck, AShrunkOrChangedFileIsReadWhole) {
 
 // A file the index does not know is read once; a file gone from the archive loses its rows,
 // and its stream its summary row.
-TEST_F(TsIndexCheck, NewFilesAreReadOnceAndGoneFilesForgotten) {
+TEST_P(TsIndexCheck, NewFilesAreReadOnceAndGoneFilesForgotten) {
     writeRun(root_, gold("", "LHZ"), kJan1 + 86400 * 5, 1.0, 200);
     const QString added = file(gold("", "LHZ"), kJan1 + 86400 * 5);
     ASSERT_TRUE(QFile::remove(file(gold("10", "HHZ"), kJan1 + 21600)));
@@ -142,7 +149,7 @@ TEST_F(TsIndexCheck, NewFilesAreReadOnceAndGoneFilesForgotten) {
 
 // A record cut short at the end (a writer killed mid-record) is not indexed; once the file goes
 // on (the cut record replaced by whole ones, as a sync does), it is read from the same byte.
-TEST_F(TsIndexCheck, APartialLastRecordIsLeftUntilItIsWhole) {
+TEST_P(TsIndexCheck, APartialLastRecordIsLeftUntilItIsWhole) {
     const QString lhz = file(gold("", "LHZ"), kJan1);
     const int64_t whole = size(lhz);
     const QByteArray more = runRecords(gold("", "LHZ"), kJan1 + 10800, 1.0, 224);
@@ -162,7 +169,7 @@ TEST_F(TsIndexCheck, APartialLastRecordIsLeftUntilItIsWhole) {
 
 // A file named as a day file that is not miniSEED is named as a problem and not read again
 // while unchanged; links and what is no regular file are no day files.
-TEST_F(TsIndexCheck, ForeignFilesAreNamedLinksAndPipesLeftOut) {
+TEST_P(TsIndexCheck, ForeignFilesAreNamedLinksAndPipesLeftOut) {
     const QString foreign = file(gold("", "LHZ"), kJan1 + 86400);
     ASSERT_TRUE(writeBytes(foreign, QByteArray("no seismic data here\n").repeated(40)));
     const QString lhz = file(gold("", "LHZ"), kJan1);
@@ -184,21 +191,21 @@ TEST_F(TsIndexCheck, ForeignFilesAreNamedLinksAndPipesLeftOut) {
 
 // A rebuild reads every file again; rows whose bytes are the same keep the time they were
 // last updated, and all take the new scan time.
-TEST_F(TsIndexCheck, ARebuildReadsAllAndKeepsTheUpdateTimeOfSameBytes) {
+TEST_P(TsIndexCheck, ARebuildReadsAllAndKeepsTheUpdateTimeOfSameBytes) {
     TsIndex::Params later = fixedParams(&scanner_);
     later.nowUs = [] { return kNowUs + 86400LL * 1000000LL; };
     index_ = std::make_unique<TsIndex>(&db_, later);
     const ArchiveIndexSummary summary = run(TsIndex::Mode::Whole);
     EXPECT_EQ(scanner_.calls.size(), 4u);
     EXPECT_EQ(summary.read, 4);
-    const QString all = tableRows(dir_.filePath("index.sqlite"), "tsindex").join('\n');
+    const QString all = tableRows(database_->name(), "tsindex").join('\n');
     EXPECT_EQ(all.count("updated='2021-03-01T00:00:00'"), 6);
     EXPECT_EQ(all.count("scanned='2021-03-02T00:00:00'"), 6);
 }
 
 // Records a writer appended, given as it knows them: indexed without a read of their headers,
 // again and again (the hash of the growing section carried on); the rows are a fresh index's.
-TEST_F(TsIndexCheck, AppendedRecordsAreIndexedFromWhatTheWriterKnows) {
+TEST_P(TsIndexCheck, AppendedRecordsAreIndexedFromWhatTheWriterKnows) {
     const QString lhz = file(gold("", "LHZ"), kJan1);
     for (int round = 0; round < 3; ++round) {
         const int64_t end = size(lhz);
@@ -214,7 +221,7 @@ TEST_F(TsIndexCheck, AppendedRecordsAreIndexedFromWhatTheWriterKnows) {
 
 // Records appended to a file whose records before them the index has not seen: the file is
 // read from its last indexed byte, and nothing is indexed twice.
-TEST_F(TsIndexCheck, AppendedRecordsAfterOnesNotIndexedBringTheFileUpToDate) {
+TEST_P(TsIndexCheck, AppendedRecordsAfterOnesNotIndexedBringTheFileUpToDate) {
     const QString lhz = file(gold("", "LHZ"), kJan1);
     const int64_t indexed = size(lhz);
     writeRun(root_, gold("", "LHZ"), kJan1 + 10800, 1.0, 500);
@@ -229,7 +236,7 @@ TEST_F(TsIndexCheck, AppendedRecordsAfterOnesNotIndexedBringTheFileUpToDate) {
 
 // A caller that has just read a file (a sync planning what to fetch) hands its scan over: the
 // file is not read again for its headers, and the next check finds it unchanged.
-TEST_F(TsIndexCheck, AScanTheCallerMadeIsIndexedWithoutAnotherRead) {
+TEST_P(TsIndexCheck, AScanTheCallerMadeIsIndexedWithoutAnotherRead) {
     const QString lhz = file(gold("", "LHZ"), kJan1);
     writeRun(root_, gold("", "LHZ"), kJan1 + 10800, 1.0, 300);
     FileStamp stamp;
@@ -248,7 +255,7 @@ TEST_F(TsIndexCheck, AScanTheCallerMadeIsIndexedWithoutAnotherRead) {
 
 // The stop flag raised (a signal) ends the run after the file being read; what was done is kept
 // and the next run does the rest.
-TEST_F(TsIndexCheck, AStoppedRunKeepsWhatItDidAndTheNextGoesOn) {
+TEST_P(TsIndexCheck, AStoppedRunKeepsWhatItDidAndTheNextGoesOn) {
     writeLargeArchive(root_, 2, 3);
     std::atomic<int> stop{0};
     ArchiveIndexOptions options;
@@ -272,5 +279,8 @@ TEST_F(TsIndexCheck, AStoppedRunKeepsWhatItDidAndTheNextGoesOn) {
     EXPECT_EQ(scanner_.calls.size(), 4u);
     EXPECT_EQ(rows(), freshRows());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, TsIndexCheck,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgres), backendParamName);
 
 } // namespace

@@ -1,13 +1,15 @@
 // The rows of the time-series index of an archive written with the project's writer, column by
 // column against tests/data/archive/tsindex_golden.txt (worked out by hand from the records),
-// under the C locale and a Russian one; and every row read back as a reader of the index
-// would: the bytes it names are records of its stream within its times, its time index points
-// at records that start when it says, its MD5 is that of the bytes.
+// under the C locale and a Russian one, in SQLite and in PostgreSQL (its rows read back in the
+// texts of the SQLite file); and every row read back as a reader of the index would: the bytes
+// it names are records of its stream within its times, its time index points at records that
+// start when it says, its MD5 is that of the bytes.
 #include "archive/ArchiveDatabase.h"
 #include "archive/ArchiveIndexer.h"
 #include "archive/TsIndex.h"
 #include "archive/TsIndexText.h"
 #include "tests/archive/ArchiveFixture.h"
+#include "tests/archive/TestDatabase.h"
 #include "tests/output/OutputTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -85,7 +88,8 @@ const Row* matching(const std::vector<Row>& rows, const Row& wanted,
     return nullptr;
 }
 
-class TsIndexGolden : public LocaleTest {
+// The golden archive indexed into a database of kBackend, under each locale.
+template <Backend kBackend> class GoldenFixture : public LocaleTest {
 protected:
     void SetUp() override {
         LocaleTest::SetUp();
@@ -93,7 +97,9 @@ protected:
             return;
         ASSERT_TRUE(dir_.isValid());
         root_ = dir_.filePath("sds");
-        database_ = dir_.filePath("index.sqlite");
+        db_ = std::make_unique<TestDatabase>(kBackend, dir_.path(), "index.sqlite");
+        SKIP_UNLESS_READY(*db_);
+        database_ = db_->name();
         writeGoldenArchive(root_);
         ArchiveDatabase db;
         QString error;
@@ -107,12 +113,16 @@ protected:
         EXPECT_TRUE(summary.problems.isEmpty()) << summary.problems.join('\n').toStdString();
     }
 
+    void rowsAreThoseWorkedOutByHand() const;
+    void summaryHasOneRowPerStreamWithItsExtent() const;
+
     QTemporaryDir dir_;
     QString root_;
+    std::unique_ptr<TestDatabase> db_;
     QString database_;
 };
 
-TEST_P(TsIndexGolden, RowsAreThoseWorkedOutByHand) {
+template <Backend kBackend> void GoldenFixture<kBackend>::rowsAreThoseWorkedOutByHand() const {
     const std::vector<Row> rows = databaseRows(database_, "tsindex");
     const std::vector<Row> golden = goldenRows("tsindex", root_);
     ASSERT_EQ(rows.size(), golden.size());
@@ -134,7 +144,8 @@ TEST_P(TsIndexGolden, RowsAreThoseWorkedOutByHand) {
     }
 }
 
-TEST_P(TsIndexGolden, SummaryHasOneRowPerStreamWithItsExtent) {
+template <Backend kBackend>
+void GoldenFixture<kBackend>::summaryHasOneRowPerStreamWithItsExtent() const {
     const std::vector<Row> rows = databaseRows(database_, "tsindex_summary");
     const std::vector<Row> golden = goldenRows("tsindex_summary", root_);
     ASSERT_EQ(rows.size(), golden.size());
@@ -145,7 +156,24 @@ TEST_P(TsIndexGolden, SummaryHasOneRowPerStreamWithItsExtent) {
     }
 }
 
+using TsIndexGolden = GoldenFixture<Backend::Sqlite>;
+using TsIndexGoldenPostgres = GoldenFixture<Backend::Postgres>;
+
+TEST_P(TsIndexGolden, RowsAreThoseWorkedOutByHand) {
+    rowsAreThoseWorkedOutByHand();
+}
+TEST_P(TsIndexGolden, SummaryHasOneRowPerStreamWithItsExtent) {
+    summaryHasOneRowPerStreamWithItsExtent();
+}
+TEST_P(TsIndexGoldenPostgres, RowsAreThoseWorkedOutByHand) {
+    rowsAreThoseWorkedOutByHand();
+}
+TEST_P(TsIndexGoldenPostgres, SummaryHasOneRowPerStreamWithItsExtent) {
+    summaryHasOneRowPerStreamWithItsExtent();
+}
+
 INSTANTIATE_LOCALES(TsIndexGolden);
+INSTANTIATE_LOCALES(TsIndexGoldenPostgres);
 
 // A reader of the index, written from its description: what each row claims is found in the
 // bytes it names.
@@ -191,19 +219,26 @@ void readAsAReaderWould(const QString& database) {
     }
 }
 
-TEST(TsIndexReader, FindsWhatEachRowClaimsInTheBytesItNames) {
+class TsIndexReader : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(TsIndexReader, FindsWhatEachRowClaimsInTheBytesItNames) {
     QTemporaryDir dir;
+    const TestDatabase database(GetParam(), dir.path(), "index.sqlite");
+    SKIP_UNLESS_READY(database);
     const QString root = dir.filePath("sds");
     writeGoldenArchive(root);
     writeLargeArchive(root, 3, 4);
     ArchiveDatabase db;
     QString error;
-    ASSERT_TRUE(db.open(dir.filePath("index.sqlite"), &error)) << error.toStdString();
+    ASSERT_TRUE(db.open(database.name(), &error)) << error.toStdString();
     TsIndex index(&db);
     ArchiveIndexSummary summary;
     ASSERT_TRUE(indexSdsArchive(root, &index, {}, &summary, &error)) << error.toStdString();
     EXPECT_EQ(summary.files, 4 + 3 * 4);
-    readAsAReaderWould(dir.filePath("index.sqlite"));
+    readAsAReaderWould(database.name());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, TsIndexReader,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgres), backendParamName);
 
 } // namespace

@@ -1,18 +1,22 @@
 // A process indexing a large archive killed with SIGKILL (inside a file's transaction, or
 // between files at whatever point it has reached), then a run after it: the index has the rows
-// an uninterrupted run gives, row for row.
+// an uninterrupted run gives, row for row; in an SQLite file and in PostgreSQL (whose server rolls
+// back the transaction of the connection lost) alike.
 #include "archive/ArchiveDatabase.h"
 #include "archive/ArchiveIndexer.h"
 #include "archive/TsIndex.h"
 #include "output/SdsArchive.h"
 #include "tests/archive/ArchiveFixture.h"
+#include "tests/archive/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <memory>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -48,15 +52,20 @@ const KillCase kKillCases[] = {
     {"RebuildInATransaction", KillAt::InsideTransaction, 9, true, false, TsIndex::Mode::Whole},
 };
 
-class TsIndexKill : public ::testing::TestWithParam<KillCase> {
+class TsIndexKill : public ::testing::TestWithParam<std::tuple<KillCase, Backend>> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
+        database_ = std::make_unique<TestDatabase>(backend(), dir_.path(), "index.sqlite");
+        uninterrupted_ =
+            std::make_unique<TestDatabase>(backend(), dir_.path(), "uninterrupted.sqlite");
+        SKIP_UNLESS_READY(*database_);
         root_ = dir_.filePath("sds");
         writeLargeArchive(root_, kStations, kDays);
     }
 
-    QString database() const { return dir_.filePath("index.sqlite"); }
+    Backend backend() const { return std::get<1>(GetParam()); }
+    QString database() const { return database_->name(); }
 
     void index(const QString& path, TsIndex::Mode mode) {
         ArchiveDatabase db;
@@ -127,11 +136,13 @@ protected:
     }
 
     QTemporaryDir dir_;
+    std::unique_ptr<TestDatabase> database_;
+    std::unique_ptr<TestDatabase> uninterrupted_;
     QString root_;
 };
 
 TEST_P(TsIndexKill, ARunAfterAKillHasTheRowsOfAnUninterruptedRun) {
-    const KillCase& c = GetParam();
+    const KillCase& c = std::get<0>(GetParam());
     if (c.indexedBefore)
         index(database(), TsIndex::Mode::Changed);
     if (c.grownBefore)
@@ -140,16 +151,24 @@ TEST_P(TsIndexKill, ARunAfterAKillHasTheRowsOfAnUninterruptedRun) {
     if (HasFatalFailure())
         return;
     index(database(), TsIndex::Mode::Changed);
-    const QString uninterrupted = dir_.filePath("uninterrupted.sqlite");
+    const QString uninterrupted = uninterrupted_->name();
     index(uninterrupted, TsIndex::Mode::Changed);
     const QStringList rows = indexRows(database());
     EXPECT_EQ(rows.size(), 2 * kStations * kDays + kStations); // a row and a file each
     EXPECT_EQ(rows, indexRows(uninterrupted));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TsIndexKill, ::testing::ValuesIn(kKillCases),
-                         [](const ::testing::TestParamInfo<KillCase>& info) {
-                             return std::string(info.param.name);
-                         });
+std::string killCaseName(const ::testing::TestParamInfo<std::tuple<KillCase, Backend>>& info) {
+    return std::get<0>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TsIndexKill,
+                         ::testing::Combine(::testing::ValuesIn(kKillCases),
+                                            ::testing::Values(Backend::Sqlite)),
+                         killCaseName);
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, TsIndexKill,
+                         ::testing::Combine(::testing::ValuesIn(kKillCases),
+                                            ::testing::Values(Backend::Postgres)),
+                         killCaseName);
 
 } // namespace

@@ -33,6 +33,7 @@ namespace {
 
 constexpr int64_t kStartUs = 1767247200LL * 1000000LL; // 2026-01-01 06:00:00 UTC
 constexpr int kHangGuardMs = 60000;
+constexpr int kSamplesPerPacket = 100;
 
 struct Channel {
     const char* sta;
@@ -47,7 +48,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         nrtssim::SimIsiOptions options;
         options.live = live_;
-        options.samplesPerPacket = 100;
+        options.samplesPerPacket = kSamplesPerPacket;
         sim_.startIsi(options);
     }
 
@@ -176,15 +177,22 @@ protected:
 
 TEST_F(CliFollow, WritesTheSimulatorsValuesFromTheStartAskedFor) {
     QProcess process;
-    const int64_t askedAt = live_->nowUs();
+    // The newest sample of each channel when follow is started: the newest it can see is no
+    // older (and up to a packet older than the clock).
+    std::vector<int64_t> newestAsked;
+    for (const Channel& c : kChannels) {
+        const nrtssim::SimChannel* channel = nrtssim::simFindChannel(c.sta, c.chn, c.loc);
+        newestAsked.push_back(channel->timeUs(live_->newestIndex(*channel, kSamplesPerPacket)));
+    }
     start(&process, {"--back", "5m"});
     ASSERT_TRUE(waitForMore(&process, 3000));
     process.terminate(); // SIGTERM: everything received is written
     finish(&process, 0);
     const std::vector<int64_t> firsts = checkArchive();
-    for (int64_t first : firsts) {
-        EXPECT_LE(first, live_->nowUs() - 300LL * 1000000LL);
-        EXPECT_GE(first, askedAt - 300LL * 1000000LL);
+    ASSERT_EQ(firsts.size(), kChannels.size());
+    for (size_t k = 0; k < firsts.size(); ++k) {
+        EXPECT_LE(firsts[k], live_->nowUs() - 300LL * 1000000LL);
+        EXPECT_GE(firsts[k], newestAsked[k] - 300LL * 1000000LL);
     }
 }
 

@@ -314,4 +314,23 @@ TEST(CliSummary, DoneSaysHowManyPacketsWereSkipped) {
                   c.line);
 }
 
+// A stop says how far the window was written (the latest sample written, and the part of the
+// window it reached), never "done".
+TEST(CliSummary, StopSaysHowFarTheWindowWasWritten) {
+    CliStreamSummary early;
+    early.samples = 400;
+    early.last = 1609459209.975;
+    CliStreamSummary late;
+    late.samples = 600;
+    late.last = 1609459214.975;
+    EXPECT_EQ(latestSample({early, late}), 1609459214.975);
+    EXPECT_EQ(describeStop(QStringLiteral("SIGINT"), latestSample({early, late}), 24,
+                           QStringLiteral("1000 samples")),
+              "stopped by SIGINT at 2021:001-00:00:14.975: 24% of the window written; what had "
+              "arrived was converted: 1000 samples");
+    EXPECT_EQ(latestSample({}), 0);
+    EXPECT_EQ(describeStop(QStringLiteral("SIGTERM"), 0, 0, QStringLiteral("0 samples")),
+              "stopped by SIGTERM: nothing of the window was written");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // sample of every record the simulator's value, each station's sequence numbers without a
 // break, and a client that comes back with DATA last+1 begin going on with the very next
 // record, after it went away and after the server was killed with SIGKILL and started again.
+#include "tests/support/LangEnvironment.h"
 #include "tests/support/SeedLinkTestClient.h"
 #include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
@@ -66,6 +67,7 @@ protected:
     // Starts the server and waits until it says where it listens.
     void start(const QStringList& sourceArgs) {
         process_ = std::make_unique<QProcess>();
+        process_->setProcessEnvironment(environmentWithLang("C"));
         process_->start(QStringLiteral(PARVANE_CLI),
                         QStringList{"serve", "--listen", "127.0.0.1:0", "--ring",
                                     dir_.filePath("ring"), "--ring-size", "16M"} +
@@ -263,7 +265,7 @@ TEST_F(CliServe, ReadsTheServersFileAgainOnSighup) {
     finish(0);
 }
 
-// What serve refuses before it asks a server anything.
+// What serve refuses before it asks a server anything, said in the operator's language.
 TEST_F(CliServe, RefusesWhatItCannotDo) {
     const QString servers = dir_.filePath("bad-servers");
     QFile f(servers);
@@ -273,6 +275,7 @@ TEST_F(CliServe, RefusesWhatItCannotDo) {
     const struct {
         QStringList args;
         const char* says;
+        const char* lang = "C";
     } cases[] = {
         {{"--host", "127.0.0.1"}, "--channel is required with --host"},
         {{"--host", "127.0.0.1", "--channel", "PAR1.BHZ", "--servers", servers},
@@ -287,13 +290,27 @@ TEST_F(CliServe, RefusesWhatItCannotDo) {
          "bad address '16000' for --datalink"},
         {{"--host", "127.0.0.1", "--channel", "PAR1.BHZ", "--network", "XYZ"},
          "--network must be one or two letters or digits"},
+        {{"--host", "127.0.0.1", "--channel", "PAR1.BHZ", "--flush", "0.05"},
+         "--flush must be a number of seconds from 0.1 to 86400"},
+        {{"--host", "127.0.0.1", "--channel", "PAR1.BHZ", "--flush", "86401"},
+         "--flush must be a number of seconds from 0.1 to 86400"},
+        {{"--host", "127.0.0.1", "--channel", "PAR1.BHZ", "--flush", "soon"},
+         "--flush must be a number of seconds from 0.1 to 86400"},
+        {{"--host", "127.0.0.1", "--channel", "PAR1.BHZ", "--flush", "0"},
+         "--flush должен быть числом секунд от 0.1 до 86400 (см. --help)",
+         "ru_RU.UTF-8"},
+        {{"--servers", servers},
+         "строка 1: протокол «xfer»: вживую доступен только isi",
+         "ru_RU.UTF-8"},
     };
     for (const auto& c : cases) {
         QProcess process;
+        process.setProcessEnvironment(environmentWithLang(c.lang));
         process.start(QStringLiteral(PARVANE_CLI), QStringList{"serve"} + c.args);
         ASSERT_TRUE(process.waitForFinished(kServeGuardMs));
         EXPECT_EQ(process.exitCode(), 2) << c.says;
-        EXPECT_TRUE(process.readAllStandardError().contains(c.says)) << c.says;
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
     }
     EXPECT_EQ(sim_.server()->connections(), 0);
 }

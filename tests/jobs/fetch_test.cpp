@@ -4,6 +4,8 @@
 #include "JobFixture.h"
 
 #include "config/AppConfig.h"
+#include "jobs/RetrievalJob.h"
+#include "util/util.h"
 
 #include <QRegularExpression>
 
@@ -168,9 +170,17 @@ TEST_P(Fetch, AStopConvertsWhatHasArrived) {
     };
     const double beg = simTime(0), end = simTime(600);
     EXPECT_EQ(run(protocol(), {kBhz}, beg, end, GetParam().order), Ending::Done);
-    EXPECT_EQ(lastMessage(), "Done");
     auto counts = checkedSamples(GetParam().order)[kBhz.key()];
     ASSERT_FALSE(counts.empty());
+    // Not "Done": the latest sample written and the part of the window it reached.
+    const double last = simTime(double(counts.rbegin()->first) / 40.0);
+    char when[UTIL_ATTODT_BUFLEN];
+    const int percent = windowPercent(last, beg, end);
+    EXPECT_EQ(lastMessage(), QStringLiteral("Stopped at %1: %2 % of the window written")
+                                 .arg(QString::fromLatin1(utilAttodt(last, 0, when)))
+                                 .arg(percent));
+    EXPECT_EQ(messages().back().percent, percent);
+    EXPECT_EQ(messages().back().type, 1);
     EXPECT_LT(counts.size(), 24000u) << "the transfer went on after the stop";
     EXPECT_EQ(counts.begin()->first, 0);
     EXPECT_EQ(counts.rbegin()->first, int64_t(counts.size()) - 1) << "one continuous run";

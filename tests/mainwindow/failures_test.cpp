@@ -58,10 +58,13 @@ const FailureCase kFailures[] = {
     {"XferUnknownHost", PROTOCOL_XFER, FailureCase::NoSuchHost,
      "%1:%2 (XFER): the host name could not be resolved, 1 attempt"},
     // The server of the other protocol closes the link on the first bytes it cannot read.
+    // The answer of the other protocol is named as parvane-cli names it.
     {"IsiAtAnXferServer", PROTOCOL_ISI, FailureCase::OtherProtocol,
-     "%1:%2 (ISI): a malformed reply (Protocol wrong type for socket), 1 attempt"},
+     "%1:%2 (ISI): a malformed reply (Protocol wrong type for socket), 1 attempt; it may be an "
+     "XFER server: choose XFER in its Protocol column"},
     {"XferAtAnIsiServer", PROTOCOL_XFER, FailureCase::OtherProtocol,
-     "%1:%2 (XFER): a malformed reply (message too large to receive), 1 attempt"},
+     "%1:%2 (XFER): a malformed reply (message too large to receive), 1 attempt; it may be an "
+     "ISI server: choose ISI in its Protocol column"},
 };
 // clang-format on
 
@@ -81,6 +84,23 @@ TEST_F(MainWindowTest, TheFailureLineSpeaksRussian) {
                              "127.0.0.1:%1 (ISI): в соединении отказано, 3 попытки")
                   .arg(port));
     EXPECT_EQ(w.findChild<QLabel*>("catalogueStatus")->text(), "Каталог не загружен");
+}
+
+// An ISI query of an XFER server in Russian: the system's reason and the hint in Russian too.
+TEST_F(MainWindowTest, TheOtherProtocolHintSpeaksRussian) {
+    const int port = startServer(Xfer);
+    writeIni(QStringList{"[-CONFIG-]", "SERVER=127.0.0.1", "LANG=1", "[IDA SERVERS]"} +
+             serverLines(1, "s", "127.0.0.1", port, PROTOCOL_ISI));
+    ParvaneDlg& w = openWindow();
+    QTest::mouseClick(ui(w).queryButton, Qt::LeftButton);
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(
+        prompts_.messages[0].text,
+        QStringLiteral("Ошибка при загрузке конфигурации с NRTS-сервера\n"
+                       "127.0.0.1:%1 (ISI): искажённый ответ сервера (Неподдерживаемый тип "
+                       "протокола для сокета), 1 попытка; возможно, это сервер XFER: выберите "
+                       "XFER в столбце «Протокол»")
+            .arg(port));
 }
 
 } // namespace

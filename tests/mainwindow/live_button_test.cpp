@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "ui/ParvaneResults.h"
+#include "ui/TimeFormat.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -106,5 +107,86 @@ TEST_F(LiveCommand, SaysSoWhenTheViewerCannotBeStarted) {
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_TRUE(prompts_.messages[0].text.startsWith("Failed to run Vantler!"));
 }
+
+// Live for data that stopped coming long ago: the question says how old the newest sample of the
+// marked channels is (their data times asked of the server first), and the answer decides;
+// data within the bound (a seam, an hour by default) open without a question.
+struct StaleCase {
+    const char* name;
+    int lang;
+    double age;           // seconds from the newest sample to now
+    double bound;         // the seams' liveStaleSeconds
+    const char* question; // %1 the server, %2 the newest sample, %3 how long ago; null: none
+    const char* ago;
+    bool answer;
+    bool started;
+};
+
+// The last sample of PAR1.BHZ in the simulator: 40 per second for three hours.
+constexpr double kNewest = 1609459200.0 + 3 * 3600 - 0.025;
+
+// clang-format off
+const StaleCase kStaleCases[] = {
+    {"years old, declined", 0, 6 * 365.25 * 86400, 3600,
+     "The newest data of the marked channels on %1 end at %2, %3 ago: a live view may show "
+     "nothing new. Open it anyway?", "2191 days", false, false},
+    {"years old, opened in russian", 1, 6 * 365.25 * 86400, 3600,
+     "Последние данные отмеченных каналов на %1 заканчиваются в %2, %3 назад: в реальном "
+     "времени новых данных может не оказаться. Всё равно открыть?", "2191 сут.", true, true},
+    {"hours old", 0, 5.5 * 3600, 3600,
+     "The newest data of the marked channels on %1 end at %2, %3 ago: a live view may show "
+     "nothing new. Open it anyway?", "5 h", true, true},
+    {"within the hour", 0, 1800, 3600, nullptr, nullptr, false, true},
+    {"beyond a shorter bound", 0, 1800, 600,
+     "The newest data of the marked channels on %1 end at %2, %3 ago: a live view may show "
+     "nothing new. Open it anyway?", "30 min", false, false},
+};
+// clang-format on
+
+void PrintTo(const StaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LiveStale : public MainWindowTest, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(LiveStale, AsksBeforeOpeningDataThatStoppedLongAgo) {
+    const StaleCase& c = GetParam();
+    const int port = startServer(Isi);
+    writeIni(QStringList{"[-CONFIG-]", "SERVER=127.0.0.1", QStringLiteral("LANG=%1").arg(c.lang),
+                         "[IDA SERVERS]"} +
+             serverLines(1, "sim", "127.0.0.1", port, PROTOCOL_ISI));
+    seams_.liveStaleSeconds = c.bound;
+    seams_.clock = [age = c.age] { return kNewest + age; };
+    openWindow();
+    ui(*window_).queryButton->click();
+    auto* channels = window_->findChild<QTableWidget*>("IDC_CHAN");
+    setChecked(ui(*window_).IDC_STA, stationRow("PAR1"), 1, true);
+    const int row = channelRow(channels, "PAR1", "BHZ", "  ");
+    ASSERT_GE(row, 0);
+    setChecked(channels, row, 0, true);
+    prompts_.confirmAnswer = c.answer;
+    auto* live = window_->findChild<QPushButton*>("liveButton");
+    ASSERT_TRUE(live->isEnabled());
+    QTest::mouseClick(live, Qt::LeftButton);
+    if (c.question) {
+        ASSERT_EQ(prompts_.confirmations.size(), 1u);
+        EXPECT_EQ(prompts_.confirmations[0].text,
+                  QString::fromUtf8(c.question)
+                      .arg(QStringLiteral("127.0.0.1:%1 (ISI)").arg(port), formatTime(kNewest, 0),
+                           QString::fromUtf8(c.ago)));
+    } else {
+        EXPECT_TRUE(prompts_.confirmations.empty());
+    }
+    EXPECT_EQ(prompts_.started.size(), c.started ? 1u : 0u);
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, LiveStale, ::testing::ValuesIn(kStaleCases),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), ' ', '_');
+                             std::replace(n.begin(), n.end(), ',', '_');
+                             return n;
+                         });
 
 } // namespace

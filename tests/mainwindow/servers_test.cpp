@@ -234,6 +234,21 @@ TEST_F(MainWindowTest, AnAddedRowLeftWithoutAHostIsRemovedSilently) {
         ADD_FAILURE() << "message: " << m.text.toStdString();
 }
 
+// A new row offers the default port: a server typed with its host alone is kept with it.
+TEST_F(MainWindowTest, AnAddedRowGetsTheDefaultPort) {
+    writeIni(listHeader("alpha") + serverLines(1, "A", "alpha", 1, 0));
+    ParvaneDlg& w = openWindow();
+    clickEdit(w);
+    QTest::mouseClick(ui(w).addSButton, Qt::LeftButton);
+    ASSERT_EQ(ui(w).servers->rowCount(), 2);
+    const int added = ui(w).servers->currentRow();
+    EXPECT_EQ(ui(w).servers->item(added, 2)->text(), "39136");
+    editCell(w, added, 1, "gamma");
+    clickEdit(w);
+    EXPECT_EQ(rows(w), QStringList({" gamma 39136 0", "A alpha 1 0"}));
+    EXPECT_EQ(section(readIni(), "IDA SERVERS").value("server1_port"), "39136");
+}
+
 TEST_F(MainWindowTest, TheProtocolBoxInEditModeSetsTheRowsProtocol) {
     writeIni(listHeader("alpha") + serverLines(1, "A", "alpha", 1, 0) +
              serverLines(2, "B", "beta", 2, 0));

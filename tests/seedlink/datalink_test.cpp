@@ -118,6 +118,9 @@ TEST_F(DlFeederTest, ARefusedRecordIsLoggedAndNotSentAgain) {
     startFeeder(receiver.port(), folder_.path() + "/feeder.state");
     const auto records = append(6);
     ASSERT_TRUE(receiver.waitForAcknowledged(5));
+    // The feeder reads the replies in order: once it has read the fifth acknowledgment, it has
+    // read the refusal before it.
+    ASSERT_TRUE(waitForFeederAcknowledged(5));
     std::vector<std::string> expected = records;
     expected.erase(expected.begin() + 2);
     expectRecords(receiver.acknowledged(), expected);

@@ -38,6 +38,22 @@ TEST(FormatTime, ShowsTimesInTheLayoutOfEachFormat) {
             << c.time << " format " << c.format;
 }
 
+// The time of a sample keeps its milliseconds (rounded to the nearest), in every format.
+TEST(FormatSampleTime, KeepsTheMilliseconds) {
+    const TableCase cases[] = {
+        {MAY_3_2011 + 0.25, 0, "05.03.2011 12:34:23.250"},
+        {MAY_3_2011 + 0.25, 1, "2011.123 12:34:23.250"},
+        {MAY_3_2011 + 0.25, 2, "12:34:23.250 03/05/2011"},
+        {MAY_3_2011 + 0.0125, 0, "05.03.2011 12:34:23.013"},
+        {MAY_3_2011 + 0.9996, 0, "05.03.2011 12:34:24.000"},
+        {MAY_3_2011, 3, ""},
+        {YEAR_10000, 0, ""},
+    };
+    for (const TableCase& c : cases)
+        EXPECT_EQ(formatSampleTime(c.time, c.format), QString::fromLatin1(c.text))
+            << c.time << " format " << c.format;
+}
+
 struct EntryCase {
     double time;
     int format;

@@ -129,10 +129,21 @@ TEST_F(ProcessingWindowTest, FiltersACopyReportsTheNyquistAndResets) {
     EXPECT_NEAR(firstSample(1), 0.0f, 1.0f);
     EXPECT_FALSE(window.traceView()->traceSet()->traces[0].processing.isEmpty());
 
+    child<QCheckBox>("zeroPhase")->setChecked(true);
+    child<QSpinBox>("filterOrder")->setValue(7);
     QTimer::singleShot(0, child<QPushButton>("resetProcessing"), &QPushButton::click);
     ASSERT_TRUE(waitFor(window.processing(), &ProcessingRunner::processed));
     EXPECT_FLOAT_EQ(firstSample(0), 20000.0f);
     EXPECT_FLOAT_EQ(firstSample(1), 20000.0f);
+    // The controls are back as the panel opened: no processing, the default corners and order.
+    EXPECT_FALSE(child<QCheckBox>("demean")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("detrend")->isChecked());
+    EXPECT_EQ(child<QComboBox>("filterKind")->currentIndex(), int(FilterSpec::None));
+    EXPECT_EQ(child<QDoubleSpinBox>("lowCorner")->value(), 1.0);
+    EXPECT_EQ(child<QDoubleSpinBox>("highCorner")->value(), 5.0);
+    EXPECT_EQ(child<QSpinBox>("filterOrder")->value(), 4);
+    EXPECT_FALSE(child<QCheckBox>("zeroPhase")->isChecked());
+    EXPECT_EQ(child<QComboBox>("applyTo")->currentIndex(), 0);
 }
 
 TEST_F(ProcessingWindowTest, ABandWithCornersReversedIsRefused) {

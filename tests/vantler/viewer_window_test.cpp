@@ -49,11 +49,17 @@ namespace {
 
 class ScriptedChooser : public FileChooser {
 public:
-    QStringList openFiles(QWidget*, const QString&, const QString&) override {
+    QStringList openFiles(QWidget*, const QString& caption, const QString&) override {
+        captions << caption;
         return toOpen.isEmpty() ? QStringList() : QStringList{toOpen};
     }
-    QString openFolder(QWidget*, const QString&) override { return folderToOpen; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString& offered) override {
+    QString openFolder(QWidget*, const QString& caption) override {
+        captions << caption;
+        return folderToOpen;
+    }
+    QString saveFile(QWidget*, const QString& caption, const QString&,
+                     const QString& offered) override {
+        captions << caption;
         proposed = offered;
         return toSave;
     }
@@ -65,6 +71,7 @@ public:
         return answerSize;
     }
     QString toOpen, folderToOpen, toSave, proposed;
+    QStringList captions; // of every dialog asked for, in order
     QSize offeredSize, chosenSize;
     bool answerSize = true;
 };
@@ -252,6 +259,28 @@ TEST_F(ViewerWindowTest, ExportAtAChosenSizeAsPngOrSvgAndNothingWhenCancelled) {
     chooser.toSave = folder.path("cancelled.png");
     triggerAction("&Export as PNG...");
     EXPECT_FALSE(QFile::exists(folder.path("cancelled.png")));
+}
+
+// The dialogs of the menu commands are titled with the command's words alone: no mnemonic
+// marks, no dots.
+TEST_F(ViewerWindowTest, DialogTitlesCarryNoMenuMarks) {
+    for (const char* command :
+         {"&Open...", "Open &folder...", "&Export as PNG...", "Export &data as miniSEED..."})
+        triggerAction(QString::fromLatin1(command));
+    EXPECT_EQ(chooser.captions,
+              QStringList({"Open", "Open folder", "Export as PNG", "Export data as miniSEED"}));
+}
+
+TEST(DialogTitle, DropsTheMarksAndTheDotsOfAMenuText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Open &folder...", "Open folder"},
+        {"Открыть &папку...", "Открыть папку"},
+        {"Stations && Channels", "Stations & Channels"},
+        {"&Quit", "Quit"},
+        {"Export\u2026", "Export"},
+    };
+    for (const auto& [menu, title] : cases)
+        EXPECT_EQ(dialogTitle(QString::fromUtf8(menu)), QString::fromUtf8(title)) << menu;
 }
 
 TEST_F(ViewerWindowTest, OpensAFolderOfMiniSeedFilesByItsStreams) {

@@ -82,19 +82,35 @@ bool IacpPeer::readFrame(WireFrame* out) {
     }
 }
 
-bool IacpPeer::writeFrame(const OutFrame& frame) {
+bool IacpPeer::queueFrame(const OutFrame& frame) {
     Bytes bytes = encodeFrame(frame, seqno_++);
     if (frame.cutAfter && *frame.cutAfter < bytes.size())
         bytes.resize(*frame.cutAfter);
-    return writeBytes(bytes);
+    if (!queued_.empty() && queued_.size() + bytes.size() > kBatchBytes && !sendQueued())
+        return false;
+    queued_.insert(queued_.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+bool IacpPeer::writeFrame(const OutFrame& frame) {
+    return queueFrame(frame) && sendQueued();
 }
 
 bool IacpPeer::writeBytes(const Bytes& bytes) {
+    queued_.insert(queued_.end(), bytes.begin(), bytes.end());
+    return sendQueued();
+}
+
+bool IacpPeer::sendQueued() {
+    Bytes bytes;
+    bytes.swap(queued_);
     size_t sent = 0;
     while (sent < bytes.size()) {
         if (netWaitWritable(fd_, ioTimeoutMs_) <= 0)
             return false;
         long n = netSend(fd_, bytes.data() + sent, bytes.size() - sent);
+        if (record_ != nullptr)
+            record_->countSend(conn_);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             continue;
         if (n <= 0)

@@ -24,11 +24,19 @@ public:
     // Reads one whole frame; false on a closed or silent client, a wrong tag or a length over
     // kMaxPayload.
     bool readFrame(WireFrame* out);
-    // Sends the frame (cut short when it says so); the frame takes the next sequence number
-    // unless it sets its own. False when the client is gone.
+    // Sends the frame (cut short when it says so) after the frames queued before it, in one
+    // send when they fit kBatchBytes; the frame takes the next sequence number unless it sets
+    // its own. False when the client is gone.
     bool writeFrame(const OutFrame& frame);
-    // Sends raw bytes.
+    // Queues the frame to go with the next one written, so that a reply of many frames leaves in
+    // one send: a reply sent in pieces waits on the client's delayed acknowledgment. The queue is
+    // sent as it reaches kBatchBytes; false when that send failed.
+    bool queueFrame(const OutFrame& frame);
+    // Sends raw bytes (after the frames queued).
     bool writeBytes(const Bytes& bytes);
+
+    // The most bytes that queued frames wait for before they are sent.
+    static constexpr size_t kBatchBytes = 64 * 1024;
     // Stays silent for ms milliseconds, recording whatever arrives; false when the client closed
     // the connection (or the server shut it down) before the time was up.
     bool stall(int ms);
@@ -50,12 +58,15 @@ private:
     // Takes one whole frame off pending_ (and records it): Done, More (bytes missing) or Bad
     // (wrong tag, or a length over kMaxPayload).
     Parse takeFrame(WireFrame* out);
+    // Sends the queued bytes; false when the client is gone.
+    bool sendQueued();
 
     int fd_;
     SessionRecord* record_;
     int conn_ = -1;
     int ioTimeoutMs_;
     Bytes pending_;
+    Bytes queued_; // frames encoded, not yet sent
     uint32_t seqno_ = 0;
     bool gone_ = false;
 };

@@ -23,6 +23,11 @@ void SessionRecord::appendFrame(int conn, const WireFrame& frame) {
     conns_.at(static_cast<size_t>(conn)).frames.push_back(frame);
 }
 
+void SessionRecord::countSend(int conn) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    ++conns_.at(static_cast<size_t>(conn)).sends;
+}
+
 void SessionRecord::finish(int conn) {
     std::lock_guard<std::mutex> guard(mutex_);
     conns_.at(static_cast<size_t>(conn)).finished = true;

@@ -1,6 +1,6 @@
 // What clients sent to a scripted simulated server, connection by connection, for tests to
-// check: the raw bytes and the frames parsed from them. Shared between the server thread and
-// the test; every member is thread-safe.
+// check: the raw bytes and the frames parsed from them, and how many send calls the server made
+// for its side. Shared between the server thread and the test; every member is thread-safe.
 #ifndef PARVANE_TOOLS_NRTSSIM_SESSIONRECORD_H
 #define PARVANE_TOOLS_NRTSSIM_SESSIONRECORD_H
 
@@ -16,6 +16,7 @@ namespace nrtssim {
 struct ConnectionLog {
     Bytes raw;                     // every byte received, in order
     std::vector<WireFrame> frames; // the frames read from them
+    int sends = 0;                 // send calls the server made on the connection
     bool finished = false;         // the server is done with the connection
 };
 
@@ -25,6 +26,7 @@ public:
     int begin();
     void appendRaw(int conn, const uint8_t* bytes, size_t count);
     void appendFrame(int conn, const WireFrame& frame);
+    void countSend(int conn);
     void finish(int conn);
 
     // Waits until `count` connections are finished; false when timeoutMs passed first.

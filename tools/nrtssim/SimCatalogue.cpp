@@ -75,6 +75,21 @@ std::vector<SimStation> build() {
     return cat;
 }
 
+// The channel of a network station at index j (simNetworkCatalogue).
+SimChannel networkChannel(int j) {
+    struct Band {
+        char code;
+        int64_t intervalUs;
+    };
+    static const Band bands[] = {{'B', 25000}, {'H', 10000}, {'L', 1000000}, {'S', 20000}};
+    const Band& band = bands[(j / 3) % 4];
+    const char chn[4] = {band.code, 'H', "ZNE"[j % 3], '\0'};
+    char loc[8] = "";
+    if (j >= 12)
+        std::snprintf(loc, sizeof(loc), "%02d", j / 12);
+    return channel(chn, loc, band.intervalUs, 4);
+}
+
 // splitmix64: a well-mixed 64-bit hash of a 64-bit value.
 uint64_t mix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;
@@ -158,6 +173,33 @@ void simConfigureForBenchmark(int hours, int stations, bool slow) {
 const std::vector<SimStation>& simCatalogue() {
     static const std::vector<SimStation> catalogue = build();
     return catalogue;
+}
+
+std::vector<SimStation> simNetworkCatalogue(int stations, int channelsPerStation) {
+    std::vector<SimStation> network;
+    if (stations < 1 || stations > kSimNetworkMaxStations || channelsPerStation < 1 ||
+        channelsPerStation > kSimNetworkMaxChannelsPerStation ||
+        static_cast<int64_t>(stations) * channelsPerStation > kSimNetworkMaxChannels)
+        return network;
+    network.reserve(static_cast<size_t>(stations));
+    for (int k = 1; k <= stations; ++k) {
+        char name[8];
+        std::snprintf(name, sizeof(name), "S%04d", k);
+        SimStation station{name,
+                           -60.0 + (k * 37 % 1200) / 10.0,
+                           -180.0 + (k * 113 % 3600) / 10.0,
+                           static_cast<double>(k * 7 % 3000),
+                           0.0,
+                           {}};
+        for (int j = 0; j < channelsPerStation; ++j)
+            station.channels.push_back(networkChannel(j));
+        network.push_back(std::move(station));
+    }
+    return network;
+}
+
+const std::vector<SimStation>& simServed(const SimServedCatalogue& served) {
+    return served ? *served : simCatalogue();
 }
 
 const SimStation* simFindStation(const std::string& sta) {

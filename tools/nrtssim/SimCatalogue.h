@@ -17,10 +17,14 @@
 //         EHZ location 01, 100 sps, begins 30 min later at .125 s, one gap
 //   PAR4  BHZ (no location) 20 sps, begins at .250 s
 // A location code "" and one of blanks ("  ") both mean "no location code".
+//
+// A server may serve a network of any size in its place (simNetworkCatalogue), built the same
+// way: its values come from the same function.
 #ifndef PARVANE_TOOLS_NRTSSIM_SIMCATALOGUE_H
 #define PARVANE_TOOLS_NRTSSIM_SIMCATALOGUE_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,24 @@ const std::vector<SimStation>& simCatalogue();
 // the same epoch; with slow, LHZ, LHN and LHE at 1 sps instead. Later calls have no effect.
 void simConfigureForBenchmark(int hours, int stations = 1, bool slow = false);
 
+// The bounds of a network (simNetworkCatalogue).
+constexpr int kSimNetworkMaxStations = 9999;
+constexpr int kSimNetworkMaxChannelsPerStation = 1200;
+constexpr int kSimNetworkMaxChannels = 100000;
+
+// A network of `stations` stations (1 to kSimNetworkMaxStations) named S0001, S0002 ... of
+// `channelsPerStation` channels each (1 to kSimNetworkMaxChannelsPerStation, at most
+// kSimNetworkMaxChannels in all), or an empty catalogue outside those bounds. Channel j of a
+// station has the component "ZNE"[j % 3] and the band "BHLS"[(j / 3) % 4] (BHZ, BHN, BHE, HHZ,
+// ... SHE at 40, 100, 1 and 50 samples per second); the first twelve have no location code,
+// the next twelve "01", then "02" and so on. Every channel holds 32-bit values from the epoch
+// for as long as the catalogue's channels do, without gaps.
+std::vector<SimStation> simNetworkCatalogue(int stations, int channelsPerStation);
+
+// The stations a server serves: those handed in, or simCatalogue() when none are.
+using SimServedCatalogue = std::shared_ptr<const std::vector<SimStation>>;
+const std::vector<SimStation>& simServed(const SimServedCatalogue& served);
+
 // The station / channel of that name, or null. loc "" and "  " both mean no location code.
 const SimStation* simFindStation(const std::string& sta);
 const SimChannel* simFindChannel(const std::string& sta, const std::string& chn,
@@ -97,7 +119,7 @@ const SimChannel* simFindChannel(const std::string& sta, const std::string& chn,
 // 16-bit channel every value fits in int16 (spikes near +-30000). Defined for every i,
 // including indices in gaps and outside the data.
 int32_t simSampleValue(const SimStation& sta, const SimChannel& chn, int64_t i);
-// The same by names; a stream not in the catalogue is taken as a 32-bit one.
+// The same by names; a stream not in the catalogue (one of a network) is taken as a 32-bit one.
 int32_t simSampleValue(const std::string& sta, const std::string& chn, const std::string& loc,
                        int64_t i);
 

@@ -4,7 +4,10 @@
 #include "util/util.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <queue>
+#include <utility>
 
 namespace nrtssim {
 
@@ -155,7 +158,7 @@ bool SimIsi::answerList(IacpPeer& peer, const Connection& conn, SimIsiRequest::K
         return peer.writeFrame(answer);
     }
     answer.type = kind == SimIsiRequest::kSoh ? kIsiSohEntry : kIsiCnfEntry;
-    for (const SimStation& station : simCatalogue()) {
+    for (const SimStation& station : simServed(options_.catalogue)) {
         for (const SimChannel& channel : station.channels) {
             const SimChannel held =
                 options_.live ? options_.live->loopView(channel, options_.samplesPerPacket)
@@ -163,7 +166,7 @@ bool SimIsi::answerList(IacpPeer& peer, const Connection& conn, SimIsiRequest::K
             answer.payload = kind == SimIsiRequest::kSoh
                                  ? simIsiSohEntry(station, held, options_.blankLocation)
                                  : simIsiCnfEntry(station, channel, options_.blankLocation);
-            if (!peer.writeFrame(answer))
+            if (!peer.queueFrame(answer))
                 return false;
         }
     }
@@ -182,12 +185,11 @@ bool SimIsi::acknowledge(IacpPeer& peer, const SimIsiRequest& request, uint32_t 
         frame.payload = simIsiTwindPayload(entry);
         frames.push_back(frame);
     }
-    frames.push_back(u32Frame(kIacpEnd, 0));
     for (const OutFrame& frame : frames) {
-        if (!peer.writeFrame(frame))
+        if (!peer.queueFrame(frame))
             return false;
     }
-    return true;
+    return peer.writeFrame(u32Frame(kIacpEnd, 0));
 }
 
 void SimIsi::sendData(IacpPeer& peer, Connection& conn, const SimIsiRequest& request) {
@@ -228,7 +230,7 @@ bool SimIsi::streamPackets(IacpPeer& peer, Connection& conn, const SimIsiRequest
                            uint32_t compress) {
     if (conn.index > 0 && recent_.dueOnReconnect() && !resendRecent(peer))
         return false;
-    std::vector<SimIsiStream> streams = simIsiPlan(request.twind);
+    std::vector<SimIsiStream> streams = simIsiPlan(simServed(options_.catalogue), request.twind);
     for (const Planned& packet : planPackets(streams)) {
         if (commitFault(peer, conn))
             return false;
@@ -239,15 +241,32 @@ bool SimIsi::streamPackets(IacpPeer& peer, Connection& conn, const SimIsiRequest
     return true;
 }
 
-std::vector<SimIsi::Planned> SimIsi::planPackets(std::vector<SimIsiStream>& streams) const {
-    std::vector<Pending> pending(streams.size());
+std::vector<SimIsi::Planned> SimIsi::timeOrder(std::vector<SimIsiStream>& streams) const {
+    using Next = std::pair<int64_t, int>; // the time of the next packet's first sample, stream
+    std::priority_queue<Next, std::vector<Next>, std::greater<Next>> heap;
+    std::vector<Planned> next(streams.size());
+    auto refill = [&](int k) {
+        Planned& p = next[size_t(k)];
+        p.stream = k;
+        SimIsiStream& stream = streams[size_t(k)];
+        if (simIsiNextPacket(&stream, options_.samplesPerPacket, options_.holes, &p.first,
+                             &p.count))
+            heap.push({stream.channel->timeUs(p.first), k});
+    };
     for (size_t k = 0; k < streams.size(); ++k)
-        refill(&streams[k], &pending[k]);
+        refill(static_cast<int>(k));
     std::vector<Planned> planned;
-    for (int pick = earliest(streams, pending); pick >= 0; pick = earliest(streams, pending)) {
-        planned.push_back({pick, pending[size_t(pick)].first, pending[size_t(pick)].count});
-        refill(&streams[size_t(pick)], &pending[size_t(pick)]);
+    while (!heap.empty()) {
+        const int k = heap.top().second;
+        heap.pop();
+        planned.push_back(next[size_t(k)]);
+        refill(k);
     }
+    return planned;
+}
+
+std::vector<SimIsi::Planned> SimIsi::planPackets(std::vector<SimIsiStream>& streams) const {
+    std::vector<Planned> planned = timeOrder(streams);
     switch (options_.order) {
     case SimIsiOrder::kTime:
         break;
@@ -260,22 +279,6 @@ std::vector<SimIsi::Planned> SimIsi::planPackets(std::vector<SimIsiStream>& stre
         break;
     }
     return planned;
-}
-
-void SimIsi::refill(SimIsiStream* stream, Pending* pending) const {
-    pending->has = simIsiNextPacket(stream, options_.samplesPerPacket, options_.holes,
-                                    &pending->first, &pending->count);
-}
-
-int SimIsi::earliest(const std::vector<SimIsiStream>& streams,
-                     const std::vector<Pending>& pending) {
-    int pick = -1;
-    for (size_t k = 0; k < streams.size(); ++k) {
-        if (pending[k].has && (pick < 0 || streams[k].channel->timeUs(pending[k].first) <
-                                               streams[pick].channel->timeUs(pending[pick].first)))
-            pick = static_cast<int>(k);
-    }
-    return pick;
 }
 
 bool SimIsi::commitFault(IacpPeer& peer, const Connection& conn) {
@@ -365,7 +368,7 @@ bool SimIsi::sendJunk(IacpPeer& peer, uint32_t compress) {
     }
     OutFrame stray;
     stray.type = kIsiGenericTs;
-    const SimChannel& channel = simCatalogue().front().channels.front();
+    const SimChannel& channel = simServed(options_.catalogue).front().channels.front();
     stray.payload = simIsiPacket(strayStation(), channel, 0, 10, compress, options_.blankLocation);
     return peer.writeFrame(stray);
 }

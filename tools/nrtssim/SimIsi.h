@@ -4,8 +4,9 @@
 // A connection: the IACP handshake, then the client's requests. Bytes that are no IACP frame
 // in place of the handshake (a client of another protocol) are answered with the alert
 // "illegal frame received" before the server closes.
-// - ISI_FRAME_SOH_REQUEST / ISI_FRAME_CNF_REQUEST: one entry frame per channel of the catalogue
-//   in catalogue order, then IACP_TYPE_END.
+// The stations served are the synthetic catalogue's, or a network's (SimIsiOptions::catalogue).
+// - ISI_FRAME_SOH_REQUEST / ISI_FRAME_CNF_REQUEST: one entry frame per channel of the stations
+//   in their order, then IACP_TYPE_END.
 // - A data request (format, compression, options, policy and entry frames closed by
 //   IACP_TYPE_END): acknowledged as accepted (the format, the compression actually sent, the
 //   options when not 0, the policy, every time-window entry as received, then END), then the
@@ -94,6 +95,7 @@ enum class SimIsiOrder {
 };
 
 struct SimIsiOptions {
+    SimServedCatalogue catalogue; // the stations served (null: simCatalogue())
     int samplesPerPacket = 200;
     SimIsiOrder order = SimIsiOrder::kTime;
     bool blankLocation = false;    // name streams without a location "  " instead of ""
@@ -136,12 +138,6 @@ public:
 
 private:
     struct Connection;
-    // The next packet of a stream, if it has one.
-    struct Pending {
-        bool has = false;
-        int64_t first = 0;
-        int count = 0;
-    };
     // A packet to send: samples [first, first + count) of stream `stream`.
     struct Planned {
         int stream = 0;
@@ -163,10 +159,9 @@ private:
                     uint32_t compress);
     // The packets of the streams in the order they go out.
     std::vector<Planned> planPackets(std::vector<SimIsiStream>& streams) const;
-    void refill(SimIsiStream* stream, Pending* pending) const;
-    // Index of the stream whose next packet begins first, or -1 when none has one.
-    static int earliest(const std::vector<SimIsiStream>& streams,
-                        const std::vector<Pending>& pending);
+    // In time order: the stream whose next packet begins first goes next (the one given first
+    // on a tie), the streams kept in a heap by that time.
+    std::vector<Planned> timeOrder(std::vector<SimIsiStream>& streams) const;
     // Commits the connection's fault when its packet count has come; true when that ends the
     // connection.
     bool commitFault(IacpPeer& peer, const Connection& conn);

@@ -1,10 +1,10 @@
 // The simulated server's ISI side in live mode: packets sent as the live clock records them.
 #include "tools/nrtssim/SimIsi.h"
+#include "tools/nrtssim/SimLiveQueue.h"
 
 #include "util/util.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace nrtssim {
 
@@ -12,35 +12,19 @@ bool SimIsi::streamLive(IacpPeer& peer, Connection& conn, const SimIsiRequest& r
                         uint32_t compress) {
     const SimLive& live = *options_.live;
     const int n = options_.samplesPerPacket;
-    std::vector<SimIsiStream> streams = simIsiLivePlan(request.twind, live, n);
+    SimLiveQueue queue(simIsiLivePlan(simServed(options_.catalogue), request.twind, live, n), n,
+                       options_.holes, live);
     int64_t lastFrameMs = utilMonotonicMsec();
     for (;;) {
-        const int64_t now = live.nowUs();
-        int pick = -1;
-        SimIsiLivePacket due;
-        int64_t wakeUs = INT64_MAX;
-        bool open = false;
-        for (size_t k = 0; k < streams.size(); ++k) {
-            SimIsiLivePacket p;
-            if (!simIsiPeekLivePacket(&streams[k], n, options_.holes, live, &p))
-                continue;
-            open = true;
-            const SimChannel& channel = *streams[k].channel;
-            if (p.dueUs > now) {
-                wakeUs = std::min(wakeUs, p.dueUs);
-            } else if (pick < 0 ||
-                       channel.timeUs(p.first) < streams[size_t(pick)].channel->timeUs(due.first)) {
-                pick = static_cast<int>(k);
-                due = p;
-            }
-        }
-        if (!open)
+        const SimLiveQueue::Step step = queue.next(live.nowUs());
+        if (!step.open)
             return true;
-        if (pick >= 0) {
+        if (step.stream >= 0) {
             if (commitFault(peer, conn) ||
-                !sendPacket(peer, conn, streams[size_t(pick)], due.first, due.count, compress))
+                !sendPacket(peer, conn, queue.stream(step.stream), step.packet.first,
+                            step.packet.count, compress))
                 return false;
-            streams[size_t(pick)].next = due.first + due.count;
+            queue.take(step);
             lastFrameMs = utilMonotonicMsec();
             continue;
         }
@@ -51,7 +35,7 @@ bool SimIsi::streamLive(IacpPeer& peer, Connection& conn, const SimIsiRequest& r
             lastFrameMs = utilMonotonicMsec();
             continue;
         }
-        const int64_t wait = std::clamp<int64_t>(live.wallMsUntil(wakeUs), 1, quietLeft);
+        const int64_t wait = std::clamp<int64_t>(live.wallMsUntil(step.wakeUs), 1, quietLeft);
         if (!peer.stall(static_cast<int>(wait)))
             return false;
     }

@@ -34,11 +34,6 @@ bool fieldMatches(const std::string& wanted, const std::string& field) {
     return wanted == field;
 }
 
-bool nameMatches(const SimIsiName& wanted, const SimStation& station, const SimChannel& channel) {
-    return fieldMatches(wanted.sta, station.name) && fieldMatches(wanted.chn, channel.chn) &&
-           fieldMatches(withoutBlanks(wanted.loc), channel.loc);
-}
-
 int64_t toUs(double t) {
     return std::llround(t * 1.0e6);
 }
@@ -59,18 +54,37 @@ int64_t lastIndex(const SimChannel& channel, double end) {
     return end >= 0.0 ? channel.lastIndexAtOrBefore(toUs(end)) : kNone;
 }
 
-bool inHole(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, int64_t i) {
-    for (const SimIsiHole& hole : holes) {
-        if (hole.name.sta == stream.station->name && hole.name.chn == stream.channel->chn &&
-            withoutBlanks(hole.name.loc) == stream.channel->loc && i >= hole.first &&
-            i < hole.first + hole.count)
-            return true;
+bool holds(const SimIsiHole& hole, const SimIsiStream& stream) {
+    return hole.name.sta == stream.station->name && hole.name.chn == stream.channel->chn &&
+           withoutBlanks(hole.name.loc) == stream.channel->loc;
+}
+
+// The first index at or after i in none of the stream's holes.
+int64_t pastHoles(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, int64_t i) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const SimIsiHole& hole : holes) {
+            if (holds(hole, stream) && i >= hole.first && i < hole.first + hole.count) {
+                i = hole.first + hole.count;
+                moved = true;
+            }
+        }
     }
-    return false;
+    return i;
+}
+
+// The first index after i where one of the stream's holes begins (INT64_MAX: none does).
+int64_t nextHole(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, int64_t i) {
+    int64_t first = INT64_MAX;
+    for (const SimIsiHole& hole : holes) {
+        if (holds(hole, stream) && hole.count > 0 && hole.first > i)
+            first = std::min(first, hole.first);
+    }
+    return first;
 }
 
 bool sendable(const SimIsiStream& stream, const std::vector<SimIsiHole>& holes, int64_t i) {
-    return stream.channel->present(i) && !inHole(stream, holes, i);
+    return stream.channel->present(i) && pastHoles(stream, holes, i) == i;
 }
 
 int64_t liveFirstIndex(const SimChannel& channel, double beg, const SimLive& live, int n) {
@@ -92,11 +106,15 @@ int64_t liveLastIndex(const SimChannel& channel, double end, const SimLive& live
     return end >= 0.0 ? channel.lastIndexAtOrBefore(toUs(end)) : kNone;
 }
 
-// Calls take(station, channel) for every channel of the catalogue the entry names.
-template <typename Take> void forEachMatch(const SimIsiTwind& entry, Take take) {
-    for (const SimStation& station : simCatalogue()) {
+// Calls take(station, channel) for every channel of the stations the entry names.
+template <typename Take>
+void forEachMatch(const std::vector<SimStation>& stations, const SimIsiTwind& entry, Take take) {
+    for (const SimStation& station : stations) {
+        if (!fieldMatches(entry.name.sta, station.name))
+            continue;
         for (const SimChannel& channel : station.channels) {
-            if (nameMatches(entry.name, station, channel))
+            if (fieldMatches(entry.name.chn, channel.chn) &&
+                fieldMatches(withoutBlanks(entry.name.loc), channel.loc))
                 take(station, channel);
         }
     }
@@ -104,11 +122,12 @@ template <typename Take> void forEachMatch(const SimIsiTwind& entry, Take take) 
 
 } // namespace
 
-std::vector<SimIsiStream> simIsiLivePlan(const std::vector<SimIsiTwind>& entries,
+std::vector<SimIsiStream> simIsiLivePlan(const std::vector<SimStation>& stations,
+                                         const std::vector<SimIsiTwind>& entries,
                                          const SimLive& live, int samplesPerPacket) {
     std::vector<SimIsiStream> streams;
     for (const SimIsiTwind& entry : entries) {
-        forEachMatch(entry, [&](const SimStation& station, const SimChannel& channel) {
+        forEachMatch(stations, entry, [&](const SimStation& station, const SimChannel& channel) {
             const int64_t first = liveFirstIndex(channel, entry.beg, live, samplesPerPacket);
             const int64_t last = liveLastIndex(channel, entry.end, live, samplesPerPacket);
             if (first != kNone && last != kNone && first <= last)
@@ -123,24 +142,23 @@ bool simIsiPeekLivePacket(SimIsiStream* stream, int samplesPerPacket,
                           SimIsiLivePacket* packet) {
     const int64_t n = samplesPerPacket;
     stream->next = std::max(stream->next, live.oldestIndex(*stream->channel, samplesPerPacket));
-    while (stream->next <= stream->last && inHole(*stream, holes, stream->next))
-        ++stream->next;
+    stream->next = pastHoles(*stream, holes, stream->next);
     if (stream->next > stream->last)
         return false;
     const int64_t packetEnd = (stream->next / n + 1) * n - 1;
     const int64_t end = std::min(packetEnd, stream->last);
     packet->first = stream->next;
-    packet->count = 0;
-    for (int64_t i = stream->next; i <= end && !inHole(*stream, holes, i); ++i)
-        ++packet->count;
+    packet->count =
+        static_cast<int>(std::min(end + 1, nextHole(*stream, holes, stream->next)) - stream->next);
     packet->dueUs = stream->channel->timeUs(end);
     return true;
 }
 
-std::vector<SimIsiStream> simIsiPlan(const std::vector<SimIsiTwind>& entries) {
+std::vector<SimIsiStream> simIsiPlan(const std::vector<SimStation>& stations,
+                                     const std::vector<SimIsiTwind>& entries) {
     std::vector<SimIsiStream> streams;
     for (const SimIsiTwind& entry : entries) {
-        forEachMatch(entry, [&](const SimStation& station, const SimChannel& channel) {
+        forEachMatch(stations, entry, [&](const SimStation& station, const SimChannel& channel) {
             int64_t first = firstIndex(channel, entry.beg);
             int64_t last = lastIndex(channel, entry.end);
             if (first == kNone || last == kNone)

@@ -1,9 +1,9 @@
 // Which samples the simulated ISI server sends for a data request, and how it cuts them into
 // packets.
 //
-// Each time-window entry is matched against the catalogue: a field holding '*' or '?' is a
-// wildcard pattern ('*' any run of characters, '?' one), any other field names the stream
-// exactly, and a location of blanks or an empty one means "no location code". Each matched
+// Each time-window entry is matched against the stations served (SimCatalogue.h): a field holding
+// '*' or '?' is a wildcard pattern ('*' any run of characters, '?' one), any other field names the
+// stream exactly, and a location of blanks or an empty one means "no location code". Each matched
 // channel becomes one stream whose window holds the samples with beg <= time <= end (times
 // rounded to whole microseconds); -2.0 is the oldest sample, -3.0 the newest, -4.0 (forever,
 // as an end) the newest too. Packets hold at most a given number of samples and never span a
@@ -34,9 +34,11 @@ struct SimIsiStream {
     int64_t last = 0; // last index of the window
 };
 
-// The streams of the entries, in entry order (an entry that matches several channels gives
-// them in catalogue order). Entries whose window holds no index give no stream.
-std::vector<SimIsiStream> simIsiPlan(const std::vector<SimIsiTwind>& entries);
+// The streams of the entries over the stations, in entry order (an entry that matches several
+// channels gives them in the stations' order). Entries whose window holds no index give no
+// stream. The streams point into the stations.
+std::vector<SimIsiStream> simIsiPlan(const std::vector<SimStation>& stations,
+                                     const std::vector<SimIsiTwind>& entries);
 
 // True when some entry asks for data forever (end -4.0).
 bool simIsiForever(const std::vector<SimIsiTwind>& entries);
@@ -50,7 +52,8 @@ bool simIsiNextPacket(SimIsiStream* stream, int maxSamples, const std::vector<Si
 // the oldest sample of the loop, -3.0 the first of its newest packet, a time before the loop
 // its oldest sample; an end of -4.0 never comes (last is INT64_MAX), -3.0 is the newest sample
 // recorded, a time in the future is waited for.
-std::vector<SimIsiStream> simIsiLivePlan(const std::vector<SimIsiTwind>& entries,
+std::vector<SimIsiStream> simIsiLivePlan(const std::vector<SimStation>& stations,
+                                         const std::vector<SimIsiTwind>& entries,
                                          const SimLive& live, int samplesPerPacket);
 
 // The next live packet of a stream, not yet taken: its first index, sample count (up to the end

@@ -5,14 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nrtssim {
 
-SimLive::SimLive(int64_t startUs, double speed, int64_t loopUs)
-    : startUs_(startUs), speed_(speed), loopUs_(loopUs), wallStartMs_(utilMonotonicMsec()) {}
+SimLive::SimLive(int64_t startUs, double speed, int64_t loopUs, WallClock wallMs)
+    : startUs_(startUs), speed_(speed), loopUs_(loopUs),
+      wallMs_(wallMs ? std::move(wallMs) : WallClock(utilMonotonicMsec)), wallStartMs_(wallMs_()) {}
 
 int64_t SimLive::nowUs() const {
-    const double elapsedMs = static_cast<double>(utilMonotonicMsec() - wallStartMs_);
+    const double elapsedMs = static_cast<double>(wallMs_() - wallStartMs_);
     return startUs_ + std::llround(elapsedMs * 1000.0 * speed_);
 }
 

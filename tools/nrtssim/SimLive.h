@@ -13,14 +13,18 @@
 #include "tools/nrtssim/SimCatalogue.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace nrtssim {
 
 class SimLive {
 public:
+    // Wall-clock milliseconds that only ever grow (utilMonotonicMsec; tests hand in their own).
+    using WallClock = std::function<int64_t()>;
+
     // startUs: the simulated time at the moment of construction (microseconds since 1970);
     // speed > 0: simulated seconds per wall-clock second; loopUs: the span the loop holds.
-    SimLive(int64_t startUs, double speed, int64_t loopUs);
+    SimLive(int64_t startUs, double speed, int64_t loopUs, WallClock wallMs = {});
 
     // The simulated time now.
     int64_t nowUs() const;
@@ -41,6 +45,7 @@ private:
     int64_t startUs_;
     double speed_;
     int64_t loopUs_;
+    WallClock wallMs_;
     int64_t wallStartMs_;
 };
 

@@ -60,6 +60,8 @@ void SimServer::serve() {
             activeFds_.insert(fd);
         }
         ++connections_;
+        // Small replies go out at once rather than wait for the client's delayed acknowledgment.
+        netSetNoDelay(fd);
         if (concurrent_) {
             reapHandlers(false);
             HandlerThread& handler = handlers_.emplace_back();

@@ -1,8 +1,8 @@
 // A loopback TCP server for tests and for nrts-sim: listens on 127.0.0.1 and serves the
 // connections one after another on a background thread, or (concurrent) each on a thread of
 // its own, so that a connection held open does not keep the others waiting. The handler serves one
-// connection; the server closes the descriptor after it returns. The server stops by itself after
-// its lifetime.
+// connection, on a socket with TCP_NODELAY set; the server closes the descriptor after it returns.
+// The server stops by itself after its lifetime.
 #ifndef PARVANE_TOOLS_NRTSSIM_SIMSERVER_H
 #define PARVANE_TOOLS_NRTSSIM_SIMSERVER_H
 

@@ -4,6 +4,7 @@
 #include "util/util.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace nrtssim {
 
@@ -174,7 +175,7 @@ void SimXfer::serve(int fd) {
     if (!req.parsed || req.protocol != 1) {
         sendBreak(fd, 1, t);
     } else if (req.type == 1) {
-        sendMessage(fd, simXferConfigBody(simCatalogue(), options_.cnfFormat), t);
+        sendMessage(fd, simXferConfigBody(catalogue(), options_.cnfFormat), t);
     } else if (req.type == 2) {
         answerWaveforms(fd, req, fault);
     } else {
@@ -194,10 +195,10 @@ void SimXfer::answerWaveforms(int fd, const SimXferRequest& req, const SimXferFa
         return;
     }
     for (Stream& s : streams) {
-        s.limit = packetLimit(req.format, simCatalogue()[s.sta].channels[s.chn]);
+        s.limit = packetLimit(req.format, catalogue()[s.sta].channels[s.chn]);
     }
     // Messages of an earlier connection go first when the server repeats them after a reconnect.
-    if (sendMessage(fd, simXferConfigBody(simCatalogue(), options_.cnfFormat), t) &&
+    if (sendMessage(fd, simXferConfigBody(catalogue(), options_.cnfFormat), t) &&
         (!recent_.dueOnReconnect() || resendRecent(fd)) &&
         sendWaveforms(fd, streams, req.format, fault)) {
         sendBreak(fd, options_.endCode, t);
@@ -205,7 +206,7 @@ void SimXfer::answerWaveforms(int fd, const SimXferRequest& req, const SimXferFa
 }
 
 std::vector<SimXfer::Stream> SimXfer::plan(const SimXferRequest& req) const {
-    const std::vector<SimStation>& cat = simCatalogue();
+    const std::vector<SimStation>& cat = catalogue();
     std::vector<Stream> streams;
     for (const SimXferStationRequest& rs : req.stations) {
         for (size_t i = 0; i < cat.size(); ++i) {
@@ -245,7 +246,7 @@ int SimXfer::packetLimit(int format, const SimChannel& chn) const {
 
 // The next packet of a stream: its first index and sample count; false when the stream is done.
 bool SimXfer::nextPacket(Stream& s, int64_t* first, int* n) const {
-    const SimChannel& chn = simCatalogue()[s.sta].channels[s.chn];
+    const SimChannel& chn = catalogue()[s.sta].channels[s.chn];
     while (s.next <= s.last && !chn.present(s.next)) {
         ++s.next;
     }
@@ -262,7 +263,7 @@ bool SimXfer::nextPacket(Stream& s, int64_t* first, int* n) const {
 }
 
 XferBytes SimXfer::packetBody(const Stream& s, int format, int64_t first, int n) const {
-    const SimStation& sta = simCatalogue()[s.sta];
+    const SimStation& sta = catalogue()[s.sta];
     const SimChannel& chn = sta.channels[s.chn];
     if (format == 4) {
         return simXferIdaBody(10, options_.comp, simIda10Packet(sta, chn, first, n, options_.comp));
@@ -347,13 +348,9 @@ bool SimXfer::sendWaveforms(int fd, std::vector<Stream>& streams, int format,
     return true;
 }
 
-std::function<void(int fd)> xferHandler() {
-    static SimXfer server([] {
-        SimXferOptions o;
-        o.record = false;
-        return o;
-    }());
-    return server.handler();
+std::function<void(int fd)> simXferHandler(SimXferOptions options) {
+    auto service = std::make_shared<SimXfer>(std::move(options));
+    return [service](int fd) { service->serve(fd); };
 }
 
 } // namespace nrtssim

@@ -2,7 +2,8 @@
 // synthetic catalogue (SimCatalogue.h), for tests and for nrts-sim.
 //
 // A connection: the client sends one request message. A configuration request (type 1) is
-// answered with the configuration of the whole catalogue (options.cnfFormat 1 or 2). A waveform
+// answered with the configuration of every station served (the catalogue's, or a network's:
+// SimXferOptions::catalogue) (options.cnfFormat 1 or 2). A waveform
 // request (type 2) is answered with the configuration, then the requested samples as waveform
 // messages in the format the request asks for (1 gen1, 4 IDA revision-10 packets; another format
 // is refused with break code 3), then a break with options.endCode (1, end of data).
@@ -47,6 +48,7 @@ struct SimXferFault {
 };
 
 struct SimXferOptions {
+    SimServedCatalogue catalogue;     // the stations served (null: simCatalogue())
     int cnfFormat = 1;                // configuration format sent: 1 or 2
     int comp = 0;                     // 1: samples IDA-compressed
     int samplesPerPacket = 1000;      // cut down to what a packet's 8192-byte data area holds
@@ -83,6 +85,7 @@ public:
 private:
     struct Stream;
     void answerWaveforms(int fd, const SimXferRequest& req, const SimXferFault& fault);
+    const std::vector<SimStation>& catalogue() const { return simServed(options_.catalogue); }
     std::vector<Stream> plan(const SimXferRequest& req) const;
     int packetLimit(int format, const SimChannel& chn) const;
     bool nextPacket(Stream& s, int64_t* first, int* n) const;
@@ -102,9 +105,9 @@ private:
     RecentPackets<XferBytes> recent_{options_.resend}; // used by the serving thread only
 };
 
-// A handler serving every connection with the default options (one SimXfer for the whole
-// process), for nrts-sim.
-std::function<void(int fd)> xferHandler();
+// A handler serving every connection with the options (one SimXfer, kept by the handler), for
+// nrts-sim.
+std::function<void(int fd)> simXferHandler(SimXferOptions options = {});
 
 } // namespace nrtssim
 
