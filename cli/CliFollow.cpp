@@ -10,6 +10,7 @@
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
 #include "cli/FollowArchive.h"
+#include "cli/FollowPreparation.h"
 #include "config/CommandLineTexts.h"
 #include "jobs/ArchiveSync.h"
 #include "live/LiveSession.h"
@@ -101,13 +102,6 @@ struct FollowRequest {
     QString database; // --index
 };
 
-// A channel to follow: its stream and what the archive holds of it.
-struct FollowTarget {
-    ArchiveStream stream;
-    LiveStream live;
-    ArchiveStreamPlan plan;
-};
-
 std::vector<CliOption> followOptions() {
     std::vector<CliOption> table = cliServerOptions();
     table.insert(table.end(), {{"--archive", true, false},
@@ -193,34 +187,14 @@ bool readRequest(const QStringList& args, FollowRequest* request, QString* error
 // The channels of the catalogue the selectors name, with the server's data times.
 std::vector<FollowTarget> selectTargets(const FollowRequest& request, const CNRTSINFO& catalogue) {
     std::vector<FollowTarget> targets;
-    for (const SelectedStream& s : selectArchiveStreams(
-             FOLLOW_COMMAND, request.selectors, request.network, request.server, catalogue)) {
-        FollowTarget t;
-        t.stream = s.stream;
-        t.live = {s.channel.sta.toStdString(), s.channel.chn.toStdString(),
-                  s.channel.loc.trimmed().toStdString()};
-        targets.push_back(t);
-    }
+    for (const SelectedStream& s : selectArchiveStreams(FOLLOW_COMMAND, request.selectors,
+                                                        request.network, request.server, catalogue))
+        targets.push_back(followTarget(s));
     return targets;
 }
 
-// Where a target resumes: after the last sample the archive holds in the server's loop (the
-// holdings are in time order, whatever order the day files have their records in), continuing
-// its segment when the next sample goes into the same day file.
-bool resumeOf(const QString& root, const FollowTarget& t, FollowResume* resume) {
-    if (t.plan.holdings.spans.empty() || !(t.stream.rate > 0))
-        return false;
-    const int64_t lastUs = t.plan.holdings.spans.back().endUs;
-    resume->lastTime = double(lastUs) / 1e6;
-    resume->interval = 1.0 / t.stream.rate;
-    resume->hasValue =
-        archiveSegmentEnd(root, t.stream.codes, lastUs,
-                          lastUs + std::llround(resume->interval * 1e6), &resume->lastValue);
-    return true;
-}
-
-// Reads what the archive holds of each target from its index (repairing cut records) and sets
-// up its stream; false after a failure of the database was said.
+// Sets up the session's options and each target's stream from what the archive holds; false
+// after a failure of the database was said.
 bool prepare(const FollowRequest& request, std::vector<FollowTarget>& targets, ArchiveBooks* books,
              FollowArchive* archive, LiveOptions* options) {
     options->host = request.server.host.toStdString();
@@ -229,37 +203,7 @@ bool prepare(const FollowRequest& request, std::vector<FollowTarget>& targets, A
     options->futureTolerance = request.futureTolerance;
     options->connectAttempts = request.server.connectAttempts;
     options->isi.logger = cliLogger();
-    for (FollowTarget& t : targets) {
-        QString error;
-        if (!readArchiveStream(books->index.get(), request.root, t.stream, t.stream.serverFirst,
-                               t.stream.serverLast, true, &t.plan, &error)) {
-            cliArchiveDatabaseError(FOLLOW_COMMAND, *books, error);
-            return false;
-        }
-        for (const SdsRefusedFile& f : t.plan.holdings.refused)
-            cliWarning(FOLLOW_COMMAND, f.text());
-        for (const QString& line : t.plan.holdings.cut)
-            cliNote(FOLLOW_COMMAND, line);
-        if (!t.plan.problem.isEmpty()) {
-            cliWarning(
-                FOLLOW_COMMAND,
-                QCoreApplication::translate("CliFollow", "%1; not followed").arg(t.plan.problem));
-            continue;
-        }
-        if (t.stream.rate > 0)
-            options->intervals[t.live] = 1.0 / t.stream.rate;
-        FollowResume resume;
-        const bool resumes = resumeOf(request.root, t, &resume);
-        if (resumes)
-            options->resumeAfter[t.live] = resume.lastTime;
-        archive->addStream(t.live, t.plan.holdings.refusedDays(), resumes ? &resume : nullptr);
-        const QString loc = t.live.location.empty() ? QStringLiteral("--")
-                                                    : QString::fromStdString(t.live.location);
-        options->selectors.push_back(
-            (QString::fromStdString(t.live.station + "." + t.live.channel + ".") + loc)
-                .toStdString());
-    }
-    return true;
+    return prepareFollowTargets(FOLLOW_COMMAND, request.root, books, targets, archive, options);
 }
 
 void showLatency(const FollowArchive& archive, bool lines) {

@@ -6,11 +6,14 @@
 #include "cli/CliCatalogueLoad.h"
 #include "cli/CliCommands.h"
 #include "cli/CliSession.h"
+#include "cli/FollowPreparation.h"
+#include "cli/LiveFanout.h"
 #include "cli/ServeFeed.h"
 #include "cli/ServeSources.h"
 #include "config/AppConfig.h"
 #include "config/CommandLineTexts.h"
 #include "live/LiveSession.h"
+#include "output/SdsArchiveLock.h"
 #include "seedlink/seedlink.h"
 #include "util/util.h"
 
@@ -34,7 +37,8 @@ const char* const SERVE_USAGE = QT_TRANSLATE_NOOP(
     "Usage: parvane-cli serve [--listen [ADDR:]PORT]\n"
     "                         (--servers FILE |\n"
     "                          --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)\n"
-    "                         [--network NN] [--ring DIR] [--ring-size SIZE] [--flush SECONDS]\n"
+    "                         [--network NN] [--archive ROOT] [--ring DIR] [--ring-size SIZE]\n"
+    "                         [--flush SECONDS]\n"
     "                         [--datalink HOST:PORT] [--connect-attempts N]\n"
     "                         [--connect-timeout SECONDS] [--quiet | --verbose]\n"
     "Follows the channels of ISI servers as their data are recorded, cuts them into 512-byte\n"
@@ -45,7 +49,11 @@ const char* const SERVE_USAGE = QT_TRANSLATE_NOOP(
     "also after the server was restarted; each channel goes on right after the last sample\n"
     "the ring holds. SIGHUP reads the servers file again: servers no longer listed are left,\n"
     "new ones followed, the others go on untouched. A client that falls too far behind is\n"
-    "dropped (it says why in the log).\n"
+    "dropped (it says why in the log). With --archive it also keeps an SDS archive of the\n"
+    "channels as follow does: the same lock (ROOT/.parvane-sync.lock), each channel going on\n"
+    "after the last sample the archive's index holds, the same day files and index updates\n"
+    "(records written at least every --flush seconds); each sample goes once into the ring\n"
+    "and once into the archive.\n"
     "\n"
     "  --listen [ADDR:]PORT  where clients connect (default 127.0.0.1:18000; 0.0.0.0:18000\n"
     "                        for every address, PORT 0 for a free one)\n"
@@ -56,8 +64,9 @@ const char* const SERVE_USAGE = QT_TRANSLATE_NOOP(
     "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        its channels, as for fetch (wildcards allowed)\n"
     "  --network NN          the network code of its records (default XX)\n"
-    "  --ring DIR            the ring's folder (default $XDG_STATE_HOME/parvane/ring, or\n"
-    "                        ~/.local/state/parvane/ring)\n"
+    "  --archive ROOT        also keep the SDS archive there (its database ROOT/archive.sqlite)\n"
+    "  --ring DIR            the ring's folder (default ROOT/.parvane-ring with --archive, else\n"
+    "                        $XDG_STATE_HOME/parvane/ring or ~/.local/state/parvane/ring)\n"
     "  --ring-size SIZE      bytes the ring may take: N, NK, NM or NG (default 1G)\n"
     "  --flush SECONDS       the longest time a received sample waits for its record to be\n"
     "                        full: the record is then finished short and served (default 10,\n"
@@ -69,7 +78,8 @@ const char* const SERVE_USAGE = QT_TRANSLATE_NOOP(
     "                        end\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
-    "error (bad arguments, the port or the ring in use, a record that cannot be stored).\n"
+    "error (bad arguments, the port or the ring in use, a record that cannot be stored, another\n"
+    "command holds the archive, a database that cannot be used).\n"
     "\n"
     "Examples:\n"
     "  parvane-nrts-sim --live --isi-port 39136 &\n"
@@ -87,6 +97,8 @@ struct ServeRequest {
     std::string listenHost = "127.0.0.1";
     int listenPort = SL_DEFAULT_PORT;
     QString ringFolder;
+    QString archiveRoot; // empty: no archive kept
+    QString archiveDatabase;
     uint64_t ringBytes = 1ull << 30;
     double flushSeconds = kServeFlushSeconds;
     std::string datalinkHost;
@@ -100,6 +112,7 @@ std::vector<CliOption> serveOptions() {
                                {"--channel", true, true},
                                {"--network", true, false},
                                {"--ring", true, false},
+                               {"--archive", true, false},
                                {"--ring-size", true, false},
                                {"--flush", true, false},
                                {"--datalink", true, false}});
@@ -216,8 +229,16 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
             "CliServe", "--flush must be a number of seconds from 0.1 to 86400");
         return false;
     }
+    const QString archive = values.value(QStringLiteral("--archive")).value(0);
+    if (!archive.isEmpty()) {
+        request->archiveRoot = QDir(archive).absolutePath();
+        request->archiveDatabase = cliArchiveDatabasePath(values, request->archiveRoot);
+    }
+    const QString ring = archive.isEmpty()
+                             ? defaultRingFolder()
+                             : request->archiveRoot + QStringLiteral("/.parvane-ring");
     request->ringFolder =
-        QDir(values.value(QStringLiteral("--ring"), {defaultRingFolder()}).first()).absolutePath();
+        QDir(values.value(QStringLiteral("--ring"), {ring}).first()).absolutePath();
     const QString datalink = values.value(QStringLiteral("--datalink")).value(0);
     if (!datalink.isEmpty() &&
         !readAddress(datalink, true, &request->datalinkHost, &request->datalinkPort)) {
@@ -229,17 +250,62 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
     return true;
 }
 
-// A server followed: its live session and the feed its samples go to.
+// What a source keeps of the archive: its own connection to the database (each session writes
+// on its own thread), the index feed and the writer of its streams, and the sink that hands the
+// session's samples to both the ring and the archive.
+struct SourceArchive {
+    ArchiveBooks books;
+    std::unique_ptr<ArchiveIndexFeed> index;
+    std::unique_ptr<FollowArchive> archive;
+    std::unique_ptr<LiveFanout> fanout;
+};
+
+// A server followed: its live session and the feeds its samples go to.
 struct RunningSource {
     std::unique_ptr<ServeFeed> feed;
+    std::unique_ptr<SourceArchive> archive; // null without --archive
     std::unique_ptr<LiveSession> session;
 };
 
+// Sets up the archive of a source's targets (the streams the ring takes, and where it holds
+// each up to) and has the session resume each at the earlier of the ring's and the archive's
+// ends; false after a failure of the database was said.
+bool keepArchive(const ServeRequest& request, const ServeSource& source,
+                 std::vector<FollowTarget>& targets, RunningSource* running, LiveOptions* options) {
+    auto kept = std::make_unique<SourceArchive>();
+    if (!openArchiveBooks(SERVE_COMMAND, request.archiveRoot, request.archiveDatabase, false,
+                          &kept->books))
+        return false;
+    kept->index = std::make_unique<ArchiveIndexFeed>(kept->books.index.get());
+    kept->archive = std::make_unique<FollowArchive>(request.archiveRoot, source.network,
+                                                    MiniSeedFormat{}, kept->index.get());
+    LiveOptions archived;
+    if (!prepareFollowTargets(SERVE_COMMAND, request.archiveRoot, &kept->books, targets,
+                              kept->archive.get(), &archived))
+        return false;
+    kept->fanout = std::make_unique<LiveFanout>(running->feed.get(), kept->archive.get());
+    options->intervals = archived.intervals;
+    for (const auto& [live, last] : options->resumeAfter)
+        kept->fanout->holds(0, live, last);
+    // Streams the archive holds nothing of begin where the ring ends, or at the newest data.
+    for (const auto& [live, last] : archived.resumeAfter) {
+        kept->fanout->holds(1, live, last);
+        const auto ring = options->resumeAfter.find(live);
+        options->resumeAfter[live] =
+            ring == options->resumeAfter.end() ? last : std::min(ring->second, last);
+    }
+    running->archive = std::move(kept);
+    return true;
+}
+
 // The channels of a source's catalogue, declared in the ring, with a session that goes on
 // after what the ring holds of each. Null when there is nothing to follow (said why).
-std::unique_ptr<RunningSource> startSource(const ServeSource& source, SlRing* ring) {
+std::unique_ptr<RunningSource> startSource(const ServeRequest& request, const ServeSource& source,
+                                           SlRing* ring) {
     CNRTSINFO catalogue;
-    if (cliLoadCatalogue(SERVE_COMMAND, source.server, false, &catalogue) != CLI_EXIT_OK)
+    // The archive plans each stream within the data times the server holds.
+    if (cliLoadCatalogue(SERVE_COMMAND, source.server, !request.archiveRoot.isEmpty(),
+                         &catalogue) != CLI_EXIT_OK)
         return nullptr;
     auto running = std::make_unique<RunningSource>();
     running->feed = std::make_unique<ServeFeed>(ring, source.network, cliServerName(source.server));
@@ -248,6 +314,7 @@ std::unique_ptr<RunningSource> startSource(const ServeSource& source, SlRing* ri
     options.port = source.server.port;
     options.connectAttempts = 0;
     options.isi.logger = cliLogger();
+    std::vector<FollowTarget> targets;
     for (const SelectedStream& s : selectArchiveStreams(SERVE_COMMAND, source.selectors,
                                                         source.network, source.server, catalogue)) {
         const LiveStream live{s.channel.sta.toStdString(), s.channel.chn.toStdString(),
@@ -266,10 +333,8 @@ std::unique_ptr<RunningSource> startSource(const ServeSource& source, SlRing* ri
         if (held)
             options.resumeAfter[live] = double(endUs) / 1e6;
         slRingDeclare(ring, source.network.toStdString(), live.station);
-        const QString loc =
-            live.location.empty() ? QStringLiteral("--") : QString::fromStdString(live.location);
-        options.selectors.push_back(
-            (QString::fromStdString(live.station + "." + live.channel + ".") + loc).toStdString());
+        options.selectors.push_back(followSelector(live));
+        targets.push_back(followTarget(s));
     }
     if (options.selectors.empty()) {
         cliError(SERVE_COMMAND, QCoreApplication::translate("CliServe", "%1: no channel to serve")
@@ -279,16 +344,37 @@ std::unique_ptr<RunningSource> startSource(const ServeSource& source, SlRing* ri
     cliNote(SERVE_COMMAND, QCoreApplication::translate("CliServe", "following %1 channels of %2")
                                .arg(options.selectors.size())
                                .arg(cliServerName(source.server)));
-    running->session = std::make_unique<LiveSession>(std::move(options), running->feed.get());
+    if (!request.archiveRoot.isEmpty() &&
+        !keepArchive(request, source, targets, running.get(), &options))
+        return nullptr;
+    LiveSink* sink = running->archive ? static_cast<LiveSink*>(running->archive->fanout.get())
+                                      : running->feed.get();
+    running->session = std::make_unique<LiveSession>(std::move(options), sink);
     running->session->start();
     return running;
 }
 
-// Stops a source's session and stores what its streams hold into the ring.
+// Stops a source's session and stores what its streams hold into the ring and the archive.
 void stopSource(RunningSource* source) {
     source->session->stop();
     source->session.reset();
     source->feed->flush();
+    if (!source->archive)
+        return;
+    FollowArchive& archive = *source->archive->archive;
+    if (!archive.flush())
+        cliArchiveDatabaseError(SERVE_COMMAND, source->archive->books, archive.error());
+    for (const QString& line : archive.refusalLines())
+        cliNote(SERVE_COMMAND, line);
+}
+
+// The error of a source's archive after a flush when one is due, empty while all is well. Its
+// gap lines are dropped: the ring's feed says the same.
+QString keepUp(SourceArchive* kept, bool flush) {
+    kept->archive->takeGapLines();
+    if (flush)
+        kept->archive->flush();
+    return kept->archive->error();
 }
 
 std::atomic<int>& reloadFlag() {
@@ -310,7 +396,7 @@ void installReloadHandler() {
 
 class Serving {
 public:
-    explicit Serving(SlRing* ring) : m_ring(ring) {}
+    Serving(const ServeRequest& request, SlRing* ring) : m_request(request), m_ring(ring) {}
     ~Serving() {
         for (auto& entry : m_running)
             stopSource(entry.second.get());
@@ -335,7 +421,7 @@ public:
         for (const auto& [key, source] : wanted) {
             if (m_running.count(key) > 0)
                 continue;
-            std::unique_ptr<RunningSource> running = startSource(*source, m_ring);
+            std::unique_ptr<RunningSource> running = startSource(m_request, *source, m_ring);
             if (running)
                 m_running[key] = std::move(running);
         }
@@ -350,12 +436,15 @@ public:
             entry.second->feed->flushWaiting(now, seconds);
     }
 
-    // The lines of every feed; the first error of one, empty when none failed.
-    QString report() {
+    // The lines of every feed, the archives flushed when flushArchives; the first error of one,
+    // empty when none failed.
+    QString report(bool flushArchives) {
         for (auto& entry : m_running) {
             for (const QString& line : entry.second->feed->takeLines())
                 cliNote(SERVE_COMMAND, line);
-            const QString error = entry.second->feed->error();
+            QString error = entry.second->feed->error();
+            if (error.isEmpty() && entry.second->archive)
+                error = keepUp(entry.second->archive.get(), flushArchives);
             if (!error.isEmpty())
                 return error;
         }
@@ -363,6 +452,7 @@ public:
     }
 
 private:
+    const ServeRequest& m_request;
     SlRing* m_ring;
     std::map<QString, std::unique_ptr<RunningSource>> m_running;
 };
@@ -427,19 +517,23 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
     }
     int status = CLI_EXIT_OK;
     {
-        Serving serving(ring);
+        Serving serving(request, ring);
         serving.follow(request.sources);
         if (serving.empty() && request.serversFile.isEmpty())
             status = CLI_EXIT_NO_DATA;
         QString error;
         // A record waits at most a fifth of the flush interval more than it.
         const double tick = std::min(kServeTickSeconds, request.flushSeconds / 5);
+        double nextArchiveFlush = utilMonotonicMsec() / 1000.0 + request.flushSeconds;
         while (status == CLI_EXIT_OK && cliStopFlag().load() == 0 && error.isEmpty()) {
             sleepMsecUnless((unsigned long)(tick * 1000), &cliStopFlag());
             if (reloadFlag().exchange(0) != 0)
                 reload(request, &serving);
             serving.flushWaiting(liveSteadySeconds(), request.flushSeconds);
-            error = serving.report();
+            const bool due = utilMonotonicMsec() / 1000.0 >= nextArchiveFlush;
+            if (due)
+                nextArchiveFlush += request.flushSeconds;
+            error = serving.report(due);
         }
         if (!error.isEmpty()) {
             cliError(SERVE_COMMAND, error);
@@ -472,6 +566,12 @@ int runServeCommand(const QStringList& args) {
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
+    SdsArchiveLock lock;
+    if (!request.archiveRoot.isEmpty() &&
+        !lock.acquire(request.archiveRoot, QLatin1String(SERVE_COMMAND), &error)) {
+        cliError(SERVE_COMMAND, error);
+        return CLI_EXIT_ERROR;
+    }
     LogioHandle* logger = serveLogger(request.verbosity);
     SlRingParams ringParams;
     ringParams.folder = request.ringFolder.toStdString();

@@ -1442,10 +1442,23 @@ Run &apos;parvane-cli &lt;command&gt; --help&apos; for the options of a command,
         <translation>%1: длиннее 1 МиБ</translation>
     </message>
     <message>
+        <source>%1; not served</source>
+        <translation>%1; не раздаётся</translation>
+    </message>
+    <message>
+        <source>%1; the servers followed are kept</source>
+        <translation>%1; отслеживаемые серверы сохранены</translation>
+    </message>
+    <message>
+        <source>bad server &apos;%1&apos;: expected host or host:port, port from 1 to 65535</source>
+        <translation>неверный сервер &apos;%1&apos;: ожидается host или host:port, port от 1 до 65535</translation>
+    </message>
+    <message>
         <source>Usage: parvane-cli serve [--listen [ADDR:]PORT]
                          (--servers FILE |
                           --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)
-                         [--network NN] [--ring DIR] [--ring-size SIZE] [--flush SECONDS]
+                         [--network NN] [--archive ROOT] [--ring DIR] [--ring-size SIZE]
+                         [--flush SECONDS]
                          [--datalink HOST:PORT] [--connect-attempts N]
                          [--connect-timeout SECONDS] [--quiet | --verbose]
 Follows the channels of ISI servers as their data are recorded, cuts them into 512-byte
@@ -1456,7 +1469,11 @@ comes back with the number and time of the last packet it had goes on with the n
 also after the server was restarted; each channel goes on right after the last sample
 the ring holds. SIGHUP reads the servers file again: servers no longer listed are left,
 new ones followed, the others go on untouched. A client that falls too far behind is
-dropped (it says why in the log).
+dropped (it says why in the log). With --archive it also keeps an SDS archive of the
+channels as follow does: the same lock (ROOT/.parvane-sync.lock), each channel going on
+after the last sample the archive&apos;s index holds, the same day files and index updates
+(records written at least every --flush seconds); each sample goes once into the ring
+and once into the archive.
 
   --listen [ADDR:]PORT  where clients connect (default 127.0.0.1:18000; 0.0.0.0:18000
                         for every address, PORT 0 for a free one)
@@ -1467,8 +1484,9 @@ dropped (it says why in the log).
   --channel [NET.]STA.CHA[.LOC]
                         its channels, as for fetch (wildcards allowed)
   --network NN          the network code of its records (default XX)
-  --ring DIR            the ring&apos;s folder (default $XDG_STATE_HOME/parvane/ring, or
-                        ~/.local/state/parvane/ring)
+  --archive ROOT        also keep the SDS archive there (its database ROOT/archive.sqlite)
+  --ring DIR            the ring&apos;s folder (default ROOT/.parvane-ring with --archive, else
+                        $XDG_STATE_HOME/parvane/ring or ~/.local/state/parvane/ring)
   --ring-size SIZE      bytes the ring may take: N, NK, NM or NG (default 1G)
   --flush SECONDS       the longest time a received sample waits for its record to be
                         full: the record is then finished short and served (default 10,
@@ -1480,7 +1498,8 @@ dropped (it says why in the log).
                         end
 
 Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an
-error (bad arguments, the port or the ring in use, a record that cannot be stored).
+error (bad arguments, the port or the ring in use, a record that cannot be stored, another
+command holds the archive, a database that cannot be used).
 
 Examples:
   parvane-nrts-sim --live --isi-port 39136 &amp;
@@ -1490,7 +1509,8 @@ Examples:
         <translation>Использование: parvane-cli serve [--listen [ADDR:]PORT]
                          (--servers FILE |
                           --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)
-                         [--network NN] [--ring DIR] [--ring-size SIZE] [--flush SECONDS]
+                         [--network NN] [--archive ROOT] [--ring DIR] [--ring-size SIZE]
+                         [--flush SECONDS]
                          [--datalink HOST:PORT] [--connect-attempts N]
                          [--connect-timeout SECONDS] [--quiet | --verbose]
 Следит за каналами серверов ISI по мере записи их данных, нарезает их на 512-байтовые
@@ -1501,7 +1521,11 @@ ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие з�
 следующего, и после перезапуска сервера тоже; каждый канал продолжается сразу после
 последнего отсчёта в буфере. SIGHUP перечитывает файл серверов: серверы, которых в нём
 больше нет, оставляются, новые берутся, остальные продолжают нетронутыми. Клиент,
-слишком отставший, отключается (с причиной в журнале).
+слишком отставший, отключается (с причиной в журнале). С --archive ведёт ещё и архив
+SDS каналов, как follow: та же блокировка (ROOT/.parvane-sync.lock), каждый канал
+продолжается после последнего отсчёта в индексе архива, те же суточные файлы и
+обновления индекса (записи пишутся не реже чем каждые --flush секунд); каждый отсчёт
+попадает один раз в буфер и один раз в архив.
 
   --listen [ADDR:]PORT  куда подключаются клиенты (по умолчанию 127.0.0.1:18000;
                         0.0.0.0:18000 для всех адресов, PORT 0 для свободного)
@@ -1512,8 +1536,10 @@ ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие з�
   --channel [NET.]STA.CHA[.LOC]
                         его каналы, как у fetch (шаблоны допускаются)
   --network NN          код сети его записей (по умолчанию XX)
-  --ring DIR            папка кольцевого буфера (по умолчанию $XDG_STATE_HOME/parvane/ring
-                        или ~/.local/state/parvane/ring)
+  --archive ROOT        вести ещё и архив SDS там (его база данных ROOT/archive.sqlite)
+  --ring DIR            папка кольцевого буфера (по умолчанию ROOT/.parvane-ring с
+                        --archive, иначе $XDG_STATE_HOME/parvane/ring или
+                        ~/.local/state/parvane/ring)
   --ring-size SIZE      сколько байт может занять буфер: N, NK, NM или NG (по умолчанию 1G)
   --flush SECONDS       наибольшее время, которое полученный отсчёт ждёт заполнения своей
                         записи: затем запись завершается неполной и раздаётся (по
@@ -1525,25 +1551,14 @@ ObsPy, slinktool, libslink ...) до SIGINT или SIGTERM. Новейшие з�
                         запрашиваются снова без конца
 
 Код возврата: 0 завершено по SIGINT или SIGTERM, 1 на сервере нет ни одного из каналов,
-2 ошибка (неверные аргументы, порт или буфер заняты, запись нельзя сохранить).
+2 ошибка (неверные аргументы, порт или буфер заняты, запись нельзя сохранить, архив
+занят другой командой, базой данных нельзя пользоваться).
 
 Примеры:
   parvane-nrts-sim --live --isi-port 39136 &amp;
   parvane-cli serve --host 127.0.0.1 --channel &apos;PAR1.*&apos; --ring-size 64M
   slinktool -Q 127.0.0.1:18000
 </translation>
-    </message>
-    <message>
-        <source>%1; not served</source>
-        <translation>%1; не раздаётся</translation>
-    </message>
-    <message>
-        <source>%1; the servers followed are kept</source>
-        <translation>%1; отслеживаемые серверы сохранены</translation>
-    </message>
-    <message>
-        <source>bad server &apos;%1&apos;: expected host or host:port, port from 1 to 65535</source>
-        <translation>неверный сервер &apos;%1&apos;: ожидается host или host:port, port от 1 до 65535</translation>
     </message>
 </context>
 <context>

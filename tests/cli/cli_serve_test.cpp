@@ -3,6 +3,8 @@
 // sample of every record the simulator's value, each station's sequence numbers without a
 // break, and a client that comes back with DATA last+1 begin going on with the very next
 // record, after it went away and after the server was killed with SIGKILL and started again.
+#include "output/SdsArchive.h"
+#include "tests/output/MiniSeedTestSupport.h"
 #include "tests/support/LangEnvironment.h"
 #include "tests/support/SeedLinkTestClient.h"
 #include "tests/support/SimulatedServer.h"
@@ -46,6 +48,7 @@ class CliServe : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
+        ring_ = QStringList{"--ring", dir_.filePath("ring")};
         nrtssim::SimIsiOptions options;
         options.live = live_;
         options.samplesPerPacket = 100;
@@ -69,9 +72,8 @@ protected:
         process_ = std::make_unique<QProcess>();
         process_->setProcessEnvironment(environmentWithLang("C"));
         process_->start(QStringLiteral(PARVANE_CLI),
-                        QStringList{"serve", "--listen", "127.0.0.1:0", "--ring",
-                                    dir_.filePath("ring"), "--ring-size", "16M"} +
-                            sourceArgs);
+                        QStringList{"serve", "--listen", "127.0.0.1:0", "--ring-size", "16M"} +
+                            ring_ + sourceArgs);
         ASSERT_TRUE(process_->waitForStarted());
         stderr_.clear();
         static const QRegularExpression listening(
@@ -152,6 +154,7 @@ protected:
             if (next != nextIndex_.end()) {
                 EXPECT_EQ(first, next->second) << stream << ": samples twice or skipped";
             }
+            firstIndex_.emplace(stream, first);
             nextIndex_[stream] = first + int64_t(d.samples.size());
             ++got[d.station];
         }
@@ -164,11 +167,99 @@ protected:
         std::make_shared<nrtssim::SimLive>(kServeStartUs, 120.0, 3600LL * 1000000LL);
     testsupport::SimulatedServer sim_;
     std::unique_ptr<QProcess> process_;
+    QStringList ring_; // the ring's option
     QByteArray stderr_;
     int port_ = 0;
     std::map<std::string, StationState> state_;
+    std::map<std::string, int64_t> firstIndex_;
     std::map<std::string, int64_t> nextIndex_;
 };
+
+// The sample indices of the simulator's channel that the day file holds, in one run without a
+// break or an overlap, each the simulator's value: {first, next}; {0, 0} after a failure.
+std::pair<int64_t, int64_t> archivedRun(const QString& root, const char* sta, const char* chn,
+                                        const char* loc) {
+    const nrtssim::SimChannel* ch = nrtssim::simFindChannel(sta, chn, loc);
+    const QString path = sdsDayFilePath(root, {"XX", sta, loc, chn}, sdsDay(kServeStartUs));
+    const std::vector<ReadSegment> segments =
+        QFile::exists(path) ? readBackSegments(path) : std::vector<ReadSegment>{};
+    EXPECT_EQ(segments.size(), 1u) << path.toStdString() << ": not one run of samples";
+    if (segments.size() != 1)
+        return {0, 0};
+    const ReadSegment& s = segments.front();
+    EXPECT_EQ((s.startUs - ch->beginUs) % ch->intervalUs, 0);
+    const int64_t first = (s.startUs - ch->beginUs) / ch->intervalUs;
+    for (size_t k = 0; k < s.samples.size(); ++k) {
+        if (s.samples[k] != nrtssim::simSampleValue(sta, chn, loc, first + int64_t(k))) {
+            ADD_FAILURE() << path.toStdString() << " sample " << first + int64_t(k)
+                          << " is not the simulator's";
+            return {0, 0};
+        }
+    }
+    return {first, first + int64_t(s.samples.size())};
+}
+
+// serve --archive keeps the archive as follow does: every sample a client receives is in the
+// day files once, with the simulator's value, the ring lives in the archive, and a follow
+// afterwards goes on right after serve's last sample.
+TEST_F(CliServe, KeepsTheArchiveThatFollowThenGoesOnWith) {
+    const QString root = dir_.filePath("sds");
+    ring_.clear();
+    start(hostArgs() + QStringList{"--archive", root});
+    EXPECT_TRUE(stderr_.contains(" from " + root.toUtf8() + "/.parvane-ring ("))
+        << stderr_.toStdString();
+    SeedLinkTestClient c(20000);
+    libslinkHandshake(c);
+    receive(c, 10);
+    process_->terminate();
+    finish(0);
+    SCOPED_TRACE(stderr_.toStdString());
+
+    const struct {
+        const char* sta;
+        const char* chn;
+        const char* loc;
+    } channels[] = {{"PAR1", "BHZ", ""}, {"PAR2", "BHZ", "10"}};
+    std::map<std::string, int64_t> served;
+    for (const auto& ch : channels) {
+        const std::string stream = std::string(ch.sta) + "." + ch.chn + "." + ch.loc;
+        const auto [first, next] = archivedRun(root, ch.sta, ch.chn, ch.loc);
+        EXPECT_LE(first, firstIndex_[stream]) << stream;
+        EXPECT_GE(next, nextIndex_[stream]) << stream;
+        served[stream] = next;
+    }
+
+    QProcess follow;
+    follow.start(QStringLiteral(PARVANE_CLI),
+                 {"follow", "--host", QStringLiteral("127.0.0.1:%1").arg(sim_.port()), "--channel",
+                  "PAR1.BHZ,PAR2.BHZ.10", "--archive", root, "--flush", "0.2"});
+    ASSERT_TRUE(follow.waitForStarted());
+    QElapsedTimer guard;
+    guard.start();
+    for (bool grown = false; !grown;) {
+        ASSERT_FALSE(follow.waitForFinished(200)) << follow.readAllStandardError().toStdString();
+        ASSERT_LT(guard.elapsed(), kServeGuardMs) << "follow does not write";
+        grown = true;
+        for (const auto& ch : channels) {
+            const QString path =
+                sdsDayFilePath(root, {"XX", ch.sta, ch.loc, ch.chn}, sdsDay(kServeStartUs));
+            size_t held = 0;
+            for (const ReadSegment& s : readBackSegments(path))
+                held += s.samples.size();
+            const std::string stream = std::string(ch.sta) + "." + ch.chn + "." + ch.loc;
+            grown = grown && int64_t(held) > served[stream] - firstIndex_[stream] + 500;
+        }
+    }
+    follow.terminate();
+    ASSERT_TRUE(follow.waitForFinished(kServeGuardMs));
+    EXPECT_EQ(follow.exitCode(), 0) << follow.readAllStandardError().toStdString();
+    for (const auto& ch : channels) {
+        const std::string stream = std::string(ch.sta) + "." + ch.chn + "." + ch.loc;
+        const auto [first, next] = archivedRun(root, ch.sta, ch.chn, ch.loc);
+        EXPECT_LE(first, firstIndex_[stream]) << stream;
+        EXPECT_GT(next, served[stream]) << stream << ": follow wrote nothing after serve";
+    }
+}
 
 TEST_F(CliServe, ALibslinkClientResumesExactlyAfterLeavingAndAfterAKilledServer) {
     start(hostArgs());

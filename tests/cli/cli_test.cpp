@@ -820,6 +820,33 @@ INSTANTIATE_TEST_SUITE_P(
         RussianRun{"ServeNoChannel", {"serve", "--host", "h"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A translated help text names every option the English one names (and no other): a help text
+// changed without its translation shows.
+TEST_F(Cli, EveryHelpNamesTheSameOptionsInRussian) {
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    auto options = [](const QString& help) {
+        QStringList names;
+        for (const QRegularExpressionMatch& m : option.globalMatch(help))
+            names.append(m.captured());
+        names.removeDuplicates();
+        names.sort();
+        return names;
+    };
+    for (const char* command :
+         {"", "config", "catalogue", "times", "fetch", "sync", "follow", "serve", "archive",
+          "archive index", "archive status", "archive check"}) {
+        SCOPED_TRACE(command);
+        QStringList args = QString::fromLatin1(command).split(' ', Qt::SkipEmptyParts);
+        args.append(QStringLiteral("--help"));
+        lang_ = "C";
+        const QString english = run(args).out;
+        lang_ = "ru_RU.UTF-8";
+        const QString russian = run(args).out;
+        EXPECT_NE(english, russian);
+        EXPECT_EQ(options(russian), options(english));
+    }
+}
+
 TEST(EnglishLines, AreTheLinesWithEnglishWordsAndNoRussianOnes) {
     const std::string text = "Usage: parvane-cli fetch --host HOST[:PORT]\n"
                              "Использование: parvane-cli fetch --host HOST[:PORT]\n"

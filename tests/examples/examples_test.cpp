@@ -14,8 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -35,22 +35,26 @@ struct Exception {
 
 // ShortLife: started, stopped with SIGTERM at its first output or after a second; exit 0 expected.
 const Exception kExceptions[] = {
-    {"bash scripts/", Handling::NotRun, "installs packages, builds the tree, runs the demo or every test"},
+    {"bash scripts/", Handling::NotRun,
+     "installs packages, builds the tree, runs the demo or every test"},
     {"cmake ", Handling::NotRun, "configures and builds the tree this test is part of"},
     {"(cd build/plain && cpack", Handling::NotRun, "builds the package; the packaging test does"},
     {"apt-get ", Handling::NotRun, "installs a package, as root"},
     {"install -d ", Handling::NotRun, "makes a folder owned by the user parvane, as root"},
     {"mkdir -p /etc/parvane", Handling::NotRun, "writes below /etc, as root"},
     {"echo 'ARGS=", Handling::NotRun, "writes a unit's configuration below /etc, as root"},
-    {"echo 'nrts.example.org", Handling::NotRun, "writes serve's servers file below /etc, as root "
-                                                  "(the test writes its own, with the same line)"},
+    {"echo 'nrts.example.org", Handling::NotRun,
+     "writes serve's servers file below /etc, as root "
+     "(the test writes its own, with the same line)"},
     {"systemctl ", Handling::NotRun, "enables a systemd unit, as root"},
     {"parvane-cli archive status --archive sds --channel GOLD.LHZ --since 2020-12-31T23:50:00",
      Handling::NotRun, "a session on an archive of station GOLD, shown with its output"},
     {"slinktool ", Handling::NotRun, "a SeedLink client of another project, not in this tree"},
     {"parvane-cli follow ", Handling::ShortLife, "follows the server until stopped"},
-    {"parvane-cli serve ", Handling::ShortLife, "serves until stopped; exits 1 on SIGTERM today", 1},
-    {"build/plain/bin/parvane-cli serve ", Handling::ShortLife, "serves until stopped; exits 1 on SIGTERM today", 1},
+    {"parvane-cli serve ", Handling::ShortLife, "serves until stopped; exits 1 on SIGTERM today",
+     1},
+    {"build/plain/bin/parvane-cli serve ", Handling::ShortLife,
+     "serves until stopped; exits 1 on SIGTERM today", 1},
     {"parvane-nrts-sim ", Handling::ShortLife,
      "the simulator serves until stopped; it takes no SIGTERM handler today", -1},
     {"build/plain/bin/nrts-sim ", Handling::ShortLife,
@@ -82,8 +86,9 @@ QString helpOf(const QString& program, const QStringList& command) {
 }
 
 QStringList allHelpExamples() {
-    const char* const commands[] = {"config", "catalogue", "times", "fetch", "sync", "follow",
-                                    "serve", "archive index", "archive status", "archive check"};
+    const char* const commands[] = {"config",         "catalogue",    "times", "fetch",
+                                    "sync",           "follow",       "serve", "archive index",
+                                    "archive status", "archive check"};
     QStringList examples;
     for (const char* command : commands)
         examples << examples::helpExamples(
@@ -95,8 +100,8 @@ QStringList allHelpExamples() {
 
 QStringList allManPageExamples() {
     QStringList examples;
-    for (const char* page : {"parvane.1.in", "parvane-cli.1.in", "vantler.1.in",
-                             "parvane-nrts-sim.1.in"})
+    for (const char* page :
+         {"parvane.1.in", "parvane-cli.1.in", "vantler.1.in", "parvane-nrts-sim.1.in"})
         examples << examples::manPageExamples(
             readFile(QStringLiteral(PARVANE_SOURCE_DIR "/packaging/man/") + page));
     return examples;
@@ -147,8 +152,8 @@ protected:
     void prepareArchive() {
         runToEnd("(archive)", QStringLiteral(PARVANE_CLI),
                  {"sync", "--archive", "sds", "--host", "127.0.0.1", "--port",
-                  QString::number(isi_->port()), "--channel",
-                  "PAR1.*,PAR3.SHZ", "--since", "2021-01-01", "--until", "2021-01-01T00:20:00"});
+                  QString::number(isi_->port()), "--channel", "PAR1.*,PAR3.SHZ", "--since",
+                  "2021-01-01", "--until", "2021-01-01T00:20:00"});
     }
 
     // What scripts/demo-headless.sh writes, which the viewer's man page opens.
@@ -156,9 +161,8 @@ protected:
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("demo-output")));
         runToEnd("(demo)", QStringLiteral(PARVANE_CLI),
                  {"fetch", "--host", "127.0.0.1", "--port", QString::number(isi_->port()),
-                  "--channel", "PAR1.BHZ,PAR2.HNZ.00",
-                  "--begin", "2021-01-01T00:00:00", "--end", "2021-01-01T00:05:00", "--out",
-                  "demo-output/demo.wfdisc"});
+                  "--channel", "PAR1.BHZ,PAR2.HNZ.00", "--begin", "2021-01-01T00:00:00", "--end",
+                  "2021-01-01T00:05:00", "--out", "demo-output/demo.wfdisc"});
     }
 
     static QString hostOf(const testsupport::SimulatedServer& server) {
@@ -170,12 +174,11 @@ protected:
     const testsupport::SimulatedServer& serverFor(const QStringList& words) const {
         if (words.contains(QLatin1String("xfer")))
             return *xfer_;
-        const bool present = words.contains(QLatin1String("follow")) ||
-                             words.contains(QLatin1String("serve")) ||
-                             words.contains(QLatin1String("--live")) ||
-                             std::any_of(words.begin(), words.end(), [](const QString& w) {
-                                 return w.startsWith(QLatin1String("now"));
-                             });
+        const bool present =
+            words.contains(QLatin1String("follow")) || words.contains(QLatin1String("serve")) ||
+            words.contains(QLatin1String("--live")) ||
+            std::any_of(words.begin(), words.end(),
+                        [](const QString& w) { return w.startsWith(QLatin1String("now")); });
         return present ? *live_ : *isi_;
     }
 
@@ -209,11 +212,19 @@ protected:
         }
         if (hostAt >= 0 && !hasPort)
             out << QStringLiteral("--port") << QString::number(serverFor(words).port());
+        // A SeedLink server on a free port: the default 18000 may be another test's.
+        if (words.contains(QLatin1String("serve")) && !words.contains(QLatin1String("--listen")))
+            out << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
         return out;
     }
 
     void start(QProcess* process, const QString& program, const QStringList& arguments) {
         process->setWorkingDirectory(dir_.path());
+        // State a program keeps (serve's ring) in the test's folder, never in the user's.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                           dir_.filePath(QStringLiteral("state")));
+        process->setProcessEnvironment(environment);
         process->start(program, arguments);
     }
 
@@ -241,7 +252,7 @@ protected:
         // program has set up its handling of SIGTERM), or a second.
         process.setReadChannel(QProcess::StandardOutput);
         process.waitForReadyRead(kShortLifeMs);
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        process.terminate(); // SIGTERM, sent only while it runs: never to a group by pid 0
         const bool finished = process.waitForFinished(kHangGuardMs);
         if (!finished)
             process.kill();
@@ -283,29 +294,35 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::shared_ptr<nrtssim::SimLive> clock_ = std::make_shared<nrtssim::SimLive>(
-        std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::system_clock::now().time_since_epoch())
-            .count(),
-        1.0, 10LL * 60 * 1000000);
+    std::shared_ptr<nrtssim::SimLive> clock_ =
+        std::make_shared<nrtssim::SimLive>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count(),
+                                           1.0, 10LL * 60 * 1000000);
     std::unique_ptr<testsupport::SimulatedServer> isi_;
     std::unique_ptr<testsupport::SimulatedServer> xfer_;
     std::unique_ptr<testsupport::SimulatedServer> live_;
 };
 
-TEST_F(Examples, OfTheHelpTextsRun) { runAll(allHelpExamples()); }
+TEST_F(Examples, OfTheHelpTextsRun) {
+    runAll(allHelpExamples());
+}
 
-TEST_F(Examples, OfTheReadmeRun) { runAll(allReadmeExamples()); }
+TEST_F(Examples, OfTheReadmeRun) {
+    runAll(allReadmeExamples());
+}
 
-TEST_F(Examples, OfTheManPagesRun) { runAll(allManPageExamples()); }
+TEST_F(Examples, OfTheManPagesRun) {
+    runAll(allManPageExamples());
+}
 
 // An exception no example uses any more would let a new example of its kind pass unrun.
 TEST(ExampleExceptions, EachNamesAnExampleShownToday) {
     const QStringList examples = allHelpExamples() + allReadmeExamples() + allManPageExamples();
     for (const Exception& e : kExceptions)
-        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(),
-                                [&](const QString& x) { return x.startsWith(e.prefix); }))
-            << e.prefix;
+        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(), [&](const QString& x) {
+            return x.startsWith(e.prefix);
+        })) << e.prefix;
 }
 
 struct SplitCase {
@@ -322,16 +339,17 @@ TEST_P(CommandSplitting, HonoursQuotesCommentsAndBackground) {
     EXPECT_EQ(got.background, GetParam().background);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, CommandSplitting,
-    ::testing::Values(
-        SplitCase{"a --channel 'PAR1.BH?' b", {"a", "--channel", "PAR1.BH?", "b"}, false},
-        SplitCase{"a \"x y\" it\\'s", {"a", "x y", "it's"}, false},
-        SplitCase{"sim --live &", {"sim", "--live"}, true},
-        SplitCase{"run x   # a comment 'q", {"run", "x"}, false},
-        SplitCase{"a b#c ''", {"a", "b#c", ""}, false}),
-    [](const ::testing::TestParamInfo<SplitCase>& info) {
-        return "Case" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Lines, CommandSplitting,
+                         ::testing::Values(SplitCase{"a --channel 'PAR1.BH?' b",
+                                                     {"a", "--channel", "PAR1.BH?", "b"},
+                                                     false},
+                                           SplitCase{
+                                               "a \"x y\" it\\'s", {"a", "x y", "it's"}, false},
+                                           SplitCase{"sim --live &", {"sim", "--live"}, true},
+                                           SplitCase{"run x   # a comment 'q", {"run", "x"}, false},
+                                           SplitCase{"a b#c ''", {"a", "b#c", ""}, false}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,24 @@ TEST(VantlerProgram, AnswersItsCommandLineInTheLocalesLanguage) {
             EXPECT_EQ(run.err.count('\n'), 1) << qPrintable(run.err);
         }
     }
+}
+
+// The Russian help names every option the English one names (and no other).
+TEST(VantlerProgram, HelpNamesTheSameOptionsInRussian) {
+    TableFolder folder;
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    auto options = [](const QString& help) {
+        QStringList names;
+        for (const QRegularExpressionMatch& m : option.globalMatch(help))
+            names.append(m.captured());
+        names.removeDuplicates();
+        names.sort();
+        return names;
+    };
+    const QString english = runVantler({"--help"}, folder.path(""), "C").out;
+    const QString russian = runVantler({"--help"}, folder.path(""), "ru_RU.UTF-8").out;
+    EXPECT_NE(english, russian);
+    EXPECT_EQ(options(russian), options(english));
 }
 
 TEST(ViewerLanguage, FollowsTheLangKeyOfParvaneIni) {

@@ -84,7 +84,7 @@ SimChannel networkChannel(int j) {
     static const Band bands[] = {{'B', 25000}, {'H', 10000}, {'L', 1000000}, {'S', 20000}};
     const Band& band = bands[(j / 3) % 4];
     const char chn[4] = {band.code, 'H', "ZNE"[j % 3], '\0'};
-    char loc[8] = "";
+    char loc[12] = ""; // two digits: j stays below 1200
     if (j >= 12)
         std::snprintf(loc, sizeof(loc), "%02d", j / 12);
     return channel(chn, loc, band.intervalUs, 4);
