@@ -10,7 +10,7 @@
 #include "cli/CliQuestion.h"
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
-#include "cli/CliTime.h"
+#include "config/CommandLineTexts.h"
 #include "jobs/ArchiveSync.h"
 #include "util/util.h"
 
@@ -25,9 +25,10 @@ namespace {
 
 const char* const SYNC_COMMAND = "sync";
 
-const char* const SYNC_USAGE =
-    "Usage: parvane-cli sync --archive ROOT --host H [--port P] [--protocol isi|xfer]\n"
-    "                        --channel STA.CHN[.LOC] [--channel ...] [--network NN]\n"
+const char* const SYNC_USAGE = QT_TRANSLATE_NOOP(
+    "CliSync",
+    "Usage: parvane-cli sync --archive ROOT --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
+    "                        --channel [NET.]STA.CHA[.LOC] [--channel ...] [--network NN]\n"
     "                        [--since T] [--until T] [--record-length 4096|512]\n"
     "                        [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]\n"
     "                        [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]\n"
@@ -51,7 +52,7 @@ const char* const SYNC_USAGE =
     "  --archive ROOT        the archive's top folder (created when missing)\n"
     "  --host, --port, --protocol, --connect-attempts, --connect-timeout, --on-error\n"
     "                        as for fetch\n"
-    "  --channel STA.CHN[.LOC]\n"
+    "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        the channels, as for fetch (wildcards allowed)\n"
     "  --network NN          the network code of the records (default XX)\n"
     "  --since T, --until T  the span to keep (as fetch's times; default: all the server\n"
@@ -76,7 +77,7 @@ const char* const SYNC_USAGE =
     "\n"
     "Example:\n"
     "  parvane-cli sync --archive /srv/sds --host nrts.example.org --network II \\\n"
-    "      --channel '*.BH?' --since now-7d\n";
+    "      --channel '*.BH?' --since now-7d\n");
 
 struct SyncRequest {
     CliServer server;
@@ -109,24 +110,12 @@ std::vector<CliOption> syncOptions() {
     return table;
 }
 
-bool readOptionalTime(const QMap<QString, QStringList>& values, const char* name, double* t,
-                      QString* error) {
-    const QString text = values.value(QLatin1String(name)).value(0);
-    if (text.isEmpty())
-        return true;
-    if (parseCliTime(text, utilCurrentTime(), t))
-        return true;
-    *error = QStringLiteral("bad time '%1' for %2 (see fetch --help for the forms)")
-                 .arg(text, QLatin1String(name));
-    return false;
-}
-
 // The value of an option from choices (the first when it is not given); its index.
 bool readPick(const QMap<QString, QStringList>& values, const char* name,
               const QStringList& choices, int* index, QString* error) {
     *index = int(choices.indexOf(values.value(QLatin1String(name), {choices.first()}).first()));
     if (*index < 0)
-        *error = QStringLiteral("%1 must be %2").arg(QLatin1String(name), choices.join('|'));
+        *error = cliChoiceText(QLatin1String(name), choices);
     return *index >= 0;
 }
 
@@ -155,7 +144,9 @@ bool readRecheck(const QMap<QString, QStringList>& values, SyncRequest* request,
         return true;
     if (!utilParseDuration(text.toLatin1().constData(), &seconds) ||
         seconds * 1e6 >= double(INT64_MAX)) {
-        *error = QStringLiteral("bad age '%1' for --recheck (N, Ns, Nm, Nh or Nd)").arg(text);
+        *error = QCoreApplication::translate("CliSync",
+                                             "bad age '%1' for --recheck (N, Ns, Nm, Nh or Nd)")
+                     .arg(text);
         return false;
     }
     request->recheckAgeUs = std::llround(seconds * 1e6);
@@ -164,29 +155,30 @@ bool readRecheck(const QMap<QString, QStringList>& values, SyncRequest* request,
 
 bool readRequest(const QStringList& args, SyncRequest* request, QString* error) {
     QMap<QString, QStringList> values;
+    const double now = utilCurrentTime();
     if (!parseCliOptions(args, syncOptions(), &values, error) ||
         !readCliServer(values, &request->server, error) ||
         !readCliVerbosity(values, &request->verbosity, error) ||
         !parseCliChannels(values.value(QStringLiteral("--channel")), &request->selectors, error) ||
-        !readOptionalTime(values, "--since", &request->since, error) ||
-        !readOptionalTime(values, "--until", &request->until, error) ||
+        !readCliTime(values, "--since", now, &request->since, error) ||
+        !readCliTime(values, "--until", now, &request->until, error) ||
         !readFormat(values, request, error) || !readRecheck(values, request, error))
         return false;
     request->dryRun = values.contains(QStringLiteral("--dry-run"));
     request->root = values.value(QStringLiteral("--archive")).value(0);
     request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (request->root.isEmpty()) {
-        *error = QStringLiteral("--archive is required");
+        *error = cliRequiredText(QStringLiteral("--archive"));
         return false;
     }
     request->root = QDir(request->root).absolutePath();
     request->database = cliArchiveDatabasePath(values, request->root);
     if (request->selectors.empty()) {
-        *error = QStringLiteral("--channel is required");
+        *error = cliRequiredText(QStringLiteral("--channel"));
         return false;
     }
     if (request->until < request->since) {
-        *error = QStringLiteral("--until must not be before --since");
+        *error = QCoreApplication::translate("CliSync", "--until must not be before --since");
         return false;
     }
     return true;
@@ -207,7 +199,7 @@ void reportPlans(const std::vector<ArchiveStreamPlan>& plans) {
                 SYNC_COMMAND,
                 QCoreApplication::translate("CliSync", "warning: %1; not synced").arg(p.problem));
         for (const SdsRefusedFile& f : p.holdings.refused)
-            cliNote(SYNC_COMMAND, QStringLiteral("warning: ") + f.text());
+            cliWarning(SYNC_COMMAND, f.text());
         for (const QString& line : p.holdings.cut)
             cliNote(SYNC_COMMAND, line);
     }
@@ -402,14 +394,14 @@ int syncStreams(const SyncRequest& request, const std::vector<ArchiveStream>& st
 
 int runSyncCommand(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(SYNC_USAGE, stdout);
+        cliPrintHelp("CliSync", SYNC_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
     SyncRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(SYNC_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(SYNC_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
