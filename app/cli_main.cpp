@@ -5,6 +5,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "config/AppConfig.h"
+#include "config/CommandLineTexts.h"
 #include "config/InterfaceLanguage.h"
 #include "config/Version.h"
 #include "util/util.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-void printUsage(FILE* out) {
-    std::fputs("Usage: parvane-cli <command> [options]\n"
+const char* const CLI_USAGE = QT_TRANSLATE_NOOP(
+    "CliMain", "Usage: parvane-cli <command> [options]\n"
                "\n"
                "Commands:\n"
                "  config     print the configuration read from ./Parvane.ini\n"
@@ -31,8 +32,10 @@ void printUsage(FILE* out) {
                "  serve      serve channels to SeedLink clients as their data arrive\n"
                "\n"
                "Run 'parvane-cli <command> --help' for the options of a command,\n"
-               "'parvane-cli --version' for the version.\n",
-               out);
+               "'parvane-cli --version' for the version.\n");
+
+void printUsage(FILE* out) {
+    std::fputs(QCoreApplication::translate("CliMain", CLI_USAGE).toLocal8Bit().constData(), out);
 }
 
 } // namespace
@@ -75,7 +78,8 @@ int main(int argc, char* argv[]) {
         return runArchiveCommand(args);
     if (command == "serve")
         return runServeCommand(args);
-    std::fprintf(stderr, "parvane-cli: unknown command '%s'\n\n", qPrintable(command));
-    printUsage(stderr);
-    return 2;
+    const QString unknown =
+        QCoreApplication::translate("CliMain", "unknown command '%1'").arg(command);
+    std::fprintf(stderr, "parvane-cli: %s\n", qPrintable(seeHelpText(unknown)));
+    return CLI_EXIT_ERROR;
 }

@@ -1,6 +1,8 @@
 // parvane: the desktop program. Sets up the application object and the locale, then runs the
 // main window, whose constructor reads the settings and whose destructor saves them.
 #include "config/AppConfig.h"
+#include "config/CommandLineTexts.h"
+#include "config/InterfaceLanguage.h"
 #include "config/Version.h"
 #include "ui/ParvaneDlg.h"
 #include "ui/SignalCloser.h"
@@ -17,7 +19,8 @@
 
 namespace {
 
-const char kUsage[] =
+const char* const kUsage = QT_TRANSLATE_NOOP(
+    "ParvaneMain",
     "Usage: parvane [--desktop-home]\n"
     "       parvane --help | --version\n"
     "The desktop client for seismic waveforms from NRTS data servers. It works in the folder\n"
@@ -26,28 +29,43 @@ const char kUsage[] =
     "  --desktop-home  work in ~/Parvane instead (created when missing); the desktop menu\n"
     "                  entry starts the program so\n"
     "  --help          print this text and exit\n"
-    "  --version       print the version and exit\n";
+    "  --version       print the version and exit\n");
 
-enum class Start { Window, DesktopHome, Exit, BadArguments };
+enum class Start { Window, DesktopHome, Help, Version, BadArguments };
 
-Start readArguments(int argc, char** argv) {
+// What the arguments ask for; *bad is the first one that is no option of the program.
+Start readArguments(int argc, char** argv, QString* bad) {
     Start start = Start::Window;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return Start::Exit;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("parvane %s\n", PARVANE_VERSION);
-            return Start::Exit;
-        }
+        if (std::strcmp(argv[i], "--help") == 0)
+            return Start::Help;
+        if (std::strcmp(argv[i], "--version") == 0)
+            return Start::Version;
         if (std::strcmp(argv[i], "--desktop-home") != 0) {
-            std::fprintf(stderr, "parvane: unknown option '%s' (see --help)\n", argv[i]);
+            *bad = QString::fromLocal8Bit(argv[i]);
             return Start::BadArguments;
         }
         start = Start::DesktopHome;
     }
     return start;
+}
+
+// The help, the version or the bad argument, in the locale's language, without a display.
+int answerArguments(Start start, const QString& bad, int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    useLanguage(QLocale::system());
+    switch (start) {
+    case Start::Help:
+        std::fputs(QCoreApplication::translate("ParvaneMain", kUsage).toLocal8Bit().constData(),
+                   stdout);
+        return 0;
+    case Start::Version:
+        std::printf("parvane %s\n", PARVANE_VERSION);
+        return 0;
+    default:
+        std::fprintf(stderr, "parvane: %s\n", qPrintable(seeHelpText(unknownOptionText(bad))));
+        return 2;
+    }
 }
 
 // Makes ~/Parvane the working folder, creating it when missing. False, with a message to the
@@ -57,7 +75,8 @@ bool enterDesktopHome() {
     const QString folder = QDir(home).filePath(QStringLiteral("Parvane"));
     if (!home.isEmpty() && QDir().mkpath(folder) && QDir::setCurrent(folder))
         return true;
-    const QString text = QStringLiteral("Cannot work in the folder %1").arg(folder);
+    const QString text =
+        QCoreApplication::translate("ParvaneMain", "Cannot work in the folder %1").arg(folder);
     std::fprintf(stderr, "parvane: %s\n", qPrintable(text));
     UserPrompts().message(nullptr, QMessageBox::Critical, QStringLiteral("Parvane"), text);
     return false;
@@ -67,11 +86,10 @@ bool enterDesktopHome() {
 
 int main(int argc, char** argv) {
     utilBoundHeapArenas(UTIL_PROGRAM_HEAP_ARENAS);
-    const Start start = readArguments(argc, argv);
-    if (start == Start::Exit)
-        return 0;
-    if (start == Start::BadArguments)
-        return 2;
+    QString bad;
+    const Start start = readArguments(argc, argv, &bad);
+    if (start != Start::Window && start != Start::DesktopHome)
+        return answerArguments(start, bad, argc, argv);
     // SIGTERM and SIGINT are taken by this thread only: blocked before any thread starts, so
     // that every thread Qt starts keeps them blocked, and unblocked here once the handler that
     // closes the window the normal way is in place. Every message box, from the first on, can
@@ -92,6 +110,8 @@ int main(int argc, char** argv) {
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     QLocale::setDefault(locale);
+    // The locale's language until the window installs the configured one.
+    useLanguage(QLocale::system());
     Q_INIT_RESOURCE(images);
     SignalCloser closer;
     pthread_sigmask(SIG_UNBLOCK, &closing, nullptr);

@@ -8,12 +8,14 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
+#include "config/CommandLineTexts.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 
-const char* const ARCHIVE_INDEX_USAGE =
+const char* const ARCHIVE_INDEX_USAGE = QT_TRANSLATE_NOOP(
+    "CliArchive",
     "Usage: parvane-cli archive index --archive ROOT [--index FILE|URI] [--rebuild]\n"
     "                                 [--quiet | --verbose]\n"
     "Brings the database of an SDS archive up to date with its day files: the time-series\n"
@@ -44,7 +46,7 @@ const char* const ARCHIVE_INDEX_USAGE =
     "\n"
     "Examples:\n"
     "  parvane-cli archive index --archive sds\n"
-    "  parvane-cli archive index --archive sds --index sds-index.sqlite --rebuild\n";
+    "  parvane-cli archive index --archive sds --index sds-index.sqlite --rebuild\n");
 
 namespace {
 
@@ -156,14 +158,14 @@ int runIndex(const IndexRequest& request) {
 
 int runIndexCommand(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(ARCHIVE_INDEX_USAGE, stdout);
+        cliPrintHelp("CliArchive", ARCHIVE_INDEX_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
     IndexRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(ARCHIVE_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(ARCHIVE_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
@@ -183,16 +185,18 @@ int runArchiveCommand(const QStringList& args) {
     if (sub == QLatin1String("check"))
         return runArchiveCheck(args.mid(1));
     if (sub == QLatin1String("--help")) {
-        std::fputs(ARCHIVE_INDEX_USAGE, stdout);
+        cliPrintHelp("CliArchive", ARCHIVE_INDEX_USAGE);
         for (const char* usage : {ARCHIVE_STATUS_USAGE, ARCHIVE_CHECK_USAGE}) {
             std::fputs("\n", stdout);
-            std::fputs(usage, stdout);
+            cliPrintHelp("CliArchive", usage);
         }
         return CLI_EXIT_OK;
     }
     cliError("archive",
              sub.isEmpty()
-                 ? QStringLiteral("a command is needed: index, status or check (see --help)")
-                 : QStringLiteral("unknown command '%1' (see --help)").arg(sub));
+                 ? seeHelpText(QCoreApplication::translate(
+                       "CliArchive", "a command is needed: index, status or check"))
+                 : seeHelpText(
+                       QCoreApplication::translate("CliArchive", "unknown command '%1'").arg(sub)));
     return CLI_EXIT_ERROR;
 }

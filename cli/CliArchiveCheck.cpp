@@ -8,6 +8,7 @@
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
 #include "cli/CliTime.h"
+#include "config/CommandLineTexts.h"
 #include "output/SdsArchive.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,8 @@
 
 #include <cstdio>
 
-const char* const ARCHIVE_CHECK_USAGE =
+const char* const ARCHIVE_CHECK_USAGE = QT_TRANSLATE_NOOP(
+    "CliArchive",
     "Usage: parvane-cli archive check --archive ROOT [--channel SELECTORS]\n"
     "Reads every record of every day file of an SDS archive, its samples decoded, and prints\n"
     "a line for each problem on standard output (\"FILE: byte N: what\"), then a summary:\n"
@@ -32,15 +34,16 @@ const char* const ARCHIVE_CHECK_USAGE =
     "files before that reach into its day. The archive's database is neither read nor changed.\n"
     "\n"
     "  --archive ROOT        the archive's top folder (ROOT/YEAR/NET/STA/CHA.D/...)\n"
-    "  --channel SELECTORS   only these streams: STA.CHN or STA.CHN.LOC, wildcards allowed,\n"
-    "                        several separated by commas or the option repeated (default all)\n"
+    "  --channel SELECTORS   only these streams: [NET.]STA.CHA[.LOC] as for fetch, wildcards\n"
+    "                        allowed, several separated by commas or the option repeated\n"
+    "                        (default all)\n"
     "\n"
     "Exit status: 0 no problem found, 3 problems found (each printed), 2 an error (no archive\n"
     "at ROOT, bad arguments), 128+N stopped by signal N.\n"
     "\n"
     "Examples:\n"
     "  parvane-cli archive check --archive sds\n"
-    "  parvane-cli archive check --archive sds --channel PAR1.LHZ,PAR1.HHZ.00\n";
+    "  parvane-cli archive check --archive sds --channel PAR1.LHZ,PAR1.HHZ.00\n");
 
 namespace {
 
@@ -208,14 +211,14 @@ int runCheck(const CheckRequest& request) {
 
 int runArchiveCheck(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(ARCHIVE_CHECK_USAGE, stdout);
+        cliPrintHelp("CliArchive", ARCHIVE_CHECK_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
     CheckRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(CHECK_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(CHECK_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     if (!cliArchiveFolderThere(CHECK_COMMAND, request.root))

@@ -1,8 +1,8 @@
 #include "cli/CliArchiveOptions.h"
 
 #include "archive/ArchiveDatabase.h"
+#include "cli/CliOptions.h"
 #include "cli/CliSession.h"
-#include "cli/CliTime.h"
 #include "util/util.h"
 
 #include <QCoreApplication>
@@ -14,7 +14,7 @@
 bool readCliArchiveRoot(const QMap<QString, QStringList>& values, QString* root, QString* error) {
     const QString given = values.value(QStringLiteral("--archive")).value(0);
     if (given.isEmpty()) {
-        *error = QStringLiteral("--archive is required");
+        *error = cliRequiredText(QStringLiteral("--archive"));
         return false;
     }
     *root = QDir(given).absolutePath();
@@ -35,15 +35,11 @@ bool cliArchiveFolderThere(const char* command, const QString& root) {
 bool readCliArchiveTime(const QMap<QString, QStringList>& values, const char* name,
                         std::optional<int64_t>* us, QString* error) {
     us->reset();
+    double seconds = 0;
     if (!values.contains(QLatin1String(name)))
         return true;
-    const QString text = values.value(QLatin1String(name)).value(0);
-    double seconds = 0;
-    if (!parseCliTime(text, utilCurrentTime(), &seconds)) {
-        *error = QStringLiteral("bad time '%1' for %2 (see fetch --help for the forms)")
-                     .arg(text, QLatin1String(name));
+    if (!readCliTime(values, name, utilCurrentTime(), &seconds, error))
         return false;
-    }
     *us = std::llround(seconds * 1e6);
     return true;
 }
@@ -53,9 +49,9 @@ bool cliArchiveStreamSelected(const std::vector<CliChannel>& selectors,
     if (selectors.empty())
         return true;
     for (const CliChannel& c : selectors) {
-        if (cliChannelSelects(c, QString::fromLatin1(codes.station),
-                              QString::fromLatin1(codes.channel),
-                              QString::fromLatin1(codes.recordLocation())))
+        if (cliChannelSelects(
+                c, QString::fromLatin1(codes.network), QString::fromLatin1(codes.station),
+                QString::fromLatin1(codes.channel), QString::fromLatin1(codes.recordLocation())))
             return true;
     }
     return false;

@@ -23,8 +23,8 @@ QString cliArchiveDatabase(const QMap<QString, QStringList>& values, const QStri
 // True when root is a folder; otherwise says "no archive folder ROOT" under command's name.
 bool cliArchiveFolderThere(const char* command, const QString& root);
 
-// The time of option name (parseCliTime's forms), in microseconds since 1970; none when the
-// option is not given. False with *error for a text that is no time.
+// The time of option name (readCliTime: utilParseTime's forms), in microseconds since 1970;
+// none when the option is not given. False with *error for a text that is no time.
 bool readCliArchiveTime(const QMap<QString, QStringList>& values, const char* name,
                         std::optional<int64_t>* us, QString* error);
 

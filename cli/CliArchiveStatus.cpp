@@ -12,12 +12,14 @@
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
 #include "cli/CliStatusReport.h"
+#include "config/CommandLineTexts.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 
-const char* const ARCHIVE_STATUS_USAGE =
+const char* const ARCHIVE_STATUS_USAGE = QT_TRANSLATE_NOOP(
+    "CliArchive",
     "Usage: parvane-cli archive status --archive ROOT [--index FILE|URI] [--channel SELECTORS]\n"
     "                                  [--since T] [--until T] [--format text|csv|json]\n"
     "Says what an SDS archive holds of each stream and why the rest is missing. It first\n"
@@ -34,8 +36,9 @@ const char* const ARCHIVE_STATUS_USAGE =
     "  --archive ROOT        the archive's top folder (ROOT/YEAR/NET/STA/CHA.D/...)\n"
     "  --index FILE|URI      the database (default ROOT/archive.sqlite; made when missing), or\n"
     "                        a PostgreSQL URI as for archive index\n"
-    "  --channel SELECTORS   only these streams: STA.CHN or STA.CHN.LOC, wildcards allowed,\n"
-    "                        several separated by commas or the option repeated (default all)\n"
+    "  --channel SELECTORS   only these streams: [NET.]STA.CHA[.LOC] as for fetch, wildcards\n"
+    "                        allowed, several separated by commas or the option repeated\n"
+    "                        (default all)\n"
     "  --since T             the span starts at T (default each stream's first sample); T as\n"
     "                        fetch takes it: 2021-01-01T12:00:00, 2021-001, epoch seconds, now-7d\n"
     "  --until T             the span ends at T (default each stream's last sample)\n"
@@ -59,7 +62,7 @@ const char* const ARCHIVE_STATUS_USAGE =
     "  parvane-cli archive status --archive sds --channel PAR1.LHZ --since 2021-01-01 --format "
     "csv\n"
     "  parvane-cli archive status --archive sds --since 2021-01-01 --until 2021-01-02 --format "
-    "json\n";
+    "json\n");
 
 namespace {
 
@@ -81,7 +84,9 @@ bool readFormat(const QMap<QString, QStringList>& values, StatusFormat* format, 
                                QStringLiteral("json")};
     const qsizetype index = names.indexOf(text);
     if (index < 0) {
-        *error = QStringLiteral("bad format '%1' for --format: text, csv or json").arg(text);
+        *error = QCoreApplication::translate("CliArchiveStatus",
+                                             "bad format '%1' for --format: text, csv or json")
+                     .arg(text);
         return false;
     }
     *format = StatusFormat(index);
@@ -102,7 +107,7 @@ bool readRequest(const QStringList& args, StatusRequest* request, QString* error
         return false;
     if (request->range.sinceUs && request->range.untilUs &&
         *request->range.untilUs < *request->range.sinceUs) {
-        *error = QStringLiteral("--until must not be before --since");
+        *error = QCoreApplication::translate("CliSync", "--until must not be before --since");
         return false;
     }
     request->database = cliArchiveDatabase(values, request->root);
@@ -215,14 +220,14 @@ int runStatus(const StatusRequest& request) {
 
 int runArchiveStatus(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(ARCHIVE_STATUS_USAGE, stdout);
+        cliPrintHelp("CliArchive", ARCHIVE_STATUS_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
     StatusRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(STATUS_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(STATUS_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     if (!cliArchiveFolderThere(STATUS_COMMAND, request.root))

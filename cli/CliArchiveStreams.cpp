@@ -15,7 +15,7 @@ std::vector<SelectedStream> selectArchiveStreams(const char* command,
                                                  const CNRTSINFO& catalogue) {
     QStringList unmatched;
     std::vector<SelectedStream> selected;
-    for (const CliChannel& c : expandCliChannels(selectors, catalogue, &unmatched)) {
+    for (const CliChannel& c : expandCliChannels(selectors, network, catalogue, &unmatched)) {
         const CNRTSSTAINFO* station = catalogue.FindStation(c.sta);
         const CNRTSCHANINFO* channel =
             station != nullptr ? station->FindChannel(c.chn, c.loc) : nullptr;

@@ -11,6 +11,7 @@
 #include "cli/CliConnectTimer.h"
 #include "cli/CliSession.h"
 #include "config/AppConfig.h"
+#include "config/CommandLineTexts.h"
 #include "util/util.h"
 
 #include <QCoreApplication>
@@ -18,17 +19,18 @@
 
 namespace {
 
-const char* const CATALOGUE_USAGE =
-    "Usage: parvane-cli catalogue --host H [--port P] [--protocol isi|xfer]\n"
+const char* const CATALOGUE_USAGE = QT_TRANSLATE_NOOP(
+    "CliCatalogue",
+    "Usage: parvane-cli catalogue --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
     "                             [--connect-attempts N] [--connect-timeout SECONDS]\n"
     "                             [--quiet | --verbose]\n"
     "Prints the server's catalogue, one channel per line: station, channel, location\n"
     "(\"--\" for none) and samples per second.\n"
     "\n"
-    "  --host H              server name or address (required)\n"
-    "  --port P              TCP port (default 39136)\n"
+    "  --host HOST[:PORT]    the server's name or address, and its TCP port (required)\n"
+    "  --port P              the TCP port when --host names none (default 39136)\n"
     "  --protocol isi|xfer   protocol the server speaks (default isi)\n"
-    "  --connect-attempts N  give up after N refused connection attempts, with the protocol's\n"
+    "  --connect-attempts N  give up after N failed connection attempts, with the protocol's\n"
     "                        delays between them (default 3; 0: without end)\n"
     "  --connect-timeout SECONDS\n"
     "                        give up when the exchange has not succeeded after SECONDS\n"
@@ -39,11 +41,12 @@ const char* const CATALOGUE_USAGE =
     "129 SIGHUP, 141 a closed standard output).\n"
     "\n"
     "Examples:\n"
-    "  parvane-cli catalogue --host 127.0.0.1 --port 39136\n"
-    "  parvane-cli catalogue --host nrts.example.org --protocol xfer --port 14002\n";
+    "  parvane-cli catalogue --host 127.0.0.1:39136\n"
+    "  parvane-cli catalogue --host nrts.example.org --protocol xfer --port 14002\n");
 
-const char* const TIMES_USAGE =
-    "Usage: parvane-cli times --host H [--port P] [--protocol isi|xfer]\n"
+const char* const TIMES_USAGE = QT_TRANSLATE_NOOP(
+    "CliCatalogue",
+    "Usage: parvane-cli times --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
     "                         [--connect-attempts N] [--connect-timeout SECONDS]\n"
     "                         [--quiet | --verbose]\n"
     "Prints each channel of the server's catalogue with the first and last time of the data\n"
@@ -52,7 +55,7 @@ const char* const TIMES_USAGE =
     "\n"
     "Examples:\n"
     "  parvane-cli times --host 127.0.0.1\n"
-    "  parvane-cli times --host 127.0.0.1 --protocol xfer --port 14002 --connect-attempts 0\n";
+    "  parvane-cli times --host 127.0.0.1 --protocol xfer --port 14002 --connect-attempts 0\n");
 
 // The loader's exchange with the attempts bounded as --connect-attempts says, stopped by a
 // signal or --connect-timeout.
@@ -180,7 +183,7 @@ bool printChannels(const CNRTSINFO& catalogue, bool times) {
 
 int runListing(const char* command, const char* usage, bool times, const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(usage, stdout);
+        cliPrintHelp("CliCatalogue", usage);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
@@ -190,7 +193,7 @@ int runListing(const char* command, const char* usage, bool times, const QString
     CliVerbosity verbosity = CliVerbosity::Normal;
     if (!parseCliOptions(args, cliServerOptions(), &values, &error) ||
         !readCliServer(values, &server, &error) || !readCliVerbosity(values, &verbosity, &error)) {
-        cliError(command, error + QStringLiteral(" (see --help)"));
+        cliError(command, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(verbosity);

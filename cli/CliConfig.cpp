@@ -3,14 +3,18 @@
 #include "cli/CliCommands.h"
 #include "cli/CliSession.h"
 #include "config/AppConfig.h"
+#include "config/CommandLineTexts.h"
 #include "settings/QNSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <cstdio>
-
 namespace {
+
+const char* const CONFIG_USAGE = QT_TRANSLATE_NOOP(
+    "CliConfig", "Usage: parvane-cli config\n"
+                 "Prints the configuration read from ./Parvane.ini (defaults where the file or a "
+                 "key is missing) and which settings file that was.\n");
 
 // Which settings file the store read: its full path, or why it read none.
 QString settingsFileText(const QNSettings& store, const QString& path) {
@@ -35,13 +39,10 @@ bool printSetting(const QString& label, const QString& value) {
 int runConfigCommand(const QStringList& args) {
     if (!args.isEmpty()) {
         if (args.first() == "--help") {
-            std::puts("Usage: parvane-cli config\n"
-                      "Prints the configuration read from ./Parvane.ini (defaults where the "
-                      "file or a key is missing) and which settings file that was.");
+            cliPrintHelp("CliConfig", CONFIG_USAGE);
             return CLI_EXIT_OK;
         }
-        cliError("config",
-                 QCoreApplication::translate("CliConfig", "unknown option '%1'").arg(args.first()));
+        cliError("config", seeHelpText(unknownOptionText(args.first())));
         return CLI_EXIT_ERROR;
     }
     const QString path = QString::fromLatin1(SETTINGS_FILE);

@@ -12,7 +12,7 @@
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
 #include "cli/CliSummary.h"
-#include "cli/CliTime.h"
+#include "config/CommandLineTexts.h"
 #include "jobs/RetrievalJob.h"
 #include "jobs/RetrievalJobFactory.h"
 #include "util/util.h"
@@ -28,9 +28,11 @@ namespace {
 
 const char* const FETCH_COMMAND = "fetch";
 
-const char* const FETCH_USAGE =
-    "Usage: parvane-cli fetch --host H [--port P] [--protocol isi|xfer]\n"
-    "                         --channel STA.CHN[.LOC] [--channel ...] [--channel-file FILE]\n"
+const char* const FETCH_USAGE = QT_TRANSLATE_NOOP(
+    "CliFetch",
+    "Usage: parvane-cli fetch --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
+    "                         --channel [NET.]STA.CHA[.LOC] [--channel ...]\n"
+    "                         [--channel-file FILE]\n"
     "                         --begin T --end T --out FILE.wfdisc\n"
     "                         [--format wfdisc|mseed] [--network NN]\n"
     "                         [--byte-order little|big] [--on-error retry|ignore|abort]\n"
@@ -38,7 +40,7 @@ const char* const FETCH_USAGE =
     "                         [--reconnect-pause SECONDS] [--overwrite] [--dry-run]\n"
     "                         [--quiet | --verbose]\n"
     "Fetches the channels for the time window and writes a CSS 3.0 wfdisc table with one\n"
-    "data file per channel (STA.CHN.LOC.w) beside it. The window includes both ends: a sample\n"
+    "data file per channel (STA.CHA.LOC.w) beside it. The window includes both ends: a sample\n"
     "at exactly --end is fetched, so back-to-back windows share one sample. At the end each\n"
     "channel's rows, samples, first and last sample and gaps are listed on standard error.\n"
     "Ctrl-C, SIGTERM and SIGHUP stop the transfer and convert what has arrived.\n"
@@ -48,16 +50,18 @@ const char* const FETCH_USAGE =
     "Without --overwrite, a table or miniSEED file that another run wrote there while this one\n"
     "was transferring is kept: this one then writes nothing, says so and exits with status 2.\n"
     "\n"
-    "  --host H              server name or address (required)\n"
-    "  --port P              TCP port (default 39136)\n"
+    "  --host HOST[:PORT]    the server's name or address, and its TCP port (required)\n"
+    "  --port P              the TCP port when --host names none (default 39136)\n"
     "  --protocol isi|xfer   protocol the server speaks (default isi)\n"
-    "  --channel STA.CHN[.LOC]\n"
+    "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        a stream to fetch; repeat the option or separate streams with\n"
     "                        commas. Without LOC (or with LOC --): the stream without a\n"
-    "                        location code. Each part may hold the wildcards ?, * and [...]\n"
+    "                        location code. NET, when given (then LOC too), must match\n"
+    "                        --network. Each part may hold the wildcards ?, * and [...]\n"
     "                        (PAR1.BH?, *.HHZ, PAR2.BHZ.*), matched against the server's\n"
-    "                        catalogue; a selector with wildcards and no LOC takes every\n"
-    "                        location. '--channel -' reads selectors from standard input\n"
+    "                        catalogue, letter case ignored; a selector with wildcards and\n"
+    "                        no LOC takes every location. '--channel -' reads selectors\n"
+    "                        from standard input\n"
     "  --channel-file FILE   selectors from FILE, one or more per line, '#' starts a comment\n"
     "  --begin T, --end T    the window (UTC): epoch seconds; 2011-05-03T12:34:23 (a blank\n"
     "                        for the T, a fraction and a final Z allowed); 2011-05-03;\n"
@@ -68,7 +72,8 @@ const char* const FETCH_USAGE =
     "  --format wfdisc|mseed the output: a wfdisc table (default), or miniSEED, one file\n"
     "                        NET.STA.LOC.CHA.mseed per channel in the folder --out names\n"
     "                        (4096-byte records, Steim-2)\n"
-    "  --network NN          the network code of the miniSEED records (default XX)\n"
+    "  --network NN          the network code of the streams and of the miniSEED records\n"
+    "                        (default XX)\n"
     "  --byte-order little|big\n"
     "                        byte order of the samples in the data files (default little)\n"
     "  --on-error retry|ignore|abort\n"
@@ -86,7 +91,9 @@ const char* const FETCH_USAGE =
     "                        once the whole fetch is written; data files no remaining table\n"
     "                        describes are removed)\n"
     "  --dry-run             print the streams and the window that would be requested, one\n"
-    "                        stream per line on standard output, and exit\n"
+    "                        stream per line on standard output, and exit; the streams are\n"
+    "                        checked against the server's catalogue as the fetch checks them\n"
+    "                        (those it lacks named, exit status 1 when it has none)\n"
     "  --quiet               errors only on standard error\n"
     "  --verbose             also the protocol clients' log lines on standard error, what each\n"
     "                        wildcard selected, and each packet as a line on standard output\n"
@@ -106,11 +113,11 @@ const char* const FETCH_USAGE =
     "Examples:\n"
     "  parvane-cli fetch --host 127.0.0.1 --channel PAR1.BHZ --channel PAR1.HHZ.00 \\\n"
     "      --begin 2021-01-01T00:00:00 --end 2021-01-01T00:05:00 --out par1.wfdisc\n"
-    "  parvane-cli fetch --host 127.0.0.1 --protocol xfer --port 14002 \\\n"
+    "  parvane-cli fetch --host 127.0.0.1:14002 --protocol xfer \\\n"
     "      --channel PAR2.BHZ.00,PAR2.HNZ.00 --begin 1609459200 --end 1609459500 \\\n"
     "      --out par2.wfdisc --byte-order big --overwrite\n"
     "  parvane-cli fetch --host 127.0.0.1 --channel 'PAR1.BH?' --begin now-1h --end now \\\n"
-    "      --out last-hour.wfdisc --dry-run\n";
+    "      --out last-hour.wfdisc --dry-run\n");
 
 struct FetchRequest {
     CliServer server;
@@ -148,20 +155,11 @@ std::vector<CliOption> fetchOptions() {
 
 bool readTime(const QMap<QString, QStringList>& values, const char* name, double now, double* t,
               QString* error) {
-    const QString text = values.value(QLatin1String(name)).value(0);
-    if (text.isEmpty()) {
-        *error = QStringLiteral("%1 is required").arg(QLatin1String(name));
+    if (values.value(QLatin1String(name)).isEmpty()) {
+        *error = cliRequiredText(QLatin1String(name));
         return false;
     }
-    if (!parseCliTime(text, now, t)) {
-        *error = QStringLiteral("bad time '%1' for %2: expected epoch seconds, an ISO-8601 "
-                                "UTC time such as 2011-05-03T12:34:23, a day of the year such "
-                                "as 2011:123-12:34:23.000, or a time relative to now such as "
-                                "now-1h")
-                     .arg(text, QLatin1String(name));
-        return false;
-    }
-    return true;
+    return readCliTime(values, name, now, t, error);
 }
 
 bool readChoice(const QMap<QString, QStringList>& values, const char* name,
@@ -169,7 +167,7 @@ bool readChoice(const QMap<QString, QStringList>& values, const char* name,
     const QString text = values.value(QLatin1String(name), {choices.first()}).first();
     *index = int(choices.indexOf(text));
     if (*index < 0)
-        *error = QStringLiteral("%1 must be %2").arg(QLatin1String(name), choices.join('|'));
+        *error = cliChoiceText(QLatin1String(name), choices);
     return *index >= 0;
 }
 
@@ -192,7 +190,7 @@ bool readSelectors(const QMap<QString, QStringList>& values, FetchRequest* reque
     if (!parseCliChannels(selectors, &request->selectors, error))
         return false;
     if (request->selectors.empty()) {
-        *error = QStringLiteral("--channel is required");
+        *error = cliRequiredText(QStringLiteral("--channel"));
         return false;
     }
     return true;
@@ -201,29 +199,31 @@ bool readSelectors(const QMap<QString, QStringList>& values, FetchRequest* reque
 bool readOutput(const QMap<QString, QStringList>& values, FetchRequest* request, QString* error) {
     const QString out = values.value(QStringLiteral("--out")).value(0);
     if (out.isEmpty()) {
-        *error = QStringLiteral("--out is required");
+        *error = cliRequiredText(QStringLiteral("--out"));
         return false;
     }
     request->overwrite = values.contains(QStringLiteral("--overwrite"));
     if (request->mseed) {
         if (!QFileInfo(out).isDir()) {
-            *error = QStringLiteral("--out must name an existing folder for --format mseed");
+            *error = QCoreApplication::translate(
+                "CliFetch", "--out must name an existing folder for --format mseed");
             return false;
         }
         request->out = QFileInfo(out).absoluteFilePath();
         return true;
     }
     if (!out.endsWith(QLatin1String(".wfdisc"), Qt::CaseInsensitive)) {
-        *error = QStringLiteral("--out must name a .wfdisc file");
+        *error = QCoreApplication::translate("CliFetch", "--out must name a .wfdisc file");
         return false;
     }
     const QFileInfo info(out);
     if (!info.absoluteDir().exists()) {
-        *error = QStringLiteral("the folder of %1 does not exist").arg(out);
+        *error =
+            QCoreApplication::translate("CliFetch", "the folder of %1 does not exist").arg(out);
         return false;
     }
     if (info.exists() && !values.contains(QStringLiteral("--overwrite"))) {
-        *error = QStringLiteral("%1 exists; give --overwrite to replace it").arg(out);
+        *error = cliExistsText(out);
         return false;
     }
     request->out = info.absoluteFilePath();
@@ -237,7 +237,8 @@ bool readReconnectPause(const QMap<QString, QStringList>& values, FetchRequest* 
     bool ok = false;
     request->reconnectPause = values[QStringLiteral("--reconnect-pause")].first().toDouble(&ok);
     if (!ok || request->reconnectPause < 0 || request->reconnectPause > 3600) {
-        *error = QStringLiteral("--reconnect-pause must be a number of seconds from 0 to 3600");
+        *error = QCoreApplication::translate(
+            "CliFetch", "--reconnect-pause must be a number of seconds from 0 to 3600");
         return false;
     }
     return true;
@@ -266,7 +267,7 @@ bool readRequest(const QStringList& args, FetchRequest* request, QString* error)
     request->mseed = format == 1;
     request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (!(request->end > request->begin)) {
-        *error = QStringLiteral("--end must be after --begin");
+        *error = QCoreApplication::translate("CliFetch", "--end must be after --begin");
         return false;
     }
     return readOutput(values, request, error);
@@ -290,22 +291,22 @@ QString streamList(const std::vector<CliChannel>& channels) {
 // Expands the wildcard selectors against the server's catalogue (one list request), saying
 // what each selected with --verbose. CLI_EXIT_OK, or the exit status.
 int expandSelectors(FetchRequest* request, CNRTSINFO* catalogue) {
-    if (!hasWildcards(request->selectors)) {
-        request->channels = request->selectors;
-        return CLI_EXIT_OK;
+    if (hasWildcards(request->selectors)) {
+        const int status = cliLoadCatalogue(FETCH_COMMAND, request->server, false, catalogue);
+        if (status != CLI_EXIT_OK)
+            return status;
     }
-    const int status = cliLoadCatalogue(FETCH_COMMAND, request->server, false, catalogue);
-    if (status != CLI_EXIT_OK)
-        return status;
     QStringList unmatched;
-    request->channels = expandCliChannels(request->selectors, *catalogue, &unmatched);
+    request->channels =
+        expandCliChannels(request->selectors, request->network, *catalogue, &unmatched);
     for (const CliChannel& selector : request->selectors) {
         QStringList none;
         if (selector.wildcard && !unmatched.contains(selector.text()))
-            cliDetail(FETCH_COMMAND,
-                      QStringLiteral("%1 selects %2")
-                          .arg(selector.text(),
-                               streamList(expandCliChannels({selector}, *catalogue, &none))));
+            cliDetail(
+                FETCH_COMMAND,
+                QCoreApplication::translate("CliFetch", "%1 selects %2")
+                    .arg(selector.text(), streamList(expandCliChannels({selector}, request->network,
+                                                                       *catalogue, &none))));
     }
     for (const QString& selector : unmatched)
         cliNote(FETCH_COMMAND,
@@ -318,12 +319,43 @@ int expandSelectors(FetchRequest* request, CNRTSINFO* catalogue) {
     return CLI_EXIT_OK;
 }
 
-int printDryRun(const FetchRequest& request) {
+// Names a stream the server does not have: as an error when such streams were all that was
+// asked for, else as a warning.
+void sayUnknown(const FetchRequest& request, const QString& stream, bool onlyUnknown) {
+    const QString text = QCoreApplication::translate("CliFetch", "%1 has no channel %2")
+                             .arg(cliServerName(request.server), printableText(stream));
+    if (onlyUnknown)
+        cliError(FETCH_COMMAND, text);
+    else
+        cliWarning(FETCH_COMMAND, text);
+}
+
+// Prints the streams and the window the fetch would request, checked against the server's
+// catalogue (loaded here when no wildcard had it loaded) as the fetch checks them: the streams
+// the server does not have are named, and when it has none of them, the status is 1.
+int printDryRun(const FetchRequest& request, CNRTSINFO* catalogue) {
+    if (!hasWildcards(request.selectors)) {
+        const int status = cliLoadCatalogue(FETCH_COMMAND, request.server, false, catalogue);
+        if (status != CLI_EXIT_OK)
+            return status;
+    }
+    std::vector<CliChannel> known;
+    QStringList unknown;
+    for (const CliChannel& c : request.channels) {
+        if (catalogueHasChannel(*catalogue, c))
+            known.push_back(c);
+        else
+            unknown.append(c.text());
+    }
+    for (const QString& stream : unknown)
+        sayUnknown(request, stream, known.empty());
+    if (known.empty())
+        return CLI_EXIT_NO_DATA;
     char beg[UTIL_ATTODT_BUFLEN];
     char end[UTIL_ATTODT_BUFLEN];
     utilAttodt(request.begin, 0, beg);
     utilAttodt(request.end, 0, end);
-    for (const CliChannel& c : request.channels) {
+    for (const CliChannel& c : known) {
         if (!cliPrintLine(printableCode(c.text()) + ' ' + beg + ' ' + end))
             return cliStoppedBySignal() ? cliSignalExitStatus() : CLI_EXIT_ERROR;
     }
@@ -428,12 +460,7 @@ void printSummary(const FetchRequest& request, const Outcome& outcome, const QSt
                         .arg(printableText(stream)));
             continue;
         }
-        const QString text = QCoreApplication::translate("CliFetch", "%1 has no channel %2")
-                                 .arg(cliServerName(request.server), printableText(stream));
-        if (onlyUnknown)
-            cliError(FETCH_COMMAND, text);
-        else
-            cliNote(FETCH_COMMAND, QStringLiteral("warning: ") + text);
+        sayUnknown(request, stream, onlyUnknown);
     }
 }
 
@@ -572,14 +599,14 @@ int runFetch(const FetchRequest& request, CNRTSINFO* catalogue) {
 
 int runFetchCommand(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(FETCH_USAGE, stdout);
+        cliPrintHelp("CliFetch", FETCH_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
     FetchRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(FETCH_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(FETCH_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
@@ -588,6 +615,6 @@ int runFetchCommand(const QStringList& args) {
     if (status != CLI_EXIT_OK)
         return status;
     if (request.dryRun)
-        return printDryRun(request);
+        return printDryRun(request, &catalogue);
     return runFetch(request, &catalogue);
 }

@@ -11,10 +11,12 @@
 #include "cli/CliSession.h"
 #include "cli/FollowArchive.h"
 #include "cli/FollowPreparation.h"
+#include "config/CommandLineTexts.h"
 #include "jobs/ArchiveSync.h"
 #include "live/LiveSession.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <unistd.h>
@@ -26,8 +28,10 @@ namespace {
 
 const char* const FOLLOW_COMMAND = "follow";
 
-const char* const FOLLOW_USAGE =
-    "Usage: parvane-cli follow --host H[:PORT] [--port P] --channel STA.CHN[.LOC] [--channel ...]\n"
+const char* const FOLLOW_USAGE = QT_TRANSLATE_NOOP(
+    "CliFollow",
+    "Usage: parvane-cli follow --host HOST[:PORT] [--port P] --channel [NET.]STA.CHA[.LOC]\n"
+    "                          [--channel ...]\n"
     "                          [--back DURATION] [--future-tolerance DURATION]\n"
     "                          [--archive ROOT] [--format mseed]\n"
     "                          [--flush SECONDS] [--network NN] [--record-length 4096|512]\n"
@@ -53,8 +57,9 @@ const char* const FOLLOW_USAGE =
     "which reads a day file again only when it changed, and is told of each record written.\n"
     "An XFER server is not offered live.\n"
     "\n"
-    "  --host H[:PORT]       the ISI server (port default 39136)\n"
-    "  --channel STA.CHN[.LOC]\n"
+    "  --host HOST[:PORT], --port P\n"
+    "                        the ISI server, as for fetch\n"
+    "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        the channels, as for fetch (wildcards allowed)\n"
     "  --back DURATION       start that far before the newest data: N, Ns, Nm, Nh or Nd\n"
     "                        (default: at the newest data); not for channels the archive holds\n"
@@ -67,7 +72,8 @@ const char* const FOLLOW_USAGE =
     "                        written (default 10)\n"
     "  --network, --record-length, --encoding\n"
     "                        as for sync\n"
-    "  --connect-attempts N  failed connections in a row before it gives up (0: never)\n"
+    "  --connect-attempts N  give up after N failed connection attempts in a row (default 3;\n"
+    "                        0: without end)\n"
     "  --index FILE|URI      the archive's database (default ROOT/archive.sqlite, or a\n"
     "                        PostgreSQL URI), as for sync\n"
     "\n"
@@ -78,7 +84,7 @@ const char* const FOLLOW_USAGE =
     "\n"
     "Example:\n"
     "  parvane-cli follow --host nrts.example.org --channel 'PAR1.*' --back 30m \\\n"
-    "      --archive /srv/sds\n";
+    "      --archive /srv/sds\n");
 
 constexpr double kDefaultFlushSeconds = 10;
 constexpr unsigned long kTickMs = 200;
@@ -111,32 +117,13 @@ std::vector<CliOption> followOptions() {
     return table;
 }
 
-// "--host H:PORT" (or --host=H:PORT) as "--host H --port PORT".
-QStringList splitHostPort(QStringList args) {
-    for (int i = 0; i < args.size(); ++i) {
-        QString* host = nullptr;
-        if (args[i] == QLatin1String("--host") && i + 1 < args.size())
-            host = &args[i + 1];
-        else if (args[i].startsWith(QLatin1String("--host=")))
-            host = &args[i];
-        const int colon = host != nullptr ? int(host->lastIndexOf(':')) : -1;
-        if (colon <= 0 || host->count(':') != 1)
-            continue;
-        const QString port = host->mid(colon + 1);
-        host->truncate(colon);
-        args.insert(i + (host == &args[i] ? 1 : 2), QStringLiteral("--port=") + port);
-        return args;
-    }
-    return args;
-}
-
 // The duration of an option (N, Ns, Nm, Nh or Nd) into *seconds when it is given.
 bool readDuration(const QMap<QString, QStringList>& values, const QString& option, double* seconds,
                   QString* error) {
     const QString text = values.value(option).value(0);
     if (text.isEmpty() || utilParseDuration(text.toLatin1().constData(), seconds))
         return true;
-    *error = QStringLiteral("bad duration '%1' for %2").arg(text, option);
+    *error = QCoreApplication::translate("CliFollow", "bad duration '%1' for %2").arg(text, option);
     return false;
 }
 
@@ -150,14 +137,16 @@ bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* reques
     if (!flush.isEmpty())
         request->flushSeconds = flush.toDouble(&ok);
     if (!ok || !(request->flushSeconds >= 0.1 && request->flushSeconds <= 86400)) {
-        *error = QStringLiteral("--flush must be a number of seconds from 0.1 to 86400");
+        *error = QCoreApplication::translate(
+            "CliFollow", "--flush must be a number of seconds from 0.1 to 86400");
         return false;
     }
     const QString length = values.value(QStringLiteral("--record-length"), {"4096"}).first();
     const QString encoding = values.value(QStringLiteral("--encoding"), {"steim2"}).first();
     const QStringList encodings = {"steim2", "steim1", "int32"};
     if ((length != "4096" && length != "512") || !encodings.contains(encoding)) {
-        *error = QStringLiteral("--record-length must be 4096|512, --encoding steim2|steim1|int32");
+        *error = QCoreApplication::translate(
+            "CliFollow", "--record-length must be 4096|512, --encoding steim2|steim1|int32");
         return false;
     }
     request->format.recordLength = length.toInt();
@@ -169,18 +158,19 @@ bool readNumbers(const QMap<QString, QStringList>& values, FollowRequest* reques
 
 bool readRequest(const QStringList& args, FollowRequest* request, QString* error) {
     QMap<QString, QStringList> values;
-    if (!parseCliOptions(splitHostPort(args), followOptions(), &values, error) ||
+    if (!parseCliOptions(args, followOptions(), &values, error) ||
         !readCliServer(values, &request->server, error) ||
         !readCliVerbosity(values, &request->verbosity, error) ||
         !parseCliChannels(values.value(QStringLiteral("--channel")), &request->selectors, error) ||
         !readNumbers(values, request, error))
         return false;
     if (request->server.protocol != 0) {
-        *error = QStringLiteral("an XFER server is not offered live; follow needs ISI");
+        *error = QCoreApplication::translate(
+            "CliFollow", "an XFER server is not offered live; follow needs ISI");
         return false;
     }
     if (values.value(QStringLiteral("--format"), {"mseed"}).first() != QLatin1String("mseed")) {
-        *error = QStringLiteral("--format must be mseed");
+        *error = cliChoiceText(QStringLiteral("--format"), {QStringLiteral("mseed")});
         return false;
     }
     request->root = QDir(values.value(QStringLiteral("--archive"), {QStringLiteral(".")}).first())
@@ -188,7 +178,7 @@ bool readRequest(const QStringList& args, FollowRequest* request, QString* error
     request->database = cliArchiveDatabasePath(values, request->root);
     request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (request->selectors.empty()) {
-        *error = QStringLiteral("--channel is required");
+        *error = cliRequiredText(QStringLiteral("--channel"));
         return false;
     }
     return true;
@@ -224,11 +214,13 @@ void showLatency(const FollowArchive& archive, bool lines) {
         const QString age =
             std::isnan(seconds) ? QStringLiteral("-") : QString::number(seconds, 'f', 1) + " s";
         if (!terminal && lines)
-            cliNote(FOLLOW_COMMAND, QStringLiteral("%1: latency %2").arg(name, age));
+            cliNote(FOLLOW_COMMAND,
+                    QCoreApplication::translate("CliFollow", "%1: latency %2").arg(name, age));
         parts.append(name + ' ' + age);
     }
     if (terminal)
-        cliProgressLine(QStringLiteral("latency: ") + parts.join(QStringLiteral(", ")));
+        cliProgressLine(QCoreApplication::translate("CliFollow", "latency: %1")
+                            .arg(parts.join(QStringLiteral(", "))));
 }
 
 // Runs the session until a signal, a failure of the session or of the archive.
@@ -270,7 +262,8 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
     if (!prepare(request, targets, &books, &archive, &options))
         return CLI_EXIT_ERROR;
     if (options.selectors.empty()) {
-        cliError(FOLLOW_COMMAND, QStringLiteral("none of the channels can be followed"));
+        cliError(FOLLOW_COMMAND,
+                 QCoreApplication::translate("CliFollow", "none of the channels can be followed"));
         return CLI_EXIT_ERROR;
     }
     follow(request, std::move(options), &archive);
@@ -288,10 +281,11 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
         cliError(FOLLOW_COMMAND, QString::fromStdString(message));
         return CLI_EXIT_ERROR;
     }
-    cliNote(FOLLOW_COMMAND, QStringLiteral("stopped by %1; %2 samples written to %3")
-                                .arg(cliStopSignalName())
-                                .arg(archive.samplesWritten())
-                                .arg(request.root));
+    cliNote(FOLLOW_COMMAND,
+            QCoreApplication::translate("CliFollow", "stopped by %1; %2 samples written to %3")
+                .arg(cliStopSignalName())
+                .arg(archive.samplesWritten())
+                .arg(request.root));
     int unarchived = 0;
     for (const FollowTarget& t : targets)
         unarchived += reportUnarchivedDays(FOLLOW_COMMAND, t.plan);
@@ -302,14 +296,14 @@ int followTargets(const FollowRequest& request, std::vector<FollowTarget>& targe
 
 int runFollowCommand(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(FOLLOW_USAGE, stdout);
+        cliPrintHelp("CliFollow", FOLLOW_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
     FollowRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(FOLLOW_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(FOLLOW_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);
@@ -319,7 +313,7 @@ int runFollowCommand(const QStringList& args) {
         return status;
     std::vector<FollowTarget> targets = selectTargets(request, catalogue);
     if (targets.empty()) {
-        cliError(FOLLOW_COMMAND, QStringLiteral("no channel to follow"));
+        cliError(FOLLOW_COMMAND, QCoreApplication::translate("CliFollow", "no channel to follow"));
         return CLI_EXIT_NO_DATA;
     }
     return followTargets(request, targets);

@@ -1,5 +1,7 @@
 #include "cli/CliMiniSeedOutput.h"
 
+#include "cli/CliOptions.h"
+
 #include <QFile>
 
 CliMiniSeedOutput::CliMiniSeedOutput(const QString& folder, const QByteArray& network)
@@ -18,7 +20,7 @@ bool CliMiniSeedOutput::check(const std::vector<CliChannel>& channels, bool over
             return false;
         }
         if (QFile::exists(filePath(c)) && !overwrite) {
-            *error = QStringLiteral("%1 exists; give --overwrite to replace it").arg(filePath(c));
+            *error = cliExistsText(filePath(c));
             return false;
         }
     }

@@ -1,6 +1,8 @@
 #include "cli/CliOptions.h"
 
 #include "config/AppConfig.h"
+#include "config/CommandLineTexts.h"
+#include "util/util.h"
 
 #include <QCoreApplication>
 
@@ -33,11 +35,11 @@ bool parseCliOptions(const QStringList& args, const std::vector<CliOption>& tabl
         const QString name = eq < 0 ? arg : arg.left(eq);
         const CliOption* option = findOption(table, name);
         if (option == nullptr || !name.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option '%1'").arg(arg);
+            *error = unknownOptionText(arg);
             return false;
         }
         if (values->contains(name) && !option->repeatable) {
-            *error = QStringLiteral("%1 given more than once").arg(name);
+            *error = QCoreApplication::translate("CliOptions", "%1 given more than once").arg(name);
             return false;
         }
         QString value;
@@ -47,16 +49,27 @@ bool parseCliOptions(const QStringList& args, const std::vector<CliOption>& tabl
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                *error = QStringLiteral("%1 needs a value").arg(name);
+                *error = needsValueText(name);
                 return false;
             }
         } else if (eq >= 0) {
-            *error = QStringLiteral("%1 takes no value").arg(name);
+            *error = QCoreApplication::translate("CliOptions", "%1 takes no value").arg(name);
             return false;
         }
         (*values)[name].append(value);
     }
     return true;
+}
+
+bool readCliTime(const QMap<QString, QStringList>& values, const char* name, double now, double* t,
+                 QString* error) {
+    const QStringList given = values.value(QLatin1String(name));
+    if (given.isEmpty())
+        return true;
+    if (utilParseTime(given.first().toUtf8().constData(), now, t))
+        return true;
+    *error = badTimeText(QLatin1String(name), given.first());
+    return false;
 }
 
 std::vector<CliOption> cliServerOptions() {
@@ -70,34 +83,48 @@ std::vector<CliOption> cliServerOptions() {
 }
 
 bool readCliServer(const QMap<QString, QStringList>& values, CliServer* server, QString* error) {
-    server->host = values.value(QStringLiteral("--host")).value(0);
-    if (server->host.isEmpty()) {
-        *error = QStringLiteral("--host is required");
+    const QString host = values.value(QStringLiteral("--host")).value(0);
+    if (host.isEmpty()) {
+        *error = cliRequiredText(QStringLiteral("--host"));
         return false;
     }
+    std::string name;
     server->port = DEFAULT_SERVER_PORT;
+    if (!utilSplitHostPort(host.toUtf8().constData(), &name, &server->port)) {
+        *error = badServerText(QStringLiteral("--host"), host);
+        return false;
+    }
+    server->host = QString::fromStdString(name);
+    if (host.contains(QLatin1Char(':')) && values.contains(QStringLiteral("--port"))) {
+        *error = QCoreApplication::translate(
+            "CliOptions", "give the port once: in --host HOST:PORT or with --port P");
+        return false;
+    }
     if (values.contains(QStringLiteral("--port")) &&
         !parseWholeNumber(values[QStringLiteral("--port")].first(), 1, 65535, &server->port)) {
-        *error = QStringLiteral("--port must be a number from 1 to 65535");
+        *error =
+            QCoreApplication::translate("CliOptions", "--port must be a number from 1 to 65535");
         return false;
     }
     const QString protocol = values.value(QStringLiteral("--protocol"), {"isi"}).first();
     if (protocol != QLatin1String("isi") && protocol != QLatin1String("xfer")) {
-        *error = QStringLiteral("--protocol must be isi or xfer");
+        *error = QCoreApplication::translate("CliOptions", "--protocol must be isi or xfer");
         return false;
     }
     server->protocol = protocol == QLatin1String("isi") ? PROTOCOL_ISI : PROTOCOL_XFER;
     if (values.contains(QStringLiteral("--connect-attempts")) &&
         !parseWholeNumber(values[QStringLiteral("--connect-attempts")].first(), 0, 1000000,
                           &server->connectAttempts)) {
-        *error = QStringLiteral("--connect-attempts must be a whole number (0: without end)");
+        *error = QCoreApplication::translate(
+            "CliOptions", "--connect-attempts must be a whole number (0: without end)");
         return false;
     }
     if (values.contains(QStringLiteral("--connect-timeout"))) {
         bool ok = false;
         server->connectTimeout = values[QStringLiteral("--connect-timeout")].first().toDouble(&ok);
         if (!ok || !(server->connectTimeout > 0) || server->connectTimeout > 1.0e6) {
-            *error = QStringLiteral("--connect-timeout must be a number of seconds above 0");
+            *error = QCoreApplication::translate(
+                "CliOptions", "--connect-timeout must be a number of seconds above 0");
             return false;
         }
     }
@@ -109,12 +136,27 @@ bool readCliVerbosity(const QMap<QString, QStringList>& values, CliVerbosity* ve
     const bool quiet = values.contains(QStringLiteral("--quiet"));
     const bool verbose = values.contains(QStringLiteral("--verbose"));
     if (quiet && verbose) {
-        *error = QStringLiteral("--quiet and --verbose exclude each other");
+        *error =
+            QCoreApplication::translate("CliOptions", "--quiet and --verbose exclude each other");
         return false;
     }
     *verbosity =
         quiet ? CliVerbosity::Quiet : (verbose ? CliVerbosity::Verbose : CliVerbosity::Normal);
     return true;
+}
+
+QString cliRequiredText(const QString& option) {
+    return QCoreApplication::translate("CliOptions", "%1 is required").arg(option);
+}
+
+QString cliChoiceText(const QString& option, const QStringList& choices) {
+    return QCoreApplication::translate("CliOptions", "%1 must be %2")
+        .arg(option, choices.join('|'));
+}
+
+QString cliExistsText(const QString& file) {
+    return QCoreApplication::translate("CliOptions", "%1 exists; give --overwrite to replace it")
+        .arg(file);
 }
 
 QString cliServerName(const CliServer& server) {

@@ -33,6 +33,12 @@ struct CliOption {
 bool parseCliOptions(const QStringList& args, const std::vector<CliOption>& table,
                      QMap<QString, QStringList>* values, QString* error);
 
+// Reads the time of option `name` (utilParseTime: relative times count from now) into *t when
+// the option is given; true and *t unchanged when it is not. False with *error (badTimeText)
+// for a text that is no time.
+bool readCliTime(const QMap<QString, QStringList>& values, const char* name, double now, double* t,
+                 QString* error);
+
 // The server options every command that talks to a server takes.
 struct CliServer {
     QString host;
@@ -53,14 +59,23 @@ enum class CliVerbosity {
 // --quiet and --verbose.
 std::vector<CliOption> cliServerOptions();
 
-// Reads the server options from parsed values (--host required; --port 1-65535, default 39136;
-// --protocol isi or xfer, default isi; --connect-attempts a whole number >= 0;
-// --connect-timeout seconds > 0). False with *error.
+// Reads the server options from parsed values (--host HOST[:PORT] required, utilSplitHostPort;
+// --port 1-65535, default 39136, when --host names no port; --protocol isi or xfer, default
+// isi; --connect-attempts a whole number >= 0; --connect-timeout seconds > 0). False with
+// *error.
 bool readCliServer(const QMap<QString, QStringList>& values, CliServer* server, QString* error);
 
 // Reads --quiet and --verbose (not both). False with *error.
 bool readCliVerbosity(const QMap<QString, QStringList>& values, CliVerbosity* verbosity,
                       QString* error);
+
+// "OPTION is required".
+QString cliRequiredText(const QString& option);
+// "OPTION must be A|B|C".
+QString cliChoiceText(const QString& option, const QStringList& choices);
+
+// "FILE exists; give --overwrite to replace it".
+QString cliExistsText(const QString& file);
 
 // "host:port", for messages.
 QString cliServerName(const CliServer& server);

@@ -4,6 +4,8 @@
 #include "cli/CliSession.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -27,7 +29,7 @@ void CliFetchProgress::packet(const QString& stream, double lastSampleTime, int 
     m_percent.store(std::max(m_percent.load(), shown));
     char when[UTIL_ATTODT_BUFLEN];
     const QString text =
-        QStringLiteral("%1 %2 %3% %4 samples")
+        QCoreApplication::translate("CliProgress", "%1 %2 %3% %4 samples")
             .arg(printableText(stream), QString::fromLatin1(utilAttodt(lastSampleTime, 0, when)))
             .arg(shown)
             .arg(m_samples);

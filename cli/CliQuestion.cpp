@@ -3,6 +3,8 @@
 #include "cli/CliSession.h"
 #include "util/util.h"
 
+#include <QCoreApplication>
+
 CliQuestion::CliQuestion(Answer policy, int attempts, unsigned long retryDelayMs)
     : m_policy(policy), m_attempts(attempts), m_retryDelayMs(retryDelayMs) {}
 
@@ -13,13 +15,14 @@ TransferQuestion::Answer CliQuestion::ask(const QString& text, int failures) {
         m_gaveUp = 1;
         answer = Ignore;
     }
-    static const char* const what[] = {"requesting the rest of the data",
-                                       "aborting: the data received is dropped",
-                                       "converting the data received"};
-    cliError("fetch", QStringLiteral("%1 (failure %2): %3")
+    static const char* const what[] = {
+        QT_TRANSLATE_NOOP("CliQuestion", "requesting the rest of the data"),
+        QT_TRANSLATE_NOOP("CliQuestion", "aborting: the data received is dropped"),
+        QT_TRANSLATE_NOOP("CliQuestion", "converting the data received")};
+    cliError("fetch", QCoreApplication::translate("CliQuestion", "%1 (failure %2): %3")
                           .arg(problem)
                           .arg(failures)
-                          .arg(QString::fromLatin1(what[answer])));
+                          .arg(QCoreApplication::translate("CliQuestion", what[answer])));
     // The client tried once right after its reconnect pause; later attempts keep its retry
     // delay (a stop ends the wait, and the job then converts what has arrived).
     if (answer == Retry && failures > 1)

@@ -3,11 +3,12 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
-#include "catalogue/CodeGlob.h"
 #include "catalogue/StreamName.h"
+#include "config/CommandLineTexts.h"
+#include "select/select.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -16,38 +17,22 @@ namespace {
 const QString kNoLocation = QStringLiteral("  ");
 const QString kAnyLocation = QStringLiteral("*");
 
-// A part of a selector: letters, digits, "-", "_" and wildcards; an exact part of the lengths
-// given, a pattern whose bracket sets are closed.
-bool validPart(const QString& part, int minLength, int maxLength) {
-    static const QRegularExpression chars(QStringLiteral("^[A-Za-z0-9_\\-?*\\[\\]!]+$"));
-    if (!chars.match(part).hasMatch())
+bool parseSelector(const QString& text, CliChannel* channel) {
+    StreamSelector s;
+    if (!selectParse(text.toUtf8().constData(), &s))
         return false;
-    if (!globHasWildcard(part))
-        return part.size() >= minLength && part.size() <= maxLength && !part.contains('!') &&
-               !part.contains(']');
-    return globWellFormed(part);
+    channel->net = QString::fromStdString(s.net);
+    channel->sta = QString::fromStdString(s.sta);
+    channel->chn = QString::fromStdString(s.cha);
+    channel->loc = s.loc == SELECT_NO_LOCATION ? kNoLocation : QString::fromStdString(s.loc);
+    channel->wildcard = s.wildcard;
+    return true;
 }
 
-bool parseSelector(const QString& text, CliChannel* channel) {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() < 2 || parts.size() > 3)
-        return false;
-    const QString loc = parts.value(2);
-    const bool noLocation = loc == QLatin1String(STREAM_NO_LOCATION);
-    if (!validPart(parts[0], 1, 7) || !validPart(parts[1], 3, 3) ||
-        (parts.size() == 3 && !noLocation && !validPart(loc, 1, 2)))
-        return false;
-    channel->sta = parts[0];
-    channel->chn = parts[1];
-    channel->wildcard =
-        globHasWildcard(parts[0]) || globHasWildcard(parts[1]) || globHasWildcard(loc);
-    if (noLocation)
-        channel->loc = kNoLocation;
-    else if (loc.isEmpty())
-        channel->loc = channel->wildcard ? kAnyLocation : kNoLocation;
-    else
-        channel->loc = loc;
-    return true;
+StreamSelector selectorOf(const CliChannel& c) {
+    return {c.net.toStdString(), c.sta.toStdString(), c.chn.toStdString(),
+            c.loc == kNoLocation ? std::string(SELECT_NO_LOCATION) : c.loc.toStdString(),
+            c.wildcard};
 }
 
 bool sameStream(const CliChannel& a, const CliChannel& b) {
@@ -62,19 +47,35 @@ void addOnce(std::vector<CliChannel>* list, const CliChannel& channel) {
     list->push_back(channel);
 }
 
-} // namespace
-
-QString CliChannel::text() const {
-    return sta + QLatin1Char('.') + chn + QLatin1Char('.') +
-           (loc == kAnyLocation ? loc : locationToken(loc));
+// The streams of the catalogue a wildcard selector names, in catalogue order.
+std::vector<CliChannel> catalogueStreams(const CliChannel& selector, const QByteArray& network,
+                                         const CNRTSINFO& catalogue) {
+    std::vector<CliChannel> streams;
+    for (const CNRTSSTAINFO* station : catalogue.stations) {
+        for (const CNRTSCHANINFO* channel : station->channels) {
+            if (cliChannelSelects(selector, QString::fromLatin1(network), station->name,
+                                  channel->name, channel->lcode))
+                streams.push_back(
+                    {QString(), station->name.trimmed(), channel->name.trimmed(),
+                     channel->lcode.trimmed().isEmpty() ? kNoLocation : channel->lcode.trimmed(),
+                     false});
+        }
+    }
+    return streams;
 }
 
-bool cliChannelSelects(const CliChannel& selector, const QString& sta, const QString& chn,
-                       const QString& loc) {
-    const QString pattern =
-        selector.loc == kNoLocation ? QString::fromLatin1(STREAM_NO_LOCATION) : selector.loc;
-    return globMatches(selector.sta, sta.trimmed()) && globMatches(selector.chn, chn.trimmed()) &&
-           globMatches(pattern, locationToken(loc));
+} // namespace
+
+bool cliChannelSelects(const CliChannel& selector, const QString& net, const QString& sta,
+                       const QString& chn, const QString& loc) {
+    return selectMatches(selectorOf(selector), {net.toStdString(), sta.toStdString(),
+                                                chn.toStdString(), loc.toStdString()});
+}
+
+QString CliChannel::text() const {
+    const QString prefix = net.isEmpty() ? QString() : net + QLatin1Char('.');
+    return prefix + sta + QLatin1Char('.') + chn + QLatin1Char('.') +
+           (loc == kAnyLocation ? loc : locationToken(loc));
 }
 
 bool parseCliChannels(const QStringList& values, std::vector<CliChannel>* channels,
@@ -83,8 +84,7 @@ bool parseCliChannels(const QStringList& values, std::vector<CliChannel>* channe
         for (const QString& text : value.split(QLatin1Char(','))) {
             CliChannel channel;
             if (!parseSelector(text.trimmed(), &channel)) {
-                *error =
-                    QStringLiteral("bad channel '%1': expected STA.CHN or STA.CHN.LOC").arg(text);
+                *error = badSelectorText(text);
                 return false;
             }
             channels->push_back(channel);
@@ -110,8 +110,8 @@ bool readCliChannelFile(const QString& path, QStringList* selectors, QString* er
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                    : file.open(QIODevice::ReadOnly);
     if (!opened) {
-        *error =
-            QStringLiteral("cannot read the channel file %1: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("CliSelectors", "cannot read the channel file %1: %2")
+                     .arg(path, file.errorString());
         return false;
     }
     *selectors += cliSelectorLines(QString::fromUtf8(file.readAll()));
@@ -119,26 +119,22 @@ bool readCliChannelFile(const QString& path, QStringList* selectors, QString* er
 }
 
 std::vector<CliChannel> expandCliChannels(const std::vector<CliChannel>& selectors,
-                                          const CNRTSINFO& catalogue, QStringList* unmatched) {
+                                          const QByteArray& network, const CNRTSINFO& catalogue,
+                                          QStringList* unmatched) {
     std::vector<CliChannel> streams;
     for (const CliChannel& selector : selectors) {
-        if (!selector.wildcard) {
-            addOnce(&streams, selector);
-            continue;
+        std::vector<CliChannel> named;
+        if (selector.wildcard) {
+            named = catalogueStreams(selector, network, catalogue);
+        } else if (cliChannelSelects(selector, QString::fromLatin1(network), selector.sta,
+                                     selector.chn, selector.loc)) {
+            // An exact selector names its own stream when its NET (if any) is the network's.
+            named = {selector};
+            named.front().net.clear();
         }
-        bool any = false;
-        for (const CNRTSSTAINFO* station : catalogue.stations) {
-            for (const CNRTSCHANINFO* channel : station->channels) {
-                if (!cliChannelSelects(selector, station->name, channel->name, channel->lcode))
-                    continue;
-                any = true;
-                addOnce(&streams, {station->name.trimmed(), channel->name.trimmed(),
-                                   channel->lcode.trimmed().isEmpty() ? kNoLocation
-                                                                      : channel->lcode.trimmed(),
-                                   false});
-            }
-        }
-        if (!any)
+        for (const CliChannel& c : named)
+            addOnce(&streams, c);
+        if (named.empty())
             unmatched->append(selector.text());
     }
     return streams;

@@ -2,6 +2,7 @@
 // that hold them, and their expansion against a server's catalogue.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -9,22 +10,21 @@
 
 class CNRTSINFO;
 
-// A stream selector: STA.CHN or STA.CHN.LOC. Each part may hold the wildcards ?, * and bracket
-// sets ([ZNE], [!Z]). LOC "--" names the stream without a location code; an exact selector
-// without LOC means the same, a selector with wildcards without LOC any location.
+// A stream selector, [NET.]STA.CHA[.LOC] by the rules of select/select.h, or a stream of the
+// command's network.
 struct CliChannel {
+    QString net; // a selector's NET part; empty for none, and for a stream
     QString sta;
     QString chn;
     QString loc; // two blanks for no location code; "*" for any (a wildcard selector without LOC)
     bool wildcard = false; // a part holds a wildcard: expand against the catalogue
 
-    // "STA.CHN.LOC" with "--" for no location code.
+    // "[NET.]STA.CHA.LOC" with "--" for no location code.
     QString text() const;
 };
 
 // Parses the values of --channel (each may hold several selectors separated by commas). False
-// with *error naming the first text that is no selector. An exact part is a station of 1 to
-// 7, a channel of 3 and a location of 1 or 2 letters, digits, "-" or "_".
+// with *error naming the first text that is no selector (badSelectorText).
 bool parseCliChannels(const QStringList& values, std::vector<CliChannel>* channels, QString* error);
 
 // The selectors of a channel file's text: one or more per line (separated by commas), "#"
@@ -37,15 +37,16 @@ bool readCliChannelFile(const QString& path, QStringList* selectors, QString* er
 
 // The streams of the catalogue that the selectors name, in the order of the selectors (each
 // stream once; exact selectors as they are, whether the catalogue has them or not; wildcard
-// selectors in catalogue order). The text of each wildcard selector that matches nothing goes
-// to *unmatched.
+// selectors in catalogue order). A NET part is matched against `network`, the network code the
+// command gives the streams. The text of each selector that names nothing goes to *unmatched.
 std::vector<CliChannel> expandCliChannels(const std::vector<CliChannel>& selectors,
-                                          const CNRTSINFO& catalogue, QStringList* unmatched);
+                                          const QByteArray& network, const CNRTSINFO& catalogue,
+                                          QStringList* unmatched);
 
-// True when selector names the stream of these codes (letter case ignored; loc empty or blank
-// for none).
-bool cliChannelSelects(const CliChannel& selector, const QString& sta, const QString& chn,
-                       const QString& loc);
+// True when selector names the stream of these codes (select/select.h: letter case ignored; loc
+// empty or blank for none; a NET part is matched against net, the stream's network code).
+bool cliChannelSelects(const CliChannel& selector, const QString& net, const QString& sta,
+                       const QString& chn, const QString& loc);
 
 // True when the catalogue holds the stream (codes compared ignoring letter case).
 bool catalogueHasChannel(const CNRTSINFO& catalogue, const CliChannel& channel);

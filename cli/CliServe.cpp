@@ -11,6 +11,7 @@
 #include "cli/ServeFeed.h"
 #include "cli/ServeSources.h"
 #include "config/AppConfig.h"
+#include "config/CommandLineTexts.h"
 #include "live/LiveSession.h"
 #include "output/SdsArchiveLock.h"
 #include "seedlink/seedlink.h"
@@ -31,9 +32,11 @@ namespace {
 
 const char* const SERVE_COMMAND = "serve";
 
-const char* const SERVE_USAGE =
+const char* const SERVE_USAGE = QT_TRANSLATE_NOOP(
+    "CliServe",
     "Usage: parvane-cli serve [--listen [ADDR:]PORT]\n"
-    "                         (--servers FILE | --host H[:PORT] --channel STA.CHN[.LOC] ...)\n"
+    "                         (--servers FILE |\n"
+    "                          --host HOST[:PORT] --channel [NET.]STA.CHA[.LOC] ...)\n"
     "                         [--network NN] [--archive ROOT] [--ring DIR] [--ring-size SIZE]\n"
     "                         [--flush SECONDS]\n"
     "                         [--datalink HOST:PORT] [--connect-attempts N]\n"
@@ -56,8 +59,9 @@ const char* const SERVE_USAGE =
     "                        for every address, PORT 0 for a free one)\n"
     "  --servers FILE        one server a line: host[:port] protocol network selectors...\n"
     "                        (protocol isi; '#' starts a comment)\n"
-    "  --host H[:PORT]       one ISI server instead (port default 39136)\n"
-    "  --channel STA.CHN[.LOC]\n"
+    "  --host HOST[:PORT], --port P\n"
+    "                        one ISI server instead, as for fetch\n"
+    "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        its channels, as for fetch (wildcards allowed)\n"
     "  --network NN          the network code of its records (default XX)\n"
     "  --archive ROOT        also keep the SDS archive there (its database ROOT/archive.sqlite)\n"
@@ -69,8 +73,9 @@ const char* const SERVE_USAGE =
     "                        0.1 to 86400)\n"
     "  --datalink HOST:PORT  also send every record to a DataLink server (ringserver), each\n"
     "                        until it is acknowledged\n"
-    "  --connect-attempts N  failed attempts to load a server's catalogue (default 3); the\n"
-    "                        live data are asked for again without end\n"
+    "  --connect-attempts N  give up loading a server's catalogue after N failed connection\n"
+    "                        attempts (default 3); the live data are asked for again without\n"
+    "                        end\n"
     "\n"
     "Exit status: 0 ended by SIGINT or SIGTERM, 1 none of the channels on the server, 2 an\n"
     "error (bad arguments, the port or the ring in use, a record that cannot be stored, another\n"
@@ -79,7 +84,7 @@ const char* const SERVE_USAGE =
     "Examples:\n"
     "  parvane-nrts-sim --live --isi-port 39136 &\n"
     "  parvane-cli serve --host 127.0.0.1 --channel 'PAR1.*' --ring-size 64M\n"
-    "  slinktool -Q 127.0.0.1:18000\n";
+    "  slinktool -Q 127.0.0.1:18000\n");
 
 constexpr double kServeTickSeconds = 0.2;
 constexpr double kServeFlushSeconds = 10;
@@ -149,14 +154,7 @@ QString defaultRingFolder() {
 bool readHostSource(const QMap<QString, QStringList>& values, ServeRequest* request,
                     QString* error) {
     ServeSource source;
-    QMap<QString, QStringList> server = values;
-    const QString host = values.value(QStringLiteral("--host")).value(0);
-    const int colon = int(host.lastIndexOf(':'));
-    if (colon > 0 && !values.contains(QStringLiteral("--port"))) {
-        server[QStringLiteral("--host")] = QStringList{host.left(colon)};
-        server[QStringLiteral("--port")] = QStringList{host.mid(colon + 1)};
-    }
-    if (!readCliServer(server, &source.server, error) ||
+    if (!readCliServer(values, &source.server, error) ||
         !parseCliChannels(values.value(QStringLiteral("--channel")), &source.selectors, error))
         return false;
     if (source.server.protocol != 0) {
@@ -328,9 +326,8 @@ std::unique_ptr<RunningSource> startSource(const ServeRequest& request, const Se
             held && s.stream.rate > 0 ? double(endUs) / 1e6 + 1 / s.stream.rate : std::nan("");
         QString problem;
         if (!running->feed->addStream(live, next, &problem)) {
-            cliNote(
-                SERVE_COMMAND,
-                QCoreApplication::translate("CliServe", "warning: %1; not served").arg(problem));
+            cliWarning(SERVE_COMMAND,
+                       QCoreApplication::translate("CliServe", "%1; not served").arg(problem));
             continue;
         }
         if (held)
@@ -466,8 +463,9 @@ void reload(const ServeRequest& request, Serving* serving) {
     if (request.serversFile.isEmpty())
         return;
     if (!readServeSources(request.serversFile, request.defaults, &sources, &error)) {
-        cliError(SERVE_COMMAND, error + QCoreApplication::translate(
-                                            "CliServe", "; the servers followed are kept"));
+        cliError(SERVE_COMMAND,
+                 QCoreApplication::translate("CliServe", "%1; the servers followed are kept")
+                     .arg(error));
         return;
     }
     cliNote(SERVE_COMMAND,
@@ -556,7 +554,7 @@ int serve(const ServeRequest& request, SlRing* ring, LogioHandle* logger) {
 
 int runServeCommand(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(SERVE_USAGE, stdout);
+        cliPrintHelp("CliServe", SERVE_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
@@ -564,7 +562,7 @@ int runServeCommand(const QStringList& args) {
     ServeRequest request;
     QString error;
     if (!readServeRequest(args, &request, &error)) {
-        cliError(SERVE_COMMAND, error + QCoreApplication::translate("CliServe", " (see --help)"));
+        cliError(SERVE_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);

@@ -1,5 +1,6 @@
 #include "cli/CliSession.h"
 
+#include "live/LiveFeed.h"
 #include "util/util.h"
 
 #include <QCoreApplication>
@@ -136,6 +137,23 @@ void cliNote(const char* command, const QString& text) {
 void cliDetail(const char* command, const QString& text) {
     if (cliVerbosity() == CliVerbosity::Verbose)
         printMessage(command, text);
+}
+
+void cliWarning(const char* command, const QString& text) {
+    cliNote(command, QCoreApplication::translate("CliSession", "warning: %1").arg(text));
+}
+
+QString cliRefusalText(const std::string& reason) {
+    if (reason == kLiveRefusedAhead)
+        return QCoreApplication::translate("CliSession", "its time lies ahead of the clock");
+    if (reason == kLiveRefusedRate)
+        return QCoreApplication::translate("CliSession", "its sample rate is not the stream's");
+    return QString::fromStdString(reason);
+}
+
+void cliPrintHelp(const char* context, const char* usage) {
+    std::fputs(QCoreApplication::translate(context, usage).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
 }
 
 void cliProgressLine(const QString& text) {

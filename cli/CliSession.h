@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <string>
 
 struct LogioHandle;
 
@@ -43,6 +44,16 @@ ServerRecord cliServerRecord(const CliServer& server);
 void cliError(const char* command, const QString& text);
 void cliNote(const char* command, const QString& text);
 void cliDetail(const char* command, const QString& text);
+// cliNote of "warning: <text>".
+void cliWarning(const char* command, const QString& text);
+
+// Why the live session refused a packet (kLiveRefusedAhead, kLiveRefusedRate of
+// live/LiveFeed.h), in the operator's language; another reason as it is.
+QString cliRefusalText(const std::string& reason);
+
+// Prints the help text of a command, source text `usage` of translation context `context` (as
+// QT_TRANSLATE_NOOP marks it), in the operator's language on standard output.
+void cliPrintHelp(const char* context, const char* usage);
 
 // Shows text as the progress line on standard error, updated in place, when standard error is
 // a terminal and the verbosity is Normal; otherwise does nothing.

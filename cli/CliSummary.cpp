@@ -81,15 +81,15 @@ std::vector<CliStreamSummary> summariseWfdisc(const QString& path) {
 }
 
 QString describeSummary(const CliStreamSummary& s) {
-    return QStringLiteral("%1: %2 %3, %4 samples, %5 to %6, %7 %8 (%9 s)")
-        .arg(printableText(s.stream))
-        .arg(s.rows)
-        .arg(s.rows == 1 ? "row" : "rows")
-        .arg(s.samples)
-        .arg(timeText(s.first), timeText(s.last))
-        .arg(s.gaps)
-        .arg(s.gaps == 1 ? "gap" : "gaps")
-        .arg(QString::number(s.gapSeconds, 'f', 3));
+    const QString rows =
+        s.rows == 1 ? QCoreApplication::translate("CliSummary", "%n row", nullptr, s.rows)
+                    : QCoreApplication::translate("CliSummary", "%n rows", nullptr, s.rows);
+    const QString gaps =
+        s.gaps == 1 ? QCoreApplication::translate("CliSummary", "%n gap", nullptr, s.gaps)
+                    : QCoreApplication::translate("CliSummary", "%n gaps", nullptr, s.gaps);
+    return QCoreApplication::translate("CliSummary", "%1: %2, %3 samples, %4 to %5, %6 (%7 s)")
+        .arg(printableText(s.stream), rows, QString::number(s.samples), timeText(s.first),
+             timeText(s.last), gaps, QString::number(s.gapSeconds, 'f', 3));
 }
 
 QString describeDone(const QString& amount, const QString& path, int skippedPackets) {

@@ -10,8 +10,8 @@
 #include "cli/CliQuestion.h"
 #include "cli/CliSelectors.h"
 #include "cli/CliSession.h"
-#include "cli/CliTime.h"
 #include "cli/ServeSources.h"
+#include "config/CommandLineTexts.h"
 #include "jobs/ArchiveSync.h"
 #include "util/util.h"
 
@@ -33,9 +33,10 @@ const char* const SYNC_COMMAND = "sync";
 constexpr int kDefaultParallel = 4;
 constexpr int kMaxParallel = 64;
 
-const char* const SYNC_USAGE =
-    "Usage: parvane-cli sync --archive ROOT --host H [--port P] [--protocol isi|xfer]\n"
-    "                        --channel STA.CHN[.LOC] [--channel ...] [--network NN]\n"
+const char* const SYNC_USAGE = QT_TRANSLATE_NOOP(
+    "CliSync",
+    "Usage: parvane-cli sync --archive ROOT --host HOST[:PORT] [--port P] [--protocol isi|xfer]\n"
+    "                        --channel [NET.]STA.CHA[.LOC] [--channel ...] [--network NN]\n"
     "                        [--since T] [--until T] [--record-length 4096|512]\n"
     "                        [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]\n"
     "                        [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]\n"
@@ -61,7 +62,7 @@ const char* const SYNC_USAGE =
     "  --archive ROOT        the archive's top folder (created when missing)\n"
     "  --host, --port, --protocol, --connect-attempts, --connect-timeout, --on-error\n"
     "                        as for fetch\n"
-    "  --channel STA.CHN[.LOC]\n"
+    "  --channel [NET.]STA.CHA[.LOC]\n"
     "                        the channels, as for fetch (wildcards allowed)\n"
     "  --network NN          the network code of the records (default XX)\n"
     "  --since T, --until T  the span to keep (as fetch's times; default: all the server\n"
@@ -93,7 +94,7 @@ const char* const SYNC_USAGE =
     "\n"
     "Example:\n"
     "  parvane-cli sync --archive /srv/sds --host nrts.example.org --network II \\\n"
-    "      --channel '*.BH?' --since now-7d\n";
+    "      --channel '*.BH?' --since now-7d\n");
 
 struct SyncRequest {
     CliServer server;
@@ -132,24 +133,12 @@ std::vector<CliOption> syncOptions() {
     return table;
 }
 
-bool readOptionalTime(const QMap<QString, QStringList>& values, const char* name, double* t,
-                      QString* error) {
-    const QString text = values.value(QLatin1String(name)).value(0);
-    if (text.isEmpty())
-        return true;
-    if (parseCliTime(text, utilCurrentTime(), t))
-        return true;
-    *error = QStringLiteral("bad time '%1' for %2 (see fetch --help for the forms)")
-                 .arg(text, QLatin1String(name));
-    return false;
-}
-
 // The value of an option from choices (the first when it is not given); its index.
 bool readPick(const QMap<QString, QStringList>& values, const char* name,
               const QStringList& choices, int* index, QString* error) {
     *index = int(choices.indexOf(values.value(QLatin1String(name), {choices.first()}).first()));
     if (*index < 0)
-        *error = QStringLiteral("%1 must be %2").arg(QLatin1String(name), choices.join('|'));
+        *error = cliChoiceText(QLatin1String(name), choices);
     return *index >= 0;
 }
 
@@ -178,7 +167,9 @@ bool readRecheck(const QMap<QString, QStringList>& values, SyncRequest* request,
         return true;
     if (!utilParseDuration(text.toLatin1().constData(), &seconds) ||
         seconds * 1e6 >= double(INT64_MAX)) {
-        *error = QStringLiteral("bad age '%1' for --recheck (N, Ns, Nm, Nh or Nd)").arg(text);
+        *error = QCoreApplication::translate("CliSync",
+                                             "bad age '%1' for --recheck (N, Ns, Nm, Nh or Nd)")
+                     .arg(text);
         return false;
     }
     request->recheckAgeUs = std::llround(seconds * 1e6);
@@ -190,7 +181,8 @@ bool readServersOptions(const QMap<QString, QStringList>& values, SyncRequest* r
                         QString* error) {
     for (const char* alone : {"--host", "--port", "--protocol", "--channel", "--network"}) {
         if (values.contains(QLatin1String(alone))) {
-            *error = QStringLiteral("%1 goes with --host, not --servers").arg(QLatin1String(alone));
+            *error = QCoreApplication::translate("CliSync", "%1 goes with --host, not --servers")
+                         .arg(QLatin1String(alone));
             return false;
         }
     }
@@ -204,7 +196,8 @@ bool readServersOptions(const QMap<QString, QStringList>& values, SyncRequest* r
     if (!parallel.isEmpty())
         request->parallel = parallel.toInt(&ok);
     if (!ok || request->parallel < 1 || request->parallel > kMaxParallel) {
-        *error = QStringLiteral("--parallel must be 1 to %1").arg(kMaxParallel);
+        *error =
+            QCoreApplication::translate("CliSync", "--parallel must be 1 to %1").arg(kMaxParallel);
         return false;
     }
     return true;
@@ -215,7 +208,7 @@ bool readServerChoice(const QMap<QString, QStringList>& values, SyncRequest* req
     if (values.contains(QStringLiteral("--servers")))
         return readServersOptions(values, request, error);
     if (values.contains(QStringLiteral("--parallel"))) {
-        *error = QStringLiteral("--parallel goes with --servers");
+        *error = QCoreApplication::translate("CliSync", "--parallel goes with --servers");
         return false;
     }
     return readCliServer(values, &request->server, error);
@@ -223,29 +216,30 @@ bool readServerChoice(const QMap<QString, QStringList>& values, SyncRequest* req
 
 bool readRequest(const QStringList& args, SyncRequest* request, QString* error) {
     QMap<QString, QStringList> values;
+    const double now = utilCurrentTime();
     if (!parseCliOptions(args, syncOptions(), &values, error) ||
         !readServerChoice(values, request, error) ||
         !readCliVerbosity(values, &request->verbosity, error) ||
         !parseCliChannels(values.value(QStringLiteral("--channel")), &request->selectors, error) ||
-        !readOptionalTime(values, "--since", &request->since, error) ||
-        !readOptionalTime(values, "--until", &request->until, error) ||
+        !readCliTime(values, "--since", now, &request->since, error) ||
+        !readCliTime(values, "--until", now, &request->until, error) ||
         !readFormat(values, request, error) || !readRecheck(values, request, error))
         return false;
     request->dryRun = values.contains(QStringLiteral("--dry-run"));
     request->root = values.value(QStringLiteral("--archive")).value(0);
     request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (request->root.isEmpty()) {
-        *error = QStringLiteral("--archive is required");
+        *error = cliRequiredText(QStringLiteral("--archive"));
         return false;
     }
     request->root = QDir(request->root).absolutePath();
     request->database = cliArchiveDatabasePath(values, request->root);
     if (request->selectors.empty() && request->serversFile.isEmpty()) {
-        *error = QStringLiteral("--channel is required");
+        *error = cliRequiredText(QStringLiteral("--channel"));
         return false;
     }
     if (request->until < request->since) {
-        *error = QStringLiteral("--until must not be before --since");
+        *error = QCoreApplication::translate("CliSync", "--until must not be before --since");
         return false;
     }
     return true;
@@ -266,7 +260,7 @@ void reportPlans(const char* command, const std::vector<ArchiveStreamPlan>& plan
                 command,
                 QCoreApplication::translate("CliSync", "warning: %1; not synced").arg(p.problem));
         for (const SdsRefusedFile& f : p.holdings.refused)
-            cliNote(command, QStringLiteral("warning: ") + f.text());
+            cliWarning(command, f.text());
         for (const QString& line : p.holdings.cut)
             cliNote(command, line);
     }
@@ -655,14 +649,14 @@ int syncServers(const SyncRequest& request) {
 
 int runSyncCommand(const QStringList& args) {
     if (args.contains(QStringLiteral("--help"))) {
-        std::fputs(SYNC_USAGE, stdout);
+        cliPrintHelp("CliSync", SYNC_USAGE);
         return CLI_EXIT_OK;
     }
     installCliStopHandlers();
     SyncRequest request;
     QString error;
     if (!readRequest(args, &request, &error)) {
-        cliError(SYNC_COMMAND, error + QStringLiteral(" (see --help)"));
+        cliError(SYNC_COMMAND, seeHelpText(error));
         return CLI_EXIT_ERROR;
     }
     setCliVerbosity(request.verbosity);

@@ -1,6 +1,9 @@
 #include "cli/FollowArchive.h"
 
+#include "cli/CliSession.h"
 #include "util/util.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -65,10 +68,10 @@ void FollowArchive::gap(const LiveStream& stream, double from, double to) {
         s->gapInSource = true;
     char a[UTIL_ATTODT_BUFLEN];
     char b[UTIL_ATTODT_BUFLEN];
-    m_gaps.append(QStringLiteral("%1: the server no longer holds %2 to %3")
-                      .arg(s != nullptr ? s->name : QString::fromStdString(stream.station),
-                           QLatin1String(utilAttodt(from, 0, a)),
-                           QLatin1String(utilAttodt(to, 0, b))));
+    m_gaps.append(
+        QCoreApplication::translate("FollowArchive", "%1: the server no longer holds %2 to %3")
+            .arg(s != nullptr ? s->name : QString::fromStdString(stream.station),
+                 QLatin1String(utilAttodt(from, 0, a)), QLatin1String(utilAttodt(to, 0, b))));
 }
 
 void FollowArchive::refused(const LiveStream& stream, double first, double last,
@@ -143,12 +146,16 @@ QStringList FollowArchive::refusalLines() const {
     char b[UTIL_ATTODT_BUFLEN];
     for (const auto& [stream, s] : m_streams) {
         for (const auto& [reason, r] : s.refused)
-            lines.append(
-                QStringLiteral("%1: %2 %3 refused: %4 (the last from %5 to %6)")
-                    .arg(s.name, QString::number(r.count),
-                         r.count == 1 ? QStringLiteral("packet") : QStringLiteral("packets"),
-                         QString::fromStdString(reason), QLatin1String(utilAttodt(r.first, 0, a)),
-                         QLatin1String(utilAttodt(r.last, 0, b))));
+            lines.append(QCoreApplication::translate("FollowArchive",
+                                                     "%1: %2 refused: %3 (the last from %4 to %5)")
+                             .arg(s.name,
+                                  r.count == 1
+                                      ? QCoreApplication::translate("FollowArchive", "%n packet",
+                                                                    nullptr, int(r.count))
+                                      : QCoreApplication::translate("FollowArchive", "%n packets",
+                                                                    nullptr, int(r.count)),
+                                  cliRefusalText(reason), QLatin1String(utilAttodt(r.first, 0, a)),
+                                  QLatin1String(utilAttodt(r.last, 0, b))));
     }
     return lines;
 }

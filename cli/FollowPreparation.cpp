@@ -2,6 +2,8 @@
 
 #include "cli/CliSession.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -46,11 +48,13 @@ bool prepareFollowTargets(const char* command, const QString& root, ArchiveBooks
             return false;
         }
         for (const SdsRefusedFile& f : t.plan.holdings.refused)
-            cliNote(command, QStringLiteral("warning: ") + f.text());
+            cliWarning(command, f.text());
         for (const QString& line : t.plan.holdings.cut)
             cliNote(command, line);
         if (!t.plan.problem.isEmpty()) {
-            cliNote(command, QStringLiteral("warning: %1; not followed").arg(t.plan.problem));
+            cliWarning(
+                command,
+                QCoreApplication::translate("CliFollow", "%1; not followed").arg(t.plan.problem));
             continue;
         }
         if (t.stream.rate > 0)

@@ -1,5 +1,6 @@
 #include "cli/ServeFeed.h"
 
+#include "cli/CliSession.h"
 #include "seedlink/seedlink.h"
 #include "util/util.h"
 
@@ -105,7 +106,7 @@ void ServeFeed::refused(const LiveStream& stream, double first, double last,
         QCoreApplication::translate("CliServe", "%1: a packet of %2 from %3 to %4 was refused: %5")
             .arg(it != m_streams.end() ? it->second.name : QString::fromStdString(stream.station),
                  m_server, QLatin1String(utilAttodt(first, 0, a)),
-                 QLatin1String(utilAttodt(last, 0, b)), QString::fromStdString(reason)));
+                 QLatin1String(utilAttodt(last, 0, b)), cliRefusalText(reason)));
 }
 
 void ServeFeed::state(LiveState state, const std::string& message) {

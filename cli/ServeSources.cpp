@@ -1,6 +1,7 @@
 #include "cli/ServeSources.h"
 
 #include "config/AppConfig.h"
+#include "util/util.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,14 +11,12 @@ namespace {
 
 // "host" or "host:port" into the server record.
 bool readHostPort(const QString& text, CliServer* server) {
-    const int colon = int(text.lastIndexOf(':'));
-    server->host = colon < 0 ? text : text.left(colon);
+    std::string host;
     server->port = DEFAULT_SERVER_PORT;
-    if (colon < 0)
-        return !server->host.isEmpty();
-    bool ok = false;
-    server->port = text.mid(colon + 1).toInt(&ok);
-    return ok && !server->host.isEmpty() && server->port >= 1 && server->port <= 65535;
+    if (!utilSplitHostPort(text.toUtf8().constData(), &host, &server->port))
+        return false;
+    server->host = QString::fromStdString(host);
+    return true;
 }
 
 // The protocol word of a line into the server record.
@@ -51,7 +50,10 @@ bool parseLine(const QString& line, const CliServer& defaults, ServeProtocols pr
     }
     source->server = defaults;
     if (!readHostPort(words[0], &source->server)) {
-        *error = QCoreApplication::translate("CliServe", "bad server '%1'").arg(words[0]);
+        *error =
+            QCoreApplication::translate(
+                "CliServe", "bad server '%1': expected host or host:port, port from 1 to 65535")
+                .arg(words[0]);
         return false;
     }
     if (!readProtocol(words[1], protocols, &source->server, error))

@@ -49,9 +49,9 @@ void refused(IsiConnection* conn, const char* fid, uint32_t code);
 // True when the two names are the same stream: equal station and channel, and equal
 // locations, where an empty location and one of blanks both mean "no location code".
 bool sameStream(const IsiStreamName* a, const IsiStreamName* b);
-// True when a requested name covers a stream: a field holding '*' or '?' is a pattern of the
-// server's wildcards ('*' any run of characters, '?' one), any other field must be the same
-// (as in sameStream).
+// True when a requested name covers a stream: a field holding a wildcard is a pattern of the
+// rules of utilGlobMatch ('*' any run of characters, '?' one, bracket sets, letter case
+// ignored), any other field must be the same (as in sameStream).
 bool nameCovers(const IsiStreamName* requested, const IsiStreamName* stream);
 
 // The record of the samples of stream name handed out on conn, or null when none were.

@@ -30,45 +30,16 @@ bool sameLocation(const char* a, const char* b) {
     return sameText(a, b);
 }
 
-bool isPattern(const char* field) {
-    for (; *field != '\0'; ++field) {
-        if (*field == '*' || *field == '?')
-            return true;
-    }
-    return false;
-}
-
-// Matches text against a pattern of '*' (any run of characters) and '?' (one character).
-bool globMatch(const char* pattern, const char* text) {
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*text != '\0') {
-        if (*pattern == '*') {
-            star = pattern++;
-            resume = text;
-        } else if (*pattern == '?' || *pattern == *text) {
-            ++pattern;
-            ++text;
-        } else if (star != nullptr) {
-            pattern = star + 1;
-            text = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*')
-        ++pattern;
-    return *pattern == '\0';
-}
-
+// A requested field with wildcards covers the fields its pattern matches (util/util.h rules).
 bool fieldCovers(const char* requested, const char* field) {
-    return isPattern(requested) ? globMatch(requested, field) : sameText(requested, field);
+    return utilGlobHasWildcard(requested) ? utilGlobMatch(requested, field)
+                                          : sameText(requested, field);
 }
 
 bool locationCovers(const char* requested, const char* loc) {
-    if (!isPattern(requested))
+    if (!utilGlobHasWildcard(requested))
         return sameLocation(requested, loc);
-    return globMatch(requested, loc) || (noLocation(loc) && globMatch(requested, "  "));
+    return utilGlobMatch(requested, loc) || (noLocation(loc) && utilGlobMatch(requested, "  "));
 }
 
 bool realTime(double t) {

@@ -3,38 +3,15 @@
 
 #include "live/LiveSession.h"
 
-#include <fnmatch.h>
-
-#include <sstream>
+#include "select/select.h"
 
 namespace {
 
 // One microsecond after a resume point: the server starts at the sample after it.
 constexpr double kAfter = 1e-6;
 
-std::vector<std::string> splitSelector(const std::string& selector) {
-    std::vector<std::string> parts;
-    std::stringstream in(selector);
-    std::string part;
-    while (std::getline(in, part, '.'))
-        parts.push_back(part);
-    return parts;
-}
-
-bool hasWildcard(const std::string& text) {
-    return text.find_first_of("*?[") != std::string::npos;
-}
-
-bool partMatches(const std::string& pattern, const std::string& text) {
-    return fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
-}
-
-bool locationMatches(const std::vector<std::string>& parts, const std::string& loc) {
-    if (parts.size() < 3)
-        return hasWildcard(parts[0]) || hasWildcard(parts[1]) || loc.empty();
-    if (parts[2] == "--")
-        return loc.empty();
-    return partMatches(parts[2], loc);
+StreamCodes codesOf(const LiveStream& stream) {
+    return {std::string(), stream.station, stream.channel, stream.location};
 }
 
 } // namespace
@@ -47,21 +24,24 @@ LiveStream liveStreamOf(const IsiStreamName& name) {
 }
 
 bool liveSelectorMatches(const std::string& selector, const LiveStream& stream) {
-    const std::vector<std::string> parts = splitSelector(selector);
-    if (parts.size() < 2 || parts.size() > 3)
-        return false;
-    return partMatches(parts[0], stream.station) && partMatches(parts[1], stream.channel) &&
-           locationMatches(parts, stream.location);
+    StreamSelector parsed;
+    return selectParse(selector.c_str(), &parsed) && selectMatches(parsed, codesOf(stream));
 }
 
 std::vector<LiveTarget> liveSelectStreams(const IsiSohEntry* entries, size_t count,
                                           const std::vector<std::string>& selectors) {
+    std::vector<StreamSelector> parsed;
+    for (const std::string& text : selectors) {
+        StreamSelector s;
+        if (selectParse(text.c_str(), &s))
+            parsed.push_back(s);
+    }
     std::vector<LiveTarget> targets;
     for (size_t i = 0; i < count; ++i) {
         const LiveStream stream = liveStreamOf(entries[i].name);
         bool wanted = false;
-        for (const std::string& selector : selectors)
-            wanted = wanted || liveSelectorMatches(selector, stream);
+        for (const StreamSelector& s : parsed)
+            wanted = wanted || selectMatches(s, codesOf(stream));
         bool seen = false;
         for (const LiveTarget& t : targets)
             seen = seen || t.stream == stream;

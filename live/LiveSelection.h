@@ -23,13 +23,13 @@ struct LiveTarget {
 // The stream of a name: location of blanks (no location code) as an empty one.
 LiveStream liveStreamOf(const IsiStreamName& name);
 
-// True when the selector names the stream. A selector is STA.CHA or STA.CHA.LOC, each part a
-// pattern of * and ? (shell rules); LOC "--" names the stream without a location code. A
-// selector without LOC names any location when it holds a wildcard, else only the stream
-// without a location code.
+// True when the selector names the stream, by the rules of stream selectors (select/select.h);
+// false for a text that is no selector. The live session knows no network: a NET part names
+// every stream.
 bool liveSelectorMatches(const std::string& selector, const LiveStream& stream);
 
-// The streams of the state-of-health list the selectors name, each once, in the list's order.
+// The streams of the state-of-health list the selectors name, each once, in the list's order;
+// a text that is no selector names none.
 std::vector<LiveTarget> liveSelectStreams(const IsiSohEntry* entries, size_t count,
                                           const std::vector<std::string>& selectors);
 

@@ -47,7 +47,7 @@ struct LiveOptions {
 
     std::string host;                   // server host
     int port = ISI_DEFAULT_PORT;        // ISI port
-    std::vector<std::string> selectors; // "STA.CHA" or "STA.CHA.LOC", * and ? allowed
+    std::vector<std::string> selectors; // [NET.]STA.CHA[.LOC] (select/select.h)
     double backSeconds = 0;             // 0: start at the newest data; N: N seconds back
     // Per stream, the time of the last sample the consumer already holds: the stream starts
     // right after it (backSeconds does not apply to it), and data the server no longer holds

@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -105,26 +104,12 @@ bool parseSpeed(const char* text, double* out) {
     return true;
 }
 
-// A time: YYYY-MM-DDTHH:MM:SS (UTC) or seconds since 1970.
+// A time as every program reads one (utilParseTime), from 1970 to 2100.
 bool parseStart(const char* text, double* out) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
-    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) == 6 &&
-        text[used] == '\0' && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h < 24 && mi < 60 &&
-        s < 61) {
-        std::tm tm{};
-        tm.tm_year = y - 1900;
-        tm.tm_mon = mo - 1;
-        tm.tm_mday = d;
-        tm.tm_hour = h;
-        tm.tm_min = mi;
-        tm.tm_sec = s;
-        *out = static_cast<double>(timegm(&tm));
-        return *out >= 0;
-    }
-    long seconds = 0;
-    if (!parseNumber(text, 0, 4102444800L, &seconds))
+    double t = 0;
+    if (!utilParseTime(text, utilCurrentTime(), &t) || t < 0 || t > 4102444800.0)
         return false;
-    *out = static_cast<double>(seconds);
+    *out = t;
     return true;
 }
 
@@ -270,7 +255,8 @@ void usage(FILE* out, const char* name) {
                "  location 01, 02 ...; at most 1200), 100000 channels in all, in place of the\n"
                "  built-in catalogue (Parvane's XFER client takes at most 64 stations of 128).\n"
                "  --live: the ISI side records new data as its clock runs, from the wall clock\n"
-               "  (or TIME: YYYY-MM-DDTHH:MM:SS UTC or seconds since 1970) at F times real speed\n"
+               "  (or TIME, UTC, as parvane-cli reads times: 2021-01-01T00:00:00, seconds since\n"
+               "  1970, 2021:001-00:00:00.000, now-1d ...) at F times real speed\n"
                "  (default 1), holding the last N hours (default 6).\n"
                "  --future-after N, --swap-after N, --other-rate-after N: on every ISI data\n"
                "  connection the data packet after the first N is stamped a day ahead, is sent\n"

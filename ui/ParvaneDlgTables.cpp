@@ -8,13 +8,13 @@
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
-#include "catalogue/CodeGlob.h"
 #include "ui/ChannelTableItem.h"
 #include "ui/CodeCell.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/TableFitting.h"
 #include "ui/TimeFormat.h"
 #include "ui/parvaneWcard.h"
+#include "util/util.h"
 
 #include <QApplication>
 #include <QHash>
@@ -339,8 +339,12 @@ void ParvaneDlg::selectWildButton_clicked() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     channelMask = dialog.mask();
-    markShownChannels([&](int row) { return globMatches(channelMask, cellText(IDC_CHAN, row, 1)); },
-                      true);
+    const QByteArray mask = channelMask.toUtf8();
+    markShownChannels(
+        [&](int row) {
+            return utilGlobMatch(mask.constData(), cellText(IDC_CHAN, row, 1).toUtf8().constData());
+        },
+        true);
 }
 
 void ParvaneDlg::OnDblClickChanListTableItem(int row, int col) {
@@ -446,10 +450,13 @@ void ParvaneDlg::updateSelectedCount() {
 
 void ParvaneDlg::staFilter_textChanged(const QString& text) {
     const QString filter = text.trimmed();
+    const QByteArray pattern = filter.toUtf8();
+    // A plain word shows the codes that hold it, a pattern those it matches as a whole.
+    const bool wildcard = utilGlobHasWildcard(pattern.constData());
     for (int row = 0; row < IDC_STA->rowCount(); ++row) {
         const QString code = cellText(IDC_STA, row, 1);
-        const bool shown = filter.isEmpty() || code.contains(filter, Qt::CaseInsensitive) ||
-                           globMatches(filter, code);
+        const bool shown = wildcard ? utilGlobMatch(pattern.constData(), code.toUtf8().constData())
+                                    : code.contains(filter, Qt::CaseInsensitive);
         IDC_STA->setRowHidden(row, !shown);
     }
 }

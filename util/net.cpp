@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -39,6 +40,33 @@ int netResetSocket(int sock) {
         setsockopt(sock, SOL_SOCKET, SO_LINGER, &lin, sizeof lin);
     }
     return netCloseSocket(sock);
+}
+
+bool utilSplitHostPort(const char* text, std::string* host, int* port) {
+    if (text == nullptr || host == nullptr || port == nullptr) {
+        errno = EINVAL;
+        return false;
+    }
+    const char* colon = std::strchr(text, ':');
+    const char* end = text + std::strlen(text);
+    int value = 0;
+    if (colon != nullptr) {
+        // Digits only to the end: a sign, a second ":" or nothing at all is no port.
+        const std::from_chars_result read = std::from_chars(colon + 1, end, value);
+        if (read.ec != std::errc() || read.ptr != end || value < 1 || value > 65535) {
+            errno = EINVAL;
+            return false;
+        }
+    }
+    const size_t hostLength = size_t((colon != nullptr ? colon : end) - text);
+    if (hostLength == 0) {
+        errno = EINVAL;
+        return false;
+    }
+    host->assign(text, hostLength);
+    if (colon != nullptr)
+        *port = value;
+    return true;
 }
 
 bool netResolveAddress(struct sockaddr_in* addr, int port, const char* host) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <netinet/in.h>
+#include <string>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -104,6 +105,27 @@ LinkedList* tokenList(const char* text, const char* delimiters);
 int tokenArray(char* text, char** tokens, int max, const char* delimiters);
 
 // ---------------------------------------------------------------------------------------------
+// Code patterns
+// ---------------------------------------------------------------------------------------------
+// Patterns over the codes of streams (network, station, channel, location), by one set of rules
+// wherever a code is matched: stream selectors (select/select.h), the ISI client's wildcard
+// requests, the desktop window's station filter and channel mask.
+//   "*"       any run of characters, none included
+//   "?"       any one character
+//   "[abc]"   one character of the set; "a-z" in a set is a range, "-" first or last itself
+//   "[!abc]"  one character not in the set; "]" first in a set is itself
+// Letters A-Z and a-z are compared without regard to case; every other byte stands for itself.
+// A "[" that no "]" closes stands for itself too (utilGlobWellFormed tells such patterns apart).
+// Matching takes time linear in the text for each "*" of the pattern, never exponential.
+
+// True when the whole of text matches pattern. False (errno EINVAL) when either is null.
+bool utilGlobMatch(const char* pattern, const char* text);
+// True when every "[" of pattern opens a set that a "]" closes; false for null.
+bool utilGlobWellFormed(const char* pattern);
+// True when text holds a "*", "?" or "[": a pattern rather than a code; false for null.
+bool utilGlobHasWildcard(const char* text);
+
+// ---------------------------------------------------------------------------------------------
 // Sockets, processes and threads
 // ---------------------------------------------------------------------------------------------
 // A socket is an int; -1 means no socket. Errors are left in errno (ETIMEDOUT, ECONNRESET,
@@ -122,6 +144,11 @@ int netResetSocket(int sock);
 // lookup), any other text is looked up as a host name. False with errno NET_ENOHOST (no such
 // host) or EINVAL (null addr, port outside 0-65535).
 bool netResolveAddress(struct sockaddr_in* addr, int port, const char* host);
+// Splits a server as people name one on command lines, "HOST" or "HOST:PORT": *host gets the
+// text before the ":" (all of it without one), *port the decimal PORT from 1 to 65535 when one
+// is given and stays as it was otherwise. False with EINVAL (nothing set) for null arguments, an
+// empty HOST, a second ":" or a PORT that is no such number.
+bool utilSplitHostPort(const char* text, std::string* host, int* port);
 // The errno of a host name that cannot be resolved: outside the system's codes, so that callers
 // tell it from a host that cannot be reached; utilErrorText names it, and it is no transient
 // error (netIsTransientError), so nothing retries it.
@@ -283,6 +310,17 @@ bool utilPlausibleDataTime(double t);
 // d (seconds, minutes, hours, days), N finite and not negative; locale-independent. False with
 // EINVAL (*seconds unchanged) for anything else.
 bool utilParseDuration(const char* text, double* seconds);
+// Reads a time as people give it on a command line into *seconds (epoch seconds, UTC), every
+// program's time options alike; locale-independent:
+//   epoch seconds               1304426063, 1304426063.5
+//   a calendar date and time    2011-05-03T12:34:23, 2011-05-03 12:34:23.5, 2011-05-03T12:34
+//   a date alone                2011-05-03 (midnight)
+//   a day of the year           2011-123T12:34:23, 2011-123
+//   the form utilAttodt 0 gives 2011:123-12:34:23.000 (what parvane-cli times prints)
+//   relative to now             now, now-1h, now+30m, -30m, -2d (units s, m, h, d)
+// A trailing "Z" is allowed after a date or time. False with EINVAL (*seconds unchanged) for
+// anything else, for a date or time of day that does not exist, or for null arguments.
+bool utilParseTime(const char* text, double now, double* seconds);
 // Builds an epoch time; a day of year of 0 is taken as 1. The seconds are carried as a
 // single-precision value (sub-microsecond error).
 double timeCompose(int year, int doy, int hour, int minute, int second, int msec);

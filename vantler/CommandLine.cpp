@@ -1,10 +1,12 @@
 #include "vantler/CommandLine.h"
 
+#include "config/CommandLineTexts.h"
 #include "config/Version.h"
+#include "select/select.h"
 #include "util/util.h"
 #include "vantler/ProcessingOptions.h"
 
-#include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace {
 
@@ -22,7 +24,8 @@ bool readSize(const QString& option, const QString& text, int* value, QString* e
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < kMinSize || v > kMaxSize) {
-        *error = QStringLiteral("%1 needs a number of pixels from %2 to %3, not '%4'")
+        *error = QCoreApplication::translate("CommandLine",
+                                             "%1 needs a number of pixels from %2 to %3, not '%4'")
                      .arg(option)
                      .arg(kMinSize)
                      .arg(kMaxSize)
@@ -37,8 +40,9 @@ bool readCompression(const QString& text, int* value, QString* error) {
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < 0 || v > 9) {
-        *error = QStringLiteral("--png-compression needs a zlib level from 0 (none) to 9 "
-                                "(smallest), not '%1'")
+        *error = QCoreApplication::translate(
+                     "CommandLine",
+                     "--png-compression needs a zlib level from 0 (none) to 9 (smallest), not '%1'")
                      .arg(text);
         return false;
     }
@@ -46,16 +50,17 @@ bool readCompression(const QString& text, int* value, QString* error) {
     return true;
 }
 
-bool readTime(const QString& option, const QString& text, double* value, QString* error) {
-    if (parseUtcTime(text, value))
+bool readTime(const QString& option, const QString& text, double now, double* value,
+              QString* error) {
+    if (utilParseTime(text.toUtf8().constData(), now, value))
         return true;
-    *error =
-        QStringLiteral("%1 needs a UTC time YYYY-MM-DDTHH:MM:SS[.fff], not '%2'").arg(option, text);
+    *error = badTimeText(option, text);
     return false;
 }
 
 // Reads the value of a processing or span option a; false with *error when it is bad.
-bool readPictureOption(const QString& a, const QString& value, CommandLine* c, QString* error) {
+bool readPictureOption(const QString& a, const QString& value, double now, CommandLine* c,
+                       QString* error) {
     if (a == QLatin1String("--svg")) {
         c->mode = CommandLine::Png;
         c->svg = value;
@@ -68,20 +73,24 @@ bool readPictureOption(const QString& a, const QString& value, CommandLine* c, Q
         return parseFilter(value, &c->processing.filter, error);
     } else if (a == QLatin1String("--scale")) {
         if (!scalingFromName(value, &c->scaling)) {
-            *error = QStringLiteral("--scale takes trace, robust or common, not '%1'").arg(value);
+            *error = QCoreApplication::translate("CommandLine",
+                                                 "--scale takes trace, robust or common, not '%1'")
+                         .arg(value);
             return false;
         }
     } else if (a == QLatin1String("--units")) {
         if (!unitsFromName(value, &c->processing.units)) {
-            *error = QStringLiteral("--units takes counts or nm, not '%1'").arg(value);
+            *error =
+                QCoreApplication::translate("CommandLine", "--units takes counts or nm, not '%1'")
+                    .arg(value);
             return false;
         }
     } else if (a == QLatin1String("--begin")) {
         c->hasBegin = true;
-        return readTime(a, value, &c->begin, error);
+        return readTime(a, value, now, &c->begin, error);
     } else {
         c->hasEnd = true;
-        return readTime(a, value, &c->end, error);
+        return readTime(a, value, now, &c->end, error);
     }
     return true;
 }
@@ -108,16 +117,12 @@ QString wfdiscAmongOthers(const QStringList& inputs) {
 
 // HOST or HOST:PORT into c.
 bool readServer(const QString& text, CommandLine* c, QString* error) {
-    const int colon = text.lastIndexOf(QLatin1Char(':'));
-    c->liveHost = colon < 0 ? text : text.left(colon);
-    bool ok = true;
-    if (colon >= 0)
-        c->livePort = text.mid(colon + 1).toInt(&ok);
-    if (c->liveHost.isEmpty() || !ok || c->livePort < 1 || c->livePort > 65535) {
-        *error =
-            QStringLiteral("--live needs HOST or HOST:PORT (port 1 to 65535), not '%1'").arg(text);
+    std::string host;
+    if (!utilSplitHostPort(text.toUtf8().constData(), &host, &c->livePort)) {
+        *error = badServerText(QStringLiteral("--live"), text);
         return false;
     }
+    c->liveHost = QString::fromStdString(host);
     return true;
 }
 
@@ -125,16 +130,16 @@ bool readServer(const QString& text, CommandLine* c, QString* error) {
 bool readTolerance(const QString& text, CommandLine* c, QString* error) {
     if (utilParseDuration(text.toLatin1().constData(), &c->liveFutureTolerance))
         return true;
-    *error = QStringLiteral("--future-tolerance needs a duration N, Ns, Nm, Nh or Nd, not '%1'")
+    *error = QCoreApplication::translate(
+                 "CommandLine", "--future-tolerance needs a duration N, Ns, Nm, Nh or Nd, not '%1'")
                  .arg(text);
     return false;
 }
 
-// STA.CHA or STA.CHA.LOC of letters, digits and the wildcards * and ?.
+// [NET.]STA.CHA[.LOC], as every program reads stream selectors.
 bool isSelector(const QString& text) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[A-Za-z0-9*?]{1,16}\\.[A-Za-z0-9*?]{1,16}(\\.[A-Za-z0-9*?]{1,16})?$"));
-    return pattern.match(text).hasMatch();
+    StreamSelector selector;
+    return selectParse(text.toUtf8().constData(), &selector);
 }
 
 // The positional arguments as the mode takes them: streams to follow, or the one table.
@@ -144,12 +149,11 @@ CommandLine placeArguments(CommandLine c, const QStringList& positional) {
         return c;
     }
     if (positional.isEmpty())
-        return failure(QStringLiteral("--live needs at least one stream STA.CHA[.LOC]"));
+        return failure(QCoreApplication::translate(
+            "CommandLine", "--live needs at least one stream [NET.]STA.CHA[.LOC]"));
     for (const QString& p : positional) {
         if (!isSelector(p))
-            return failure(
-                QStringLiteral("a stream is STA.CHA or STA.CHA.LOC (* and ? allowed), not '%1'")
-                    .arg(p));
+            return failure(badSelectorText(p));
     }
     c.liveSelectors = positional;
     return c;
@@ -157,7 +161,7 @@ CommandLine placeArguments(CommandLine c, const QStringList& positional) {
 
 } // namespace
 
-CommandLine parseCommandLine(const QStringList& args) {
+CommandLine parseCommandLine(const QStringList& args, double now) {
     CommandLine c;
     QStringList positional;
     bool tolerance = false;
@@ -175,14 +179,15 @@ CommandLine parseCommandLine(const QStringList& args) {
                                 a == QLatin1String("--live") || a == QLatin1String("--height") ||
                                 a == QLatin1String("--future-tolerance") || isPictureOption(a);
         if (takesValue && i + 1 >= args.size())
-            return failure(QStringLiteral("%1 needs a value").arg(a));
+            return failure(needsValueText(a));
         QString error;
         if (a == QLatin1String("--png")) {
             c.mode = CommandLine::Png;
             c.png = args[++i];
         } else if (a == QLatin1String("--live")) {
             if (!c.liveHost.isEmpty())
-                return failure(QStringLiteral("one --live server only"));
+                return failure(
+                    QCoreApplication::translate("CommandLine", "one --live server only"));
             if (!readServer(args[++i], &c, &error))
                 return failure(error);
         } else if (a == QLatin1String("--future-tolerance")) {
@@ -196,45 +201,49 @@ CommandLine parseCommandLine(const QStringList& args) {
             if (!readSize(a, args[++i], &c.height, &error))
                 return failure(error);
         } else if (isPictureOption(a)) {
-            if (!readPictureOption(a, args[++i], &c, &error))
+            if (!readPictureOption(a, args[++i], now, &c, &error))
                 return failure(error);
         } else if (a == QLatin1String("--demean")) {
             c.processing.demean = true;
         } else if (a == QLatin1String("--detrend")) {
             c.processing.detrend = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return failure(QStringLiteral("unknown option '%1'").arg(a));
+            return failure(unknownOptionText(a));
         } else {
             positional << a;
         }
     }
     if (tolerance && c.liveHost.isEmpty())
-        return failure(QStringLiteral("--future-tolerance goes with --live"));
+        return failure(
+            QCoreApplication::translate("CommandLine", "--future-tolerance goes with --live"));
     if (!c.liveHost.isEmpty()) {
         if (c.mode == CommandLine::Png)
-            return failure(
-                QStringLiteral("--live shows a window: it takes no --png, --svg or --write"));
+            return failure(QCoreApplication::translate(
+                "CommandLine", "--live shows a window: it takes no --png, --svg or --write"));
         c.mode = CommandLine::Live;
     }
     c = placeArguments(c, positional);
     if (c.mode == CommandLine::Error)
         return c;
     if (c.mode == CommandLine::Png && c.inputs.isEmpty())
-        return failure(
-            QStringLiteral("--png, --svg and --write need a wfdisc table or miniSEED files"));
+        return failure(QCoreApplication::translate(
+            "CommandLine", "--png, --svg and --write need a wfdisc table or miniSEED files"));
     const QString table = wfdiscAmongOthers(c.inputs);
     if (!table.isEmpty())
         return failure(
-            QStringLiteral("a wfdisc table is shown alone, not with other files: '%1'").arg(table));
+            QCoreApplication::translate("CommandLine",
+                                        "a wfdisc table is shown alone, not with other files: '%1'")
+                .arg(table));
     if (c.hasBegin && c.hasEnd && !(c.begin < c.end))
-        return failure(QStringLiteral("--begin must be before --end"));
+        return failure(QCoreApplication::translate("CommandLine", "--begin must be before --end"));
     return c;
 }
 
 QString usageText() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CommandLine",
         "Usage: vantler [FILE.wfdisc | MSEED...]\n"
-        "       vantler --live HOST[:PORT] [--future-tolerance DURATION] STA.CHA[.LOC]...\n"
+        "       vantler --live HOST[:PORT] [--future-tolerance DURATION] [NET.]STA.CHA[.LOC]...\n"
         "       vantler [--png OUT.png] [--svg OUT.svg] [--write OUT.mseed]\n"
         "               [--width W] [--height H] [--png-compression N]\n"
         "               [--filter F] [--demean] [--detrend] [--scale trace|robust|common]\n"
@@ -275,11 +284,18 @@ QString usageText() {
         "                 (nanometres at the row's period calper), for the traces whose\n"
         "                 wfdisc rows all have a calib; the others stay in counts and say so\n"
         "                 (miniSEED records carry no calibration)\n"
-        "  --begin T, --end T  the span drawn and written, UTC YYYY-MM-DDTHH:MM:SS[.fff]\n"
-        "  --live HOST[:PORT] STA.CHA[.LOC]...  follow the streams live from an ISI server\n"
-        "                 (port 39136 unless given; * and ? in a stream match any text and\n"
-        "                 any one character): the newest minutes scrolling, or a\n"
-        "                 helicorder drum per stream filled from the server's disk loop\n"
+        "  --begin T, --end T  the span drawn and written (UTC), as parvane-cli reads times:\n"
+        "                 epoch seconds; 2011-05-03T12:34:23 (a blank for the T, a fraction\n"
+        "                 and a final Z allowed); 2011-05-03; day of year 2011-123T12:34:23\n"
+        "                 or 2011:123-12:34:23.000; relative to now: now, now-1h, -30m, -2d\n"
+        "                 (units s, m, h, d)\n"
+        "  --live HOST[:PORT] [NET.]STA.CHA[.LOC]...  follow the streams live from an ISI\n"
+        "                 server (port 39136 unless given): the newest minutes scrolling, or\n"
+        "                 a helicorder drum per stream filled from the server's disk loop.\n"
+        "                 A stream without LOC (or with LOC --) is the one without a\n"
+        "                 location code; the wildcards *, ? and [...] match the server's\n"
+        "                 streams (a selector with wildcards and no LOC: every location),\n"
+        "                 letter case ignored\n"
         "  --future-tolerance DURATION  with --live: how far after the clock the last\n"
         "                 sample of a packet may lie (N, Ns, Nm, Nh or Nd; default 10m); a\n"
         "                 packet beyond is refused, and the status line counts it per stream,\n"
@@ -299,7 +315,8 @@ QString usageText() {
         "Rows and records that cannot be read in full are reported on standard error.\n"
         "Exit status with --png, --svg or --write: 0 when something was drawn or written, 1\n"
         "when the input cannot be read or holds no readable sample (in the span), 2 for bad\n"
-        "arguments, 3 when a picture or the miniSEED file cannot be written.\n");
+        "arguments (named in one line on standard error), 3 when a picture or the miniSEED\n"
+        "file cannot be written.\n");
 }
 
 QString versionText() {

@@ -38,7 +38,7 @@ struct CommandLine {
     int pngCompression = kFastPngCompression; // --png-compression: zlib level 0 to 9
     QString liveHost;                         // with Live: the server
     int livePort = 39136;                     // its ISI port
-    QStringList liveSelectors;                // STA.CHA or STA.CHA.LOC, * and ? allowed
+    QStringList liveSelectors;                // [NET.]STA.CHA[.LOC] (select/select.h)
     // How far after the clock a packet's last sample may lie, in seconds (--future-tolerance).
     double liveFutureTolerance = kLiveFutureTolerance;
     QString error; // with Error: what is wrong
@@ -50,9 +50,10 @@ struct CommandLine {
 //           [--png-compression N] [--filter F] [--demean]
 //           [--detrend] [--scale trace|robust|common] [--units counts|nm] [--begin T] [--end T]
 //           FILE.wfdisc | MSEED-FILE-OR-FOLDER...
-//   vantler --live HOST[:PORT] [--future-tolerance DURATION] STA.CHA[.LOC]...
+//   vantler --live HOST[:PORT] [--future-tolerance DURATION] [NET.]STA.CHA[.LOC]...
 //   vantler --help | --version
-CommandLine parseCommandLine(const QStringList& args);
+// Times (--begin, --end) are read by utilParseTime, relative ones from `now`.
+CommandLine parseCommandLine(const QStringList& args, double now);
 
 // The text --help prints.
 QString usageText();

@@ -1,6 +1,6 @@
 #include "vantler/ProcessingOptions.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -26,8 +26,9 @@ bool readTail(const QStringList& parts, int from, FilterSpec* filter, QString* e
                    order <= FilterSpec::kMaxOrder) {
             filter->order = order;
         } else {
-            *error = QStringLiteral("'%1' is neither an order from %2 to %3 nor 'zerophase' or "
-                                    "'zerophase-zero'")
+            *error = QCoreApplication::translate("ProcessingOptions",
+                                                 "'%1' is neither an order from %2 to %3 nor "
+                                                 "'zerophase' or 'zerophase-zero'")
                          .arg(parts[i])
                          .arg(FilterSpec::kMinOrder)
                          .arg(FilterSpec::kMaxOrder);
@@ -53,38 +54,29 @@ bool parseFilter(const QString& text, FilterSpec* filter, QString* error) {
         f.kind = FilterSpec::LowPass;
     const int corners = f.hasLow() && f.hasHigh() ? 2 : 1;
     if (f.kind == FilterSpec::None || parts.size() < 1 + corners) {
-        *error =
-            QStringLiteral("'%1' is not a filter: bp:LOW:HIGH, bs:LOW:HIGH, hp:F or lp:F, then "
-                           "[:ORDER][:zerophase|:zerophase-zero]")
-                .arg(text);
+        *error = QCoreApplication::translate(
+                     "ProcessingOptions", "'%1' is not a filter: bp:LOW:HIGH, bs:LOW:HIGH, hp:F or "
+                                          "lp:F, then [:ORDER][:zerophase|:zerophase-zero]")
+                     .arg(text);
         return false;
     }
     double first = 0.0, second = 0.0;
     if (!readCorner(parts[1], &first) || (corners == 2 && !readCorner(parts[2], &second))) {
-        *error = QStringLiteral("the corners of '%1' must be frequencies above 0 Hz").arg(text);
+        *error = QCoreApplication::translate("ProcessingOptions",
+                                             "the corners of '%1' must be frequencies above 0 Hz")
+                     .arg(text);
         return false;
     }
     f.low = f.kind == FilterSpec::LowPass ? 0.0 : first;
     f.high = f.kind == FilterSpec::LowPass ? first : second;
     if (corners == 2 && !(f.low < f.high)) {
-        *error = QStringLiteral("the low corner of '%1' must be below its high corner").arg(text);
+        *error = QCoreApplication::translate("ProcessingOptions",
+                                             "the low corner of '%1' must be below its high corner")
+                     .arg(text);
         return false;
     }
     if (!readTail(parts, 1 + corners, &f, error))
         return false;
     *filter = f;
-    return true;
-}
-
-bool parseUtcTime(const QString& text, double* seconds) {
-    QString iso = text.trimmed();
-    iso.replace(QLatin1Char(' '), QLatin1Char('T'));
-    if (iso.size() == 10)
-        iso += QStringLiteral("T00:00:00");
-    QDateTime t = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!t.isValid() || iso.endsWith(QLatin1Char('Z')) || iso.contains(QLatin1Char('+')))
-        return false;
-    t.setTimeSpec(Qt::UTC);
-    *seconds = double(t.toMSecsSinceEpoch()) / 1000.0;
     return true;
 }

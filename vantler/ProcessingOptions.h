@@ -12,8 +12,4 @@
 // above 0, a band whose low corner is not below its high one).
 bool parseFilter(const QString& text, FilterSpec* filter, QString* error);
 
-// Reads a UTC time "YYYY-MM-DDTHH:MM:SS[.fff]" (or with a space for the T, or the date alone)
-// into epoch seconds; false when text is none of these.
-bool parseUtcTime(const QString& text, double* seconds);
-
 #endif

@@ -1,7 +1,9 @@
 // vantler: the quick-look waveform viewer for the wfdisc tables and miniSEED files Parvane
 // writes.
+#include "config/CommandLineTexts.h"
 #include "config/InterfaceLanguage.h"
 #include "output/ControlEscape.h"
+#include "util/util.h"
 #include "vantler/CloseOnSignal.h"
 #include "vantler/CommandLine.h"
 #include "vantler/PictureExport.h"
@@ -23,22 +25,45 @@ void printMessages(const QStringList& messages) {
         std::fprintf(stderr, "vantler: %s\n", qPrintable(m));
 }
 
-int runPng(const CommandLine& c, int argc, char** argv) {
+// The command line read once the application object has its translator (Parvane's language,
+// else the system's), so that what it says comes in the operator's language.
+CommandLine readInLanguage(const QStringList& args, double now) {
+    std::setlocale(LC_NUMERIC, "C");
+    useLanguage(viewerLocale());
+    return parseCommandLine(args, now);
+}
+
+// The help, the version or what is wrong with the arguments, without a display.
+int runText(const QStringList& args, double now, int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const CommandLine c = readInLanguage(args, now);
+    switch (c.mode) {
+    case CommandLine::Help:
+        std::fputs(qPrintable(usageText()), stdout);
+        return VANTLER_EXIT_OK;
+    case CommandLine::Version:
+        std::printf("%s\n", qPrintable(versionText()));
+        return VANTLER_EXIT_OK;
+    default:
+        std::fprintf(stderr, "vantler: %s\n", qPrintable(seeHelpText(escapeControls(c.error))));
+        return VANTLER_EXIT_USAGE;
+    }
+}
+
+int runPng(const QStringList& args, double now, int argc, char** argv) {
     // Drawing into a file needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    useLanguage(viewerLocale());
+    const CommandLine c = readInLanguage(args, now);
     const PngExportResult result = exportTableFiles(c);
     printMessages(result.messages);
     return result.status;
 }
 
-int runWindow(const CommandLine& c, int argc, char** argv) {
+int runWindow(const QStringList& args, double now, int argc, char** argv) {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    useLanguage(viewerLocale()); // before the window starts its threads
+    const CommandLine c = readInLanguage(args, now); // before the window starts its threads
     ScreenFit fit;
     app.installEventFilter(&fit);
     ViewerWindow window;
@@ -53,10 +78,10 @@ int runWindow(const CommandLine& c, int argc, char** argv) {
 
 // Follows the streams in a live window; a drum backfills as much as a stream keeps.
 // SIGTERM and SIGINT close the window: the session stops and the program ends with status 0.
-int runLive(const CommandLine& c, int argc, char** argv) {
+int runLive(const QStringList& args, double now, int argc, char** argv) {
     CloseOnSignal::blockCloseSignals(); // before any thread starts
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    const CommandLine c = readInLanguage(args, now); // before the session starts its thread
     ScreenFit fit;
     app.installEventFilter(&fit);
     LiveTarget target;
@@ -67,7 +92,6 @@ int runLive(const CommandLine& c, int argc, char** argv) {
         target.selectors.push_back(s.toStdString());
     LiveWindowOptions options;
     target.backSeconds = options.keepSeconds;
-    useLanguage(viewerLocale()); // before the session starts its thread
     std::unique_ptr<LiveSource> source = makeSessionSource(target);
     if (!source)
         printMessages({liveTexts().unavailable});
@@ -87,24 +111,17 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const CommandLine c = parseCommandLine(args);
-    switch (c.mode) {
-    case CommandLine::Help:
-        std::fputs(qPrintable(usageText()), stdout);
-        return VANTLER_EXIT_OK;
-    case CommandLine::Version:
-        std::printf("%s\n", qPrintable(versionText()));
-        return VANTLER_EXIT_OK;
-    case CommandLine::Error:
-        std::fprintf(stderr, "vantler: %s\n%s", qPrintable(escapeControls(c.error)),
-                     qPrintable(usageText()));
-        return VANTLER_EXIT_USAGE;
+    const double now = utilCurrentTime();
+    // The application object depends on what the command line asks for (a window, a picture, or
+    // only a text); it is read again once that object is made and the language installed.
+    switch (parseCommandLine(args, now).mode) {
     case CommandLine::Png:
-        return runPng(c, argc, argv);
+        return runPng(args, now, argc, argv);
     case CommandLine::Live:
-        return runLive(c, argc, argv);
+        return runLive(args, now, argc, argv);
     case CommandLine::Window:
-        break;
+        return runWindow(args, now, argc, argv);
+    default:
+        return runText(args, now, argc, argv);
     }
-    return runWindow(c, argc, argv);
 }

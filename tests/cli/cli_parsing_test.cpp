@@ -2,10 +2,15 @@
 // stream selectors with and without wildcards, channel files, the expansion of wildcards
 // against a catalogue, and the per-channel summary read back from a wfdisc table.
 #include "catalogue/CNRTSINFO.h"
+#include "cli/CliOptions.h"
 #include "cli/CliSelectors.h"
 #include "cli/CliSummary.h"
-#include "cli/CliTime.h"
+#include "cli/ServeSources.h"
+#include "config/CommandLineTexts.h"
 #include "output/CWfdisc.h"
+#include "tests/support/ServerCases.h"
+#include "tests/support/StreamCases.h"
+#include "tests/support/TimeCases.h"
 
 #include <gtest/gtest.h>
 
@@ -16,51 +21,37 @@
 namespace {
 
 // 2021-01-01 00:00:00 UTC.
-constexpr double kJan1 = 1609459200.0;
-// The "now" of these cases: 2021-01-02 12:00:00 UTC.
-constexpr double kNow = kJan1 + 86400.0 + 43200.0;
+constexpr double kJan1 = testsupport::kTimeCaseJan1;
 
-struct TimeCase {
-    const char* text;
-    double expected; // NAN: refused
-};
+// The shared table of time cases through every time option of the commands.
+class CliTime : public ::testing::TestWithParam<testsupport::TimeCase> {};
 
-class CliTime : public ::testing::TestWithParam<TimeCase> {};
-
-TEST_P(CliTime, ReadsEachFormOrRefusesIt) {
-    const TimeCase c = GetParam();
-    double t = -1;
-    const bool ok = parseCliTime(QString::fromLatin1(c.text), kNow, &t);
-    if (std::isnan(c.expected)) {
-        EXPECT_FALSE(ok) << "read as " << t;
-        return;
+TEST_P(CliTime, EachTimeOptionReadsEachFormOrRefusesIt) {
+    const testsupport::TimeCase& c = GetParam();
+    for (const char* option : {"--begin", "--end", "--since", "--until"}) {
+        QMap<QString, QStringList> values;
+        values[QLatin1String(option)] = QStringList{QString::fromUtf8(c.text)};
+        double t = -1;
+        QString error;
+        ASSERT_EQ(readCliTime(values, option, testsupport::kTimeCaseNow, &t, &error), c.valid)
+            << option << " " << c.text << " read as " << t;
+        if (c.valid) {
+            EXPECT_NEAR(t, c.seconds, 1e-6) << option << " " << c.text;
+        } else {
+            EXPECT_EQ(error, badTimeText(QLatin1String(option), QString::fromUtf8(c.text)));
+        }
     }
-    ASSERT_TRUE(ok);
-    EXPECT_NEAR(t, c.expected, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , CliTime,
-    ::testing::Values(TimeCase{"1609459200", kJan1}, TimeCase{"1609459200.25", kJan1 + 0.25},
-                      TimeCase{"2021-01-01T00:00:00", kJan1},
-                      TimeCase{"2021-01-01T00:00:00Z", kJan1},
-                      TimeCase{"2021-01-01 00:00:30.5", kJan1 + 30.5},
-                      TimeCase{"2021-01-01T01:02", kJan1 + 3720}, TimeCase{"2021-01-01", kJan1},
-                      TimeCase{"2021-01-02Z", kJan1 + 86400},
-                      TimeCase{"2021-032T00:00:00", kJan1 + 31 * 86400.0},
-                      TimeCase{"2021-001", kJan1}, TimeCase{"2021:001-00:00:00.000", kJan1},
-                      TimeCase{"2021:002-00:00:01.250", kJan1 + 86401.25},
-                      TimeCase{"2020-366T00:00:00", kJan1 - 86400}, TimeCase{"now", kNow},
-                      TimeCase{"now-1h", kNow - 3600}, TimeCase{"now+30m", kNow + 1800},
-                      TimeCase{"-30m", kNow - 1800}, TimeCase{"-2d", kNow - 2 * 86400.0},
-                      TimeCase{"now-1.5h", kNow - 5400}, TimeCase{"-45s", kNow - 45},
-                      // refused
-                      TimeCase{"yesterday", NAN}, TimeCase{"now-", NAN}, TimeCase{"now-1", NAN},
-                      TimeCase{"-30", NAN}, TimeCase{"now-1w", NAN}, TimeCase{"+1h", NAN},
-                      TimeCase{"2021-02-30T00:00:00", NAN}, TimeCase{"2021-366T00:00:00", NAN},
-                      TimeCase{"2021-000", NAN}, TimeCase{"2021:001-24:00:00", NAN},
-                      TimeCase{"2021-01-01T00:60:00", NAN}, TimeCase{"2021-01-01X00:00:00", NAN},
-                      TimeCase{"2021-1-1", NAN}, TimeCase{"", NAN}));
+INSTANTIATE_TEST_SUITE_P(, CliTime, ::testing::ValuesIn(testsupport::timeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliTimeOption, NotGivenLeavesTheTime) {
+    double t = 7;
+    QString error;
+    EXPECT_TRUE(readCliTime({}, "--since", testsupport::kTimeCaseNow, &t, &error));
+    EXPECT_EQ(t, 7);
+}
 
 struct SelectorCase {
     const char* text;
@@ -159,7 +150,7 @@ TEST_P(CliExpand, SelectsTheCataloguesStreams) {
     ASSERT_TRUE(parseCliChannels(GetParam().selectors, &selectors, &error));
     QStringList unmatched;
     QStringList streams;
-    for (const CliChannel& c : expandCliChannels(selectors, catalogue(), &unmatched)) {
+    for (const CliChannel& c : expandCliChannels(selectors, "XX", catalogue(), &unmatched)) {
         EXPECT_FALSE(c.wildcard);
         streams.append(c.text());
     }
@@ -181,6 +172,90 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"PAR9.BHZ.--", "PAR1.BHZ.--", "PAR1.BHE.--", "PAR1.BHN.--"},
                                  {}},
                       ExpandCase{{"PAR1.LH?", "PAR3.SHZ"}, {"PAR3.SHZ.--"}, {"PAR1.LH?.*"}}));
+
+// The shared table of selector cases: read as --channel, and expanded against a catalogue of
+// the shared streams under the command's network.
+class CliSharedSelector : public ::testing::TestWithParam<testsupport::SelectorCase> {};
+
+TEST_P(CliSharedSelector, NamesTheStreamsOfTheCatalogue) {
+    const testsupport::SelectorCase& c = GetParam();
+    std::vector<CliChannel> selectors;
+    QString error;
+    ASSERT_EQ(parseCliChannels({QString::fromUtf8(c.text)}, &selectors, &error), c.valid)
+        << error.toStdString();
+    if (!c.valid) {
+        EXPECT_EQ(error, badSelectorText(QString::fromUtf8(c.text)));
+        return;
+    }
+    ASSERT_EQ(selectors.size(), 1u);
+    EXPECT_EQ(selectors[0].wildcard, c.wildcard);
+    CNRTSINFO catalogue;
+    for (const testsupport::SelectorStream& s : testsupport::selectorStreams())
+        catalogue.AddChannel(s.sta, s.cha, *s.loc ? s.loc : "  ", 20, false, 0);
+    QStringList unmatched;
+    std::vector<std::string> streams;
+    for (const CliChannel& stream :
+         expandCliChannels(selectors, testsupport::kSelectorNetwork, catalogue, &unmatched))
+        streams.push_back(stream.text().toStdString());
+    // An exact selector is taken as it is (a stream the server lacks is named after the fetch).
+    const std::vector<std::string> expected =
+        c.wildcard ? testsupport::selectorNames(c.named)
+                   : (c.own ? std::vector<std::string>{c.own} : std::vector<std::string>{});
+    EXPECT_EQ(streams, expected);
+    EXPECT_EQ(unmatched.isEmpty(), !expected.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliSharedSelector, ::testing::ValuesIn(testsupport::selectorCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shared table of server cases as --host, alone and with --port.
+class CliHost : public ::testing::TestWithParam<testsupport::ServerCase> {};
+
+TEST_P(CliHost, NamesTheServerAndItsPort) {
+    const testsupport::ServerCase& c = GetParam();
+    QMap<QString, QStringList> values;
+    values[QStringLiteral("--host")] = QStringList{QString::fromUtf8(c.text)};
+    CliServer server;
+    QString error;
+    ASSERT_EQ(readCliServer(values, &server, &error), c.valid) << error.toStdString();
+    if (!c.valid) {
+        EXPECT_EQ(error, badServerText("--host", QString::fromUtf8(c.text)));
+        return;
+    }
+    EXPECT_EQ(server.host, QString::fromUtf8(c.host));
+    EXPECT_EQ(server.port, c.port != 0 ? c.port : 39136);
+    // --port names the port of a --host without one, and only then.
+    values[QStringLiteral("--port")] = QStringList{QStringLiteral("4000")};
+    const bool once = readCliServer(values, &server, &error);
+    EXPECT_EQ(once, c.port == 0) << error.toStdString();
+    if (once) {
+        EXPECT_EQ(server.port, 4000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliHost, ::testing::ValuesIn(testsupport::serverCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shared table of server cases as the first word of a line of serve's servers file.
+class ServeFileServer : public ::testing::TestWithParam<testsupport::ServerCase> {};
+
+TEST_P(ServeFileServer, NamesTheServerAndItsPort) {
+    const testsupport::ServerCase& c = GetParam();
+    std::vector<ServeSource> sources;
+    QString error;
+    ASSERT_EQ(parseServeSources(QString::fromUtf8(c.text) + " isi XX PAR1.BHZ", CliServer(),
+                                &sources, &error),
+              c.valid)
+        << error.toStdString();
+    if (!c.valid)
+        return;
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0].server.host, QString::fromUtf8(c.host));
+    EXPECT_EQ(sources[0].server.port, c.port != 0 ? c.port : 39136);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ServeFileServer, ::testing::ValuesIn(testsupport::serverCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliSummary, CountsRowsSamplesAndGapsPerStream) {
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // connection, bad arguments, an existing table, each way a transfer can end early (signals, a
 // closed standard output, a broken link), and the messages that tell failures apart.
 #include "tests/support/ClosedPort.h"
+#include "tests/support/EnglishLines.h"
 #include "tests/support/LangEnvironment.h"
 #include "tests/support/SimulatedServer.h"
 #include "tools/nrtssim/SimCatalogue.h"
@@ -705,6 +706,214 @@ TEST_F(Cli, DryRunListsWhatWildcardsAndChannelFilesSelect) {
     EXPECT_EQ(sim_.isi()->packetsSent(), 0);
 }
 
+struct HostCommand {
+    const char* name;
+    QStringList args; // after --host 127.0.0.1:PORT; "DIR" stands for the scratch folder
+    int status;
+};
+
+void PrintTo(const HostCommand& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliHostPort : public Cli, public ::testing::WithParamInterface<HostCommand> {};
+
+// Every command that talks to a server takes its port in --host HOST:PORT.
+TEST_P(CliHostPort, EveryCommandTakesThePortInHost) {
+    startIsi();
+    QStringList args = QStringList{GetParam().args.first(), "--host",
+                                   QStringLiteral("127.0.0.1:%1").arg(sim_.port())} +
+                       GetParam().args.mid(1);
+    args.replaceInStrings(QStringLiteral("DIR"), dir_.path());
+    const CliResult r = run(args, [](QProcess& p) { p.closeWriteChannel(); });
+    EXPECT_EQ(r.status, GetParam().status) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("cannot be resolved")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("see --help")) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CliHostPort,
+    ::testing::Values(
+        HostCommand{"Catalogue", {"catalogue"}, 0}, HostCommand{"Times", {"times"}, 0},
+        HostCommand{"Fetch",
+                    {"fetch", "--channel", "PAR1.BH?", "--begin", "2021-01-01", "--end",
+                     "2021-01-01T00:00:10", "--out", "DIR/out.wfdisc"},
+                    0},
+        HostCommand{
+            "Sync", {"sync", "--archive", "DIR/sds", "--channel", "PAR1.BHZ", "--dry-run"}, 0},
+        HostCommand{"Follow", {"follow", "--channel", "PAR9.BHZ"}, 1},
+        HostCommand{
+            "Serve",
+            {"serve", "--channel", "PAR9.BHZ", "--ring", "DIR/ring", "--listen", "127.0.0.1:0"},
+            1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RussianRun {
+    const char* name;
+    QStringList args; // PORT: the simulator's, CLOSED: a port nobody listens on, DIR: a scratch
+};
+
+void PrintTo(const RussianRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliRussian : public Cli, public ::testing::WithParamInterface<RussianRun> {};
+
+// Under a Russian locale every line a command prints is Russian: its help, its errors, its
+// warnings and its summary.
+TEST_P(CliRussian, SaysEveryLineInRussian) {
+    startIsi();
+    lang_ = "ru_RU.UTF-8";
+    QStringList args = GetParam().args;
+    args.replaceInStrings(QStringLiteral("PORT"), QString::number(sim_.port()));
+    args.replaceInStrings(QStringLiteral("CLOSED"), QString::number(closedPort()));
+    args.replaceInStrings(QStringLiteral("DIR"), dir_.path());
+    const CliResult r = run(args, [](QProcess& p) { p.closeWriteChannel(); });
+    const QString said = r.out + r.err;
+    EXPECT_FALSE(said.trimmed().isEmpty());
+    const std::vector<std::string> english = testsupport::englishLines(said.toStdString());
+    EXPECT_TRUE(english.empty()) << "in English: " << english.front() << "\n" << said.toStdString();
+}
+
+const QStringList kRussianFetch = {"--channel",           "PAR1.BHZ", "--begin",
+                                   "2021-01-01T00:00:00", "--end",    "2021-01-01T00:00:10"};
+
+INSTANTIATE_TEST_SUITE_P(
+    , CliRussian,
+    ::testing::Values(
+        RussianRun{"Usage", {}}, RussianRun{"Help", {"--help"}},
+        RussianRun{"UnknownCommand", {"fly"}}, RussianRun{"ConfigHelp", {"config", "--help"}},
+        RussianRun{"ConfigBadOption", {"config", "--bogus"}},
+        RussianRun{"CatalogueHelp", {"catalogue", "--help"}},
+        RussianRun{"CatalogueNoConnection",
+                   {"catalogue", "--host", "127.0.0.1:CLOSED", "--connect-attempts", "1"}},
+        RussianRun{"CatalogueNoHost", {"catalogue"}}, RussianRun{"TimesHelp", {"times", "--help"}},
+        RussianRun{"TimesBadServer", {"times", "--host", "h:0"}},
+        RussianRun{"FetchHelp", {"fetch", "--help"}},
+        RussianRun{"FetchBadTime",
+                   {"fetch", "--host", "h", "--channel", "PAR1.BHZ", "--begin", "yesterday",
+                    "--end", "now", "--out", "DIR/x.wfdisc"}},
+        RussianRun{"FetchBadChannel",
+                   {"fetch", "--host", "h", "--channel", "PAR1", "--begin", "-1h", "--end", "now",
+                    "--out", "DIR/x.wfdisc"}},
+        RussianRun{"FetchWithSummary",
+                   QStringList{"fetch", "--host", "127.0.0.1:PORT", "--out", "DIR/x.wfdisc"} +
+                       kRussianFetch},
+        RussianRun{"FetchUnknownChannel",
+                   {"fetch", "--host", "127.0.0.1:PORT", "--channel", "PAR9.BHZ,PAR1.LH?",
+                    "--begin", "2021-01-01", "--end", "2021-01-01T00:00:10", "--out",
+                    "DIR/x.wfdisc"}},
+        RussianRun{"SyncHelp", {"sync", "--help"}},
+        RussianRun{"SyncNoArchive", {"sync", "--host", "h", "--channel", "PAR1.BHZ"}},
+        RussianRun{"FollowHelp", {"follow", "--help"}},
+        RussianRun{"FollowNoChannel",
+                   {"follow", "--host", "127.0.0.1:PORT", "--channel", "PAR9.BHZ", "--archive",
+                    "DIR/sds"}},
+        RussianRun{"ArchiveHelp", {"archive", "--help"}},
+        RussianRun{"ArchiveNoCommand", {"archive"}},
+        RussianRun{"ArchiveNoRoot", {"archive", "index"}},
+        RussianRun{"ArchiveStatusHelp", {"archive", "status", "--help"}},
+        RussianRun{"ArchiveStatusBadTime",
+                   {"archive", "status", "--archive", "DIR", "--since", "yesterday"}},
+        RussianRun{"ArchiveCheckNoArchive", {"archive", "check", "--archive", "DIR/none"}},
+        RussianRun{"ServeHelp", {"serve", "--help"}},
+        RussianRun{"ServeNoChannel", {"serve", "--host", "h"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A translated help text names every option the English one names (and no other): a help text
+// changed without its translation shows.
+TEST_F(Cli, EveryHelpNamesTheSameOptionsInRussian) {
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    auto options = [](const QString& help) {
+        QStringList names;
+        for (const QRegularExpressionMatch& m : option.globalMatch(help))
+            names.append(m.captured());
+        names.removeDuplicates();
+        names.sort();
+        return names;
+    };
+    for (const char* command :
+         {"", "config", "catalogue", "times", "fetch", "sync", "follow", "serve", "archive",
+          "archive index", "archive status", "archive check"}) {
+        SCOPED_TRACE(command);
+        QStringList args = QString::fromLatin1(command).split(' ', Qt::SkipEmptyParts);
+        args.append(QStringLiteral("--help"));
+        lang_ = "C";
+        const QString english = run(args).out;
+        lang_ = "ru_RU.UTF-8";
+        const QString russian = run(args).out;
+        EXPECT_NE(english, russian);
+        EXPECT_EQ(options(russian), options(english));
+    }
+}
+
+TEST(EnglishLines, AreTheLinesWithEnglishWordsAndNoRussianOnes) {
+    const std::string text = "Usage: parvane-cli fetch --host HOST[:PORT]\n"
+                             "Использование: parvane-cli fetch --host HOST[:PORT]\n"
+                             "  --protocol isi|xfer --begin T --end T\n"
+                             "  parvane-cli sync --archive /srv/sds --channel 'PAR1.*'\n"
+                             "parvane-cli follow: no channel to follow\n"
+                             "vantler: unknown option '--colour' (see --help)\n"
+                             "PAR1.BHZ.-- 2021:001-00:00:00.000 2021:001-00:00:10.000\n";
+    EXPECT_EQ(testsupport::englishLines(text),
+              std::vector<std::string>({"Usage: parvane-cli fetch --host HOST[:PORT]",
+                                        "parvane-cli follow: no channel to follow",
+                                        "vantler: unknown option '--colour' (see --help)"}));
+}
+
+struct DryRunCase {
+    const char* name;
+    const char* channels;
+    int status;              // of the dry run and of the fetch
+    QStringList listed;      // by the dry run
+    QStringList notOnServer; // named by both
+};
+
+void PrintTo(const DryRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliDryRun : public Cli, public ::testing::WithParamInterface<DryRunCase> {};
+
+// --dry-run checks the streams against the catalogue as the fetch does: it lists what the
+// fetch would ask for, names what the server lacks, and ends with the fetch's status.
+TEST_P(CliDryRun, ChecksTheStreamsAsTheFetchDoes) {
+    startIsi();
+    const DryRunCase& c = GetParam();
+    const QStringList args =
+        QStringList{"fetch"} + serverArgs(false) +
+        QStringList{"--channel", c.channels, "--begin", kBegin,
+                    "--end",     kEnd,       "--out",   dir_.filePath("out.wfdisc")};
+    const CliResult dry = run(args + QStringList{"--dry-run"});
+    EXPECT_EQ(dry.status, c.status) << dry.err.toStdString();
+    QStringList listed;
+    for (const QString& line : dry.out.split('\n', Qt::SkipEmptyParts))
+        listed.append(line.section(' ', 0, 0));
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(sim_.isi()->packetsSent(), 0);
+    const CliResult fetch = run(args);
+    EXPECT_EQ(fetch.status, c.status) << fetch.err.toStdString();
+    for (const QString& stream : c.notOnServer) {
+        const QString named =
+            QStringLiteral("127.0.0.1:%1 has no channel %2").arg(sim_.port()).arg(stream);
+        EXPECT_TRUE(dry.err.contains(named)) << dry.err.toStdString();
+        EXPECT_TRUE(fetch.err.contains(named)) << fetch.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CliDryRun,
+    ::testing::Values(
+        DryRunCase{"OnServer", "PAR1.BHZ,PAR2.BHZ.10", 0, {"PAR1.BHZ.--", "PAR2.BHZ.10"}, {}},
+        DryRunCase{"NoneOnServer", "PAR2.BHZ.--", 1, {}, {"PAR2.BHZ.--"}},
+        DryRunCase{"SomeOnServer", "PAR9.BHZ,PAR1.BHZ", 0, {"PAR1.BHZ.--"}, {"PAR9.BHZ.--"}},
+        DryRunCase{"WildcardAndExact",
+                   "PAR1.BH[NE],PAR1.BHZ.00",
+                   0,
+                   {"PAR1.BHE.--", "PAR1.BHN.--"},
+                   {"PAR1.BHZ.00"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Cli, EveryProgramTellsItsVersion) {
     const CliResult r = run({"--version"});
     EXPECT_EQ(r.status, 0);
@@ -771,6 +980,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"BadPort",
                               {"times", "--host", "h", "--port", "70000"},
                               "--port must be a number from 1 to 65535"},
+                      BadArgs{"BadPortInHost",
+                              {"catalogue", "--host", "h:70000"},
+                              "bad server 'h:70000' for --host"},
+                      BadArgs{"PortTwice",
+                              {"sync", "--archive", "a", "--channel", "PAR1.BHZ", "--host",
+                               "h:4000", "--port", "4000"},
+                              "give the port once"},
                       BadArgs{"BadOnError", QStringList{"fetch", "--on-error", "panic"} + kGood,
                               "--on-error must be retry|ignore|abort"}),
     [](const ::testing::TestParamInfo<BadArgs>& info) { return std::string(info.param.name); });

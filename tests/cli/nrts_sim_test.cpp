@@ -69,10 +69,16 @@ TEST_P(NrtsSimProgram, ServesWhatItAnnounces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, NrtsSimProgram,
-    ::testing::Values(SimRun{"NoOptions", {}, {"ISI", "XFER"}},
-                      SimRun{"LifetimeOnly", {"--lifetime", "600"}, {"ISI", "XFER"}},
-                      SimRun{"LiveOnly", {"--live"}, {"ISI", "XFER"}},
-                      SimRun{"OnePortOneService", {"--xfer-port", "0"}, {"XFER"}}),
+    ::testing::Values(
+        SimRun{"NoOptions", {}, {"ISI", "XFER"}},
+        SimRun{"LifetimeOnly", {"--lifetime", "600"}, {"ISI", "XFER"}},
+        SimRun{"LiveOnly", {"--live"}, {"ISI", "XFER"}},
+        SimRun{"OnePortOneService", {"--xfer-port", "0"}, {"XFER"}},
+        // --start reads a time as every program does
+        SimRun{"LiveFromTheFormTimesPrints",
+               {"--isi-port", "0", "--live", "--start", "2021:001-00:00:00.000"},
+               {"ISI"}},
+        SimRun{"LiveFromADayAgo", {"--isi-port", "0", "--live", "--start", "now-1d"}, {"ISI"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A network of 50 stations of 20 channels each, as parvane-cli reads it over either protocol.

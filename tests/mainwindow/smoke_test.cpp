@@ -1,6 +1,9 @@
 // The real program on a virtual X display: it opens its window, titled with the version it prints
 // for --version, and SIGTERM ends it the normal way, through the window's shutdown, which writes
 // the settings file.
+#include "tests/support/EnglishLines.h"
+#include "tests/support/LangEnvironment.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -90,6 +93,32 @@ QString printedVersion() {
         return QString();
     const QString out = QString::fromLatin1(program.readAllStandardOutput()).trimmed();
     return out.startsWith(QLatin1String("parvane ")) ? out.mid(8) : QString();
+}
+
+// The help and a bad argument, answered without a display, under a Russian locale: every line
+// Russian, a bad argument in one line.
+TEST(ProgramSmoke, AnswersItsCommandLineInTheLocalesLanguage) {
+    const struct {
+        QStringList args;
+        int status;
+    } runs[] = {{{"--help"}, 0}, {{"--colour"}, 2}};
+    for (const auto& r : runs) {
+        QProcess program;
+        QProcessEnvironment env = environmentWithLang("ru_RU.UTF-8");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(PARVANE_PROGRAM), r.args);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitCode(), r.status);
+        const QString said =
+            QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+        EXPECT_FALSE(said.trimmed().isEmpty());
+        EXPECT_TRUE(testsupport::englishLines(said.toStdString()).empty()) << said.toStdString();
+        if (r.status != 0) {
+            EXPECT_EQ(said.count('\n'), 1) << said.toStdString();
+        }
+    }
 }
 
 TEST(ProgramSmoke, OpensItsWindowAndSavesItsSettingsOnSigterm) {

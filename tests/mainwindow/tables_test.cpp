@@ -5,12 +5,15 @@
 
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "tests/support/StreamCases.h"
 #include "ui/DateTimeEdit.h"
 #include "ui/parvaneWcard.h"
+#include "util/util.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
@@ -345,6 +348,38 @@ const FilterCase kFilterCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Texts, Filter, ::testing::ValuesIn(kFilterCases),
                          [](const auto& info) { return testsupport::caseName(info.param.text); });
+
+// The shared table of code patterns, typed into the filter line over stations of the table's
+// codes: a pattern shows the codes it matches as a whole, a plain word those that hold it.
+TEST_F(Tables, TheFilterMatchesPatternsAsEveryProgramDoes) {
+    QList<QStringList> stations;
+    QStringList codes;
+    static const QRegularExpression stationCode(QStringLiteral("^[A-Za-z0-9]{1,7}$"));
+    for (const testsupport::CodePatternCase& c : testsupport::codePatternCases()) {
+        const QString code = QString::fromLatin1(c.code);
+        if (stationCode.match(code).hasMatch() && !codes.contains(code, Qt::CaseInsensitive)) {
+            codes.append(code);
+            stations.append({code, "BHZ:20"});
+        }
+    }
+    writeIni({"[-CONFIG-]"});
+    writeCatalogue(stations);
+    ParvaneDlg& w = openWindow();
+    int checkedCases = 0;
+    for (const testsupport::CodePatternCase& c : testsupport::codePatternCases()) {
+        const int row = stationRow(QString::fromLatin1(c.code));
+        if (!codes.contains(QString::fromLatin1(c.code)) || row < 0)
+            continue;
+        const QString pattern = QString::fromLatin1(c.pattern);
+        ui(w).staFilter->setText(pattern);
+        const bool shown = utilGlobHasWildcard(c.pattern)
+                               ? c.matches
+                               : QString::fromLatin1(c.code).contains(pattern, Qt::CaseInsensitive);
+        EXPECT_EQ(!ui(w).IDC_STA->isRowHidden(row), shown) << c.pattern << " over " << c.code;
+        ++checkedCases;
+    }
+    EXPECT_GT(checkedCases, 30);
+}
 
 TEST_F(Tables, TheButtonsActOnShownStationsOnlyAndHiddenOnesKeepTheirMarks) {
     ParvaneDlg& w = open();

@@ -16,6 +16,8 @@
 // The start and rate of the tests' traces: 2021-01-01 00:00:00 UTC, 20 samples per second.
 constexpr double kT0 = 1609459200.0;
 constexpr double kRate = 20.0;
+// The clock of the command lines the tests parse ("now" of relative times).
+constexpr double kCommandLineNow = kT0;
 
 // A case description as a test name: letters and digits, '_' for anything else.
 std::string caseName(const char* description);

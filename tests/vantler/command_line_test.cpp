@@ -1,14 +1,20 @@
 // The command line: parsing in process, and the real program run once per kind of outcome.
 #include "VantlerTestSupport.h"
 
+#include "config/CommandLineTexts.h"
+#include "tests/support/EnglishLines.h"
 #include "tests/support/InLanguage.h"
 #include "tests/support/LangEnvironment.h"
+#include "tests/support/ServerCases.h"
+#include "tests/support/StreamCases.h"
+#include "tests/support/TimeCases.h"
 #include "vantler/CommandLine.h"
 #include "vantler/ViewerTexts.h"
 
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -35,14 +41,14 @@ TEST(CommandLine, ReadsEachForm) {
         {{"a.wfdisc", "b.wfdisc"}, CommandLine::Error},
     };
     for (const ParseCase& c : cases) {
-        const CommandLine parsed = parseCommandLine(c.args);
+        const CommandLine parsed = parseCommandLine(c.args, kCommandLineNow);
         EXPECT_EQ(parsed.mode, c.mode) << qPrintable(c.args.join(' '));
         if (c.mode == CommandLine::Error) {
             EXPECT_FALSE(parsed.error.isEmpty());
         }
     }
-    const CommandLine png =
-        parseCommandLine({"t.wfdisc", "--png", "o.png", "--width", "640", "--height", "480"});
+    const CommandLine png = parseCommandLine(
+        {"t.wfdisc", "--png", "o.png", "--width", "640", "--height", "480"}, kCommandLineNow);
     EXPECT_EQ(png.inputs, QStringList{"t.wfdisc"});
     EXPECT_EQ(png.png, "o.png");
     EXPECT_EQ(png.width, 640);
@@ -85,7 +91,7 @@ TEST(CommandLine, ReadsALiveServerAndItsStreams) {
         {{"--future-tolerance", "1h", "t.wfdisc"}, nullptr, 0, {}}, // not without --live
     };
     for (const LiveCase& c : cases) {
-        const CommandLine parsed = parseCommandLine(c.args);
+        const CommandLine parsed = parseCommandLine(c.args, kCommandLineNow);
         const QString args = c.args.join(' ');
         if (!c.host) {
             EXPECT_EQ(parsed.mode, CommandLine::Error) << qPrintable(args);
@@ -100,6 +106,73 @@ TEST(CommandLine, ReadsALiveServerAndItsStreams) {
         EXPECT_TRUE(parsed.inputs.isEmpty()) << qPrintable(args);
     }
 }
+
+// The shared table of selector cases: vantler --live takes the selectors every program takes
+// (the live session then names the streams, tests/live).
+class LiveSelectorArgument : public ::testing::TestWithParam<testsupport::SelectorCase> {};
+
+TEST_P(LiveSelectorArgument, IsTakenWhenItIsASelector) {
+    const testsupport::SelectorCase& c = GetParam();
+    const CommandLine parsed =
+        parseCommandLine({"--live", "h", QString::fromUtf8(c.text)}, kCommandLineNow);
+    if (!c.valid) {
+        EXPECT_EQ(parsed.mode, CommandLine::Error);
+        EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.text))) << qPrintable(parsed.error);
+        return;
+    }
+    ASSERT_EQ(parsed.mode, CommandLine::Live) << qPrintable(parsed.error);
+    EXPECT_EQ(parsed.liveSelectors, QStringList{QString::fromUtf8(c.text)});
+}
+
+INSTANTIATE_TEST_SUITE_P(, LiveSelectorArgument, ::testing::ValuesIn(testsupport::selectorCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shared table of time cases: vantler's --begin and --end read times as parvane-cli does.
+class SpanTime : public ::testing::TestWithParam<testsupport::TimeCase> {};
+
+TEST_P(SpanTime, IsReadOrNamedAsBad) {
+    const testsupport::TimeCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    const CommandLine begin =
+        parseCommandLine({"--begin", text, "t.wfdisc"}, testsupport::kTimeCaseNow);
+    const CommandLine end =
+        parseCommandLine({"--end", text, "t.wfdisc"}, testsupport::kTimeCaseNow);
+    if (!c.valid) {
+        EXPECT_EQ(begin.mode, CommandLine::Error);
+        EXPECT_EQ(begin.error, badTimeText("--begin", text));
+        EXPECT_EQ(end.error, badTimeText("--end", text));
+        return;
+    }
+    ASSERT_EQ(begin.mode, CommandLine::Window) << qPrintable(begin.error);
+    EXPECT_TRUE(begin.hasBegin);
+    EXPECT_NEAR(begin.begin, c.seconds, 1e-6);
+    ASSERT_EQ(end.mode, CommandLine::Window) << qPrintable(end.error);
+    EXPECT_TRUE(end.hasEnd);
+    EXPECT_NEAR(end.end, c.seconds, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SpanTime, ::testing::ValuesIn(testsupport::timeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shared table of server cases as the server of --live.
+class LiveServerArgument : public ::testing::TestWithParam<testsupport::ServerCase> {};
+
+TEST_P(LiveServerArgument, NamesTheServerAndItsPort) {
+    const testsupport::ServerCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    const CommandLine parsed = parseCommandLine({"--live", text, "PAR1.BHZ"}, kCommandLineNow);
+    if (!c.valid) {
+        EXPECT_EQ(parsed.mode, CommandLine::Error);
+        EXPECT_EQ(parsed.error, badServerText("--live", text));
+        return;
+    }
+    ASSERT_EQ(parsed.mode, CommandLine::Live) << qPrintable(parsed.error);
+    EXPECT_EQ(parsed.liveHost, QString::fromUtf8(c.host));
+    EXPECT_EQ(parsed.livePort, c.port != 0 ? c.port : 39136);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LiveServerArgument, ::testing::ValuesIn(testsupport::serverCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ProgramRun {
     int status;
@@ -156,6 +229,10 @@ TEST(VantlerProgram, ExitStatusesSayWhatHappened) {
     const ProgramRun bad = runVantler({"--png", png, "--height", "0", folder.table()});
     EXPECT_EQ(bad.status, VANTLER_EXIT_USAGE);
     EXPECT_TRUE(bad.err.contains("--height")) << qPrintable(bad.err);
+    // One line, as parvane-cli names bad arguments, not the whole help.
+    EXPECT_EQ(bad.err.count('\n'), 1) << qPrintable(bad.err);
+    EXPECT_TRUE(bad.err.startsWith("vantler: ") && bad.err.endsWith(" (see --help)\n"))
+        << qPrintable(bad.err);
     EXPECT_EQ(runVantler({"--png", folder.path("no/such/dir.png"), folder.table()}).status,
               VANTLER_EXIT_WRITE_FAILED);
     const ProgramRun help = runVantler({"--help"});
@@ -165,6 +242,51 @@ TEST(VantlerProgram, ExitStatusesSayWhatHappened) {
     EXPECT_EQ(version.status, VANTLER_EXIT_OK);
     EXPECT_EQ(version.out.trimmed(), versionText());
     EXPECT_TRUE(versionText().startsWith("vantler 1."));
+}
+
+// Under a Russian locale (and no Parvane.ini) every line vantler prints of its command line
+// is Russian: its help and what is wrong with the arguments, that in one line.
+TEST(VantlerProgram, AnswersItsCommandLineInTheLocalesLanguage) {
+    TableFolder folder;
+    const struct {
+        QStringList args;
+        int status;
+    } runs[] = {{{"--help"}, VANTLER_EXIT_OK},
+                {{"--colour", "t.wfdisc"}, VANTLER_EXIT_USAGE},
+                {{"--begin", "yesterday", "t.wfdisc"}, VANTLER_EXIT_USAGE},
+                {{"--filter", "bp:5:1", "t.wfdisc"}, VANTLER_EXIT_USAGE},
+                {{"--live", "h:0", "PAR1.BHZ"}, VANTLER_EXIT_USAGE},
+                {{"--live", "h", "PAR1"}, VANTLER_EXIT_USAGE},
+                {{"--png", "o.png"}, VANTLER_EXIT_USAGE}};
+    for (const auto& r : runs) {
+        const ProgramRun run = runVantler(r.args, folder.path(""), "ru_RU.UTF-8");
+        SCOPED_TRACE(qPrintable(r.args.join(' ')));
+        EXPECT_EQ(run.status, r.status);
+        const QString said = run.out + run.err;
+        EXPECT_FALSE(said.trimmed().isEmpty());
+        EXPECT_TRUE(testsupport::englishLines(said.toStdString()).empty()) << qPrintable(said);
+        if (r.status != VANTLER_EXIT_OK) {
+            EXPECT_EQ(run.err.count('\n'), 1) << qPrintable(run.err);
+        }
+    }
+}
+
+// The Russian help names every option the English one names (and no other).
+TEST(VantlerProgram, HelpNamesTheSameOptionsInRussian) {
+    TableFolder folder;
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    auto options = [](const QString& help) {
+        QStringList names;
+        for (const QRegularExpressionMatch& m : option.globalMatch(help))
+            names.append(m.captured());
+        names.removeDuplicates();
+        names.sort();
+        return names;
+    };
+    const QString english = runVantler({"--help"}, folder.path(""), "C").out;
+    const QString russian = runVantler({"--help"}, folder.path(""), "ru_RU.UTF-8").out;
+    EXPECT_NE(english, russian);
+    EXPECT_EQ(options(russian), options(english));
 }
 
 TEST(ViewerLanguage, FollowsTheLangKeyOfParvaneIni) {

@@ -69,7 +69,8 @@ TEST(ParseFilter, ReadsEachFormAndRefusesTheRest) {
 TEST(ParseCommandLine, ReadsProcessingScaleAndSpan) {
     const CommandLine c = parseCommandLine(
         {"--svg", "o.svg", "--filter", "hp:1", "--demean", "--detrend", "--scale", "robust",
-         "--begin", "2021-01-01T00:00:10", "--end", "2021-01-01 00:00:20.5", "t.wfdisc"});
+         "--begin", "2021-01-01T00:00:10", "--end", "2021-01-01 00:00:20.5", "t.wfdisc"},
+        kCommandLineNow);
     ASSERT_EQ(c.mode, CommandLine::Png) << qPrintable(c.error);
     EXPECT_EQ(c.svg, "o.svg");
     EXPECT_TRUE(c.processing.demean && c.processing.detrend);
@@ -86,7 +87,8 @@ TEST(ParseCommandLine, ReadsProcessingScaleAndSpan) {
         {"t.wfdisc", "--filter"},
     };
     for (const QStringList& args : bad)
-        EXPECT_EQ(parseCommandLine(args).mode, CommandLine::Error) << qPrintable(args.join(' '));
+        EXPECT_EQ(parseCommandLine(args, kCommandLineNow).mode, CommandLine::Error)
+            << qPrintable(args.join(' '));
 }
 
 TEST(VantlerProgram, DrawsAFilteredSpanIntoPngAndSvg) {

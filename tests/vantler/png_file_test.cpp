@@ -81,14 +81,15 @@ TEST(PngFile, DecodesToEveryPixelDrawnAtEachLevel) {
 }
 
 TEST(PngFile, TheCommandLineSetsTheLevel) {
-    EXPECT_EQ(parseCommandLine({"--png", "o.png", "t.wfdisc"}).pngCompression, kFastPngCompression);
+    EXPECT_EQ(parseCommandLine({"--png", "o.png", "t.wfdisc"}, kCommandLineNow).pngCompression,
+              kFastPngCompression);
     const struct {
         const char* value;
         int level; // -1: refused
     } cases[] = {{"0", 0}, {"9", 9}, {"6", 6}, {"10", -1}, {"-1", -1}, {"fast", -1}};
     for (const auto& c : cases) {
-        const CommandLine parsed =
-            parseCommandLine({"--png", "o.png", "--png-compression", c.value, "t.wfdisc"});
+        const CommandLine parsed = parseCommandLine(
+            {"--png", "o.png", "--png-compression", c.value, "t.wfdisc"}, kCommandLineNow);
         if (c.level < 0) {
             EXPECT_EQ(parsed.mode, CommandLine::Error) << c.value;
             EXPECT_TRUE(parsed.error.contains("--png-compression")) << qPrintable(parsed.error);
@@ -107,7 +108,8 @@ TEST(PngFile, TheCommandLineSetsTheLevel) {
     for (int level : {0, 9}) {
         CommandLine c =
             parseCommandLine({"--png", folder.path(QStringLiteral("%1.png").arg(level)),
-                              "--png-compression", QString::number(level), folder.table()});
+                              "--png-compression", QString::number(level), folder.table()},
+                             kCommandLineNow);
         ASSERT_EQ(exportTableFiles(c).status, VANTLER_EXIT_OK);
         bytes[level] = QFileInfo(c.png).size();
     }

@@ -88,10 +88,11 @@ TEST(Units, TheReadoutShowsCountsBesideNanometres) {
 }
 
 TEST(Units, TheCommandLineChoosesThem) {
-    EXPECT_EQ(parseCommandLine({"--units", "nm", "t.wfdisc"}).processing.units, Units::Nanometres);
-    EXPECT_EQ(parseCommandLine({"t.wfdisc"}).processing.units, Units::Counts);
-    EXPECT_FALSE(parseCommandLine({"--units", "nm"}).processing.isNone());
-    const CommandLine bad = parseCommandLine({"--units", "m/s", "t.wfdisc"});
+    EXPECT_EQ(parseCommandLine({"--units", "nm", "t.wfdisc"}, kCommandLineNow).processing.units,
+              Units::Nanometres);
+    EXPECT_EQ(parseCommandLine({"t.wfdisc"}, kCommandLineNow).processing.units, Units::Counts);
+    EXPECT_FALSE(parseCommandLine({"--units", "nm"}, kCommandLineNow).processing.isNone());
+    const CommandLine bad = parseCommandLine({"--units", "m/s", "t.wfdisc"}, kCommandLineNow);
     EXPECT_EQ(bad.mode, CommandLine::Error);
     EXPECT_TRUE(bad.error.contains(QStringLiteral("counts or nm")));
 }

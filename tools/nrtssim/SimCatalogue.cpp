@@ -183,7 +183,7 @@ std::vector<SimStation> simNetworkCatalogue(int stations, int channelsPerStation
         return network;
     network.reserve(static_cast<size_t>(stations));
     for (int k = 1; k <= stations; ++k) {
-        char name[8];
+        char name[16]; // four digits: k stays below 10000
         std::snprintf(name, sizeof(name), "S%04d", k);
         SimStation station{name,
                            -60.0 + (k * 37 % 1200) / 10.0,

@@ -21,7 +21,7 @@ public:
 struct LiveTarget {
     std::string host;
     int port = 39136;
-    std::vector<std::string> selectors;            // "STA.CHA" or "STA.CHA.LOC", * and ? allowed
+    std::vector<std::string> selectors;            // [NET.]STA.CHA[.LOC] (select/select.h)
     double backSeconds = 0;                        // start this far back in the server's disk loop
     double futureTolerance = kLiveFutureTolerance; // LiveOptions::futureTolerance
 };
