@@ -19,8 +19,27 @@ bool readHostPort(const QString& text, CliServer* server) {
     return true;
 }
 
-bool parseLine(const QString& line, const CliServer& defaults, ServeSource* source,
-               QString* error) {
+// The protocol word of a line into the server record.
+bool readProtocol(const QString& word, ServeProtocols protocols, CliServer* server,
+                  QString* error) {
+    server->protocol = PROTOCOL_ISI;
+    if (word.compare(QLatin1String("isi"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (protocols == ServeProtocols::IsiOrXfer) {
+        server->protocol = PROTOCOL_XFER;
+        if (word.compare(QLatin1String("xfer"), Qt::CaseInsensitive) == 0)
+            return true;
+        *error =
+            QCoreApplication::translate("CliServe", "protocol '%1': must be isi or xfer").arg(word);
+        return false;
+    }
+    *error = QCoreApplication::translate("CliServe", "protocol '%1': only isi is offered live")
+                 .arg(word);
+    return false;
+}
+
+bool parseLine(const QString& line, const CliServer& defaults, ServeProtocols protocols,
+               ServeSource* source, QString* error) {
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
     static const QRegularExpression networkCode(QStringLiteral("^[A-Za-z0-9]{1,2}$"));
     const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
@@ -30,7 +49,6 @@ bool parseLine(const QString& line, const CliServer& defaults, ServeSource* sour
         return false;
     }
     source->server = defaults;
-    source->server.protocol = 0;
     if (!readHostPort(words[0], &source->server)) {
         *error =
             QCoreApplication::translate(
@@ -38,11 +56,8 @@ bool parseLine(const QString& line, const CliServer& defaults, ServeSource* sour
                 .arg(words[0]);
         return false;
     }
-    if (words[1].compare(QLatin1String("isi"), Qt::CaseInsensitive) != 0) {
-        *error = QCoreApplication::translate("CliServe", "protocol '%1': only isi is offered live")
-                     .arg(words[1]);
+    if (!readProtocol(words[1], protocols, &source->server, error))
         return false;
-    }
     if (!networkCode.match(words[2]).hasMatch()) {
         *error = QCoreApplication::translate("CliServe", "bad network code '%1'").arg(words[2]);
         return false;
@@ -55,7 +70,8 @@ bool parseLine(const QString& line, const CliServer& defaults, ServeSource* sour
 } // namespace
 
 bool parseServeSources(const QString& text, const CliServer& defaults,
-                       std::vector<ServeSource>* sources, QString* error) {
+                       std::vector<ServeSource>* sources, QString* error,
+                       ServeProtocols protocols) {
     std::vector<ServeSource> out;
     const QStringList lines = text.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -64,7 +80,7 @@ bool parseServeSources(const QString& text, const CliServer& defaults,
             continue;
         ServeSource source;
         QString why;
-        if (!parseLine(line, defaults, &source, &why)) {
+        if (!parseLine(line, defaults, protocols, &source, &why)) {
             *error = QCoreApplication::translate("CliServe", "line %1: %2").arg(i + 1).arg(why);
             return false;
         }
@@ -75,7 +91,7 @@ bool parseServeSources(const QString& text, const CliServer& defaults,
 }
 
 bool readServeSources(const QString& path, const CliServer& defaults,
-                      std::vector<ServeSource>* sources, QString* error) {
+                      std::vector<ServeSource>* sources, QString* error, ServeProtocols protocols) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
@@ -89,7 +105,7 @@ bool readServeSources(const QString& path, const CliServer& defaults,
         *error = QCoreApplication::translate("CliServe", "%1: longer than 1 MiB").arg(path);
         return false;
     }
-    if (!parseServeSources(QString::fromUtf8(bytes), defaults, sources, &why)) {
+    if (!parseServeSources(QString::fromUtf8(bytes), defaults, sources, &why, protocols)) {
         *error = QStringLiteral("%1: %2").arg(path, why);
         return false;
     }

@@ -297,6 +297,8 @@ QString archiveSyncWorkFolder(const QString& root) {
 }
 
 ArchiveSync::ArchiveSync(Params params) : m_params(std::move(params)), m_feed(m_params.index) {
+    if (m_params.workFolder.isEmpty())
+        m_params.workFolder = archiveSyncWorkFolder(m_params.root);
     if (!m_params.nowUs)
         m_params.nowUs = [] {
             return int64_t(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -309,7 +311,7 @@ std::vector<ArchiveStreamResult> ArchiveSync::run(const std::vector<ArchiveStrea
     std::vector<ArchiveStreamResult> results(plans.size());
     // A run killed on the way leaves its temporary packet file behind: the lock is held, so
     // whatever the work folder holds is stale.
-    QDir work(archiveSyncWorkFolder(m_params.root));
+    QDir work(m_params.workFolder);
     work.removeRecursively();
     if (!QDir().mkpath(work.path())) {
         m_ending = RetrievalJob::Ending::Failed;
@@ -389,7 +391,7 @@ bool ArchiveSync::runJob(const std::vector<ArchiveStreamPlan>& plans,
         request.timeBeg = std::min(request.timeBeg, plans[m.plan].missing[m.span].from);
         request.timeEnd = std::max(request.timeEnd, plans[m.plan].missing[m.span].to);
     }
-    request.wfdDir = archiveSyncWorkFolder(m_params.root);
+    request.wfdDir = m_params.workFolder;
     std::unique_ptr<RetrievalJob> job = createRetrievalJob(catalogue, request, m_params.stop);
     job->setSettings(m_params.settings);
     job->setQuestion(m_params.question);

@@ -122,6 +122,9 @@ public:
     struct Params {
         ServerRecord server;
         QString root;
+        // The jobs' temporary packet files, emptied before the first job; empty:
+        // archiveSyncWorkFolder(root). Syncs that run at once under one lock each have their own.
+        QString workFolder;
         MiniSeedFormat format;
         RetrievalSettings settings;
         std::atomic<int>* stop = nullptr;     // the jobs' stop flag; outlives the sync

@@ -20,6 +20,11 @@ void initMiniSeedLibrary() {
     std::call_once(once, [] { ms_loginit(dropMessage, nullptr, dropMessage, nullptr); });
 }
 
+std::recursive_mutex& miniSeedLibraryLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 bool addMiniSeedBlockette1001(MSRecord* msr) {
     blkt_1001_s blockette;
     std::memset(&blockette, 0, sizeof blockette);
@@ -54,7 +59,9 @@ bool restampMiniSeedRecord(char* record, int length, int64_t startUs, int sequen
     else
         msr->fsdh->io_flags &= uint8_t(~kMiniSeedSeriesStartFlag);
     *samples = msr->samplecnt;
+    std::unique_lock<std::recursive_mutex> turn(miniSeedLibraryLock());
     const bool ok = msr_pack_header(msr, 1, 0) > 0;
+    turn.unlock();
     msr_free(&msr); // the record stays the caller's
     return ok;
 }

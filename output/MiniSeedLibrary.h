@@ -10,10 +10,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 // Sends libmseed's own messages nowhere (its callers report in their own words). Once per
 // process; safe to call from any thread.
 void initMiniSeedLibrary();
+
+// libmseed formats each of its messages in one buffer of the process, also those sent nowhere:
+// its calls that may say something (packing) take turns under this lock, so that writers on
+// several threads (syncs of several servers at once) do not race on it. Recursive: a record
+// packed is restamped within the packing call.
+std::recursive_mutex& miniSeedLibraryLock();
 
 // Adds blockette 1001 (microseconds of the start time, which libmseed fills in when it packs)
 // to a record template. Its timing quality byte is 0: SEED rates a clock from 0 to 100 % of

@@ -285,8 +285,10 @@ MiniSeedStream::Packing MiniSeedStream::packWith(int8_t encoding, int64_t count,
     m_packIndex = m_anchorIndex;
     m_packCut = false;
     int64_t packed = 0;
+    std::unique_lock<std::recursive_mutex> turn(miniSeedLibraryLock());
     const bool encoded =
         ok && msr_pack(msr, &MiniSeedStream::recordMade, this, &packed, last ? 1 : 0, 0) >= 0;
+    turn.unlock();
     msr->datasamples = nullptr; // ours
     msr_free(&msr);
     if (!ok)

@@ -1430,6 +1430,10 @@ Run &apos;parvane-cli &lt;command&gt; --help&apos; for the options of a command,
         <translation>протокол «%1»: вживую доступен только isi</translation>
     </message>
     <message>
+        <source>protocol &apos;%1&apos;: must be isi or xfer</source>
+        <translation>протокол «%1»: должен быть isi или xfer</translation>
+    </message>
+    <message>
         <source>bad network code &apos;%1&apos;</source>
         <translation>неверный код сети «%1»</translation>
     </message>
@@ -1650,6 +1654,50 @@ SDS каналов, как follow: та же блокировка (ROOT/.parvane
 <context>
     <name>CliSync</name>
     <message>
+        <source>%1 goes with --host, not --servers</source>
+        <translation>%1 указывается с --host, а не с --servers</translation>
+    </message>
+    <message>
+        <source>--parallel must be 1 to %1</source>
+        <translation>--parallel должен быть от 1 до %1</translation>
+    </message>
+    <message>
+        <source>--parallel goes with --servers</source>
+        <translation>--parallel указывается только с --servers</translation>
+    </message>
+    <message>
+        <source>%1 names no server</source>
+        <translation>в %1 не указано ни одного сервера</translation>
+    </message>
+    <message>
+        <source>warning: %1 is synced from %2, listed before; not synced from this server</source>
+        <translation>предупреждение: %1 синхронизируется с %2, указанного раньше; с этого сервера не синхронизируется</translation>
+    </message>
+    <message>
+        <source>done, %1 samples appended</source>
+        <translation>готово, добавлено отсчётов: %1</translation>
+    </message>
+    <message>
+        <source>nothing to fetch</source>
+        <translation>получать нечего</translation>
+    </message>
+    <message>
+        <source>none of the channels on the server</source>
+        <translation>ни одного из каналов нет на сервере</translation>
+    </message>
+    <message>
+        <source>incomplete, %1 samples appended</source>
+        <translation>не завершено, добавлено отсчётов: %1</translation>
+    </message>
+    <message>
+        <source>failed, %1 samples appended</source>
+        <translation>ошибка, добавлено отсчётов: %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 servers synced, %3 samples appended to %4</source>
+        <translation>синхронизировано серверов: %1 из %2, в %4 добавлено отсчётов: %3</translation>
+    </message>
+    <message>
         <source>warning: %1 has no channel %2</source>
         <translation>предупреждение: на %1 нет канала %2</translation>
     </message>
@@ -1760,6 +1808,8 @@ SDS каналов, как follow: та же блокировка (ROOT/.parvane
                         [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]
                         [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]
                         [--recheck AGE] [--index FILE|URI] [--quiet | --verbose]
+       parvane-cli sync --archive ROOT --servers FILE [--parallel N] [options above
+                        but --host, --port, --protocol, --channel, --network]
 Keeps an SDS archive (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY, miniSEED day
 files) complete: for each channel it takes the spans the day files hold from the archive&apos;s
 index, asks the server for its data times, and fetches only what is missing, appending it
@@ -1791,6 +1841,13 @@ with its process id and start time (UTC).
                         entry (the index is brought up to date)
   --recheck AGE         ask again for spans the server had none of when that request is
                         AGE old (N, Ns, Nm, Nh or Nd; 0: every run; default: never)
+  --servers FILE        sync every server of FILE into the archive in one run: one
+                        server a line, host[:port] isi|xfer network selectors...
+                        (&apos;#&apos; starts a comment; a malformed line is an error naming it).
+                        A stream two lines list is synced once, from the first of them.
+                        Ends with a line per server and the totals; the exit status is
+                        the worst of the servers&apos;: 2, then 3, then 1, then 0
+  --parallel N          servers synced at once with --servers: 1 to 64 (default 4)
   --index FILE|URI      the archive&apos;s database (default ROOT/archive.sqlite); a damaged
                         one is an error (exit status 2) until parvane-cli archive index
                         --rebuild makes it anew. A PostgreSQL URI (postgresql://...; see
@@ -1812,6 +1869,8 @@ Example:
                         [--encoding steim2|steim1|int32] [--on-error retry|ignore|abort]
                         [--connect-attempts N] [--connect-timeout SECONDS] [--dry-run]
                         [--recheck AGE] [--index FILE|URI] [--quiet | --verbose]
+       parvane-cli sync --archive ROOT --servers FILE [--parallel N] [параметры выше,
+                        кроме --host, --port, --protocol, --channel, --network]
 Поддерживает полноту архива SDS (ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY,
 суточные файлы miniSEED): для каждого канала берёт интервалы, которые хранят суточные
 файлы, из индекса архива, спрашивает у сервера времена его данных и загружает только
@@ -1845,6 +1904,15 @@ Example:
   --recheck AGE         снова запрашивать интервалы, которых на сервере не было, когда
                         тому запросу AGE (N, Ns, Nm, Nh или Nd; 0: каждый запуск; по
                         умолчанию никогда)
+  --servers FILE        синхронизировать за один запуск все серверы из FILE: по
+                        серверу в строке, host[:port] isi|xfer сеть селекторы...
+                        (&apos;#&apos; начинает комментарий; ошибочная строка — ошибка с её
+                        номером). Поток, указанный в двух строках, синхронизируется
+                        один раз, с первого из них. В конце — по строке на сервер и
+                        итог; код выхода — худший из кодов серверов: 2, затем 3,
+                        затем 1, затем 0
+  --parallel N          сколько серверов синхронизировать одновременно с --servers:
+                        от 1 до 64 (по умолчанию 4)
   --index FILE|URI      база данных архива (по умолчанию ROOT/archive.sqlite);
                         повреждённая считается ошибкой (код возврата 2), пока
                         parvane-cli archive index --rebuild не создаст её заново. URI

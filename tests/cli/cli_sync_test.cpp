@@ -376,4 +376,121 @@ TEST_F(CliSync, FetchWritesOneMiniSeedFilePerChannel) {
         << again.err.toStdString();
 }
 
+// sync --servers: three simulated servers (two ISI, one XFER), each under its own network code,
+// synced in one run.
+class CliSyncServers : public CliSync {
+protected:
+    void SetUp() override {
+        CliSync::SetUp();
+        second_.startIsi();
+        third_.startXfer();
+    }
+
+    // A sync of the servers file holding text, with extra arguments.
+    Result runServers(const QString& text, const QStringList& extra = {}) const {
+        QFile file(dir_.filePath("servers"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+        return runCli(QStringList{"sync", "--archive", archive(), "--servers", file.fileName(),
+                                  "--until", "2021-01-01T00:02:00", "--connect-attempts", "1"} +
+                      extra);
+    }
+
+    QString line(const testsupport::SimulatedServer& sim, const char* network,
+                 const char* protocol = "isi") const {
+        return QStringLiteral("127.0.0.1:%1 %2 %3 PAR1.BHZ,PAR3.SHZ\n")
+            .arg(sim.port())
+            .arg(QLatin1String(protocol), QLatin1String(network));
+    }
+
+    // Every sample of the day file of sta.chn under network is the simulator's.
+    void expectSimSamples(const char* network, const char* sta, const char* chn) const {
+        SCOPED_TRACE(QStringLiteral("%1.%2.%3").arg(network, sta, chn).toStdString());
+        const nrtssim::SimChannel* c = nrtssim::simFindChannel(sta, chn, "");
+        ASSERT_NE(c, nullptr);
+        int64_t n = 0;
+        for (const ReadSegment& seg : readBackSegments(sdsDayFilePath(
+                 archive(), {network, sta, "", chn}, sdsDay(nrtssim::kSimEpochUs)))) {
+            for (size_t i = 0; i < seg.samples.size(); ++i, ++n) {
+                const int64_t index = (seg.startUs - c->beginUs) / c->intervalUs + int64_t(i);
+                ASSERT_TRUE(c->present(index));
+                ASSERT_EQ(seg.samples[i], nrtssim::simSampleValue(sta, chn, "", index));
+            }
+        }
+        EXPECT_GE(n, 119 * int64_t(c->rate()));
+    }
+
+    testsupport::SimulatedServer second_;
+    testsupport::SimulatedServer third_;
+};
+
+TEST_F(CliSyncServers, EveryServerSyncedOnceThenNothingToFetch) {
+    const QString servers = "# three networks\n" + line(sim_, "XX") + line(second_, "IU") + "\n" +
+                            line(third_, "II", "xfer");
+    const Result first = runServers(servers, {"--parallel", "2"});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    for (const char* network : {"XX", "IU", "II"}) {
+        expectSimSamples(network, "PAR1", "BHZ");
+        expectSimSamples(network, "PAR3", "SHZ");
+    }
+    EXPECT_TRUE(first.err.contains("3 of 3 servers synced, 43155 samples appended"))
+        << first.err.toStdString();
+    const auto written = files();
+    const Result second = runServers(servers);
+    EXPECT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_EQ(second.err.count("nothing to fetch"), 6) << second.err.toStdString();
+    EXPECT_EQ(files(), written);
+}
+
+// A stream two lines list is fetched from the first only; the second says so.
+TEST_F(CliSyncServers, StreamListedTwiceSyncedFromTheFirstServer) {
+    const Result r = runServers(line(sim_, "XX") + line(second_, "XX"));
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("warning: XX.PAR1..BHZ is synced from 127.0.0.1:%1, "
+                                              "listed before; not synced from this server")
+                                   .arg(sim_.port())))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("2 of 2 servers synced, 14385 samples appended"))
+        << r.err.toStdString();
+    expectSimSamples("XX", "PAR1", "BHZ");
+}
+
+// An unreachable server has its line and makes the exit status an error; the others complete.
+TEST_F(CliSyncServers, UnreachableServerGivesTheWorstStatus) {
+    const int port = third_.port();
+    third_.stop();
+    const Result r = runServers(
+        line(sim_, "XX") +
+        line(third_, "II").replace(QStringLiteral(":0 "), QStringLiteral(":%1 ").arg(port)) +
+        line(second_, "IU"));
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("127.0.0.1:%1 (II): failed").arg(port)))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("2 of 3 servers synced")) << r.err.toStdString();
+    expectSimSamples("XX", "PAR3", "SHZ");
+    expectSimSamples("IU", "PAR1", "BHZ");
+}
+
+TEST_F(CliSyncServers, MalformedLineNamed) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {{"127.0.0.1:1 isi XX PAR1.BHZ\n127.0.0.1 http XX PAR1.BHZ\n",
+                  "line 2: protocol 'http': must be isi or xfer"},
+                 {"\n# none\n127.0.0.1:99999 isi XX PAR1.BHZ\n", "line 3: bad server"},
+                 {"127.0.0.1 isi XX\n", "line 1: expected 'host[:port] protocol network"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result r = runServers(QString::fromLatin1(c.text));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.error))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(archive()));
+    }
+    const Result both = runServers(line(sim_, "XX"), {"--channel", "PAR1.BHZ"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_TRUE(both.err.contains("--channel goes with --host, not --servers"))
+        << both.err.toStdString();
+}
+
 } // namespace
