@@ -124,7 +124,7 @@ bool findSdsStreams(const QString& root, std::vector<MiniSeedCodes>* streams, QS
         for (const SdsDayFile& f : files) {
             const auto at =
                 std::lower_bound(streams->begin(), streams->end(), f.codes, codesBefore);
-            if (at == streams->end() || !sameMiniSeedStream(*at, f.codes))
+            if (at == streams->end() || !at->sameStream(f.codes))
                 streams->insert(at, f.codes);
         }
     };
@@ -145,7 +145,7 @@ bool findSdsStreamDayFiles(const QString& root, const MiniSeedCodes& codes,
         found.clear();
         addDayFiles(top, folder, &found);
         for (const SdsDayFile& f : found) {
-            if (sameMiniSeedStream(f.codes, codes))
+            if (f.codes.sameStream(codes))
                 files->push_back(f);
         }
     }

@@ -118,7 +118,7 @@ struct FileCheck {
         }
         counts->samples += info.samples;
         const SdsDayFile& file = files[index];
-        if (!sameMiniSeedStream(info.codes, file.codes)) {
+        if (!info.codes.sameStream(file.codes)) {
             p.kind = SdsProblem::Kind::OtherStream;
             problem(p);
             return;

@@ -67,7 +67,7 @@ const char* const kStreamsGrouped = " GROUP BY filename, network, station, locat
 
 void addTsIndexStream(std::vector<MiniSeedCodes>* streams, const MiniSeedCodes& codes) {
     for (const MiniSeedCodes& s : *streams) {
-        if (sameMiniSeedStream(s, codes))
+        if (s.sameStream(codes))
             return;
     }
     streams->push_back(codes);

@@ -143,8 +143,7 @@ int tsIndexVersion(char quality) {
 }
 
 bool tsIndexContinues(const TsIndexSection& section, const MiniSeedRecordInfo& record) {
-    return record.offset == section.endOffset() &&
-           sameMiniSeedStream(section.codes, record.codes) &&
+    return record.offset == section.endOffset() && section.codes.sameStream(record.codes) &&
            tsIndexVersion(record.quality) == section.version;
 }
 

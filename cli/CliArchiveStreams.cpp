@@ -48,10 +48,6 @@ int reportUnarchivedDays(const char* command, const ArchiveStreamPlan& plan) {
     return int(plan.holdings.refused.size());
 }
 
-QString cliArchiveDatabasePath(const QMap<QString, QStringList>& values, const QString& root) {
-    return resolveArchiveDatabase(root, values.value(QStringLiteral("--index")).value(0));
-}
-
 bool openArchiveBooks(const char* command, const QString& root, const QString& path,
                       bool inMemoryWhenMissing, ArchiveBooks* books) {
     books->root = root;

@@ -36,10 +36,6 @@ struct ArchiveBooks {
     std::unique_ptr<MissingLedger> ledger;
 };
 
-// The database of --index FILE|URI among values, or ROOT/archive.sqlite (a file made absolute,
-// a PostgreSQL URI as it is: resolveArchiveDatabase).
-QString cliArchiveDatabasePath(const QMap<QString, QStringList>& values, const QString& root);
-
 // Opens the archive's database at path (made when missing); with inMemoryWhenMissing (a dry
 // run, which makes no file) a database that is not there is a new one in memory. False after
 // saying why under command's name (cliArchiveDatabaseError).

@@ -4,6 +4,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "cli/CliArchiveOptions.h"
 #include "cli/CliArchiveStreams.h"
 #include "cli/CliCatalogueLoad.h"
 #include "cli/CliCommands.h"
@@ -175,7 +176,7 @@ bool readRequest(const QStringList& args, FollowRequest* request, QString* error
     }
     request->root = QDir(values.value(QStringLiteral("--archive"), {QStringLiteral(".")}).first())
                         .absolutePath();
-    request->database = cliArchiveDatabasePath(values, request->root);
+    request->database = cliArchiveDatabase(values, request->root);
     request->network = values.value(QStringLiteral("--network"), {"XX"}).first().toLatin1();
     if (request->selectors.empty()) {
         *error = cliRequiredText(QStringLiteral("--channel"));

@@ -2,6 +2,7 @@
 // 512-byte Steim-2 records, keeps the newest in a ring on disk and serves them to SeedLink
 // clients, and with --datalink feeds them to a DataLink ring server.
 #include "catalogue/CNRTSINFO.h"
+#include "cli/CliArchiveOptions.h"
 #include "cli/CliArchiveStreams.h"
 #include "cli/CliCatalogueLoad.h"
 #include "cli/CliCommands.h"
@@ -232,7 +233,7 @@ bool readServeRequest(const QStringList& args, ServeRequest* request, QString* e
     const QString archive = values.value(QStringLiteral("--archive")).value(0);
     if (!archive.isEmpty()) {
         request->archiveRoot = QDir(archive).absolutePath();
-        request->archiveDatabase = cliArchiveDatabasePath(values, request->archiveRoot);
+        request->archiveDatabase = cliArchiveDatabase(values, request->archiveRoot);
     }
     const QString ring = archive.isEmpty()
                              ? defaultRingFolder()

@@ -4,6 +4,7 @@
 #include "catalogue/CNRTSCHANINFO.h"
 #include "catalogue/CNRTSINFO.h"
 #include "catalogue/CNRTSSTAINFO.h"
+#include "cli/CliArchiveOptions.h"
 #include "cli/CliArchiveStreams.h"
 #include "cli/CliCatalogueLoad.h"
 #include "cli/CliCommands.h"
@@ -233,7 +234,7 @@ bool readRequest(const QStringList& args, SyncRequest* request, QString* error) 
         return false;
     }
     request->root = QDir(request->root).absolutePath();
-    request->database = cliArchiveDatabasePath(values, request->root);
+    request->database = cliArchiveDatabase(values, request->root);
     if (request->selectors.empty() && request->serversFile.isEmpty()) {
         *error = cliRequiredText(QStringLiteral("--channel"));
         return false;

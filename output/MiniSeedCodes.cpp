@@ -53,8 +53,3 @@ QString miniSeedCodeProblem(const MiniSeedCodes& codes) {
         problem = codeProblem("channel", codes.channel, 1, 3, stream);
     return problem;
 }
-
-bool sameMiniSeedStream(const MiniSeedCodes& a, const MiniSeedCodes& b) {
-    return a.network == b.network && a.station == b.station &&
-           a.recordLocation() == b.recordLocation() && a.channel == b.channel;
-}

@@ -25,9 +25,6 @@ struct MiniSeedCodes {
     QString text() const;
 };
 
-// True when a and b name the same stream: the same codes, the location as records carry it.
-bool sameMiniSeedStream(const MiniSeedCodes& a, const MiniSeedCodes& b);
-
 // Empty when the codes fit a miniSEED record as they are; otherwise why not, naming the stream
 // ("station code PARVANE1 of XX.PARVANE1..BHZ is longer than 5 characters"). Codes are never cut
 // or changed to fit: a cut code could name another station.
